@@ -1,0 +1,38 @@
+# zovaz_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [DISPLAY] [DBUS] [TIMEOUT <s>])
+#
+# One GoogleTest executable, registered as one ctest test.
+#   GUI      main() makes a QApplication (offscreen unless DISPLAY) instead of a QCoreApplication
+#   DISPLAY  runs it under a private Xvfb and a private session bus (implies GUI)
+#   DBUS     runs it under a private session bus
+# Model tests take none of them: they need no display and no bus.
+function(zovaz_test name)
+  cmake_parse_arguments(T "GUI;DISPLAY;DBUS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI OR T_DISPLAY)
+    set(main zovaz_testmain_gui)
+  else()
+    set(main zovaz_testmain_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${main})
+  set(cmd $<TARGET_FILE:${name}>)
+  if(T_DISPLAY)
+    set(cmd ${CMAKE_SOURCE_DIR}/tools/with-display.sh ${cmd})
+  elseif(T_DBUS)
+    set(cmd dbus-run-session -- ${cmd})
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "ZOVAZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# zovaz_bench(<name> SOURCES <files...> [LIBS <targets...>])
+function(zovaz_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # `make bench` runs every executable in this folder
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()

@@ -1,0 +1,310 @@
+#include "platform/core/Defaults.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+struct TypeName {
+    Defaults::Type type;
+    QLatin1StringView name;
+};
+constexpr TypeName kTypeNames[] = {
+    {Defaults::Type::Bool, QLatin1StringView("bool")},
+    {Defaults::Type::Integer, QLatin1StringView("int")},
+    {Defaults::Type::Real, QLatin1StringView("real")},
+    {Defaults::Type::Text, QLatin1StringView("text")},
+    {Defaults::Type::Bytes, QLatin1StringView("bytes")},
+    {Defaults::Type::TextList, QLatin1StringView("list")},
+    {Defaults::Type::Map, QLatin1StringView("map")},
+};
+
+QLatin1StringView nameOf(Defaults::Type t) {
+    for (const auto& n : kTypeNames)
+        if (n.type == t)
+            return n.name;
+    return {};
+}
+
+QJsonValue encodeValue(Defaults::Type t, const QVariant& v) {
+    switch (t) {
+    case Defaults::Type::Bool: return v.toBool();
+    case Defaults::Type::Integer: return v.toLongLong();
+    case Defaults::Type::Real: {
+        const double d = v.toDouble();
+        // JSON has no NaN or infinity; keep them readable rather than lose the entry.
+        if (std::isnan(d)) return QStringLiteral("nan");
+        if (std::isinf(d)) return d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+        return d;
+    }
+    case Defaults::Type::Text: return v.toString();
+    case Defaults::Type::Bytes: return QString::fromLatin1(v.toByteArray().toBase64());
+    case Defaults::Type::TextList: return QJsonArray::fromStringList(v.toStringList());
+    case Defaults::Type::Map: return QJsonObject::fromVariantMap(v.toMap());
+    }
+    return {};
+}
+
+std::optional<QVariant> decodeValue(Defaults::Type t, const QJsonValue& j) {
+    switch (t) {
+    case Defaults::Type::Bool:
+        if (j.isBool()) return QVariant(j.toBool());
+        break;
+    case Defaults::Type::Integer:
+        if (j.isDouble() && std::floor(j.toDouble()) == j.toDouble()) return QVariant(j.toInteger());
+        break;
+    case Defaults::Type::Real:
+        if (j.isDouble()) return QVariant(j.toDouble());
+        if (j.isString()) {
+            const QString s = j.toString();
+            if (s == u"nan") return QVariant(std::nan(""));
+            if (s == u"inf") return QVariant(INFINITY);
+            if (s == u"-inf") return QVariant(-INFINITY);
+        }
+        break;
+    case Defaults::Type::Text:
+        if (j.isString()) return QVariant(j.toString());
+        break;
+    case Defaults::Type::Bytes:
+        if (j.isString()) {
+            auto r = QByteArray::fromBase64Encoding(j.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (r) return QVariant(*r);
+        }
+        break;
+    case Defaults::Type::TextList:
+        if (j.isArray()) {
+            QStringList out;
+            for (const auto& e : j.toArray()) {
+                if (!e.isString()) return std::nullopt;
+                out << e.toString();
+            }
+            return QVariant(out);
+        }
+        break;
+    case Defaults::Type::Map:
+        if (j.isObject()) return QVariant(j.toObject().toVariantMap());
+        break;
+    }
+    return std::nullopt;
+}
+
+Defaults* gShared = nullptr;
+
+} // namespace
+
+Defaults::Defaults() = default;
+
+Defaults::Defaults(const QString& path) : path_(path) {
+    load();
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
+}
+
+Defaults::~Defaults() {
+    flush();
+    if (gShared == this)
+        gShared = nullptr;
+}
+
+QString Defaults::standardPath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/zovaz/defaults.json");
+}
+
+Defaults& Defaults::shared() {
+    if (!gShared) {
+        static Defaults fallback;
+        gShared = &fallback;
+    }
+    return *gShared;
+}
+
+void Defaults::setShared(Defaults* store) { gShared = store; }
+
+std::optional<Defaults::Type> Defaults::type(const QString& key) const {
+    auto it = values_.constFind(key);
+    if (it == values_.cend())
+        return std::nullopt;
+    return it->type;
+}
+
+bool Defaults::boolValue(const QString& key, bool fallback) const {
+    auto it = values_.constFind(key);
+    if (it == values_.cend()) return fallback;
+    switch (it->type) {
+    case Type::Bool: return it->value.toBool();
+    case Type::Integer: return it->value.toLongLong() != 0;
+    case Type::Real: return it->value.toDouble() != 0.0;
+    default: return fallback;
+    }
+}
+
+qint64 Defaults::integer(const QString& key, qint64 fallback) const {
+    auto it = values_.constFind(key);
+    if (it == values_.cend()) return fallback;
+    switch (it->type) {
+    case Type::Bool: return it->value.toBool() ? 1 : 0;
+    case Type::Integer: return it->value.toLongLong();
+    case Type::Real: {
+        const double d = it->value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return fallback;
+        return qint64(d);
+    }
+    default: return fallback;
+    }
+}
+
+double Defaults::real(const QString& key, double fallback) const {
+    auto it = values_.constFind(key);
+    if (it == values_.cend()) return fallback;
+    switch (it->type) {
+    case Type::Bool: return it->value.toBool() ? 1.0 : 0.0;
+    case Type::Integer: return double(it->value.toLongLong());
+    case Type::Real: return it->value.toDouble();
+    default: return fallback;
+    }
+}
+
+QString Defaults::text(const QString& key, const QString& fallback) const {
+    auto it = values_.constFind(key);
+    return it != values_.cend() && it->type == Type::Text ? it->value.toString() : fallback;
+}
+
+QByteArray Defaults::bytes(const QString& key) const {
+    auto it = values_.constFind(key);
+    return it != values_.cend() && it->type == Type::Bytes ? it->value.toByteArray() : QByteArray();
+}
+
+QStringList Defaults::textList(const QString& key) const {
+    auto it = values_.constFind(key);
+    return it != values_.cend() && it->type == Type::TextList ? it->value.toStringList() : QStringList();
+}
+
+QVariantMap Defaults::map(const QString& key) const {
+    auto it = values_.constFind(key);
+    return it != values_.cend() && it->type == Type::Map ? it->value.toMap() : QVariantMap();
+}
+
+void Defaults::set(const QString& key, Type type, const QVariant& value) {
+    values_.insert(key, Entry{type, value});
+    undecodable_.remove(key);
+    scheduleWrite();
+    Q_EMIT changed(key);
+}
+
+void Defaults::remove(const QString& key) {
+    const bool had = values_.remove(key) > 0 || undecodable_.contains(key);
+    undecodable_.remove(key);
+    if (had) {
+        scheduleWrite();
+        Q_EMIT changed(key);
+    }
+}
+
+void Defaults::scheduleWrite() {
+    if (path_.isEmpty())
+        return;
+    dirty_ = true;
+    if (writeScheduled_)
+        return;
+    writeScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        writeScheduled_ = false;
+        flush();
+    }, Qt::QueuedConnection);
+}
+
+QJsonObject Defaults::encode() const {
+    QJsonObject values = undecodable_;
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it) {
+        QJsonObject entry;
+        entry.insert(nameOf(it->type), encodeValue(it->type, it->value));
+        values.insert(it.key(), entry);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), 1);
+    root.insert(QStringLiteral("values"), values);
+    return root;
+}
+
+bool Defaults::flush() {
+    if (path_.isEmpty() || !dirty_)
+        return true;
+    if (!writeFileAtomically(path_, QJsonDocument(encode()).toJson(QJsonDocument::Indented)))
+        return false;
+    dirty_ = false;
+    return true;
+}
+
+void Defaults::load() {
+    QFile file(path_);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable but present: keep it, and never write over it this run.
+        setAside_ = path_;
+        path_.clear();
+        return;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
+    const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
+    if (err.error != QJsonParseError::NoError || !doc.isObject()
+        || !doc.object().value(QStringLiteral("values")).isObject()) {
+        const QString aside = path_ + QStringLiteral(".unreadable-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (QFile::rename(path_, aside))
+            setAside_ = aside;
+        else
+            path_.clear(); // could not move it aside: leave it alone, run in memory
+        return;
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        bool decoded = false;
+        const QJsonObject entry = it.value().toObject();
+        if (entry.size() == 1) {
+            for (const auto& n : kTypeNames) {
+                if (entry.begin().key() != n.name)
+                    continue;
+                if (auto v = decodeValue(n.type, entry.begin().value())) {
+                    values_.insert(it.key(), Entry{n.type, *v});
+                    decoded = true;
+                }
+                break;
+            }
+        }
+        if (!decoded)
+            undecodable_.insert(it.key(), it.value());
+    }
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& data) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit(); // flushes, syncs and renames over the old file
+}
+
+} // namespace zovaz

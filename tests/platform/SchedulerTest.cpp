@@ -1,0 +1,41 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zovaz;
+
+TEST(ManualScheduler, FiresDueTimersInOrderWithTheClockAtEachDueTime) {
+    ManualClock clock(1000.0);
+    ManualScheduler s(clock);
+    std::vector<std::pair<std::string, double>> log;
+    s.repeat(1.0, [&] { log.push_back({"tick", clock.now()}); });
+    s.after(2.5, [&] { log.push_back({"once", clock.now()}); });
+    s.after(1.0, [&] { log.push_back({"tie", clock.now()}); }); // same due time as the first tick: created later, fires later
+    s.advance(3.0);
+    const std::vector<std::pair<std::string, double>> expected{
+        {"tick", 1001.0}, {"tie", 1001.0}, {"tick", 1002.0}, {"once", 1002.5}, {"tick", 1003.0}};
+    EXPECT_EQ(log, expected);
+    EXPECT_DOUBLE_EQ(clock.now(), 1003.0);
+    EXPECT_EQ(s.pendingTimers(), 1u);
+}
+
+TEST(ManualScheduler, CancelPostAndTimersMadeByTimers) {
+    ManualClock clock(0.0);
+    ManualScheduler s(clock);
+    std::vector<std::string> log;
+    Scheduler::TimerId self = 0;
+    self = s.repeat(1.0, [&] {
+        log.push_back("r");
+        s.cancel(self); // a timer may cancel itself
+        s.after(0.5, [&] { log.push_back("child"); });
+        s.post([&] { log.push_back("posted"); });
+    });
+    const auto gone = s.after(0.2, [&] { log.push_back("cancelled"); });
+    s.cancel(gone);
+    s.advance(10.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"r", "posted", "child"}));
+}

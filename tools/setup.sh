@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build, the app and the tests need, from Debian's packages.
+# Quick and silent when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config make
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qtkeychain-qt6-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  libxcb-ewmh-dev libxcb-icccm4-dev libxcb-screensaver0-dev
+  xvfb xauth dbus dbus-x11 xdotool plank fonts-noto-color-emoji
+)
+
+installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${packages[@]}" 2>/dev/null || true) "
+missing=()
+for p in "${packages[@]}"; do
+  [[ "$installed" == *" $p:installed "* ]] || missing+=("$p")
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "setup: these packages are missing; install them with:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi

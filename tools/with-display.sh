@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# Runs a command on a private X server with a private session bus.
+set -euo pipefail
+exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" dbus-run-session -- "$@"
