@@ -214,6 +214,24 @@ void Defaults::remove(const QString& key) {
     }
 }
 
+bool Defaults::copyEntry(const QString& from, const QString& to) {
+    if (from == to)
+        return contains(from) || undecodable_.contains(from);
+    if (auto it = values_.constFind(from); it != values_.cend()) {
+        const Entry e = *it;
+        values_.insert(to, e);
+        undecodable_.remove(to);
+    } else if (undecodable_.contains(from)) {
+        undecodable_.insert(to, undecodable_.value(from));
+        values_.remove(to);
+    } else {
+        return false;
+    }
+    scheduleWrite();
+    Q_EMIT changed(to);
+    return true;
+}
+
 void Defaults::scheduleWrite() {
     if (path_.isEmpty())
         return;

@@ -58,6 +58,13 @@ public:
     void setMap(const QString& key, const QVariantMap& v) { set(key, Type::Map, v); }
     void remove(const QString& key);
 
+    // An entry that could not be decoded, exactly as the file held it (for
+    // example {"list": ["a", 5]}); undefined when `key` decoded or is absent.
+    QJsonValue undecodedEntry(const QString& key) const { return undecodable_.value(key); }
+    // Copies whatever is stored under `from`, decodable or not, to `to`.
+    // Returns false (and changes nothing) when nothing is stored under `from`.
+    bool copyEntry(const QString& from, const QString& to);
+
     // Writes pending changes now. Returns false if the file could not be written.
     bool flush();
     QString path() const { return path_; }

@@ -1,0 +1,415 @@
+#include "app/cat/Profile.h"
+
+#include "app/cat/ProfileKeys.h"
+#include "app/room/DecorCatalogue.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/LoginItem.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zovaz {
+
+namespace keys = profilekeys;
+
+namespace {
+
+Profile* gShared = nullptr;
+Profile::SkinFacts gSkinFacts;
+
+const QStringList kLanguages{QStringLiteral("auto"), QStringLiteral("tr"), QStringLiteral("en"),
+                             QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("zh"),
+                             QStringLiteral("hi")};
+
+// --- reading stored values: each as the kind that save writes ---------------------
+
+// A whole number held in a variant of a numeric type (a real without fraction
+// counts; texts and flags do not).
+std::optional<qint64> wholeNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) >= 9.2e18)
+            return std::nullopt;
+        return qint64(d);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> realNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return d;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString readText(const Defaults& d, const QString& key, const QString& fallback) {
+    return d.type(key) == Defaults::Type::Text ? d.text(key) : fallback;
+}
+
+bool readFlag(const Defaults& d, const QString& key, bool fallback) {
+    return d.type(key) == Defaults::Type::Bool ? d.boolValue(key) : fallback;
+}
+
+qint64 readInteger(const Defaults& d, const QString& key, qint64 fallback) {
+    const auto t = d.type(key);
+    if (t == Defaults::Type::Integer)
+        return d.integer(key);
+    if (t == Defaults::Type::Real)
+        return wholeNumber(QVariant(d.real(key))).value_or(fallback);
+    return fallback;
+}
+
+int readSmallInteger(const Defaults& d, const QString& key, int fallback) {
+    const qint64 v = readInteger(d, key, fallback);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return fallback;
+    return int(v);
+}
+
+double readReal(const Defaults& d, const QString& key, double fallback) {
+    const auto t = d.type(key);
+    if (t == Defaults::Type::Real || t == Defaults::Type::Integer) {
+        const double v = d.real(key);
+        return std::isfinite(v) ? v : fallback;
+    }
+    return fallback;
+}
+
+// Collections are read element by element: what decodes is kept. Each reader
+// reports whether anything stored under the key could not be read.
+
+QStringList readTextList(const Defaults& d, const QString& key, bool* lost) {
+    *lost = false;
+    if (d.type(key) == Defaults::Type::TextList)
+        return d.textList(key);
+    if (d.contains(key)) { // stored as some other kind
+        *lost = true;
+        return {};
+    }
+    const QJsonValue raw = d.undecodedEntry(key);
+    if (raw.isUndefined())
+        return {};
+    *lost = true;
+    QStringList out;
+    const QJsonObject entry = raw.toObject();
+    if (entry.size() == 1 && entry.contains(QLatin1StringView("list")))
+        for (const QJsonValue& e : entry.value(QLatin1StringView("list")).toArray())
+            if (e.isString())
+                out << e.toString();
+    return out;
+}
+
+template <class T, class Convert>
+QMap<QString, T> readNumberMap(const Defaults& d, const QString& key, Convert convert, bool* lost) {
+    *lost = false;
+    QMap<QString, T> out;
+    if (d.type(key) == Defaults::Type::Map) {
+        const QVariantMap m = d.map(key);
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            if (auto v = convert(it.value()))
+                out.insert(it.key(), *v);
+            else
+                *lost = true;
+        }
+    } else if (d.contains(key) || !d.undecodedEntry(key).isUndefined()) {
+        *lost = true;
+    }
+    return out;
+}
+
+QList<PlacedDecor> readPlaced(const Defaults& d, const QString& key, bool* lost) {
+    *lost = false;
+    if (d.type(key) == Defaults::Type::Bytes) {
+        int skipped = 0;
+        QList<PlacedDecor> out = decodePlacedList(d.bytes(key), &skipped);
+        *lost = skipped > 0;
+        return out;
+    }
+    *lost = d.contains(key) || !d.undecodedEntry(key).isUndefined();
+    return {};
+}
+
+QStringList sorted(const QSet<QString>& set) {
+    QStringList list(set.cbegin(), set.cend());
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+void Profile::setSkinFacts(SkinFacts facts) { gSkinFacts = std::move(facts); }
+const Profile::SkinFacts& Profile::skinFacts() { return gSkinFacts; }
+
+Profile::Profile(Defaults& defaults, const Clock& clock, LoginItem& loginItem, QObject* parent)
+    : QObject(parent), d_(defaults), clock_(clock), loginItem_(loginItem) {
+    load();
+}
+
+Profile::~Profile() {
+    if (gShared == this)
+        gShared = nullptr;
+}
+
+Profile& Profile::shared() {
+    if (!gShared) {
+        static Profile profile(Defaults::shared(), SystemClock::shared(), LoginItem::shared());
+        gShared = &profile;
+    }
+    return *gShared;
+}
+
+void Profile::setShared(Profile* profile) { gShared = profile; }
+
+void Profile::load() {
+    // The language belongs to the localisation; a stored value that is no
+    // language reads as the automatic choice.
+    language_ = readText(d_, keys::language, QStringLiteral("auto"));
+    if (!kLanguages.contains(language_))
+        language_ = QStringLiteral("auto");
+
+    // Onboarded: the stored flag. A profile from before the flag existed counts
+    // as onboarded when it has a name. A first start stores false at once, so
+    // quitting before the welcome is finished shows the welcome again.
+    if (d_.type(keys::onboarded) == Defaults::Type::Bool) {
+        onboarded_ = d_.boolValue(keys::onboarded);
+    } else {
+        onboarded_ = d_.contains(keys::name);
+        d_.setBool(keys::onboarded, onboarded_);
+    }
+
+    name_ = readText(d_, keys::name, name_);
+    bones_ = std::max<qint64>(0, readInteger(d_, keys::bones, bones_));
+    volume_ = readSmallInteger(d_, keys::volume, volume_);
+    introEnabled_ = readFlag(d_, keys::intro, introEnabled_);
+    backgroundOnly_ = readFlag(d_, keys::backgroundOnly, backgroundOnly_);
+    skinID_ = readText(d_, keys::skin, skinID_);
+    bedStyle_ = readSmallInteger(d_, keys::bed, bedStyle_);
+    carrierStyle_ = readSmallInteger(d_, keys::carrier, carrierStyle_);
+    roomID_ = readSmallInteger(d_, keys::room, roomID_);
+    houseStyle_ = readSmallInteger(d_, keys::house, houseStyle_);
+    showHouse_ = readFlag(d_, keys::showHouse, showHouse_);
+    houseX_ = readReal(d_, keys::houseX, houseX_);
+    houseY_ = readReal(d_, keys::houseY, houseY_);
+    tubStyle_ = readSmallInteger(d_, keys::tub, tubStyle_);
+    bunnyStyle_ = readSmallInteger(d_, keys::bunnyStyle, bunnyStyle_);
+    bunnyOn_ = readFlag(d_, keys::bunnyOn, bunnyOn_);
+    lastDay_ = readText(d_, keys::lastDay, lastDay_);
+    companionID_ = readText(d_, keys::companion, companionID_);
+    notifyOn_ = readFlag(d_, keys::notifyOn, notifyOn_);
+    calendarOn_ = readFlag(d_, keys::calendarOn, calendarOn_);
+    weatherOn_ = readFlag(d_, keys::weatherOn, weatherOn_);
+    focusLevel_ = readSmallInteger(d_, keys::focusLevel, focusLevel_);
+
+    // The collections keep every element that reads. Whatever could not be read
+    // is copied aside first, since the save below writes the key over.
+    QStringList lostKeys;
+    bool lost = false;
+    const QStringList ownedList = readTextList(d_, keys::owned, &lost);
+    if (lost) lostKeys << keys::owned;
+    if (d_.type(keys::owned) == Defaults::Type::TextList || !ownedList.isEmpty())
+        owned_ = QSet<QString>(ownedList.cbegin(), ownedList.cend());
+    else
+        owned_ = {QStringLiteral("bed.0"), QStringLiteral("carrier.0")};
+    const QStringList claimedList = readTextList(d_, keys::claimed, &lost);
+    if (lost) lostKeys << keys::claimed;
+    claimed_ = QSet<QString>(claimedList.cbegin(), claimedList.cend());
+    dockDecor_ = readTextList(d_, keys::dockDecor, &lost);
+    if (lost) lostKeys << keys::dockDecor;
+    dockDecorX_ = readNumberMap<double>(d_, keys::dockDecorX, realNumber, &lost);
+    if (lost) lostKeys << keys::dockDecorX;
+    counters_ = readNumberMap<qint64>(d_, keys::counters, wholeNumber, &lost);
+    if (lost) lostKeys << keys::counters;
+    placed_ = readPlaced(d_, keys::placed, &lost);
+    if (lost) lostKeys << keys::placed;
+    for (const QString& key : lostKeys) {
+        const QString base = keys::setAsidePrefix + key.mid(key.indexOf(u'.') + 1);
+        QString aside = base;
+        for (int n = 2; d_.contains(aside) || !d_.undecodedEntry(aside).isUndefined(); ++n)
+            aside = base + u'.' + QString::number(n);
+        d_.copyEntry(key, aside);
+    }
+
+    launchAtLogin_ = loginItem_.isEnabled();
+
+    // The first style of each family is always owned, and so are the starter
+    // decorations.
+    for (const char* id : {"bed.0", "carrier.0", "room.0", "tub.0"})
+        owned_.insert(QString::fromLatin1(id));
+    for (const QString& id : starterDecorIDs())
+        owned_.insert(QStringLiteral("decor.") + id);
+    save();
+
+    // On the very first start the application registers itself to start at login.
+    if (!d_.contains(keys::loginInit) && d_.undecodedEntry(keys::loginInit).isUndefined()) {
+        d_.setBool(keys::loginInit, true);
+        launchAtLogin_ = true;
+        applyLaunchAtLogin();
+    }
+}
+
+void Profile::save() {
+    d_.setText(keys::name, name_);
+    d_.setInteger(keys::bones, bones_);
+    d_.setInteger(keys::volume, volume_);
+    d_.setBool(keys::intro, introEnabled_);
+    d_.setText(keys::skin, skinID_);
+    d_.setTextList(keys::owned, sorted(owned_));
+    d_.setInteger(keys::bed, bedStyle_);
+    d_.setInteger(keys::carrier, carrierStyle_);
+    d_.setInteger(keys::room, roomID_);
+    d_.setInteger(keys::house, houseStyle_);
+    d_.setBool(keys::showHouse, showHouse_);
+    d_.setBool(keys::backgroundOnly, backgroundOnly_);
+    d_.setReal(keys::houseX, houseX_);
+    d_.setReal(keys::houseY, houseY_);
+    d_.setTextList(keys::dockDecor, dockDecor_);
+    QVariantMap x;
+    for (auto it = dockDecorX_.cbegin(); it != dockDecorX_.cend(); ++it)
+        x.insert(it.key(), it.value());
+    d_.setMap(keys::dockDecorX, x);
+    d_.setInteger(keys::tub, tubStyle_);
+    d_.setInteger(keys::bunnyStyle, bunnyStyle_);
+    d_.setBool(keys::bunnyOn, bunnyOn_);
+    QVariantMap c;
+    for (auto it = counters_.cbegin(); it != counters_.cend(); ++it)
+        c.insert(it.key(), it.value());
+    d_.setMap(keys::counters, c);
+    d_.setTextList(keys::claimed, sorted(claimed_));
+    d_.setText(keys::lastDay, lastDay_);
+    d_.setBool(keys::weatherOn, weatherOn_);
+    d_.setText(keys::companion, companionID_);
+    d_.setBool(keys::notifyOn, notifyOn_);
+    d_.setBool(keys::calendarOn, calendarOn_);
+    d_.setInteger(keys::focusLevel, focusLevel_);
+    d_.setBytes(keys::placed, encodePlacedList(placed_));
+    Q_EMIT changed();
+}
+
+void Profile::applyLaunchAtLogin() {
+    QString error;
+    if (!loginItem_.setEnabled(launchAtLogin_, &error))
+        qWarning().noquote() << QStringLiteral("Zovozer: giriş öğesi ayarlanamadı: ") + error;
+}
+
+void Profile::applyBackgroundOnly() {
+    save();
+    if (backgroundOnlyHandler_)
+        backgroundOnlyHandler_(backgroundOnly_);
+}
+
+void Profile::setBackgroundOnlyHandler(std::function<void(bool)> handler) {
+    backgroundOnlyHandler_ = std::move(handler);
+}
+
+void Profile::setLanguageHandler(std::function<void(const QString&)> handler) {
+    languageHandler_ = std::move(handler);
+}
+
+void Profile::setAchievementHook(std::function<void(const Achievement&)> hook) {
+    achievementHook_ = std::move(hook);
+}
+
+void Profile::setName(const QString& v) { assign(name_, v); }
+void Profile::setVolume(int v) { assign(volume_, v); }
+void Profile::setIntroEnabled(bool v) { assign(introEnabled_, v); }
+void Profile::setSkinID(const QString& v) { assign(skinID_, v); }
+void Profile::setBedStyle(int v) { assign(bedStyle_, v); }
+void Profile::setCarrierStyle(int v) { assign(carrierStyle_, v); }
+void Profile::setRoomID(int v) { assign(roomID_, v); }
+void Profile::setHouseStyle(int v) { assign(houseStyle_, v); }
+void Profile::setShowHouse(bool v) { assign(showHouse_, v); }
+void Profile::setTubStyle(int v) { assign(tubStyle_, v); }
+void Profile::setBunnyStyle(int v) { assign(bunnyStyle_, v); }
+void Profile::setBunnyOn(bool v) { assign(bunnyOn_, v); }
+void Profile::setCompanionID(const QString& v) { assign(companionID_, v); }
+void Profile::setNotifyOn(bool v) { assign(notifyOn_, v); }
+void Profile::setCalendarOn(bool v) { assign(calendarOn_, v); }
+void Profile::setWeatherOn(bool v) { assign(weatherOn_, v); }
+void Profile::setFocusLevel(int v) { assign(focusLevel_, v); }
+void Profile::setPlaced(const QList<PlacedDecor>& v) { assign(placed_, v); }
+
+void Profile::setHousePosition(double x, double y) {
+    houseX_ = x;
+    houseY_ = y;
+    save();
+}
+
+void Profile::setDockDecorFraction(const QString& decorId, double fraction) {
+    if (!std::isfinite(fraction))
+        return;
+    dockDecorX_.insert(decorId, std::clamp(fraction, 0.0, 1.0));
+    save();
+}
+
+void Profile::addOwned(const QString& itemId) {
+    owned_.insert(itemId);
+    save();
+}
+
+void Profile::setCounter(const QString& name, qint64 value) {
+    counters_.insert(name, value);
+    save();
+}
+
+void Profile::setLaunchAtLogin(bool v) {
+    launchAtLogin_ = v;
+    Q_EMIT changed();
+    applyLaunchAtLogin();
+}
+
+void Profile::setBackgroundOnly(bool v) {
+    backgroundOnly_ = v;
+    applyBackgroundOnly();
+}
+
+void Profile::setLanguage(const QString& raw) {
+    language_ = raw;
+    Q_EMIT changed();
+    if (languageHandler_)
+        languageHandler_(kLanguages.contains(raw) ? raw : QStringLiteral("auto"));
+}
+
+void Profile::setOnboarded(bool v) {
+    onboarded_ = v;
+    d_.setBool(keys::onboarded, v);
+    Q_EMIT changed();
+}
+
+QString Profile::dayOf(double secondsSince1970) const {
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(secondsSince1970 * 1000.0)),
+                                                         QTimeZone::utc());
+    const QDate day = zone_ ? utc.toTimeZone(*zone_).date() : utc.toLocalTime().date();
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace zovaz

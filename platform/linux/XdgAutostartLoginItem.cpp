@@ -1,0 +1,113 @@
+#include "platform/linux/XdgAutostartLoginItem.h"
+
+#include "platform/core/Defaults.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zovaz {
+
+namespace {
+
+QString userConfigHome() {
+    const QString env = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!env.isEmpty() && QDir::isAbsolutePath(env))
+        return env;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// One argument of an Exec line: quoted when it holds a reserved character,
+// with `"`, `` ` ``, `$` and `\` escaped inside the quotes.
+QString quoteArgument(const QString& arg) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = arg.isEmpty();
+    for (QChar c : arg)
+        needsQuotes = needsQuotes || reserved.contains(c);
+    if (!needsQuotes)
+        return arg;
+    QString out = QStringLiteral("\"");
+    for (QChar c : arg) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out + u'"';
+}
+
+} // namespace
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(const QString& appId, const QString& executable,
+                                             const QString& configHome)
+    : path_((configHome.isEmpty() ? userConfigHome() : configHome) + QStringLiteral("/autostart/") + appId
+            + QStringLiteral(".desktop")),
+      executable_(executable) {}
+
+QByteArray XdgAutostartLoginItem::entryText(const QString& executable) {
+    for (QChar c : executable)
+        if (c.category() == QChar::Other_Control)
+            return {};
+    QString exec = quoteArgument(executable);
+    // The Exec value is itself a string value: its backslashes are escaped
+    // again, and a literal percent sign is doubled.
+    exec.replace(u'\\', QStringLiteral("\\\\"));
+    exec.replace(u'%', QStringLiteral("%%"));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Zovaz Dock\n"
+                                        "Exec=%1\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(exec);
+    return text.toUtf8();
+}
+
+bool XdgAutostartLoginItem::isEnabled() const {
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inMainGroup = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == u"[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == u"Hidden" && value == u"true")
+            return false;
+        if (key == u"X-GNOME-Autostart-enabled" && value == u"false")
+            return false;
+    }
+    return true;
+}
+
+bool XdgAutostartLoginItem::setEnabled(bool enabled, QString* error) {
+    if (!enabled) {
+        QFile f(path_);
+        if (!f.exists() || f.remove())
+            return true;
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray text = entryText(executable_);
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the program's path cannot be written into an autostart entry");
+        return false;
+    }
+    if (!writeFileAtomically(path_, text)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path_);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zovaz

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/LoginItem.h"
+
+namespace zovaz {
+
+// The login item as an XDG autostart entry:
+// $XDG_CONFIG_HOME/autostart/<appId>.desktop (~/.config when unset).
+// The entry counts as enabled unless it is missing, hidden, or switched off
+// by the desktop's startup settings (X-GNOME-Autostart-enabled=false).
+class XdgAutostartLoginItem final : public LoginItem {
+public:
+    // `configHome` empty: the user's configuration folder.
+    XdgAutostartLoginItem(const QString& appId, const QString& executable, const QString& configHome = {});
+
+    bool isEnabled() const override;
+    bool setEnabled(bool enabled, QString* error = nullptr) override;
+
+    QString entryPath() const { return path_; }
+    // The desktop entry's text for this executable, or an empty text when the
+    // path cannot be written into an Exec line (a control character in it).
+    static QByteArray entryText(const QString& executable);
+
+private:
+    QString path_;
+    QString executable_;
+};
+
+} // namespace zovaz

@@ -1,0 +1,16 @@
+#include "platform/sim/MemoryLoginItem.h"
+
+namespace zovaz {
+
+bool MemoryLoginItem::setEnabled(bool enabled, QString* error) {
+    ++calls_;
+    if (!failure_.isEmpty()) {
+        if (error)
+            *error = failure_;
+        return false;
+    }
+    enabled_ = enabled;
+    return true;
+}
+
+} // namespace zovaz

@@ -1,0 +1,421 @@
+#include "app/cat/Profile.h"
+#include "app/cat/ProfileKeys.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/sim/MemoryLoginItem.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zovaz;
+namespace keys = zovaz::profilekeys;
+
+namespace {
+
+QStringList sortedList(const QSet<QString>& s) {
+    QStringList l(s.cbegin(), s.cend());
+    l.sort();
+    return l;
+}
+
+// Captures warning lines while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+            lines() << msg;
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+struct Fixture {
+    Defaults defaults;
+    ManualClock clock{1'800'000'000.0};
+    MemoryLoginItem login;
+    std::unique_ptr<Profile> load() { return std::make_unique<Profile>(defaults, clock, login); }
+};
+
+} // namespace
+
+TEST(Profile, FirstStartTakesEveryDefaultAndRegistersAtLogin) {
+    Fixture f;
+    auto p = f.load();
+    EXPECT_EQ(p->name(), "ZOVAZ");
+    EXPECT_EQ(p->bones(), 0);
+    EXPECT_EQ(p->volume(), 3);
+    EXPECT_TRUE(p->introEnabled());
+    EXPECT_FALSE(p->backgroundOnly());
+    EXPECT_EQ(p->language(), "auto");
+    EXPECT_EQ(p->skinID(), "zovaz");
+    EXPECT_EQ(sortedList(p->owned()), (QStringList{"bed.0", "carrier.0", "room.0", "tub.0"}));
+    EXPECT_EQ(p->bedStyle(), 0);
+    EXPECT_EQ(p->carrierStyle(), 0);
+    EXPECT_EQ(p->roomID(), 0);
+    EXPECT_EQ(p->houseStyle(), 0);
+    EXPECT_EQ(p->tubStyle(), 0);
+    EXPECT_EQ(p->bunnyStyle(), 0);
+    EXPECT_TRUE(p->showHouse());
+    EXPECT_TRUE(p->bunnyOn());
+    EXPECT_TRUE(p->notifyOn());
+    EXPECT_TRUE(p->weatherOn());
+    EXPECT_FALSE(p->calendarOn());
+    EXPECT_EQ(p->houseX(), -1);
+    EXPECT_EQ(p->houseY(), -1);
+    EXPECT_TRUE(p->placed().isEmpty());
+    EXPECT_TRUE(p->dockDecor().isEmpty());
+    EXPECT_TRUE(p->dockDecorX().isEmpty());
+    EXPECT_TRUE(p->counters().isEmpty());
+    EXPECT_TRUE(p->claimed().isEmpty());
+    EXPECT_TRUE(p->lastDay().isEmpty());
+    EXPECT_TRUE(p->companionID().isEmpty());
+    EXPECT_EQ(p->focusLevel(), 1);
+    EXPECT_FALSE(p->onboarded());
+
+    EXPECT_TRUE(f.defaults.boolValue(keys::loginInit));
+    EXPECT_TRUE(p->launchAtLogin());
+    EXPECT_TRUE(f.login.isEnabled());
+    // Every key that save writes is stored after the first start, and the
+    // welcome's flag is stored as not done.
+    for (const QString& key : {keys::name, keys::bones, keys::volume, keys::intro, keys::skin, keys::owned,
+                               keys::bed, keys::carrier, keys::room, keys::house, keys::showHouse,
+                               keys::backgroundOnly, keys::houseX, keys::houseY, keys::dockDecor,
+                               keys::dockDecorX, keys::tub, keys::bunnyStyle, keys::bunnyOn, keys::counters,
+                               keys::claimed, keys::lastDay, keys::weatherOn, keys::companion, keys::notifyOn,
+                               keys::calendarOn, keys::focusLevel, keys::placed})
+        EXPECT_TRUE(f.defaults.contains(key)) << key.toStdString();
+    EXPECT_EQ(f.defaults.type(keys::onboarded), Defaults::Type::Bool);
+    EXPECT_FALSE(f.defaults.contains(keys::language));
+}
+
+TEST(Profile, WelcomeIsShownUntilFinished) {
+    struct Case {
+        const char* what;
+        std::function<void(Defaults&)> stored;
+        bool onboarded;
+    };
+    const Case cases[] = {
+        {"nothing stored", [](Defaults&) {}, false},
+        {"a profile from before the flag, with a name", [](Defaults& d) { d.setText(keys::name, "MIR"); }, true},
+        {"flag stored false beside a name",
+         [](Defaults& d) {
+             d.setText(keys::name, "MIR");
+             d.setBool(keys::onboarded, false);
+         },
+         false},
+        {"flag stored true", [](Defaults& d) { d.setBool(keys::onboarded, true); }, true},
+        {"flag of another kind, no name", [](Defaults& d) { d.setInteger(keys::onboarded, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        c.stored(f.defaults);
+        EXPECT_EQ(f.load()->onboarded(), c.onboarded) << c.what;
+    }
+
+    // Quitting before the welcome is finished: the first start stored the name,
+    // yet the next start still shows the welcome.
+    Fixture f;
+    f.load();
+    EXPECT_FALSE(f.load()->onboarded());
+    f.load()->setOnboarded(true);
+    EXPECT_TRUE(f.defaults.boolValue(keys::onboarded));
+    EXPECT_TRUE(f.load()->onboarded());
+}
+
+TEST(Profile, RequiredStylesAreOwnedAgainAfterLoad) {
+    Fixture f;
+    f.defaults.setTextList(keys::owned, {"bed.0", "carrier.0", "tub.0", "acc.hat"});
+    auto p = f.load();
+    EXPECT_TRUE(p->owns("room.0"));
+    EXPECT_TRUE(p->owns("acc.hat"));
+    EXPECT_TRUE(f.defaults.textList(keys::owned).contains("room.0"));
+}
+
+TEST(Profile, LoginItemIsRegisteredOnlyOnTheFirstStart) {
+    Fixture f;
+    f.load();
+    EXPECT_EQ(f.login.calls(), 1);
+    // The user removes the entry in the system settings: nothing brings it back.
+    f.login.setEnabledExternally(false);
+    auto p = f.load();
+    EXPECT_FALSE(p->launchAtLogin());
+    EXPECT_FALSE(f.login.isEnabled());
+    EXPECT_EQ(f.login.calls(), 1);
+
+    p->setLaunchAtLogin(true);
+    EXPECT_TRUE(f.login.isEnabled());
+    p->setLaunchAtLogin(false);
+    EXPECT_FALSE(f.login.isEnabled());
+}
+
+TEST(Profile, LoginItemFailureWritesOneLogLineAndKeepsTheChoice) {
+    Fixture f;
+    f.login.setFailure("disk full");
+    LogCapture log;
+    auto p = f.load();
+    EXPECT_TRUE(p->launchAtLogin());
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Zovozer: giriş öğesi ayarlanamadı: disk full")});
+}
+
+TEST(Profile, BackgroundOnlyIsSavedThenHandedToTheShell) {
+    Fixture f;
+    auto p = f.load();
+    QList<bool> applied;
+    p->setBackgroundOnlyHandler([&](bool on) {
+        // saved before it is applied
+        EXPECT_EQ(f.defaults.boolValue(keys::backgroundOnly), on);
+        applied << on;
+    });
+    p->setBackgroundOnly(true);
+    p->setBackgroundOnly(false);
+    EXPECT_EQ(applied, (QList<bool>{true, false}));
+}
+
+TEST(Profile, LanguageKeepsItsTextButTheLookupGetsALanguage) {
+    Fixture f;
+    f.defaults.setText(keys::language, "fr");
+    auto p = f.load();
+    EXPECT_EQ(p->language(), "fr");
+    QStringList given;
+    p->setLanguageHandler([&](const QString& l) { given << l; });
+    p->setLanguage("klingon");
+    p->setLanguage("hi");
+    EXPECT_EQ(p->language(), "hi");
+    EXPECT_EQ(given, (QStringList{"auto", "hi"}));
+    // the language's key belongs to the localisation
+    EXPECT_EQ(f.defaults.text(keys::language), "fr");
+
+    Fixture g;
+    g.defaults.setText(keys::language, "xx");
+    EXPECT_EQ(g.load()->language(), "auto");
+}
+
+TEST(Profile, ValuesOfTheWrongKindTakeTheirDefaults) {
+    Fixture f;
+    f.defaults.setText(keys::bones, "12");
+    f.defaults.setReal(keys::volume, 2.5);
+    f.defaults.setInteger(keys::intro, 0);
+    f.defaults.setBool(keys::houseX, true);
+    f.defaults.setInteger(keys::name, 7);
+    f.defaults.setInteger(keys::bed, 4);
+    f.defaults.setInteger(keys::houseY, 300); // a whole number is a fine real
+    auto p = f.load();
+    EXPECT_EQ(p->bones(), 0);
+    EXPECT_EQ(p->volume(), 3);
+    EXPECT_TRUE(p->introEnabled());
+    EXPECT_EQ(p->houseX(), -1);
+    EXPECT_EQ(p->name(), "ZOVAZ");
+    EXPECT_EQ(p->bedStyle(), 4);
+    EXPECT_EQ(p->houseY(), 300);
+}
+
+TEST(Profile, EveryChangeIsSavedAndAnnounced) {
+    Fixture f;
+    auto p = f.load();
+    int changes = 0;
+    QObject::connect(p.get(), &Profile::changed, [&] { ++changes; });
+    p->setName("PAMUK");
+    p->setBedStyle(3);
+    p->setHousePosition(10.5, 20.25);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(f.defaults.text(keys::name), "PAMUK");
+    EXPECT_EQ(f.defaults.integer(keys::bed), 3);
+    EXPECT_EQ(f.defaults.real(keys::houseY), 20.25);
+}
+
+TEST(ProfileFile, WrittenByOneRunReadsBackIdenticalInTheNext) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    ManualClock clock;
+    MemoryLoginItem login;
+    PlacedDecor shelf{"a-1", "shelf1", 12.5, -3, std::nullopt, std::nullopt, std::nullopt, 4, 5, std::nullopt, std::nullopt};
+    PlacedDecor onShelf{"a-2", "plantS1", 0, 0, QString("a-1"), 1.5, 0.0, 0, 1, 2, std::nullopt};
+    PlacedDecor onWall{"a-3", "win0", 1, 2, std::nullopt, std::nullopt, std::nullopt, 3, 1, std::nullopt, 1};
+    {
+        Defaults d(path);
+        Profile p(d, clock, login);
+        p.setName("PAMUK ğüşıöç");
+        p.addBones(1234);
+        p.setVolume(1);
+        p.setIntroEnabled(false);
+        p.setSkinID("pix_luna");
+        p.addOwned("acc.hat");
+        p.setBedStyle(5);
+        p.setCarrierStyle(2);
+        p.setRoomID(3);
+        p.setHouseStyle(1);
+        p.setShowHouse(false);
+        p.setHousePosition(640, 32.75);
+        p.setPlaced({shelf, onShelf, onWall});
+        p.toggleDockDecor("yarn1");
+        p.toggleDockDecor("condo0");
+        p.setDockDecorFraction("yarn1", 0.25);
+        p.setDockDecorFraction("condo0", 1.0);
+        p.setTubStyle(2);
+        p.setBunnyStyle(4);
+        p.setBunnyOn(false);
+        p.setCounter("dq.bed0", 3);
+        p.setCounter("pets", 0);
+        p.setCompanionID("kitten_grey");
+        p.setNotifyOn(false);
+        p.setCalendarOn(true);
+        p.setWeatherOn(false);
+        p.setFocusLevel(3);
+        p.setBackgroundOnly(true);
+        p.setOnboarded(true);
+        p.touchStreak();
+        ASSERT_TRUE(d.flush());
+    }
+    Defaults d1(path);
+    Profile a(d1, clock, login);
+    Defaults d2(path);
+    Profile b(d2, clock, login);
+    EXPECT_EQ(b.name(), "PAMUK ğüşıöç");
+    EXPECT_EQ(b.bones(), 1234 + 0);
+    EXPECT_EQ(b.volume(), 1);
+    EXPECT_FALSE(b.introEnabled());
+    EXPECT_EQ(b.skinID(), "pix_luna");
+    EXPECT_TRUE(b.owns("acc.hat"));
+    EXPECT_EQ(b.bedStyle(), 5);
+    EXPECT_EQ(b.carrierStyle(), 2);
+    EXPECT_EQ(b.roomID(), 3);
+    EXPECT_EQ(b.houseStyle(), 1);
+    EXPECT_FALSE(b.showHouse());
+    EXPECT_EQ(b.houseX(), 640);
+    EXPECT_EQ(b.houseY(), 32.75);
+    EXPECT_EQ(b.placed(), (QList<PlacedDecor>{shelf, onShelf, onWall}));
+    EXPECT_EQ(b.dockDecor(), (QStringList{"yarn1", "condo0"}));
+    EXPECT_EQ(b.dockDecorX(), (QMap<QString, double>{{"yarn1", 0.25}, {"condo0", 1.0}}));
+    EXPECT_EQ(b.tubStyle(), 2);
+    EXPECT_EQ(b.bunnyStyle(), 4);
+    EXPECT_FALSE(b.bunnyOn());
+    EXPECT_EQ(b.counter("dq.bed0"), 3);
+    EXPECT_TRUE(b.counters().contains("pets"));
+    EXPECT_EQ(b.counter("streakNow"), 1);
+    EXPECT_FALSE(b.lastDay().isEmpty());
+    EXPECT_EQ(b.companionID(), "kitten_grey");
+    EXPECT_FALSE(b.notifyOn());
+    EXPECT_TRUE(b.calendarOn());
+    EXPECT_FALSE(b.weatherOn());
+    EXPECT_EQ(b.focusLevel(), 3);
+    EXPECT_TRUE(b.backgroundOnly());
+    EXPECT_TRUE(b.onboarded());
+
+    // Everything the first reload saved equals what the second one read, and
+    // each value kept its kind.
+    EXPECT_EQ(a.counters(), b.counters());
+    EXPECT_EQ(a.owned(), b.owned());
+    EXPECT_EQ(a.claimed(), b.claimed());
+    EXPECT_EQ(d2.type(keys::bones), Defaults::Type::Integer);
+    EXPECT_EQ(d2.type(keys::houseX), Defaults::Type::Real);
+    EXPECT_EQ(d2.type(keys::houseY), Defaults::Type::Real);
+    EXPECT_EQ(d2.type(keys::intro), Defaults::Type::Bool);
+    EXPECT_EQ(d2.type(keys::owned), Defaults::Type::TextList);
+    EXPECT_EQ(d2.type(keys::counters), Defaults::Type::Map);
+    EXPECT_EQ(d2.type(keys::dockDecorX), Defaults::Type::Map);
+    EXPECT_EQ(d2.type(keys::placed), Defaults::Type::Bytes);
+    for (const QString& key : d1.keys())
+        EXPECT_EQ(d1.type(key), d2.type(key)) << key.toStdString();
+}
+
+namespace {
+
+// A stored defaults file with one unreadable element in every collection.
+constexpr const char* kDamagedFile = R"({
+  "format": 1,
+  "values": {
+    "profile.name": {"text": "MIR"},
+    "profile.bones": {"int": 40},
+    "profile.owned": {"list": ["bed.0", "decor.bed3", 17, "acc.hat"]},
+    "profile.claimed": {"list": ["a.pet1", null]},
+    "profile.dockDecor": {"list": ["yarn0", {"x": 1}, "condo1"]},
+    "profile.dockDecorX": {"map": {"yarn0": 0.5, "condo1": "left", "plantS0": 1}},
+    "profile.counters": {"map": {"dq.bed3": 2, "pets": 7, "feeds": "many", "mice": 2.5, "baths": true}},
+    "profile.placed": {"bytes": "PLACED"}
+  }
+})";
+
+} // namespace
+
+TEST(ProfileFile, OneBadElementKeepsEveryGoodOneAndLosesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    const QByteArray placed =
+        R"([{"id":"p1","decor":"bed3","x":1,"y":2,"gx":3,"gy":4},)"
+        R"({"id":"p2","decor":"bed3","x":"left","y":2},)"
+        R"({"id":"p3","decor":"shelf0","x":5,"y":6,"lvl":2.5},)"
+        R"({"id":"p4","decor":"yarn0","x":7,"y":8,"gx":null}])";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(kDamagedFile).replace("PLACED", placed.toBase64()));
+    }
+    ManualClock clock;
+    MemoryLoginItem login;
+    auto check = [&](const Profile& p) {
+        EXPECT_EQ(p.name(), "MIR");
+        EXPECT_EQ(p.bones(), 40);
+        EXPECT_TRUE(p.owns("decor.bed3"));
+        EXPECT_TRUE(p.owns("acc.hat"));
+        EXPECT_EQ(p.claimed(), QSet<QString>{"a.pet1"});
+        EXPECT_EQ(p.dockDecor(), (QStringList{"yarn0", "condo1"}));
+        EXPECT_EQ(p.dockDecorX(), (QMap<QString, double>{{"yarn0", 0.5}, {"plantS0", 1.0}}));
+        EXPECT_EQ(p.counters(), (QMap<QString, qint64>{{"dq.bed3", 2}, {"pets", 7}}));
+        ASSERT_EQ(p.placed().size(), 2);
+        EXPECT_EQ(p.placed()[0].id, "p1");
+        EXPECT_EQ(p.placed()[1].id, "p4");
+        EXPECT_FALSE(p.placed()[1].gx.has_value());
+    };
+    {
+        Defaults d(path);
+        Profile p(d, clock, login);
+        check(p);
+        // What could not be read was set aside before the load's save wrote the
+        // readable part back.
+        EXPECT_EQ(d.bytes(keys::setAsidePrefix + "placed"), placed);
+        EXPECT_EQ(d.map(keys::setAsidePrefix + "counters").value("feeds").toString(), "many");
+        EXPECT_EQ(d.map(keys::setAsidePrefix + "dockDecorX").value("condo1").toString(), "left");
+        EXPECT_FALSE(d.undecodedEntry(keys::setAsidePrefix + "owned").isUndefined());
+        EXPECT_FALSE(d.undecodedEntry(keys::setAsidePrefix + "claimed").isUndefined());
+        EXPECT_FALSE(d.undecodedEntry(keys::setAsidePrefix + "dockDecor").isUndefined());
+        ASSERT_TRUE(d.flush());
+    }
+    Defaults d(path);
+    Profile p(d, clock, login);
+    check(p);
+    const QJsonObject stored = QJsonDocument::fromJson([&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }()).object().value("values").toObject();
+    EXPECT_EQ(stored.value(keys::setAsidePrefix + "owned").toObject().value("list").toArray().size(), 4);
+    // A second load finds nothing new to set aside.
+    EXPECT_FALSE(d.contains(keys::setAsidePrefix + "placed.2"));
+}
+
+TEST(ProfileFile, ACollectionOfAnotherKindIsSetAsideNotOverwritten) {
+    Fixture f;
+    f.defaults.setText(keys::counters, "feeds=3");
+    f.defaults.setInteger(keys::placed, 5);
+    f.defaults.setText(keys::setAsidePrefix + "counters", "older");
+    auto p = f.load();
+    EXPECT_TRUE(p->counters().isEmpty());
+    EXPECT_TRUE(p->placed().isEmpty());
+    EXPECT_EQ(f.defaults.text(keys::setAsidePrefix + "counters"), "older");
+    EXPECT_EQ(f.defaults.text(keys::setAsidePrefix + "counters.2"), "feeds=3");
+    EXPECT_EQ(f.defaults.integer(keys::setAsidePrefix + "placed"), 5);
+    EXPECT_EQ(f.defaults.type(keys::counters), Defaults::Type::Map);
+}
