@@ -1,6 +1,7 @@
 #include "app/cat/Profile.h"
 
 #include "app/cat/ProfileKeys.h"
+#include "app/localisation/L10n.h"
 #include "app/room/DecorCatalogue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
@@ -23,10 +24,6 @@ namespace {
 
 Profile* gShared = nullptr;
 Profile::SkinFacts gSkinFacts;
-
-const QStringList kLanguages{QStringLiteral("auto"), QStringLiteral("tr"), QStringLiteral("en"),
-                             QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("zh"),
-                             QStringLiteral("hi")};
 
 // --- reading stored values: each as the kind that save writes ---------------------
 
@@ -194,7 +191,7 @@ void Profile::load() {
     // The language belongs to the localisation; a stored value that is no
     // language reads as the automatic choice.
     language_ = readText(d_, keys::language, QStringLiteral("auto"));
-    if (!kLanguages.contains(language_))
+    if (!L10n::fromRawValue(language_))
         language_ = QStringLiteral("auto");
 
     // Onboarded: the stored flag. A profile from before the flag existed counts
@@ -331,10 +328,6 @@ void Profile::setBackgroundOnlyHandler(std::function<void(bool)> handler) {
     backgroundOnlyHandler_ = std::move(handler);
 }
 
-void Profile::setLanguageHandler(std::function<void(const QString&)> handler) {
-    languageHandler_ = std::move(handler);
-}
-
 void Profile::setAchievementHook(std::function<void(const Achievement&)> hook) {
     achievementHook_ = std::move(hook);
 }
@@ -395,8 +388,7 @@ void Profile::setBackgroundOnly(bool v) {
 void Profile::setLanguage(const QString& raw) {
     language_ = raw;
     Q_EMIT changed();
-    if (languageHandler_)
-        languageHandler_(kLanguages.contains(raw) ? raw : QStringLiteral("auto"));
+    L10n::setLanguage(L10n::fromRawValue(raw).value_or(L10n::Lang::automatic));
 }
 
 void Profile::setOnboarded(bool v) {

@@ -122,8 +122,8 @@ public:
     void setLaunchAtLogin(bool v);
     // Sets the flag, saves and hands it to the background-only handler.
     void setBackgroundOnly(bool v);
-    // Keeps the raw value (also one that is no language) and hands the
-    // language handler the value, or "auto" for a value that is no language.
+    // Keeps the raw value (also one that is no language) and switches the
+    // texts to that language (the automatic choice for a value that is none).
     void setLanguage(const QString& raw);
     // Written to its own key at once.
     void setOnboarded(bool v);
@@ -140,8 +140,6 @@ public:
     // Installed by the shell: applies the background-only option to the
     // application's windows. Called by applyBackgroundOnly().
     void setBackgroundOnlyHandler(std::function<void(bool backgroundOnly)> handler);
-    // Installed by the localisation: switches every text to the language.
-    void setLanguageHandler(std::function<void(const QString& lang)> handler);
     // Installed by the shell: announces an earned achievement on the cat.
     // Called after the reward is booked and saved; replaces an earlier hook.
     void setAchievementHook(std::function<void(const Achievement&)> hook);
@@ -209,7 +207,6 @@ private:
     LoginItem& loginItem_;
     std::optional<QTimeZone> zone_;
     std::function<void(bool)> backgroundOnlyHandler_;
-    std::function<void(const QString&)> languageHandler_;
     std::function<void(const Achievement&)> achievementHook_;
 
     QString name_ = QStringLiteral("ZOVAZ");

@@ -1,5 +1,6 @@
 #include "app/cat/Profile.h"
 #include "app/cat/ProfileKeys.h"
+#include "app/localisation/L10n.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/sim/MemoryLoginItem.h"
@@ -187,17 +188,18 @@ TEST(Profile, BackgroundOnlyIsSavedThenHandedToTheShell) {
 
 TEST(Profile, LanguageKeepsItsTextButTheLookupGetsALanguage) {
     Fixture f;
+    Defaults::setShared(&f.defaults);
     f.defaults.setText(keys::language, "fr");
     auto p = f.load();
     EXPECT_EQ(p->language(), "fr");
-    QStringList given;
-    p->setLanguageHandler([&](const QString& l) { given << l; });
     p->setLanguage("klingon");
+    EXPECT_EQ(p->language(), "klingon");
+    EXPECT_EQ(L10n::storedLanguage(), L10n::Lang::automatic);
+    EXPECT_EQ(f.defaults.text(keys::language), "auto");
     p->setLanguage("hi");
-    EXPECT_EQ(p->language(), "hi");
-    EXPECT_EQ(given, (QStringList{"auto", "hi"}));
-    // the language's key belongs to the localisation
-    EXPECT_EQ(f.defaults.text(keys::language), "fr");
+    EXPECT_EQ(L10n::currentLanguage(), L10n::Lang::hi);
+    EXPECT_EQ(f.defaults.text(keys::language), "hi");
+    Defaults::setShared(nullptr);
 
     Fixture g;
     g.defaults.setText(keys::language, "xx");
