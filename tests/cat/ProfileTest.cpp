@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrinting.h"
+
 #include <memory>
 
 using namespace zovaz;

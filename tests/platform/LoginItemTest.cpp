@@ -1,0 +1,86 @@
+#include "platform/linux/XdgAutostartLoginItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+TEST(XdgAutostart, RegisteringWritesTheEntryAndRemovingDeletesIt) {
+    QTemporaryDir config;
+    XdgAutostartLoginItem item("zovaz", "/usr/bin/zovaz", config.path());
+    EXPECT_EQ(item.entryPath(), config.path() + "/autostart/zovaz.desktop");
+    EXPECT_FALSE(item.isEnabled());
+    QString error;
+    ASSERT_TRUE(item.setEnabled(true, &error)) << error.toStdString();
+    EXPECT_TRUE(item.isEnabled());
+    const QByteArray text = readAll(item.entryPath());
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(text.contains("\nType=Application\n"));
+    EXPECT_TRUE(text.contains("\nExec=/usr/bin/zovaz\n"));
+    ASSERT_TRUE(item.setEnabled(false, &error));
+    EXPECT_FALSE(QFile::exists(item.entryPath()));
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_TRUE(item.setEnabled(false, &error)); // removing what is gone is fine
+}
+
+TEST(XdgAutostart, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
+    QTemporaryDir config;
+    XdgAutostartLoginItem item("zovaz", "/usr/bin/zovaz", config.path());
+    const std::pair<const char*, bool> cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=zovaz\n", true},
+        {"[Desktop Entry]\nExec=zovaz\nHidden=true\n", false},
+        {"[Desktop Entry]\nExec=zovaz\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=zovaz\nX-GNOME-Autostart-enabled=true\nHidden=false\n", true},
+        {"[Desktop Entry]\nExec=zovaz\n[Desktop Action x]\nHidden=true\n", true}, // another group
+    };
+    for (auto [text, enabled] : cases) {
+        writeAll(item.entryPath(), text);
+        EXPECT_EQ(item.isEnabled(), enabled) << text;
+    }
+}
+
+TEST(XdgAutostart, ThePathIsQuotedForTheExecLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/zovaz/bin/zovaz", "Exec=/opt/zovaz/bin/zovaz\n"},
+        {"/home/a b/zovaz", "Exec=\"/home/a b/zovaz\"\n"},
+        {"/home/$x/zo\"v`az", "Exec=\"/home/\\\\$x/zo\\\\\"v\\\\`az\"\n"},
+        {"/home/100%/zovaz", "Exec=/home/100%%/zovaz\n"},
+        {"/home/a\\b/zovaz", "Exec=\"/home/a\\\\\\\\b/zovaz\"\n"},
+    };
+    for (auto [path, line] : cases)
+        EXPECT_TRUE(XdgAutostartLoginItem::entryText(path).contains(line))
+            << path << "\n" << XdgAutostartLoginItem::entryText(path).toStdString();
+    // A line break in the path cannot be written into the entry.
+    EXPECT_TRUE(XdgAutostartLoginItem::entryText("/tmp/a\nExec=evil").isEmpty());
+}
+
+TEST(XdgAutostart, AFailureIsReportedWithAReason) {
+    QTemporaryDir config;
+    // "autostart" is a file, so no entry can be written below it.
+    writeAll(config.path() + "/autostart", "not a folder");
+    XdgAutostartLoginItem item("zovaz", "/usr/bin/zovaz", config.path());
+    QString error;
+    EXPECT_FALSE(item.setEnabled(true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(item.isEnabled());
+}
