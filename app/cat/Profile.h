@@ -27,6 +27,9 @@ struct Decor;
 // Every change is saved at once under the "profile." keys (app/cat/ProfileKeys.h)
 // and announced by the one `changed()` signal. The application uses the one
 // shared instance; tests make their own on an in-memory Defaults and a ManualClock.
+// `balance` + `amount`, held between 0 and the largest representable balance.
+qint64 addToBalance(qint64 balance, qint64 amount);
+
 class Profile : public QObject {
     Q_OBJECT
 public:

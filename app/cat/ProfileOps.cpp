@@ -4,6 +4,7 @@
 #include "app/room/DecorCatalogue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zovaz {
 
@@ -16,6 +17,13 @@ const QString kDecorCount = QStringLiteral("dq.");
 constexpr double kBedHues[] = {0, 45, 100, 160, 220, 290};
 
 } // namespace
+
+qint64 addToBalance(qint64 balance, qint64 amount) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(balance, amount, &sum))
+        return amount > 0 ? std::numeric_limits<qint64>::max() : 0;
+    return std::max<qint64>(0, sum);
+}
 
 bool Profile::spendBones(qint64 amount) {
     if (amount < 0 || bones_ < amount)
@@ -38,7 +46,7 @@ bool Profile::buy(const QString& itemId, qint64 price) {
 }
 
 void Profile::addBones(qint64 amount) {
-    bones_ = std::max<qint64>(0, bones_ + amount);
+    bones_ = addToBalance(bones_, amount);
     save();
 }
 

@@ -92,7 +92,7 @@ void Profile::grantAchievement(const Achievement& achievement) {
     if (claimed_.contains(achievement.id))
         return;
     claimed_.insert(achievement.id);
-    bones_ = std::max<qint64>(0, bones_ + achievement.bones);
+    bones_ = addToBalance(bones_, achievement.bones);
     for (const QString& id : achievement.unlocks)
         owned_.insert(id);
     save(); // booked and saved before anyone hears of it

@@ -9,6 +9,7 @@
 
 #include "support/QtPrinting.h"
 
+#include <limits>
 #include <memory>
 
 using namespace zovaz;
@@ -98,6 +99,10 @@ TEST_F(Ops, AddingBonesNeverLeavesANegativeBalance) {
     p->addBones(-10);
     EXPECT_EQ(p->bones(), 0);
     EXPECT_EQ(saves, 2);
+    p->addBones(std::numeric_limits<qint64>::max());
+    p->addBones(5);
+    EXPECT_EQ(p->bones(), std::numeric_limits<qint64>::max());
+    EXPECT_FALSE(p->spendBones(-1));
     // A stored negative balance reads as 0.
     Defaults d;
     d.setInteger(keys::bones, -40);

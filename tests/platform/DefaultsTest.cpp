@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -106,6 +107,29 @@ TEST_F(DefaultsFile, ABadEntryCostsNothingElseAndIsKept) {
     EXPECT_EQ(values.value(QStringLiteral("good")).toObject().value(QStringLiteral("int")).toInt(), 6);
     EXPECT_EQ(values.value(QStringLiteral("wrongType")).toObject().value(QStringLiteral("int")).toString(), QStringLiteral("five"));
     EXPECT_EQ(values.value(QStringLiteral("unknown")).toObject().value(QStringLiteral("colour")).toString(), QStringLiteral("red"));
+}
+
+TEST_F(DefaultsFile, AnEntryIsCopiedAsStoredEvenWhenItCannotBeDecoded) {
+    QDir().mkpath(dir.filePath(QStringLiteral("zovaz")));
+    writeAll(path(), R"({"format":1,"values":{
+        "list": {"list": ["a", 5]},
+        "real": {"real": 2.5}}})");
+    {
+        Defaults d(path());
+        EXPECT_EQ(d.undecodedEntry(QStringLiteral("list")).toObject().value(QStringLiteral("list")).toArray().size(), 2);
+        EXPECT_TRUE(d.undecodedEntry(QStringLiteral("real")).isUndefined());
+        EXPECT_TRUE(d.copyEntry(QStringLiteral("list"), QStringLiteral("list.copy")));
+        EXPECT_TRUE(d.copyEntry(QStringLiteral("real"), QStringLiteral("real.copy")));
+        EXPECT_FALSE(d.copyEntry(QStringLiteral("absent"), QStringLiteral("absent.copy")));
+        EXPECT_FALSE(d.contains(QStringLiteral("absent.copy")));
+        d.setTextList(QStringLiteral("list"), {QStringLiteral("a")}); // the original is written over
+    }
+    Defaults d(path());
+    EXPECT_EQ(d.textList(QStringLiteral("list")), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(d.undecodedEntry(QStringLiteral("list.copy")).toObject().value(QStringLiteral("list")).toArray(),
+              (QJsonArray{QStringLiteral("a"), 5}));
+    EXPECT_EQ(d.type(QStringLiteral("real.copy")), Defaults::Type::Real);
+    EXPECT_EQ(d.real(QStringLiteral("real.copy")), 2.5);
 }
 
 TEST_F(DefaultsFile, WritesAreCoalescedAndReachTheDiskAtTheNextTurnOrAtQuit) {
