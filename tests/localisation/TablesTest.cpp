@@ -105,10 +105,12 @@ void checkConventions(const char* name, bool wordTable) {
 
 TEST(Tables, PhraseRowsFollowTheConventions) {
     checkConventions("phrases.tsv", false);
+    EXPECT_EQ(L10n::phraseTable().size(), 574);
 }
 
 TEST(Tables, WordRowsFollowTheConventions) {
     checkConventions("words.tsv", true);
+    EXPECT_EQ(L10n::wordTable().size(), 174);
 }
 
 TEST(Tables, TellingRows) {
@@ -141,3 +143,28 @@ TEST(Tables, TellingRows) {
     }
 }
 
+TEST(Tables, KeysThatDifferOnlyInFormAreSeparateRows) {
+    const auto& phrases = L10n::phraseTable();
+    const char* pairs[][2] = {
+        {"Selam", "SELAM"},
+        {"Sev", "SEV"},
+        {"Balık", "BALIK 1"},
+        {"Dock'u alta al", "DOCK'U ALTA AL"},
+        {"Dock ikonlarının yerini görebilmem için Sistem Ayarları › Gizlilik ve Güvenlik › Erişilebilirlik'te",
+         "Dock ikonlarının yerini görebilmem için Sistem Ayarları › Gizlilik ve Güvenlik › Erişilebilirlik'te "},
+    };
+    for (const auto& p : pairs) {
+        ASSERT_TRUE(phrases.contains(s(p[0]))) << p[0];
+        ASSERT_TRUE(phrases.contains(s(p[1]))) << p[1];
+    }
+    // Words that are keys of both tables: the phrase row serves the word alone.
+    for (const char* both : {"KEDI", "MOR", "LANGUAGE"}) {
+        EXPECT_TRUE(phrases.contains(s(both))) << both;
+        EXPECT_TRUE(L10n::wordTable().contains(s(both))) << both;
+    }
+    // Words only in the word table.
+    for (const char* onlyWord : {"AGAC", "SU", "KULE"}) {
+        EXPECT_FALSE(phrases.contains(s(onlyWord))) << onlyWord;
+        EXPECT_TRUE(L10n::wordTable().contains(s(onlyWord))) << onlyWord;
+    }
+}
