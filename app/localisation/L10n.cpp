@@ -72,6 +72,15 @@ QHash<QString, Row> loadTable(const QString& path) {
     return table;
 }
 
+// Cheap test before normalising: combining marks and the other characters that
+// composition can change all lie at U+0300 or above.
+bool mayBeDecomposed(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x300)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString rawValue(Lang lang) {
@@ -141,7 +150,11 @@ QString translate(const QString& text) {
         return text;
 
     const auto& phrases = phraseTable();
-    const auto phrase = phrases.constFind(text);
+    auto phrase = phrases.constFind(text);
+    // The keys are precomposed: a text written with combining marks matches the
+    // key it is canonically equal to.
+    if (phrase == phrases.cend() && mayBeDecomposed(text))
+        phrase = phrases.constFind(text.normalized(QString::NormalizationForm_C));
     if (phrase != phrases.cend() && !phrase->at(column).isEmpty())
         return phrase->at(column);
 

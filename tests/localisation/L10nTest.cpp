@@ -76,6 +76,8 @@ TEST_F(Localisation, TranslateFollowsTheLookupRules) {
         {Lang::en, "Bu metin hiçbir tabloda yok", "Bu metin hiçbir tabloda yok"},
         {Lang::en, "LANGUAGE", "LANGUAGE"},
         {Lang::zh, "LANGUAGE", "LANGUAGE"},
+        // canonically equal to a key: "Çıkış" with a combining cedilla
+        {Lang::en, "C\u0327\u0131k\u0131s\u0327", "Quit"},
         {Lang::en, "%@ ODASI", "%@'S ROOM"},
         {Lang::es, "%@ ODASI", "CUARTO DE %@"},
     };
@@ -98,8 +100,9 @@ TEST_F(Localisation, EveryRowTranslatesInItsLanguageAndStaysTurkishInTurkish) {
         const QString sep = columns[column] == Lang::zh ? QString() : QStringLiteral(" ");
         for (auto it = words.cbegin(); it != words.cend(); ++it) {
             const QString text = it.key() + QStringLiteral(" 7");
-            if (!phrases.contains(text))
+            if (!phrases.contains(text)) {
                 EXPECT_EQ(L10n::translate(text), it.value()[column] + sep + QStringLiteral("7"));
+            }
         }
     }
     L10n::setLanguage(Lang::tr);

@@ -65,6 +65,7 @@ void checkConventions(const char* name, bool wordTable) {
         const QString& key = line.fields[0];
         const QString at = where + key;
         EXPECT_FALSE(keys.contains(key)) << "repeated key " << at.toStdString();
+        EXPECT_EQ(key, key.normalized(QString::NormalizationForm_C)) << "not precomposed: " << at.toStdString();
         keys.insert(key);
         for (const QString& f : line.fields) {
             EXPECT_FALSE(f.isEmpty()) << at.toStdString();
