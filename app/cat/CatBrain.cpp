@@ -1,0 +1,373 @@
+#include "app/cat/CatBrain.h"
+
+#include "app/activities/Extras.h"
+#include "app/life/Companion.h"
+#include "app/partner/PartnerService.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Random.h"
+#include "platform/core/WidgetHost.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+constexpr double tickInterval = 1.0 / 30.0;
+constexpr double saveInterval = 10.0;
+constexpr double largestStep = 0.25;
+
+// Needs, in points per hour.
+constexpr double hungerLoss = 12;
+constexpr double hygieneLoss = 8;
+constexpr double energyLossAwake = 7;
+constexpr double energyGainAsleep = 180;
+constexpr double energyGainOnBed = 270;
+constexpr double happinessLoss = 5;
+constexpr double lowNeed = 20;
+constexpr double relaxedFloor = 70;
+
+// Time away from the app counts at this share of the live rates, up to a cap.
+constexpr double offlineShare = 0.25;
+constexpr double offlineCap = 6 * 3600;
+
+constexpr double widgetReloadWindow = 300;
+
+// TODO(profile): read Profile::shared() once it is in: introEnabled, the
+// "pets" and "feeds" counters, and whether a companion skin is chosen.
+bool profileIntroEnabled() { return true; }
+qint64 profileCounter(const char*) { return 0; }
+bool profileCompanionChosen() { return false; }
+
+const QString keyHunger = QStringLiteral("hunger");
+const QString keyHygiene = QStringLiteral("hygiene");
+const QString keyEnergy = QStringLiteral("energy");
+const QString keyHappiness = QStringLiteral("happiness");
+const QString keySavedAt = QStringLiteral("savedAt");
+const QString keyFurniture = QStringLiteral("furniture_v2");
+const QString keyAutoScale = QStringLiteral("autoScale");
+
+int wholeNumber(double v) { return int(std::round(v)); } // halves away from zero
+
+double within(double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
+
+} // namespace
+
+// ---- furniture records ------------------------------------------------------
+
+QString furnitureKindText(FurnitureKind kind) {
+    switch (kind) {
+    case FurnitureKind::bed: return QStringLiteral("bed");
+    case FurnitureKind::post: return QStringLiteral("post");
+    case FurnitureKind::tree: return QStringLiteral("tree");
+    case FurnitureKind::bowl: return QStringLiteral("bowl");
+    }
+    return QStringLiteral("bed");
+}
+
+std::optional<FurnitureKind> furnitureKindFromText(const QString& text) {
+    for (auto k : {FurnitureKind::bed, FurnitureKind::post, FurnitureKind::tree, FurnitureKind::bowl})
+        if (text == furnitureKindText(k))
+            return k;
+    return std::nullopt;
+}
+
+double iconShakeLifetime(int kind) {
+    switch (kind) {
+    case 0: return 1.4;
+    case 1: return 2.3;
+    case 2: return 2.1;
+    case 3: return 2.6;
+    default: return 1.2;
+    }
+}
+
+namespace {
+
+QByteArray encodeFurniture(const std::vector<Furniture>& pieces) {
+    QJsonArray list;
+    for (const auto& f : pieces) {
+        if (f.kind == FurnitureKind::bowl)
+            continue;
+        QJsonObject o;
+        o.insert(QStringLiteral("id"), f.id);
+        o.insert(QStringLiteral("kind"), furnitureKindText(f.kind));
+        o.insert(QStringLiteral("x"), f.x);
+        o.insert(QStringLiteral("variant"), f.variant);
+        o.insert(QStringLiteral("fill"), f.fill);
+        list.append(o);
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+// The whole list or nothing: one bad piece rejects it.
+std::optional<std::vector<Furniture>> decodeFurniture(const QByteArray& data) {
+    static const QRegularExpression uuid(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    QJsonParseError err;
+    const auto doc = QJsonDocument::fromJson(data, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    std::vector<Furniture> out;
+    for (const auto& item : doc.array()) {
+        if (!item.isObject())
+            return std::nullopt;
+        const auto o = item.toObject();
+        const auto id = o.value(QStringLiteral("id"));
+        const auto kind = o.value(QStringLiteral("kind"));
+        const auto x = o.value(QStringLiteral("x"));
+        const auto variant = o.value(QStringLiteral("variant"));
+        const auto fill = o.value(QStringLiteral("fill"));
+        if (!id.isString() || !uuid.match(id.toString()).hasMatch() || !kind.isString()
+            || !x.isDouble() || !variant.isDouble() || !fill.isDouble())
+            return std::nullopt;
+        const auto k = furnitureKindFromText(kind.toString());
+        const double v = variant.toDouble();
+        if (!k || v != std::floor(v) || std::fabs(v) > 2e9)
+            return std::nullopt;
+        out.push_back(Furniture{id.toString().toUpper(), *k, x.toDouble(), int(v), fill.toDouble()});
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- creation ----------------------------------------------------------------
+
+CatBrain::CatBrain(CatServices s, QObject* parent)
+    : QObject(parent),
+      clock_(s.clock),
+      scheduler_(s.scheduler),
+      random_(s.random),
+      extras_(s.extras ? *s.extras : Extras::shared()),
+      partner_(s.partner ? *s.partner : PartnerService::shared()),
+      widgetHost_(s.widgetHost),
+      stateFiles_(std::move(s.stateFiles)),
+      soundCue_(std::move(s.soundCue)),
+      created_(s.clock.now()),
+      introPending{this, profileIntroEnabled()},
+      defaults(s.defaults ? *s.defaults : Defaults::shared()),
+      companion(std::make_unique<Companion>()),
+      partnerCat(std::make_unique<PartnerCat>()) {
+    lastPets = profileCounter("pets");
+    lastFeeds = profileCounter("feeds");
+    pasteCount = s.pasteboardChangeCount ? s.pasteboardChangeCount() : 0;
+
+    loadState();
+    menuStats.setAutoScale(defaults.type(keyAutoScale) == Defaults::Type::Bool
+                               ? defaults.boolValue(keyAutoScale)
+                               : true);
+    setState(CatState::sitting, 2);
+}
+
+CatBrain::~CatBrain() = default;
+
+double CatBrain::now() const { return clock_.now(); }
+
+double CatBrain::drawAhead(double lo, double hi) {
+    const double t = now();
+    return t + random_.uniform(lo, hi);
+}
+
+void CatBrain::startTimers() {
+    if (timer)
+        scheduler_.cancel(*timer);
+    if (saveTimer)
+        scheduler_.cancel(*saveTimer);
+    lastTick = now();
+    // The timers hold the cat weakly: once it is gone they do nothing.
+    QPointer<CatBrain> self(this);
+    timer = scheduler_.repeat(tickInterval, [self] {
+        if (self)
+            self->tick();
+    });
+    saveTimer = scheduler_.repeat(saveInterval, [self] {
+        if (self)
+            self->saveState();
+    });
+}
+
+// ---- observers ---------------------------------------------------------------
+
+void CatBrain::ballChanged(const std::optional<Ball>& old) {
+    // The ball went away while a trail is left: the trail fades later.
+    if (old && !ball() && !yarn->empty() && !yarnEnd)
+        yarnEnd = now();
+}
+
+void CatBrain::carrierModeChanged(const bool& old) {
+    if (old != carrierMode && layoutChanged)
+        layoutChanged();
+}
+
+void CatBrain::scaleChanged(const double& old) {
+    if (old == scale)
+        return;
+    QPointer<CatBrain> self(this);
+    scheduler_.post([self] {
+        if (self)
+            self->clampToScreen();
+    });
+}
+
+// ---- the tick ----------------------------------------------------------------
+
+void CatBrain::tick() {
+    const double t = now();
+    // Never a step back in time: a clock set back would run the needs backwards,
+    // past their bounds. A long stall counts as one short step.
+    double dt = t - lastTick;
+    dt = dt > 0 ? std::min(dt, largestStep) : 0.0;
+    lastTick = t;
+
+    updateNeeds(dt);
+    syncMenuStats();
+    updateToyPoint();
+    updatePours(t);
+    updateFishes(t);
+    updateIntro(t);
+    updateMouse(t, dt);
+    updateBall(t, dt);
+    expireTransients(t);
+    updateBehaviour(t, dt);
+
+    auto heart = [this, t](double at) {
+        effects.edit([&](auto& list) {
+            list.push_back(Effect{random_.uuid(), QStringLiteral("💖"), at, t, -70, 40, 1.4, 28});
+        });
+        happiness = std::min(happiness + 1.0, 100.0);
+    };
+
+    const bool free = !intro->has_value() && !focusMode && !carrierMode;
+    const bool showCompanion = profileCompanionChosen() && free;
+    if (companion->tick(t, showCompanion, dt, x, minX, maxX))
+        heart(companion->x);
+
+    const bool partnerActive = partner_.status() == PartnerService::Status::linked && free;
+    if (partnerCat->tick(t, partner_.partner(), partnerActive, dt, x, minX, maxX))
+        heart(partnerCat->x);
+}
+
+void CatBrain::updateNeeds(double dt) {
+    if (extras_.relaxed()) {
+        hunger = std::max(hunger(), relaxedFloor);
+        hygiene = std::max(hygiene(), relaxedFloor);
+        energy = std::max(energy(), relaxedFloor);
+        happiness = std::max(happiness(), relaxedFloor);
+        return;
+    }
+    const double h = dt / 3600.0;
+    hunger = std::max(0.0, hunger - hungerLoss * h);
+    hygiene = std::max(0.0, hygiene - hygieneLoss * h);
+    if (state == CatState::sleeping)
+        energy = std::min(100.0, energy + (sleepingOnBed ? energyGainOnBed : energyGainAsleep) * h);
+    else
+        energy = std::max(0.0, energy - energyLossAwake * h);
+    const int low = int(hunger < lowNeed) + int(hygiene < lowNeed) + int(energy < lowNeed);
+    happiness = std::max(0.0, happiness - happinessLoss * h * (1 + low));
+}
+
+void CatBrain::syncMenuStats() {
+    // MenuStats stores (and signals) only a different whole number.
+    menuStats.setHunger(wholeNumber(hunger));
+    menuStats.setHygiene(wholeNumber(hygiene));
+    menuStats.setEnergy(wholeNumber(energy));
+    menuStats.setHappiness(wholeNumber(happiness));
+}
+
+void CatBrain::expireTransients(double t) {
+    if (bubble->has_value() && t > bubbleUntil)
+        bubble = std::nullopt;
+    if (snowing && t > snowUntil)
+        snowing = false;
+    if (yarnEnd && t - *yarnEnd > yarnTrailLinger) {
+        yarn = {};
+        yarnEnd.reset();
+    }
+    if (!iconShakes->empty()
+        && std::any_of(iconShakes->begin(), iconShakes->end(),
+                       [t](const IconShake& s) { return !iconShakeAlive(s, t); })) {
+        iconShakes.edit([t](auto& list) {
+            std::erase_if(list, [t](const IconShake& s) { return !iconShakeAlive(s, t); });
+        });
+    }
+    if (!effects->empty()
+        && std::any_of(effects->begin(), effects->end(),
+                       [t](const Effect& e) { return !effectAlive(e, t); })) {
+        effects.edit([t](auto& list) {
+            std::erase_if(list, [t](const Effect& e) { return !effectAlive(e, t); });
+        });
+    }
+}
+
+void CatBrain::setState(CatState next, double duration) {
+    if (soundCue_)
+        soundCue_(next);
+    state = next;
+    stateStart = now();
+    stateDuration = duration;
+    stateUntil = stateStart + duration;
+}
+
+// ---- saving and restoring ----------------------------------------------------
+
+void CatBrain::saveState() {
+    defaults.setReal(keyHunger, hunger);
+    defaults.setReal(keyHygiene, hygiene);
+    defaults.setReal(keyEnergy, energy);
+    defaults.setReal(keyHappiness, happiness);
+    defaults.setReal(keySavedAt, now());
+    pushWidgetSnapshot(false);
+    defaults.setBytes(keyFurniture, encodeFurniture(furniture));
+}
+
+void CatBrain::loadState() {
+    if (defaults.contains(keyFurniture) && defaults.type(keyFurniture) == Defaults::Type::Bytes) {
+        if (auto pieces = decodeFurniture(defaults.bytes(keyFurniture))) {
+            std::erase_if(*pieces, [](const Furniture& f) { return f.kind == FurnitureKind::bowl; });
+            furniture = std::move(*pieces);
+        }
+    }
+    if (!defaults.contains(keySavedAt))
+        return;
+    // Stored needs are kept within their scale, whatever wrote them.
+    double hu = within(defaults.real(keyHunger, 0), 0, 100);
+    double hy = within(defaults.real(keyHygiene, 0), 0, 100);
+    double en = within(defaults.real(keyEnergy, 0), 0, 100);
+    double ha = within(defaults.real(keyHappiness, 0), 0, 100);
+
+    double elapsed = now() - defaults.real(keySavedAt, 0);
+    if (elapsed > offlineCap)
+        elapsed = offlineCap;
+    if (elapsed > 0) {
+        const double h = elapsed / 3600.0 * offlineShare;
+        hu = std::max(0.0, hu - hungerLoss * h);
+        hy = std::max(0.0, hy - hygieneLoss * h);
+        ha = std::max(0.0, ha - happinessLoss * h);
+        en = std::min(100.0, en + energyGainAsleep * h);
+    }
+    hunger = hu;
+    hygiene = hy;
+    energy = en;
+    happiness = ha;
+}
+
+void CatBrain::pushWidgetSnapshot(bool force) {
+    const double t = now();
+    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, t},
+                      stateFiles_);
+    if (!force && t - lastWidgetReload <= widgetReloadWindow)
+        return;
+    lastWidgetReload = t;
+    if (widgetHost_)
+        widgetHost_->reloadAllTimelines();
+}
+
+} // namespace zovaz

@@ -1,0 +1,355 @@
+#pragma once
+
+#include "app/activities/ActivityRecords.h"
+#include "app/cat/CatRecords.h"
+#include "app/cat/CatState.h"
+#include "app/cat/Published.h"
+#include "app/cat/StateFile.h"
+#include "app/life/WeatherInfo.h"
+#include "app/shell/ShellRecords.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Scheduler.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+class Clock;
+class Companion;
+class Defaults;
+class Extras;
+class PartnerCat;
+class PartnerService;
+class Random;
+class WidgetHost;
+
+// What the cat model is given: time, chance, timers, storage and the services
+// it reads. Clock, scheduler and random are required; any other member left
+// empty takes the process-wide instance (or, for the last four, nothing).
+struct CatServices {
+    Clock& clock;
+    Scheduler& scheduler;
+    Random& random;
+    Defaults* defaults = nullptr;             // Defaults::shared()
+    Extras* extras = nullptr;                 // Extras::shared()
+    PartnerService* partner = nullptr;        // PartnerService::shared()
+    WidgetHost* widgetHost = nullptr;         // none: the widget is never asked to reload
+    StateFileLocations stateFiles = {};       // empty: no state file (the app passes standard())
+    std::function<void(CatState)> soundCue;   // plays a state's sound cue; none: silent
+    std::function<qint64()> pasteboardChangeCount; // none: 0
+};
+
+// The cat's live model: its needs, place, state, and everything around it on
+// the Dock. One instance for the whole run, on the main thread.
+//
+// Fields are public. The published ones (Published<...>) emit changed() on
+// every assignment; views redraw on it. Plain fields change without notice.
+// `state` is written only by setState().
+class CatBrain : public QObject {
+    Q_OBJECT
+public:
+    template <class T>
+    using Pub = Published<CatBrain, T>;
+
+    enum class AfterHop { perch, finalSit, finalHang };
+
+    // Working records of the side activities.
+    struct Hobby {
+        int kind = 0;
+        int stage = 0;
+        double target = 0;
+        double until = 0;
+        double nextFX = 0;
+    };
+    struct SAct {
+        QString kind;
+        double target = 0;
+        double propX = 0;
+        double dir = 1;
+        int stage = 0;
+        int step = 0;
+        int count = 0;
+        double t0 = 0;
+        double bx0 = 0;
+        double bD = 0;
+    };
+    struct Leafy {
+        std::vector<double> leaves;
+        double pileX = 0;
+        int got = 0;
+        bool carrying = false;
+        int stage = 0;
+        double until = 0;
+        double nextFX = 0;
+        double pauseUntil = 0;
+    };
+    struct Clip {
+        QString kind;
+        std::vector<double> stops;
+        int stage = 0;
+        double until = 0;
+        double pauseUntil = 0;
+        bool dropped = false;
+    };
+
+    // Creates the cat, restores its saved needs and furniture and sets it
+    // sitting for 2 s. Starts no timer.
+    explicit CatBrain(CatServices services, QObject* parent = nullptr);
+    ~CatBrain() override;
+    CatBrain(const CatBrain&) = delete;
+    CatBrain& operator=(const CatBrain&) = delete;
+
+    // ---- lifecycle --------------------------------------------------------
+    // The 1/30 s tick and the 10 s save. Calling it again restarts both.
+    void startTimers();
+
+    // ---- tick, needs, state ----------------------------------------------
+    void tick();
+    void updateNeeds(double dt);
+    void syncMenuStats();
+    void expireTransients(double now);
+    // The one writer of `state`: plays its sound cue, then sets it for
+    // `duration` seconds (0 = until the behaviour ends it). Always notifies.
+    void setState(CatState state, double duration);
+
+    // ---- saving, restoring, the widget -----------------------------------
+    void saveState();
+    void loadState();
+    void pushWidgetSnapshot(bool force);
+
+    // ---- behaviour steps of the tick (CatBrainBehaviour*.cpp) -------------
+    void updateToyPoint();
+    void updatePours(double now);
+    void updateFishes(double now);
+    void updateIntro(double now);
+    void updateMouse(double now, double dt);
+    void updateBall(double now, double dt);
+    void updateBehaviour(double now, double dt);
+    void clampToScreen();
+
+    // ---- seams ------------------------------------------------------------
+    double now() const;
+    Clock& clock() const { return clock_; }
+    Scheduler& scheduler() const { return scheduler_; }
+    Random& random() const { return random_; }
+    Extras& extras() const { return extras_; }
+    PartnerService& partnerService() const { return partner_; }
+    void setSoundCue(std::function<void(CatState)> cue) { soundCue_ = std::move(cue); }
+    void setWidgetHost(WidgetHost* host) { widgetHost_ = host; }
+    const StateFileLocations& stateFiles() const { return stateFiles_; }
+    void setStateFiles(StateFileLocations where) { stateFiles_ = std::move(where); }
+
+    // Emits changed(); called by every published field.
+    void publishChange() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    // Something published changed: the needs, the state, a toy, a list...
+    void changed();
+
+private:
+    // Observers of published fields.
+    void ballChanged(const std::optional<Ball>& old);
+    void carrierModeChanged(const bool& old);
+    void scaleChanged(const double& old);
+
+    Clock& clock_;
+    Scheduler& scheduler_;
+    Random& random_;
+    Extras& extras_;
+    PartnerService& partner_;
+    WidgetHost* widgetHost_;
+    StateFileLocations stateFiles_;
+    std::function<void(CatState)> soundCue_;
+    const double created_; // the time the initial values are taken from
+
+    // now + a uniform draw from [lo, hi] seconds, for the first times of the
+    // scheduled events.
+    double drawAhead(double lo, double hi);
+
+public:
+    // ---- fields, in declaration order -------------------------------------
+    // Times are seconds since 1970 (Clock); positions are cat coordinates.
+    Pub<double> hunger{this, 80};
+    Pub<double> hygiene{this, 90};
+    Pub<double> energy{this, 90};
+    Pub<double> happiness{this, 70};
+    Pub<double> x{this, 300};
+    Pub<bool> facingRight{this, true};
+    Pub<CatState> state{this, CatState::sitting};
+    Pub<std::vector<Pour>> pours{this, {}};
+    Pub<std::optional<Ball>> ball{this, std::nullopt, &CatBrain::ballChanged};
+    Pub<std::vector<Furniture>> furniture{this, {}};
+    Pub<std::vector<Effect>> effects{this, {}};
+    Pub<std::vector<Fish>> fishes{this, {}};
+    Pub<std::optional<Intro>> intro{this, std::nullopt};
+    Pub<bool> introPending;
+    bool introMeowed = false;
+    double fullHeight = 800;
+    Pub<std::optional<Mouse>> mouse{this, std::nullopt};
+    double lastMouseAt = created_;
+    Pub<std::vector<double>> yarn{this, {}};
+    std::optional<double> yarnEnd;
+    double dockBand = 0;
+    Pub<std::vector<IconShake>> iconShakes{this, {}};
+    Pub<bool> dockEditMode{this, false};
+    Pub<std::optional<SpecialMove>> special{this, std::nullopt};
+    Pub<double> heldY{this, 0};
+    Pub<bool> isHeld{this, false};
+    Pub<std::optional<Bunny>> bunny{this, std::nullopt};
+    double nextBunnyAt = drawAhead(600, 1200);
+    double nextMouseAt = drawAhead(600, 1200);
+    double lastBathHeart = Clock::distantPast;
+    bool dropping = false;
+    double dropV = 0;
+    double flyDir = 1;
+    qint64 panelStage = 0;
+    double panelEdgeX = 0;
+    std::vector<PanelPerch> perches;
+    double panelRot = 0;
+    qint64 perchPhase = 0;
+    qint64 batKind = 0;
+    double lastActivity = created_;
+    bool idleSleeping = false;
+    const double idleAfter = 1200;
+    Pub<bool> carrierMode{this, false, &CatBrain::carrierModeChanged};
+    Pub<double> windowHeight{this, 380};
+    std::function<void()> layoutChanged;
+    Pub<qint64> carrierVariant{this, 0};
+    Pub<bool> isHovering{this, false};
+    bool bowlHover = false;
+    Pub<double> carrierY{this, 0};
+    std::vector<DockIcon> dockIcons;
+    std::optional<QString> targetIconID;
+    bool batFired = false;
+    Pub<double> scale{this, 1, &CatBrain::scaleChanged};
+    double screenWidth = 1440;
+    Pub<bool> editMode{this, false};
+    Pub<bool> focusMode{this, false};
+    Pub<ToyMode> toy{this, ToyMode::none};
+    Pub<QPointF> toyPoint{this, QPointF(0, 0)};
+    std::function<std::optional<QPointF>()> pointerProvider;
+    MenuStats menuStats;
+    double minX = 70;
+    double maxX = 1400;
+    std::optional<double> trashX;
+    bool isDragging = false;
+    std::optional<Scheduler::TimerId> timer;
+    std::optional<Scheduler::TimerId> saveTimer;
+    double lastTick = created_;
+    double stateStart = created_;
+    double stateDuration = 0;
+    double stateUntil = created_;
+    double walkTarget = 300;
+    std::optional<QString> eatingBowlID;
+    std::optional<QString> targetFurnitureID;
+    double sleepUntil = Clock::distantFuture;
+    bool sleepingOnBed = false;
+    std::optional<double> macSleepStart;
+    std::optional<double> bowlExpireAt;
+    bool fastChase = false;
+    double leapHeight = 60;
+    double lastWidgetReload = Clock::distantPast;
+    Defaults& defaults;
+    double nextFishAt = Clock::distantPast;
+    Pub<std::optional<QString>> bubble{this, std::nullopt};
+    const std::unique_ptr<Companion> companion;
+    const std::unique_ptr<PartnerCat> partnerCat;
+    Pub<bool> snowing{this, false};
+    Pub<std::optional<double>> focusEndsAt{this, std::nullopt};
+    double bubbleUntil = Clock::distantPast;
+    double snowUntil = Clock::distantPast;
+    qint64 focusRunMinutes = 25;
+    std::optional<WeatherInfo> weatherInfo;
+    bool weatherVisit = false;
+    double nextWeatherAt = now() + 60;
+    bool iconLook = false;
+    bool panelWatching = false;
+    std::optional<std::vector<PanelPerch>> panelRestart;
+    double lastNotifyAt = Clock::distantPast;
+    const double lifeStart = created_;
+    bool lowBattery = false;
+    std::optional<bool> wasPlugged;
+    bool online = true;
+    bool musicPlaying = false;
+    AfterHop afterHop = AfterHop::perch;
+    double hopDur = 1;
+    double hopArc = 80;
+    QPointF hopFrom{0, 0};
+    QPointF hopTo{0, 0};
+    double hopStart = created_;
+    bool hopFromWall = false;
+    double perchStart = created_;
+    double perchWalkX = 0;
+    QSet<qint64> perchSaid;
+    bool perchFinal = false;
+    double panelStart = created_;
+    double stageClock = created_;
+    double lastTrack = Clock::distantPast;
+    Pub<std::optional<Guest>> guest{this, std::nullopt};
+    Pub<bool> catHidden{this, false};
+    Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt};
+    double hideX = 0;
+    double hideUntil = Clock::distantPast;
+    std::optional<double> hoverSince;
+    double lastExtras = created_;
+    double nextHobbyAt = drawAhead(200, 420);
+    double nextSickAt = drawAhead(900, 1800);
+    double nextGuestAt = drawAhead(300, 700);
+    double nextHideAt = drawAhead(1200, 2400);
+    double nextSceneAt = drawAhead(300, 600);
+    double nextDreamAt = created_;
+    double lastFoot = Clock::distantPast;
+    bool moody = false;
+    double nextMoodFX = created_;
+    qint64 lastPets = 0;
+    qint64 lastFeeds = 0;
+    double lastBirthdayCheck = Clock::distantPast;
+    double lastRare = Clock::distantPast;
+    double guestChaseUntil = Clock::distantPast;
+    Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
+    Pub<QStringList> roleAccessories{this, {}};
+    QString activeRole;
+    double roleUntil = Clock::distantPast;
+    QHash<QString, double> roleCooldown;
+    double nextRoleCheck = created_;
+    QString lastFrontRole;
+    QString lastFrontID;
+    std::optional<double> roleLostAt;
+    double roleFX = created_;
+    Pub<std::optional<HobbyProp>> djProp{this, std::nullopt};
+    bool djActive = false;
+    qint64 djStage = 0;
+    double djTarget = 0;
+    double djUntil = Clock::distantPast;
+    double djSwapUntil = Clock::distantPast;
+    double djNextFX = created_;
+    double djCooldownUntil = Clock::distantPast;
+    Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
+    Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
+    qint64 lastChimeHour = -1;
+    qint64 lastPop = -1;
+    Pub<QStringList> clipAccessories{this, {}};
+    Pub<std::vector<HobbyProp>> groundProps{this, {}};
+    qint64 pasteCount = 0;
+    double nextPasteCheck = created_;
+    double lastClip = Clock::distantPast;
+    std::optional<Clip> clip;
+    std::optional<Leafy> leafy;
+    std::optional<SAct> act;
+    double lingerUntil = Clock::distantPast;
+    Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
+    Pub<bool> hobbyHeadphones{this, false};
+    std::optional<Hobby> hobby;
+};
+
+} // namespace zovaz
