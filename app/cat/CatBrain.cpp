@@ -1,6 +1,7 @@
 #include "app/cat/CatBrain.h"
 
 #include "app/activities/Extras.h"
+#include "app/cat/Profile.h"
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
 #include "platform/core/Defaults.h"
@@ -39,12 +40,6 @@ constexpr double offlineShare = 0.25;
 constexpr double offlineCap = 6 * 3600;
 
 constexpr double widgetReloadWindow = 300;
-
-// TODO(profile): read Profile::shared() once it is in: introEnabled, the
-// "pets" and "feeds" counters, and whether a companion skin is chosen.
-bool profileIntroEnabled() { return true; }
-qint64 profileCounter(const char*) { return 0; }
-bool profileCompanionChosen() { return false; }
 
 const QString keyHunger = QStringLiteral("hunger");
 const QString keyHygiene = QStringLiteral("hygiene");
@@ -146,18 +141,19 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       clock_(s.clock),
       scheduler_(s.scheduler),
       random_(s.random),
+      profile_(s.profile ? *s.profile : Profile::shared()),
       extras_(s.extras ? *s.extras : Extras::shared()),
       partner_(s.partner ? *s.partner : PartnerService::shared()),
       widgetHost_(s.widgetHost),
       stateFiles_(std::move(s.stateFiles)),
       soundCue_(std::move(s.soundCue)),
       created_(s.clock.now()),
-      introPending{this, profileIntroEnabled()},
+      introPending{this, profile_.introEnabled()},
       defaults(s.defaults ? *s.defaults : Defaults::shared()),
       companion(std::make_unique<Companion>()),
       partnerCat(std::make_unique<PartnerCat>()) {
-    lastPets = profileCounter("pets");
-    lastFeeds = profileCounter("feeds");
+    lastPets = profile_.counter(QStringLiteral("pets"));
+    lastFeeds = profile_.counter(QStringLiteral("feeds"));
     pasteCount = s.pasteboardChangeCount ? s.pasteboardChangeCount() : 0;
 
     loadState();
@@ -246,7 +242,7 @@ void CatBrain::tick() {
     };
 
     const bool free = !intro->has_value() && !focusMode && !carrierMode;
-    const bool showCompanion = profileCompanionChosen() && free;
+    const bool showCompanion = profile_.companionSkin().has_value() && free;
     if (companion->tick(t, showCompanion, dt, x, minX, maxX))
         heart(companion->x);
 

@@ -30,6 +30,7 @@ class Defaults;
 class Extras;
 class PartnerCat;
 class PartnerService;
+class Profile;
 class Random;
 class WidgetHost;
 
@@ -41,6 +42,7 @@ struct CatServices {
     Scheduler& scheduler;
     Random& random;
     Defaults* defaults = nullptr;             // Defaults::shared()
+    Profile* profile = nullptr;               // Profile::shared()
     Extras* extras = nullptr;                 // Extras::shared()
     PartnerService* partner = nullptr;        // PartnerService::shared()
     WidgetHost* widgetHost = nullptr;         // none: the widget is never asked to reload
@@ -142,6 +144,7 @@ public:
     Clock& clock() const { return clock_; }
     Scheduler& scheduler() const { return scheduler_; }
     Random& random() const { return random_; }
+    Profile& profile() const { return profile_; }
     Extras& extras() const { return extras_; }
     PartnerService& partnerService() const { return partner_; }
     void setSoundCue(std::function<void(CatState)> cue) { soundCue_ = std::move(cue); }
@@ -165,6 +168,7 @@ private:
     Clock& clock_;
     Scheduler& scheduler_;
     Random& random_;
+    Profile& profile_;
     Extras& extras_;
     PartnerService& partner_;
     WidgetHost* widgetHost_;

@@ -471,3 +471,17 @@ TEST(CatBrainTimers, TickAndSaveRunOnTheirIntervalsAndStopWithTheCat) {
     f.scheduler.advance(20); // the timers find no cat and do nothing
     EXPECT_FALSE(f.defaults.contains(QStringLiteral("savedAt")));
 }
+
+TEST(CatBrainCreation, ReadsTheProfileOnceAtCreation) {
+    for (bool intro : {true, false}) {
+        CatFixture f;
+        f.profile.setIntroEnabled(intro);
+        f.profile.setCounter(QStringLiteral("pets"), 7);
+        auto cat = f.make();
+        EXPECT_EQ(cat->introPending, intro);
+        EXPECT_EQ(cat->lastPets, 7);
+        EXPECT_EQ(cat->lastFeeds, 0) << "an absent counter counts as 0";
+        f.profile.setIntroEnabled(!intro);
+        EXPECT_EQ(cat->introPending, intro) << "a later change of the setting is not followed";
+    }
+}

@@ -2,11 +2,13 @@
 
 #include "app/activities/Extras.h"
 #include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
 #include "app/partner/PartnerService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
+#include "platform/sim/MemoryLoginItem.h"
 #include "platform/sim/RecordingWidgetHost.h"
 
 #include <QDir>
@@ -23,6 +25,8 @@ struct CatFixture {
     ManualScheduler scheduler{clock};
     ScriptedRandom random{42};
     Defaults defaults;
+    MemoryLoginItem login;
+    Profile profile{defaults, clock, login};
     Extras extras{defaults};
     PartnerService partner;
     RecordingWidgetHost widget;
@@ -40,6 +44,7 @@ struct CatFixture {
             .scheduler = scheduler,
             .random = random,
             .defaults = &defaults,
+            .profile = &profile,
             .extras = &extras,
             .partner = &partner,
             .widgetHost = &widget,
