@@ -306,10 +306,11 @@ void CatBrain::expireTransients(double t) {
 void CatBrain::setState(CatState next, double duration) {
     if (soundCue_)
         soundCue_(next);
-    state = next;
+    // The times first, so that observers notified by the state see them.
     stateStart = now();
     stateDuration = duration;
     stateUntil = stateStart + duration;
+    state = next;
 }
 
 // ---- saving and restoring ----------------------------------------------------

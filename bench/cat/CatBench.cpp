@@ -1,0 +1,104 @@
+#include "app/activities/Extras.h"
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/partner/PartnerService.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
+#include "platform/sim/MemoryLoginItem.h"
+#include "platform/sim/RecordingWidgetHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace zovaz;
+
+namespace {
+
+// A cat with `load` effects, furniture pieces and Dock icons around it, and a
+// view-like observer on its change signal.
+struct World {
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    Random random{1};
+    Defaults defaults;
+    MemoryLoginItem login;
+    Profile profile{defaults, clock, login};
+    Extras extras{defaults};
+    PartnerService partner;
+    RecordingWidgetHost widget;
+    QTemporaryDir dir;
+    std::unique_ptr<CatBrain> cat;
+    long notifications = 0;
+
+    explicit World(int load, int shakes) {
+        QDir().mkpath(dir.filePath(QStringLiteral("widget")));
+        cat = std::make_unique<CatBrain>(CatServices{
+            .clock = clock,
+            .scheduler = scheduler,
+            .random = random,
+            .defaults = &defaults,
+            .profile = &profile,
+            .extras = &extras,
+            .partner = &partner,
+            .widgetHost = &widget,
+            .stateFiles = {dir.filePath(QStringLiteral("state/state.json")), dir.filePath(QStringLiteral("widget"))},
+            .soundCue = {},
+            .pasteboardChangeCount = {},
+        });
+        QObject::connect(cat.get(), &CatBrain::changed, [this] { ++notifications; });
+        const double t = clock.now();
+        std::vector<Effect> effects;
+        std::vector<Furniture> furniture;
+        std::vector<IconShake> iconShakes;
+        for (int i = 0; i < load; ++i) {
+            // Long-lived, so the load stays the same over the whole run.
+            effects.push_back(Effect{random.uuid(), QStringLiteral("💖"), 100.0 + i, t, -70, 40, 1e9, 28});
+            const auto kind = FurnitureKind(i % 3);
+            furniture.push_back(Furniture{random.uuid(), kind, 80.0 + 4 * i, i % 4, 0});
+            cat->dockIcons.push_back(DockIcon::make(QStringLiteral("App %1").arg(i), {}, 90.0 + 4 * i,
+                                                    QRectF(70 + 4 * i, 0, 48, 48)));
+        }
+        for (int i = 0; i < shakes; ++i)
+            iconShakes.push_back(IconShake{random.uuid(), cat->dockIcons[std::size_t(i)], 4, t + 1e9});
+        cat->effects = std::move(effects);
+        cat->furniture = std::move(furniture);
+        cat->iconShakes = std::move(iconShakes);
+        cat->lastTick = t;
+    }
+};
+
+void tick(benchmark::State& state, int load, int shakes) {
+    World w(load, shakes);
+    for (auto _ : state) {
+        w.clock.advance(1.0 / 30);
+        w.cat->tick();
+    }
+    benchmark::DoNotOptimize(w.notifications);
+    state.counters["notifications/tick"] =
+        benchmark::Counter(double(w.notifications) / double(state.iterations()));
+}
+
+// A usual desktop: a few effects, beds and a tree, a dozen Dock icons.
+void BM_TickTypical(benchmark::State& state) { tick(state, 12, 2); }
+// Hundreds of effects, furniture pieces, Dock icons and shaking icons.
+void BM_TickHeavy(benchmark::State& state) { tick(state, 400, 200); }
+
+// One 10 s save: the defaults, the widget's two copies, the furniture list.
+void BM_Save(benchmark::State& state) {
+    World w(int(state.range(0)), 0);
+    for (auto _ : state) {
+        w.clock.advance(10);
+        w.cat->saveState();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TickTypical);
+BENCHMARK(BM_TickHeavy);
+BENCHMARK(BM_Save)->Arg(3)->Arg(300);
