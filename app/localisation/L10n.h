@@ -21,6 +21,8 @@ inline constexpr std::array<Lang, 7> allCases = {
 
 // "auto", "tr", "en", "es", "fr", "zh", "hi".
 QString rawValue(Lang lang);
+// Languages hash by their raw value, so they can key hashed containers.
+inline size_t qHash(Lang lang, size_t seed = 0) { return ::qHash(rawValue(lang), seed); }
 // Exact, case-sensitive match against the seven raw values; anything else
 // (an upper-case code, a code with a region) gives no value.
 std::optional<Lang> fromRawValue(const QString& raw);

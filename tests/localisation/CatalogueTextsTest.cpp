@@ -19,7 +19,8 @@ TEST(CatalogueTexts, AchievementTextsTranslate) {
     for (const Achievement& a : achievementCatalog()) {
         EXPECT_TRUE(phrases.contains(a.title)) << a.id.toStdString() << " " << a.title.toStdString();
         EXPECT_TRUE(phrases.contains(a.desc)) << a.id.toStdString() << " " << a.desc.toStdString();
-        if (!a.unlockText.isEmpty())
+        if (!a.unlockText.isEmpty()) {
             EXPECT_TRUE(phrases.contains(a.unlockText)) << a.id.toStdString() << " " << a.unlockText.toStdString();
+        }
     }
 }

@@ -2,6 +2,8 @@
 #include "app/localisation/PreferredLanguages.h"
 #include "platform/core/Defaults.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace zovaz;
@@ -206,4 +208,10 @@ TEST(NonLatinScript, TellsTextsThePixelFontCannotDraw) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(hasNonLatinScript(s(c.text)), c.expected) << c.text;
+}
+
+TEST(Languages, KeyHashedContainers) {
+    QSet<Lang> seen(L10n::allCases.begin(), L10n::allCases.end());
+    seen.insert(Lang::fr);
+    EXPECT_EQ(seen.size(), qsizetype(L10n::allCases.size()));
 }
