@@ -5,7 +5,9 @@
 #include "app/cat/CatState.h"
 #include "app/cat/Published.h"
 #include "app/cat/StateFile.h"
+#include "app/life/Companion.h"
 #include "app/life/WeatherInfo.h"
+#include "app/partner/PartnerService.h"
 #include "app/shell/ShellRecords.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
@@ -25,11 +27,8 @@
 namespace zovaz {
 
 class Clock;
-class Companion;
 class Defaults;
 class Extras;
-class PartnerCat;
-class PartnerService;
 class Profile;
 class Random;
 class WidgetHost;
@@ -129,7 +128,10 @@ public:
     void loadState();
     void pushWidgetSnapshot(bool force);
 
-    // ---- behaviour steps of the tick (CatBrainBehaviour*.cpp) -------------
+    // ---- behaviour steps of the tick -------------------------------------
+    // Defined in CatBrainBehaviourStubs.cpp for now: simple stand-ins that the
+    // cat's real behaviour (its own source files) replaces, along with the
+    // care actions, food, toys, presentation and banner operations it adds.
     void updateToyPoint();
     void updatePours(double now);
     void updateFishes(double now);

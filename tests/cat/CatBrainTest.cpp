@@ -485,3 +485,79 @@ TEST(CatBrainCreation, ReadsTheProfileOnceAtCreation) {
         EXPECT_EQ(cat->introPending, intro) << "a later change of the setting is not followed";
     }
 }
+
+// ---- companion and partner ----------------------------------------------------------
+
+TEST(CatBrainTick, PartnerCatComesOnlyWhenLinkedAndTheCatIsFree) {
+    const struct {
+        const char* name;
+        PartnerService::Status status;
+        bool intro, focus, carrier;
+        bool active;
+    } cases[] = {
+        {"linked and free", PartnerService::Status::linked, false, false, false, true},
+        {"waiting", PartnerService::Status::waiting, false, false, false, false},
+        {"partner left", PartnerService::Status::partnerLeft, false, false, false, false},
+        {"entry jump", PartnerService::Status::linked, true, false, false, false},
+        {"focus", PartnerService::Status::linked, false, true, false, false},
+        {"carrier", PartnerService::Status::linked, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        CatFixture f;
+        f.partner.setStatus(c.status);
+        f.partner.setPartner(PartnerSnapshot{QStringLiteral("Pamuk"), QStringLiteral("sitting")});
+        auto cat = f.make();
+        if (c.intro)
+            cat->intro = Intro{0, 300, 200, f.clock.now()};
+        cat->focusMode = c.focus;
+        cat->carrierMode = c.carrier;
+        f.clock.advance(1.0 / 30);
+        cat->tick();
+        EXPECT_EQ(cat->partnerCat->active, c.active) << c.name;
+        EXPECT_FALSE(cat->companion->active) << c.name << ": no companion chosen";
+    }
+}
+
+// ---- the switches the needs read -----------------------------------------------------
+
+TEST(Extras, ReadsItsKeysWithTheirDefaultsAndWritesEveryChange) {
+    {
+        Defaults d;
+        Extras e(d);
+        EXPECT_EQ(e.accessory(), QString());
+        EXPECT_FALSE(e.relaxed());
+        EXPECT_TRUE(e.scenesOn());
+        EXPECT_TRUE(e.cuckooOn());
+        EXPECT_TRUE(e.seasonOn());
+        EXPECT_TRUE(e.rolesOn());
+        EXPECT_EQ(e.birthMonth(), 0);
+        EXPECT_EQ(e.birthDay(), 0);
+    }
+    {
+        Defaults d;
+        d.setBool(QStringLiteral("x.relaxed"), true);
+        d.setBool(QStringLiteral("x.scenes"), false);
+        d.setInteger(QStringLiteral("x.cuckoo"), 0);          // not a bool: on
+        d.setText(QStringLiteral("x.season"), QStringLiteral("no")); // not a bool: on
+        d.setText(QStringLiteral("x.acc"), QStringLiteral("hat"));
+        d.setInteger(QStringLiteral("x.bm"), 4);
+        Extras e(d);
+        EXPECT_TRUE(e.relaxed());
+        EXPECT_FALSE(e.scenesOn());
+        EXPECT_TRUE(e.cuckooOn());
+        EXPECT_TRUE(e.seasonOn());
+        EXPECT_EQ(e.accessory(), QStringLiteral("hat"));
+        EXPECT_EQ(e.birthMonth(), 4);
+
+        int signals = 0;
+        QObject::connect(&e, &Extras::changed, [&] { ++signals; });
+        e.setCuckooOn(true); // unchanged, but written back as a bool
+        EXPECT_EQ(signals, 0);
+        EXPECT_EQ(d.type(QStringLiteral("x.cuckoo")), Defaults::Type::Bool);
+        e.setRelaxed(false);
+        e.setBirthDay(12);
+        EXPECT_EQ(signals, 2);
+        EXPECT_FALSE(d.boolValue(QStringLiteral("x.relaxed"), true));
+        EXPECT_EQ(d.integer(QStringLiteral("x.bd")), 12);
+    }
+}

@@ -3,6 +3,7 @@
 #include "app/activities/Extras.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
+#include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
