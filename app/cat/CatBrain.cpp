@@ -4,6 +4,7 @@
 #include "app/cat/Profile.h"
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/WidgetHost.h"
@@ -144,6 +145,7 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       profile_(s.profile ? *s.profile : Profile::shared()),
       extras_(s.extras ? *s.extras : Extras::shared()),
       partner_(s.partner ? *s.partner : PartnerService::shared()),
+      house_(s.house ? *s.house : HouseState::shared()),
       widgetHost_(s.widgetHost),
       stateFiles_(std::move(s.stateFiles)),
       soundCue_(std::move(s.soundCue)),

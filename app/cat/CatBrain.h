@@ -29,6 +29,7 @@ namespace zovaz {
 class Clock;
 class Defaults;
 class Extras;
+class HouseState;
 class Profile;
 class Random;
 class WidgetHost;
@@ -44,6 +45,7 @@ struct CatServices {
     Profile* profile = nullptr;               // Profile::shared()
     Extras* extras = nullptr;                 // Extras::shared()
     PartnerService* partner = nullptr;        // PartnerService::shared()
+    HouseState* house = nullptr;              // HouseState::shared()
     WidgetHost* widgetHost = nullptr;         // none: the widget is never asked to reload
     StateFileLocations stateFiles = {};       // empty: no state file (the app passes standard())
     std::function<void(CatState)> soundCue;   // plays a state's sound cue; none: silent
@@ -140,6 +142,25 @@ public:
     void updateBall(double now, double dt);
     void updateBehaviour(double now, double dt);
     void clampToScreen();
+    // The idle states (sitting, standing, stretching, lookingUp, lying,
+    // dancing, playing, petted, meowing) and walking.
+    bool isIdleOrWalking() const;
+
+    // ---- side activities ----------------------------------------------------
+    // Defined in app/activities/CatBrainActivities.cpp: for now the least the
+    // behaviour needs (canAct in full, the rest minimal); the side activities
+    // replace that file.
+    // Free to start something: not in focus or the carrier, not held, no entry
+    // jump, toy, mouse, ball or bunny, not in the house, not idle-sleeping, and
+    // idle or walking.
+    bool canAct() const;
+    void extrasTick(double now);
+    void updateBunny(double now, double dt);
+    void finishFocusSession();
+    void scheduleWeatherVisit(bool force);
+    bool startDJ(bool force);
+    void stopDJ();
+    void captureRareMoment(const QString& caption);
 
     // ---- seams ------------------------------------------------------------
     double now() const;
@@ -149,6 +170,7 @@ public:
     Profile& profile() const { return profile_; }
     Extras& extras() const { return extras_; }
     PartnerService& partnerService() const { return partner_; }
+    HouseState& house() const { return house_; }
     void setSoundCue(std::function<void(CatState)> cue) { soundCue_ = std::move(cue); }
     void setWidgetHost(WidgetHost* host) { widgetHost_ = host; }
     const StateFileLocations& stateFiles() const { return stateFiles_; }
@@ -173,6 +195,7 @@ private:
     Profile& profile_;
     Extras& extras_;
     PartnerService& partner_;
+    HouseState& house_;
     WidgetHost* widgetHost_;
     StateFileLocations stateFiles_;
     std::function<void(CatState)> soundCue_;

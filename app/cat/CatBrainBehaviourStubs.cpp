@@ -68,4 +68,22 @@ void CatBrain::updateBehaviour(double now, double dt) {
 
 void CatBrain::clampToScreen() {}
 
+bool CatBrain::isIdleOrWalking() const {
+    switch (state()) {
+    case CatState::sitting:
+    case CatState::standing:
+    case CatState::stretching:
+    case CatState::lookingUp:
+    case CatState::lying:
+    case CatState::dancing:
+    case CatState::playing:
+    case CatState::petted:
+    case CatState::meowing:
+    case CatState::walking:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace zovaz

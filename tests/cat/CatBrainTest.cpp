@@ -561,3 +561,35 @@ TEST(Extras, ReadsItsKeysWithTheirDefaultsAndWritesEveryChange) {
         EXPECT_EQ(d.integer(QStringLiteral("x.bd")), 12);
     }
 }
+
+// ---- availability for side activities ----------------------------------------------------
+
+TEST(CatBrainActivities, CanActOnlyWhenFreeAndIdleOrWalking) {
+    const struct {
+        const char* name;
+        std::function<void(CatFixture&, CatBrain&)> arrange;
+        bool canAct;
+    } cases[] = {
+        {"sitting", [](CatFixture&, CatBrain&) {}, true},
+        {"walking", [](CatFixture&, CatBrain& c) { c.setState(CatState::walking, 0); }, true},
+        {"meowing", [](CatFixture&, CatBrain& c) { c.setState(CatState::meowing, 1); }, true},
+        {"eating", [](CatFixture&, CatBrain& c) { c.setState(CatState::eating, 3); }, false},
+        {"sleeping", [](CatFixture&, CatBrain& c) { c.setState(CatState::sleeping, 0); }, false},
+        {"focus", [](CatFixture&, CatBrain& c) { c.focusMode = true; }, false},
+        {"carrier", [](CatFixture&, CatBrain& c) { c.carrierMode = true; }, false},
+        {"held", [](CatFixture&, CatBrain& c) { c.isHeld = true; }, false},
+        {"entry jump", [](CatFixture&, CatBrain& c) { c.intro = Intro{}; }, false},
+        {"laser", [](CatFixture&, CatBrain& c) { c.toy = ToyMode::laser; }, false},
+        {"mouse out", [](CatFixture&, CatBrain& c) { c.mouse = Mouse{}; }, false},
+        {"ball out", [](CatFixture&, CatBrain& c) { c.ball = Ball{}; }, false},
+        {"bunny visiting", [](CatFixture&, CatBrain& c) { c.bunny = Bunny{}; }, false},
+        {"in the house", [](CatFixture& f, CatBrain&) { f.house.setCatInside(true); }, false},
+        {"idle-sleeping", [](CatFixture&, CatBrain& c) { c.idleSleeping = true; }, false},
+    };
+    for (const auto& c : cases) {
+        CatFixture f;
+        auto cat = f.make();
+        c.arrange(f, *cat);
+        EXPECT_EQ(cat->canAct(), c.canAct) << c.name;
+    }
+}

@@ -5,6 +5,7 @@
 #include "app/cat/Profile.h"
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
@@ -30,6 +31,7 @@ struct CatFixture {
     Profile profile{defaults, clock, login};
     Extras extras{defaults};
     PartnerService partner;
+    HouseState house;
     RecordingWidgetHost widget;
     QTemporaryDir dir;
     std::vector<CatState> cues;
@@ -48,6 +50,7 @@ struct CatFixture {
             .profile = &profile,
             .extras = &extras,
             .partner = &partner,
+            .house = &house,
             .widgetHost = &widget,
             .stateFiles = files(),
             .soundCue = [this](CatState s) { cues.push_back(s); },
