@@ -87,11 +87,15 @@ double iconShakeLifetime(int kind) {
 
 namespace {
 
-QByteArray encodeFurniture(const std::vector<Furniture>& pieces) {
+// None when a piece cannot be written as JSON (a position or fill that is not
+// a finite number).
+std::optional<QByteArray> encodeFurniture(const std::vector<Furniture>& pieces) {
     QJsonArray list;
     for (const auto& f : pieces) {
         if (f.kind == FurnitureKind::bowl)
             continue;
+        if (!std::isfinite(f.x) || !std::isfinite(f.fill))
+            return std::nullopt;
         QJsonObject o;
         o.insert(QStringLiteral("id"), f.id);
         o.insert(QStringLiteral("kind"), furnitureKindText(f.kind));
@@ -324,7 +328,8 @@ void CatBrain::saveState() {
     defaults.setReal(keyHappiness, happiness);
     defaults.setReal(keySavedAt, now());
     pushWidgetSnapshot(false);
-    defaults.setBytes(keyFurniture, encodeFurniture(furniture));
+    if (auto data = encodeFurniture(furniture))
+        defaults.setBytes(keyFurniture, *data);
 }
 
 void CatBrain::loadState() {

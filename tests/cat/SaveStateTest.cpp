@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zovaz;
 using namespace zovaz::test;
 
@@ -294,4 +296,16 @@ TEST(StateFile, TheSaveWritesTheFileAndFollowsTheReloadRule) {
     const auto o = QJsonDocument::fromJson(readFile(f.files().sharedFile)).object();
     EXPECT_EQ(o.keys(), (QStringList{"energy", "happiness", "hunger", "hygiene", "savedAt", "sleeping"}));
     EXPECT_EQ(o.value(QStringLiteral("savedAt")).toString(), isoDateTime(t0 + 600));
+}
+
+TEST(CatSave, FurnitureThatCannotBeWrittenKeepsTheStoredList) {
+    CatFixture f;
+    const QByteArray before = furnitureJson({"bed"});
+    f.defaults.setBytes(QStringLiteral("furniture_v2"), before);
+    auto cat = f.make();
+    cat->furniture.edit([](auto& list) { list.front().x = std::numeric_limits<double>::quiet_NaN(); });
+    cat->hunger = 20;
+    cat->saveState();
+    EXPECT_EQ(f.defaults.bytes(QStringLiteral("furniture_v2")), before);
+    EXPECT_EQ(f.defaults.real(QStringLiteral("hunger")), 20) << "the needs are written all the same";
 }
