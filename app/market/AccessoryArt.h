@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/market/AccessoryCatalogue.h"
+#include "app/market/HeadDetection.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace zovaz {
+
+inline QColor toColor(const Rgb& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
+
+// Draws an accessory's pixel art, each cell `px` points square.
+struct PixelGrid {
+    const AccessoryDef* def = nullptr;
+    double px = 1;
+
+    QSizeF size() const;
+    // Each coloured cell is a square of px + 0.4 points, so neighbours overlap
+    // and no seam shows at fractional scales.
+    void paint(QPainter& p, QPointF topLeft) const;
+};
+
+// Where an accessory's art lies on a frame: its rectangle in points from the
+// frame box's top-left corner, and the side of one art cell.
+struct AccessoryPlacement {
+    QRectF rect;
+    double px = 0;
+};
+
+// The place of `def` on the head `anchor`, with `k` points per sprite pixel.
+AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& anchor, double k);
+
+// One worn accessory on one frame. Draws nothing for an unknown id or a frame
+// without a head.
+struct AccessoryArt {
+    QString id;
+    std::optional<HeadInfo> anchor;
+    double k = 1;    // points per sprite pixel (the sprite view's size / 64)
+    double cell = 64; // the strip's frame height in pixels; carried along
+
+    // The rectangle it covers from the frame box's top-left corner; none when it draws nothing.
+    std::optional<QRectF> bounds() const;
+    void paint(QPainter& p, QPointF frameTopLeft) const;
+};
+
+// The main colour of a seated frame: the most frequent bright colour, reduced to
+// 4 bits a channel; the standard orange when the frame is missing or has none.
+Rgb paletteMainColour(const QImage& seatedFrame);
+
+// The palette of the pixel sprites in the current skin's colours: the default
+// sprite palette with 'm' the skin's main colour and 'd' that colour darkened.
+// Made once per skin and kept.
+QHash<QChar, QColor> catPalette();
+
+} // namespace zovaz

@@ -1,0 +1,109 @@
+#include "app/market/AccessoryArt.h"
+
+#include "FrameDrawing.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+const AccessoryDef& def(const char* id) { return *findAccessory(QString::fromLatin1(id)); }
+void expectRect(const QRectF& got, const QRectF& want, const char* what) {
+    EXPECT_NEAR(got.x(), want.x(), 1e-9) << what;
+    EXPECT_NEAR(got.y(), want.y(), 1e-9) << what;
+    EXPECT_NEAR(got.width(), want.width(), 1e-9) << what;
+    EXPECT_NEAR(got.height(), want.height(), 1e-9) << what;
+}
+} // namespace
+
+TEST(AccessoryPlacement, CellsCoverWholeSpritePixels) {
+    // a head 20 pixels wide drawn at 96 points: the crown gets 2 sprite pixels a cell
+    const HeadInfo head{30, 10, 20, std::nullopt};
+    const auto place = placeAccessory(def("crown"), head, 1.5);
+    EXPECT_DOUBLE_EQ(place.px, 3);
+    EXPECT_DOUBLE_EQ(place.rect.width(), 21);
+    // a tiny head still gets one pixel a cell
+    const auto tiny = placeAccessory(def("cowboy"), HeadInfo{10, 4, 5, std::nullopt}, 2);
+    EXPECT_DOUBLE_EQ(tiny.px, 2);
+    EXPECT_DOUBLE_EQ(tiny.rect.width(), 26);
+}
+
+TEST(AccessoryPlacement, EachSlotSitsOnItsPartOfTheHead) {
+    // head centre 30, top 10, width 20 (assumed head height 15.6), 2 points a pixel
+    const HeadInfo head{30, 10, 20, std::nullopt};
+    HeadInfo withEyes = head;
+    withEyes.eye = QPointF(31, 17);
+    struct Case {
+        const char* id;
+        HeadInfo anchor;
+        QRectF rect;
+    };
+    const Case cases[] = {
+        // crown: 7 x 4 cells of 4 points, bottom on top + 0.32 hh
+        {"crown", head, {46, (10 + 0.32 * 15.6) * 2 - 16, 28, 16}},
+        // beanie: 12 x 6 cells of round(1.05 * 20 / 12) = 2 pixels
+        {"beanie", head, {60 - 24, (10 + 0.5 * 15.6) * 2 - 24, 48, 24}},
+        // headphones: 13 x 6 cells of 2 pixels, a quarter of it above the line
+        {"headphones", head, {60 - 26, (10 + 0.45 * 15.6) * 2 - 0.75 * 24, 52, 24}},
+        // glasses without eyes: centred 55 % down the head
+        {"glasses", head, {60 - 24, (10 + 0.55 * 15.6) * 2 - 8, 48, 16}},
+        // glasses with eyes: centred on the eye point
+        {"glasses", withEyes, {62 - 24, 34 - 8, 48, 16}},
+        // the scarf hangs from the bottom of the head
+        {"scarf", head, {60 - 16, (10 + 15.6) * 2, 32, 20}},
+        // the rose: 11 x 3 cells of 1 pixel, moved right by 0.18 of the head
+        {"rose", head, {60 - 11 + 7.2, (10 + 0.85 * 15.6) * 2 - 3, 22, 6}},
+    };
+    for (const Case& c : cases)
+        expectRect(placeAccessory(def(c.id), c.anchor, 2).rect, c.rect, c.id);
+}
+
+TEST(AccessoryArt, DrawsNothingWithoutAHeadOrForAnUnknownId) {
+    const HeadInfo head{30, 10, 20, std::nullopt};
+    EXPECT_FALSE((AccessoryArt{"crown", std::nullopt, 2, 64}.bounds()));
+    EXPECT_FALSE((AccessoryArt{"no-such-hat", head, 2, 64}.bounds()));
+    EXPECT_TRUE((AccessoryArt{"crown", head, 2, 64}.bounds()));
+
+    QImage img = frames::blank(128, 128);
+    QPainter p(&img);
+    AccessoryArt{"no-such-hat", head, 2, 64}.paint(p, QPointF(0, 0));
+    AccessoryArt{"crown", std::nullopt, 2, 64}.paint(p, QPointF(0, 0));
+    p.end();
+    EXPECT_EQ(img, frames::blank(128, 128));
+}
+
+TEST(PixelGrid, PaintsPaletteCellsAndLeavesTheRestClear) {
+    const AccessoryDef& crown = def("crown"); // "y.y.y.y" on top
+    QImage img = frames::blank(7 * 4 + 2, 4 * 4 + 2);
+    QPainter p(&img);
+    PixelGrid{&crown, 4}.paint(p, QPointF(0, 0));
+    p.end();
+    const QColor gold = toColor(crown.pal.value('y'));
+    const QColor red = toColor(crown.pal.value('r'));
+    EXPECT_EQ(img.pixelColor(1, 1).rgb(), gold.rgb());   // cell (0, 0)
+    EXPECT_EQ(img.pixelColor(5, 1).alpha(), 0);          // cell (1, 0) is '.'
+    EXPECT_EQ(img.pixelColor(9, 1).rgb(), gold.rgb());   // cell (2, 0)
+    EXPECT_EQ(img.pixelColor(5, 9).rgb(), red.rgb());    // cell (1, 2) is 'r'
+    EXPECT_EQ(img.pixelColor(29, 17).alpha(), 0);        // beyond the art
+    EXPECT_EQ((PixelGrid{&crown, 4}.size()), QSizeF(28, 16));
+}
+
+TEST(CatPaletteColour, MostFrequentBrightColourReducedToFourBits) {
+    QImage img = frames::blank();
+    frames::fill(img, QRect(0, 0, 10, 10), QColor(200, 100, 40));  // 100 pixels
+    frames::fill(img, QRect(20, 0, 5, 5), QColor(250, 250, 250));  // 25 pixels
+    frames::fill(img, QRect(30, 0, 20, 20), QColor(10, 10, 10));   // dark: not counted
+    const Rgb main = paletteMainColour(img);
+    EXPECT_DOUBLE_EQ(main.r, (16 * 12 + 8) / 255.0);
+    EXPECT_DOUBLE_EQ(main.g, (16 * 6 + 8) / 255.0);
+    EXPECT_DOUBLE_EQ(main.b, (16 * 2 + 8) / 255.0);
+}
+
+TEST(CatPaletteColour, MissingOrDarkFramesGiveTheStandardOrange) {
+    const Rgb orange{214 / 255.0, 140 / 255.0, 70 / 255.0};
+    EXPECT_EQ(paletteMainColour(QImage()), orange);
+    QImage dark = frames::blank();
+    frames::fill(dark, QRect(0, 0, 30, 30), QColor(40, 40, 40));
+    EXPECT_EQ(paletteMainColour(dark), orange);
+}
