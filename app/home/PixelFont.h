@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+class QPainter;
+
+namespace zovaz {
+
+// The 25 letters of the atlas glyph strip, in strip order (no Q: it is written as O).
+const QString& glyphAlphabet();
+
+// Where a letter lies in the atlas strip (y 661, 7 rows high): first and last column,
+// both inclusive. `valid` is false for characters that are not atlas letters.
+struct GlyphColumns {
+    int first = 0;
+    int last = -1;
+    bool valid() const { return last >= first; }
+    int width() const { return last - first + 1; }
+};
+GlyphColumns glyphColumns(QChar letter);
+inline constexpr int glyphStripY = 661;
+inline constexpr int glyphHeight = 7;
+
+// The built-in 5 x 7 patterns of digits and punctuation: rows of '#' (lit) and '.'.
+using MiniGlyphRows = std::array<const char*, 7>;
+// The pattern of `ch`, or nullptr when it has none.
+const MiniGlyphRows* miniGlyph(QChar ch);
+// The characters that have a pattern, in table order.
+const QString& miniGlyphCharacters();
+
+// The text as the pixel font writes it: upper case, Turkish letters and Q mapped to
+// the atlas letters, accented Latin letters stripped of their marks; one user-perceived
+// character at a time.
+QString pixelFontText(const QString& text);
+// The user-perceived characters (grapheme clusters) of a text.
+QStringList graphemes(const QString& text);
+// The atlas image of one letter of the alphabet, or a null image.
+QImage glyphImage(QChar letter);
+// Width of the text drawn with bitmap glyphs (no translation).
+qreal pixelTextWidth(const QString& text, qreal scale);
+// The filter for the cat's name while it is typed: font letters and spaces, 10 at most.
+QString sanitizeCatName(const QString& text);
+// A short upper-case label with the Turkish letters folded, 24 characters at most.
+QString shortPixelLabel(const QString& text);
+
+// Fonts of the fallbacks, sized in pixels of the painted surface.
+QFont pixelFallbackFont(qreal pixelSize, bool monospaced);
+
+// Draws one 5 x 7 pattern, each lit pixel a square of `scale` points.
+struct MiniGlyph {
+    MiniGlyphRows rows{};
+    qreal scale = 1;
+    QColor color;
+
+    QSizeF size() const { return {5 * scale, 7 * scale}; }
+    void paint(QPainter& p, QPointF topLeft) const;
+};
+
+// A label in the pixel font. The text is a Turkish base text, translated when the
+// label is laid out; a text in a script the font cannot show is drawn in a heavy
+// system font 8 x scale high. `verbatim` labels (the user's own data, such as the
+// cat's name) are drawn as they are, never translated.
+class PixelText {
+public:
+    PixelText() = default;
+    PixelText(QString text, qreal scale, QColor color);
+    static PixelText verbatim(QString text, qreal scale, QColor color);
+
+    const QString& text() const { return text_; }
+    qreal scale() const { return scale_; }
+    const QColor& color() const { return color_; }
+    PixelText withColor(QColor color) const;
+
+    // The text as it is drawn (translated unless verbatim).
+    QString displayedText() const;
+    // Whole row: width from the glyphs, height 7 x scale.
+    QSizeF size() const;
+    void paint(QPainter& p, QPointF topLeft) const;
+
+private:
+    struct Item {
+        enum Kind { Space, Glyph, Mini, Fallback } kind;
+        QString text;
+        QImage glyph;
+        const MiniGlyphRows* mini = nullptr;
+        qreal width = 0;
+    };
+    struct Layout {
+        bool systemFont = false;
+        QString whole;
+        QVector<Item> items;
+        QSizeF size;
+    };
+    Layout layout() const;
+
+    QString text_;
+    qreal scale_ = 1;
+    QColor color_;
+    bool translate_ = true;
+};
+
+} // namespace zovaz

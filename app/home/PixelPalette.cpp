@@ -1,0 +1,118 @@
+#include "app/home/PixelPalette.h"
+
+#include "platform/core/Assets.h"
+
+#include <QHash>
+
+namespace zovaz {
+
+namespace PixelPalette {
+const QColor& ink() {
+    static const QColor c = QColor::fromRgbF(64 / 255.f, 57 / 255.f, 57 / 255.f);
+    return c;
+}
+const QColor& cream() {
+    static const QColor c = QColor::fromRgbF(250 / 255.f, 220 / 255.f, 183 / 255.f);
+    return c;
+}
+const QColor& brown() {
+    static const QColor c = QColor::fromRgbF(126 / 255.f, 108 / 255.f, 85 / 255.f);
+    return c;
+}
+const QColor& darkBrown() {
+    static const QColor c = QColor::fromRgbF(0.20f, 0.14f, 0.12f);
+    return c;
+}
+} // namespace PixelPalette
+
+const QColor& windowBackground() {
+    static const QColor c = QColor::fromRgbF(0.33f, 0.25f, 0.21f);
+    return c;
+}
+
+namespace UiSheet {
+QRectF sliderFrame(int level) {
+    const int l = std::clamp(level, 0, 3);
+    return QRectF(449, 450 + 16 * l, 30, 14);
+}
+
+namespace {
+constexpr int iconColumns[12] = {4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7};
+constexpr int iconRows[12] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2};
+} // namespace
+
+QRectF iconRect(int n) {
+    if (n < 0 || n > 11)
+        return {};
+    return QRectF(16 * iconColumns[n], 16 * (28 + iconRows[n]), 16, 16);
+}
+
+QString iconKey(int n) {
+    if (n < 0 || n > 11)
+        return {};
+    return QStringLiteral("icon%1,%2").arg(iconColumns[n]).arg(iconRows[n]);
+}
+} // namespace UiSheet
+
+namespace {
+
+std::function<QImage()>& loaderOverride() {
+    static std::function<QImage()> loader;
+    return loader;
+}
+
+QHash<QString, QImage>& cropCache() {
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+// The atlas itself, kept once it has been found; a missing file is looked for
+// again next time.
+QImage loadAtlas() {
+    if (loaderOverride())
+        return loaderOverride()();
+    static QImage atlas;
+    if (atlas.isNull()) {
+        const QString path = assetPath(QStringLiteral("ui_sheet"), QStringLiteral("png"));
+        if (!path.isEmpty()) {
+            QImage loaded(path);
+            if (!loaded.isNull())
+                atlas = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+    return atlas;
+}
+
+} // namespace
+
+QImage uiSheetImage(const QString& key, const QRectF& rect) {
+    auto& cache = cropCache();
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const QImage atlas = loadAtlas();
+    if (atlas.isNull())
+        return {};
+    // Whole pixels, clipped to the atlas; nothing left means no image.
+    const QRect wanted = rect.toAlignedRect().intersected(atlas.rect());
+    if (wanted.isEmpty())
+        return {};
+    QImage crop = atlas.copy(wanted);
+    if (crop.isNull())
+        return {};
+    if (crop.format() != QImage::Format_ARGB32_Premultiplied)
+        crop = crop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    cache.insert(key, crop);
+    return crop;
+}
+
+QImage uiIcon(int n) {
+    if (n < 0 || n > 11)
+        return {};
+    return uiSheetImage(UiSheet::iconKey(n), UiSheet::iconRect(n));
+}
+
+void setUiSheetLoaderForTesting(std::function<QImage()> loader) { loaderOverride() = std::move(loader); }
+int uiSheetCacheSizeForTesting() { return int(cropCache().size()); }
+void clearUiSheetCacheForTesting() { cropCache().clear(); }
+
+} // namespace zovaz

@@ -1,0 +1,188 @@
+#include "app/home/PixelFont.h"
+#include "PixelKitFixture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+using zovaz::test::UiSheetScope;
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+TEST(PixelFont, AlphabetAndStripColumns) {
+    EXPECT_EQ(glyphAlphabet(), QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXW"));
+    const struct {
+        char letter;
+        int first;
+        int width;
+    } cases[] = {{'A', 9, 6}, {'H', 61, 7}, {'I', 71, 2}, {'M', 97, 7}, {'T', 147, 4},
+                 {'Y', 167, 6}, {'X', 183, 7}, {'W', 192, 9}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(glyphColumns(QLatin1Char(c.letter)).first, c.first) << c.letter;
+        EXPECT_EQ(glyphColumns(QLatin1Char(c.letter)).width(), c.width) << c.letter;
+    }
+    EXPECT_FALSE(glyphColumns(u'Q').valid());
+    EXPECT_FALSE(glyphColumns(u'a').valid());
+}
+
+TEST(PixelFont, MiniGlyphsAreTheTwentyPatterns) {
+    EXPECT_EQ(miniGlyphCharacters(), QStringLiteral("0123456789+!?.:-%/,'"));
+    for (const QChar c : miniGlyphCharacters()) {
+        const MiniGlyphRows* rows = miniGlyph(c);
+        ASSERT_NE(rows, nullptr);
+        for (const char* row : *rows)
+            EXPECT_EQ(strlen(row), 5u) << c.toLatin1();
+    }
+    EXPECT_STREQ((*miniGlyph(u'0'))[2], "#..##");
+    EXPECT_STREQ((*miniGlyph(u'%'))[6], "#..##");
+    EXPECT_STREQ((*miniGlyph(u'\''))[2], ".#...");
+    EXPECT_EQ(miniGlyph(u'A'), nullptr);
+    EXPECT_EQ(miniGlyph(u'#'), nullptr);
+}
+
+TEST(PixelFont, FontText) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Quick", "OUICK"},
+        {"ışık", "ISIK"},
+        {"çöğüş", "COGUS"},
+        {"İstanbul", "ISTANBUL"},
+        {"Élan", "ELAN"},
+        {"straße", "STRASSE"},
+        {"Mañana Ångström", "MANANA ANGSTROM"},
+        {"Øre Łódź", "ORE LODZ"},
+        {"10 KEDI!", "10 KEDI!"},
+        {"e\xCC\x81", "E\xCC\x81"}, // e + combining acute: first scalar is plain E, kept
+        {"中文", "中文"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pixelFontText(u8(c.in)), u8(c.out)) << c.in;
+}
+
+TEST(PixelFont, TextWidth) {
+    const struct {
+        const char* text;
+        qreal scale;
+        qreal width;
+    } cases[] = {
+        {"", 2, 0},
+        {"AB", 2, 24},              // (6 + 5 + 1) x 2
+        {"A B", 1, 16},             // 6 + 3 + 5 + 2 gaps
+        {"10", 1, 11},
+        {"q", 1, 5},                // written as O
+        {"ışık", 1, 2 + 5 + 2 + 6 + 3},
+        {"W!", 1.5, (9 + 5 + 1) * 1.5},
+        {"e\xCC\x81", 1, 5},        // one character that falls back to the system font
+        {"🐟", 1, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(pixelTextWidth(u8(c.text), c.scale), c.width) << c.text;
+}
+
+TEST(PixelFont, CatNameFilter) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Mırnav 123!", "MIRNAV "},
+        {"abcdefghijkl", "ABCDEFGHIJ"},
+        {"  zo  ", "  ZO  "},
+        {"Çiçek", "CICEK"},
+        {"Tab\tCat", "TABCAT"},
+        {"猫咪", "猫咪"},
+        {"🐟🐟", ""},
+        {"e\xCC\x81t\xC3\xA9", "E\xCC\x81T" "E"}, // a combining mark stays with its letter
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sanitizeCatName(u8(c.in)), u8(c.out)) << c.in;
+    EXPECT_EQ(graphemes(sanitizeCatName(u8("ééééééééééééé"))).size(), 10);
+}
+
+TEST(PixelFont, ShortLabel) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"é", "É"},
+        {"q", "Q"},
+        {"İzmir", "IZMIR"},
+        {"Şanlıurfa", "SANLIURFA"},
+        {"Çanakkale Boğazı", "CANAKKALE BOGAZI"},
+        {"abcdefghijklmnopqrstuvwxyz1234", "ABCDEFGHIJKLMNOPQRSTUVWX"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortPixelLabel(u8(c.in)), u8(c.out)) << c.in;
+}
+
+namespace {
+QImage paintText(const PixelText& t, QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    t.paint(p, QPointF(0, 0));
+    return img;
+}
+int inkedColumns(const QImage& img) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y).alpha() > 0) {
+                ++n;
+                break;
+            }
+    return n;
+}
+} // namespace
+
+TEST(PixelText, LaysOutAtlasGlyphsMiniGlyphsAndSpaces) {
+    UiSheetScope atlas;
+    const PixelText t(QStringLiteral("A1 B"), 2, Qt::red);
+    // A 6, gap, 1 5, gap, space 3, gap, B 5: 6+5+3+5 + 3 gaps = 22 units.
+    EXPECT_EQ(t.size(), QSizeF(44, 14));
+    EXPECT_DOUBLE_EQ(t.size().width(), pixelTextWidth(t.text(), 2));
+    const QImage img = paintText(t, QSize(44, 14));
+    // The letter A is the atlas block tinted red; the gap after it is empty.
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(12, 1).alpha(), 0);
+    // The digit 1: row 0 "..#.." lights column 2 of the pattern.
+    EXPECT_EQ(img.pixelColor(14 + 2 * 2 + 1, 1), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(14 + 1, 1).alpha(), 0);
+    // The space is empty: from x 26 to 32.
+    for (int x = 26; x < 32; ++x)
+        EXPECT_EQ(img.pixelColor(x, 7).alpha(), 0) << x;
+}
+
+TEST(PixelText, EmptyTextIsAnEmptyRowOfFullHeight) {
+    EXPECT_EQ(PixelText(QString(), 3, Qt::black).size(), QSizeF(0, 21));
+}
+
+TEST(PixelText, LettersFallBackToTheSystemFontWithoutTheAtlas) {
+    UiSheetScope noAtlas(false);
+    const PixelText t(QStringLiteral("AB"), 2, Qt::black);
+    // Not the bitmap width: each letter is measured in the monospaced fallback font.
+    EXPECT_GT(t.size().width(), 0);
+    EXPECT_EQ(t.size().height(), 14);
+    EXPECT_GT(inkedColumns(paintText(t, t.size().toSize() + QSize(4, 4))), 0);
+}
+
+TEST(PixelText, NonLatinScriptIsOneSystemFontRun) {
+    UiSheetScope atlas;
+    const PixelText zh(u8("中文"), 2, Qt::black);
+    const PixelText hi(u8("हिन्दी"), 2, Qt::black);
+    EXPECT_EQ(zh.size().height(), 14);
+    EXPECT_GT(zh.size().width(), 0);
+    EXPECT_GT(hi.size().width(), 0);
+    // Not laid out as characters 5 wide with gaps.
+    EXPECT_NE(zh.size().width(), pixelTextWidth(zh.text(), 2));
+}
+
+TEST(PixelText, VerbatimTextIsTheUsersOwn) {
+    const PixelText name = PixelText::verbatim(QStringLiteral("MAMA VER"), 2, Qt::white);
+    EXPECT_EQ(name.displayedText(), QStringLiteral("MAMA VER"));
+}

@@ -1,0 +1,208 @@
+// Renders the pixel interface kit offscreen into PNGs for review:
+//   zovaz-gallery [output folder]   (default: ./gallery)
+// controls.png: every control and frame; sprites.png: every pixel sprite with all its
+// frames; text.png: a line of pixel text in every language.
+#include "app/home/PixelControls.h"
+#include "app/home/PixelFont.h"
+#include "app/home/PixelPalette.h"
+#include "app/home/PixelSprites.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace zovaz;
+
+namespace {
+
+QImage canvas(int w, int h, const QColor& background) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(background);
+    return img;
+}
+
+void caption(QPainter& p, QPointF at, const QString& text, const QColor& color = PixelPalette::cream()) {
+    PixelText::verbatim(text, 1.4, color).paint(p, at);
+}
+
+bool save(const QImage& img, const QString& path) {
+    if (!img.save(path, "PNG")) {
+        std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+QImage controlsSheet() {
+    QImage img = canvas(900, 1000, windowBackground());
+    QPainter p(&img);
+    qreal y = 16;
+    const bool atlas = !uiSheetImage(QStringLiteral("hud"), UiSheet::hud).isNull();
+    caption(p, {16, y}, atlas ? QStringLiteral("ATLAS LOADED") : QStringLiteral("ATLAS MISSING: FALLBACKS"));
+    y += 28;
+
+    // Buttons: light and dark, up and pressed.
+    caption(p, {16, y}, QStringLiteral("BUTTONS"));
+    y += 20;
+    qreal x = 16;
+    for (const bool dark : {false, true}) {
+        for (const bool pressed : {false, true}) {
+            const QColor ink = dark ? PixelPalette::cream() : PixelPalette::ink();
+            PixelButton b{dark, 190, 45, PixelItem::of(PixelText(QStringLiteral("KAYDET"), 2, ink))};
+            b.paint(p, {x, y}, pressed);
+            x += 206;
+        }
+    }
+    y += 64;
+    PixelButton wide{false, 236, 45,
+                     PixelItem::row({PixelItem::of(PixelText(QStringLiteral("ENGLISH"), 2, PixelPalette::ink())),
+                                     PixelItem::of(PixelText(QStringLiteral("v"), 2, PixelPalette::brown()))},
+                                    8)};
+    wide.paint(p, {16, y});
+    PixelButton small{false, 60, 30, PixelImage{uiIcon(2), 1.5}.item()};
+    small.paint(p, {270, y + 8});
+    y += 64;
+
+    // Sliders and switches.
+    caption(p, {16, y}, QStringLiteral("SLIDER 0-3, LEVEL 7, SWITCH OFF/ON"));
+    y += 20;
+    x = 16;
+    for (const int level : {0, 1, 2, 3, 7}) {
+        PixelSlider{level, 3}.paint(p, {x, y});
+        x += 106;
+    }
+    PixelToggle{false, 3}.paint(p, {x, y});
+    PixelToggle{true, 3}.paint(p, {x + 106, y});
+    y += 60;
+    PixelToggleRow{QStringLiteral("RAHAT MOD"), true}.paint(p, {16, y});
+    PixelToggleRow{QStringLiteral("SESLER"), false}.paint(p, {400, y});
+    y += 60;
+
+    // Bars.
+    caption(p, {16, y}, QStringLiteral("BARS -5, 1, 50, 100, 250"));
+    y += 20;
+    for (const double v : {-5.0, 1.0, 50.0, 100.0, 250.0}) {
+        PixelBar{v, QColor(194, 87, 68), 2}.paint(p, QRectF(16, y, 200, 10));
+        PixelBar{v, QColor(120, 177, 186), 3.2}.paint(p, QRectF(240, y - 3, 300, 16));
+        y += 24;
+    }
+    y += 8;
+
+    // Name plates: the overlay's plate and the home window's tag.
+    caption(p, {16, y}, QStringLiteral("NAMEPLATE, NAME BAR"));
+    y += 20;
+    NameplateView{QStringLiteral("ZOVAZ")}.paint(p, {16, y});
+    NameplateView{QStringLiteral("MAMA VER")}.paint(p, {180, y});
+    NameBar{QStringLiteral("ZOVAZ"), 3.2}.paint(p, {400, y});
+    y += 80;
+
+    // Frames at the scales the windows use and at fractional scales.
+    caption(p, {16, y}, QStringLiteral("CARD 3, CARD 4, HIGHLIGHT 3, PANEL 4, CARD 2.5, CARD 1.7"));
+    y += 20;
+    x = 16;
+    const SlicedBackground frames[] = {Frames::card(3), Frames::card(4), Frames::highlightedCard(3),
+                                       Frames::panel(4), Frames::card(2.5), Frames::card(1.7)};
+    for (const SlicedBackground& f : frames) {
+        f.paint(p, QRectF(x, y, 120.5, 90.3));
+        x += 140;
+    }
+    y += 110;
+
+    // Icons and image fallbacks.
+    caption(p, {16, y}, QStringLiteral("ICONS 0-11, FALLBACK AT 2"));
+    y += 20;
+    x = 16;
+    for (int n = 0; n < 12; ++n) {
+        PixelImage{uiIcon(n), 3}.paint(p, QPointF(x, y));
+        x += 56;
+    }
+    PixelImage{QImage(), 2}.paint(p, QPointF(x, y));
+    y += 64;
+    PixelImage{uiSheetImage(QStringLiteral("hud"), UiSheet::hud), 3}.paint(p, QPointF(16, y));
+    PixelImage{uiSheetImage(QStringLiteral("bone"), UiSheet::bone), 3}.paint(p, QPointF(260, y));
+    PixelImage{uiSheetImage(QStringLiteral("paw"), UiSheet::paw), 2}.paint(p, QPointF(340, y));
+    return img;
+}
+
+QImage spritesSheet(const QColor& background) {
+    QStringList names = pxSprites().keys();
+    std::sort(names.begin(), names.end());
+    const qreal px = 4;
+    const int columns = 4;
+    const int cellW = 300;
+    const int cellH = 110;
+    const int rows = int((names.size() + columns - 1) / columns);
+    QImage img = canvas(columns * cellW, rows * cellH + 10, background);
+    QPainter p(&img);
+    const QColor label = background.lightness() > 128 ? PixelPalette::ink() : PixelPalette::cream();
+    for (int i = 0; i < names.size(); ++i) {
+        const qreal cx = (i % columns) * cellW + 10;
+        const qreal cy = (i / columns) * cellH + 10;
+        const PxSprite& frames = pxSprites().value(names[i]);
+        caption(p, {cx, cy}, QStringLiteral("%1 %2").arg(names[i].toUpper()).arg(frames.size()), label);
+        qreal x = cx;
+        for (int f = 0; f < frames.size(); ++f) {
+            PXView v{names[i], px, false, 0, std::nullopt, f};
+            if (names[i] == u"cathead" || names[i] == u"tail")
+                v.palette = PxPalette{{u'm', QColor(232, 160, 96)}, {u'd', QColor(120, 70, 40)}};
+            v.paint(p, {x, cy + 16}, 0);
+            x += v.size().width() + 8;
+        }
+    }
+    return img;
+}
+
+QImage textSheet() {
+    // One line per language; until the language lookup is wired in they show the
+    // base text, the language names and a sample of each script.
+    const struct {
+        const char* lang;
+        const char* text;
+    } lines[] = {
+        {"TR", "MAMA VER  ÇÖĞÜŞ ışık İ 10% 3/4"},
+        {"EN", "Feed the cat! Quick? 1,5 - 2:30"},
+        {"ES", "Dar de comer, Mañana, Año"},
+        {"FR", "Nourrir le chat, Élan, Garçon, Crème brûlée"},
+        {"ZH", "喂猫 中文"},
+        {"HI", "बिल्ली को खिलाओ हिन्दी"},
+        {"EMOJI", "KEDI 🐟 ❤️"},
+    };
+    QImage img = canvas(1100, 40 + int(std::size(lines)) * 3 * 36, windowBackground());
+    QPainter p(&img);
+    qreal y = 16;
+    for (const auto& line : lines) {
+        caption(p, {16, y + 4}, QString::fromLatin1(line.lang));
+        qreal x = 110;
+        for (const qreal scale : {1.4, 2.0, 3.0}) {
+            const PixelText t(QString::fromUtf8(line.text), scale, PixelPalette::cream());
+            if (scale == 3.0) {
+                y += 30;
+                x = 110;
+            }
+            t.paint(p, {x, y});
+            x += t.size().width() + 40;
+        }
+        y += 60;
+    }
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+    QDir().mkpath(out);
+    bool ok = save(controlsSheet(), out + QStringLiteral("/controls.png"));
+    ok = save(spritesSheet(QColor(250, 250, 246)), out + QStringLiteral("/sprites-light.png")) && ok;
+    ok = save(spritesSheet(QColor(40, 40, 48)), out + QStringLiteral("/sprites-dark.png")) && ok;
+    ok = save(textSheet(), out + QStringLiteral("/text.png")) && ok;
+    return ok ? 0 : 1;
+}
