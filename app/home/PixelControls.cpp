@@ -323,11 +323,7 @@ void NameplateView::paint(QPainter& p, QPointF topLeft) const {
 // ---- NameBar
 
 void NameBar::paint(QPainter& p, QPointF topLeft) const {
-    const PixelImage plate{uiSheetImage(QStringLiteral("nametag"), UiSheet::nametag), k};
-    if (plate.image.isNull())
-        plate.paint(p, QRectF(topLeft, size()));
-    else
-        plate.paint(p, topLeft);
+    PixelImage{uiSheetImage(QStringLiteral("nametag"), UiSheet::nametag), k}.paint(p, topLeft);
     PixelText::verbatim(name, 0.5 * k, PixelPalette::ink()).paint(p, topLeft + QPointF(22 * k, 8.2 * k));
 }
 

@@ -1,6 +1,7 @@
 #include "app/home/PixelFont.h"
 
 #include "app/home/PixelPalette.h"
+#include "app/localisation/L10n.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -13,17 +14,6 @@
 namespace zovaz {
 
 namespace {
-
-// Until the language lookup is wired in, texts are shown as they are.
-QString translateText(const QString& text) { return text; }
-
-bool nonLatinScript(const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
-        if ((c & ~char32_t(0x7F)) == 0x900 || (c >= 0x2E80 && c - 0x2E80 < 0xD170))
-            return true;
-    }
-    return false;
-}
 
 struct Letter {
     char ch;
@@ -303,13 +293,13 @@ PixelText PixelText::withColor(QColor color) const {
     return t;
 }
 
-QString PixelText::displayedText() const { return translate_ ? translateText(text_) : text_; }
+QString PixelText::displayedText() const { return translate_ ? L10n::translate(text_) : text_; }
 
 PixelText::Layout PixelText::layout() const {
     Layout l;
     const QString t = displayedText();
     const qreal rowHeight = 7 * scale_;
-    if (nonLatinScript(t)) {
+    if (hasNonLatinScript(t)) {
         l.systemFont = true;
         l.whole = t;
         const QFontMetricsF fm(pixelFallbackFont(8 * scale_, false));

@@ -53,3 +53,26 @@ public:
 };
 
 } // namespace zovaz::test
+
+#include "app/localisation/L10n.h"
+#include "platform/core/Defaults.h"
+
+namespace zovaz::test {
+
+// Shows texts in one language for one test, on an in-memory store; Turkish after.
+class LanguageScope {
+public:
+    explicit LanguageScope(L10n::Lang lang) {
+        Defaults::setShared(&store_);
+        L10n::setLanguage(lang);
+    }
+    ~LanguageScope() {
+        L10n::setLanguage(L10n::Lang::tr);
+        Defaults::setShared(nullptr);
+    }
+
+private:
+    Defaults store_;
+};
+
+} // namespace zovaz::test
