@@ -61,10 +61,4 @@ void CatBrain::stopDJ() {
         setState(CatState::sitting, 2);
 }
 
-void CatBrain::captureRareMoment(const QString&) {
-    const double t = now();
-    if (t - lastRare > 120)
-        lastRare = t;
-}
-
 } // namespace zovaz

@@ -160,7 +160,11 @@ public:
     void scheduleWeatherVisit(bool force);
     bool startDJ(bool force);
     void stopDJ();
+    // An album photo of a rare moment, at most one every two minutes, taken
+    // 0.7 s later (app/activities/Moments.cpp).
     void captureRareMoment(const QString& caption);
+    // "<name> DOCKTA <what it does>", translated (app/activities/Moments.cpp).
+    QString activityCaption() const;
 
     // ---- seams ------------------------------------------------------------
     double now() const;

@@ -1,0 +1,77 @@
+// Captions of what the cat is doing and the photos of its rare moments.
+#include "app/activities/Moments.h"
+
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/localisation/L10n.h"
+
+#include <QPointer>
+
+namespace zovaz {
+
+namespace {
+RarePhotoTaker& rarePhotoTaker() {
+    static RarePhotoTaker taker;
+    return taker;
+}
+} // namespace
+
+void setRarePhotoTaker(RarePhotoTaker taker) { rarePhotoTaker() = std::move(taker); }
+
+QString activityWord(CatState state) {
+    switch (state) {
+    case CatState::goingToFood:
+    case CatState::eating:
+        return QStringLiteral("YEMEK YIYOR");
+    case CatState::chasingToy:
+    case CatState::chasingBall:
+    case CatState::kickingBall:
+    case CatState::chasingMouse:
+    case CatState::playing:
+    case CatState::chasingBunny:
+        return QStringLiteral("OYNUYOR");
+    case CatState::inBox:
+        return QStringLiteral("ODAKLANIYOR");
+    case CatState::sleeping:
+        return QStringLiteral("UYUYOR");
+    case CatState::dancing:
+        return QStringLiteral("DANS EDIYOR");
+    case CatState::bathing:
+        return QStringLiteral("BANYO YAPIYOR");
+    default:
+        return QStringLiteral("DINLENIYOR");
+    }
+}
+
+QString CatBrain::activityCaption() const {
+    const QString placeholder = QStringLiteral("%@");
+    QString text = L10n::translate(QStringLiteral("%@ DOCKTA %@"));
+    // The name is the user's own: it goes in untranslated, and a "%@" inside
+    // it is never taken for the second placeholder.
+    const qsizetype first = text.indexOf(placeholder);
+    if (first < 0)
+        return text;
+    const QString name = profile().name();
+    text.replace(first, placeholder.size(), name);
+    const qsizetype second = text.indexOf(placeholder, first + name.size());
+    if (second >= 0)
+        text.replace(second, placeholder.size(), L10n::translate(activityWord(state)));
+    return text;
+}
+
+void CatBrain::captureRareMoment(const QString& caption) {
+    const double t = now();
+    if (t - lastRare <= 120)
+        return;
+    lastRare = t;
+    const QString text = profile().name() + QLatin1Char(' ') + L10n::translate(caption);
+    QPointer<CatBrain> self(this);
+    scheduler().after(0.7, [self, text] {
+        if (!self)
+            return;
+        if (const RarePhotoTaker& take = rarePhotoTaker())
+            take(*self, text);
+    });
+}
+
+} // namespace zovaz

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/cat/CatState.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace zovaz {
+
+class CatBrain;
+
+// The Turkish base word for what the cat is doing in `state` ("UYUYOR", ...),
+// the second half of the cat's caption.
+QString activityWord(CatState state);
+
+// Takes the album photo of a rare moment: given the cat and the caption. The
+// album installs it; until then rare moments are counted but not photographed.
+using RarePhotoTaker = std::function<void(CatBrain& brain, const QString& caption)>;
+void setRarePhotoTaker(RarePhotoTaker taker);
+
+} // namespace zovaz
