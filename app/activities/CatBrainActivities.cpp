@@ -39,9 +39,8 @@ void CatBrain::updateBunny(double, double) {}
 
 void CatBrain::finishFocusSession() {
     focusEndsAt = std::nullopt;
-    focusMode = false;
+    setFocusMode(false);
     menuStats.setFocus(false);
-    setState(CatState::sitting, 1.5);
 }
 
 void CatBrain::scheduleWeatherVisit(bool) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/activities/ActivityRecords.h"
+#include "app/cat/CatArt.h"
 #include "app/cat/CatRecords.h"
 #include "app/cat/CatState.h"
 #include "app/cat/Published.h"
@@ -32,6 +33,7 @@ class Extras;
 class HouseState;
 class Profile;
 class Random;
+class UsageStats;
 class WidgetHost;
 
 // What the cat model is given: time, chance, timers, storage and the services
@@ -165,6 +167,71 @@ public:
     void captureRareMoment(const QString& caption);
     // "<name> DOCKTA <what it does>", translated (app/activities/Moments.cpp).
     QString activityCaption() const;
+
+    // ---- behaviour (CatBehaviour.cpp, CatChoice.cpp) ------------------------
+    void finishState();
+    void chooseNextActivity();
+    // Moves x toward target by speed * dt; true on arrival (x is then on it).
+    bool walkStep(double target, double speed, double dt);
+    void startWalk();
+    void startSpecialMove(const SpecialMove& move);
+    void periodicChecks(double now);
+    void reactToWeather();
+    // The first bowl on the Dock, or null.
+    const Furniture* firstBowl() const;
+    bool wantsBowl() const;
+    std::optional<Ball> liveBall() const;
+    // Where the cat stands to use a piece.
+    double approachX(const Furniture& piece) const;
+
+    // ---- food, bowls and fish (CatFood.cpp) --------------------------------
+    void feed(double portion);
+    void placeBowl();
+    void dropQuitFish(std::optional<double> iconX, double portion);
+
+    // ---- toys, ball and mouse (CatToys.cpp) ---------------------------------
+    void setToyMode(ToyMode mode);
+    void updateToyChase(double now, double dt);
+    void throwBall(bool yarnBall);
+    void maybeSpawnMouse();
+
+    // ---- presentation for the overlay (CatPresentation.cpp) ----------------
+    SpriteAnim animationName() const;
+    double spriteLift() const;   // points, positive downward
+    double spriteTilt() const;   // degrees
+    double isCatDrawn() const;   // opacity, 1 or 0
+    QStringList wornAccessories() const;
+    // The entrance jump, one second after launch.
+    void startIntro();
+
+    // ---- care actions and handling (CatCare.cpp) ----------------------------
+    void pet();
+    void takeBath();
+    void toggleSleep();
+    void wakeUp();
+    void leaveHouse();
+    void beginHold();
+    void dragHeld(double x, double y);
+    // What the overlay does when the user lets go of the held cat.
+    void releaseHold();
+    void setEditMode(bool on);
+    void moveCarrier(double x, double y);
+    void moveFurniture(const QString& id, double x);
+    void setFocusMode(bool on);
+    void addFurniture(FurnitureKind kind);
+    void say(const QString& text, double seconds);
+
+    // ---- the banner stay (stand-in in CatBannerStandIn.cpp) -------------------
+    void updatePanel(double now, double dt);
+
+    // Appends a rising effect born now.
+    void addEffect(const QString& emoji, double x, double startY, double rise, double life, double size);
+    // The usage statistics: the process-wide ones unless a test or tool
+    // installed its own below.
+    UsageStats& usage() const;
+    UsageStats* usageStats = nullptr;
+    // What the cat asks of the art and sound (skins, sprite bounds, the meow).
+    CatArt art;
 
     // ---- seams ------------------------------------------------------------
     double now() const;

@@ -179,6 +179,9 @@ TEST(CatBrainTick, OneHourOfTicksFromFiftyGivesTheHourlyFigures) {
     CatFixture f;
     auto cat = f.make();
     setNeeds(*cat, {50, 50, 50, 50});
+    // In its carrier the cat keeps still: only time changes its needs.
+    cat->carrierMode = true;
+    cat->setFocusMode(true);
     cat->startTimers();
     f.scheduler.advance(3600);
     // Virtual timers at 1/30 s on an absolute clock drift by a few ms per hour.

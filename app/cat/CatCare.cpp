@@ -1,0 +1,230 @@
+// What the user does with the cat: petting, bathing, putting to sleep and
+// waking, picking it up and dragging it, furniture editing and moving, the
+// carrier, focus mode, new furniture, the speech bubble, and keeping
+// everything on screen.
+#include "app/cat/CatBrain.h"
+
+#include "app/cat/Profile.h"
+#include "app/life/Achievements.h"
+#include "app/room/HouseState.h"
+#include "platform/core/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+// Minutes of a focus session by the profile's focus level.
+constexpr int focusMinutes[] = {15, 25, 45, 60};
+
+double clampInto(double v, double lo, double hi) { return std::min(std::max(lo, v), hi); }
+
+void heart(CatBrain& cat, double life) {
+    cat.addEffect(QStringLiteral("💖"), cat.x, cat.art.smallSkin() ? -68.25 : -105, 45, life, 36);
+}
+
+void sitUp(CatBrain& cat) {
+    cat.sleepUntil = Clock::distantFuture;
+    cat.sleepingOnBed = false;
+    cat.setState(CatState::sitting, 2);
+    cat.pushWidgetSnapshot(true);
+}
+
+} // namespace
+
+void CatBrain::wakeUp() {
+    lastActivity = now();
+    if (house().catInside()) {
+        leaveHouse();
+        return;
+    }
+    if (idleSleeping) {
+        idleSleeping = false;
+        if (state == CatState::sleeping)
+            sitUp(*this);
+    }
+}
+
+void CatBrain::leaveHouse() {
+    house().setCatInside(false);
+    idleSleeping = false;
+    heart(*this, 1.2);
+    sitUp(*this);
+}
+
+void CatBrain::pet() {
+    wakeUp();
+    if (focusMode || editMode)
+        return;
+    happiness = std::min(100.0, happiness + 8);
+    profile().addToCounter(counters::pets, 1);
+    pushWidgetSnapshot(true);
+    switch (state.get()) {
+    case CatState::eating:
+    case CatState::enteringTrash:
+    case CatState::inTrash:
+    case CatState::leavingTrash:
+        return;
+    case CatState::sleeping:
+        if (energy <= 5)
+            return;
+        sitUp(*this);
+        break;
+    default:
+        break;
+    }
+    heart(*this, 1.4);
+    setState(CatState::petted, 2.2);
+}
+
+void CatBrain::takeBath() {
+    if (focusMode || isHeld || intro->has_value() || house().catInside())
+        return;
+    wakeUp();
+    special = std::nullopt;
+    setState(CatState::bathing, 6.5);
+}
+
+void CatBrain::toggleSleep() {
+    wakeUp();
+    if (focusMode)
+        return;
+    sleepUntil = Clock::distantFuture;
+    sleepingOnBed = false;
+    if (state == CatState::sleeping)
+        setState(CatState::sitting, 2);
+    else
+        setState(CatState::sleeping, 0);
+    pushWidgetSnapshot(true);
+}
+
+void CatBrain::beginHold() {
+    if (focusMode || carrierMode || intro->has_value() || house().catInside())
+        return;
+    wakeUp();
+    isHeld = true;
+    dropping = false;
+    panelStage = 0;
+    panelWatching = false;
+    special = std::nullopt;
+    setState(CatState::held, 0);
+    if (layoutChanged)
+        layoutChanged();
+}
+
+void CatBrain::dragHeld(double toX, double toY) {
+    if (!isHeld)
+        return;
+    const double s = std::max(0.1, scale());
+    x = clampInto(toX, 40, std::max(80.0, screenWidth / s - 40));
+    heldY = clampInto(toY, 0, std::max(0.0, windowHeight / s - 140));
+}
+
+void CatBrain::releaseHold() {
+    if (!isHeld)
+        return;
+    isHeld = false;
+    dropping = true;
+    dropV = 0;
+    setState(CatState::dropping, 0);
+}
+
+void CatBrain::setEditMode(bool on) {
+    wakeUp();
+    if (on && focusMode)
+        return;
+    editMode = on;
+    menuStats.setEditing(on);
+}
+
+void CatBrain::moveCarrier(double toX, double toY) {
+    const double s = std::max(0.1, scale());
+    x = clampInto(toX, 20, std::max(60.0, screenWidth / s - 20));
+    carrierY = clampInto(toY, 0, std::max(0.0, windowHeight / s - 135));
+}
+
+void CatBrain::moveFurniture(const QString& id, double toX) {
+    auto pieces = furniture.get();
+    auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Furniture& f) { return f.id == id; });
+    if (it == pieces.end())
+        return;
+    const double s = std::max(0.1, scale());
+    it->x = clampInto(toX, 20, std::max(60.0, screenWidth / s - 20));
+    furniture = std::move(pieces);
+}
+
+void CatBrain::setFocusMode(bool on) {
+    wakeUp();
+    focusMode = on;
+    menuStats.setFocus(on);
+    focusEndsAt = std::nullopt;
+    if (!on) {
+        carrierMode = false;
+        menuStats.setCarrier(false);
+        carrierY = 0;
+        setState(CatState::sitting, 1.5);
+        return;
+    }
+    toy = ToyMode::none;
+    menuStats.setToy(ToyMode::none);
+    ball = std::nullopt;
+    if (editMode)
+        setEditMode(false);
+    setState(CatState::inBox, 0);
+    if (carrierMode)
+        return;
+    focusRunMinutes = focusMinutes[std::clamp(profile().focusLevel(), 0, 3)];
+    focusEndsAt = now() + double(focusRunMinutes) * 60;
+}
+
+void CatBrain::addFurniture(FurnitureKind kind) {
+    if (kind == FurnitureKind::bowl)
+        return;
+    if (!profile().owns(QStringLiteral("furn.") + furnitureKindText(kind))) {
+        say(QStringLiteral("KILITLI! BASARIM KAZAN"), 3);
+        return;
+    }
+    const double lo = minX;
+    const double hi = std::max(maxX, minX + 1);
+    auto farFromAll = [this](double at) {
+        return std::all_of(furniture->begin(), furniture->end(),
+                           [at](const Furniture& f) { return std::fabs(f.x - at) > 240; });
+    };
+    std::optional<double> spot;
+    for (int tries = 0; tries < 30 && !spot; ++tries) {
+        const double at = random().uniform(lo, hi);
+        if (farFromAll(at))
+            spot = at;
+    }
+    const double at = spot ? *spot : random().uniform(lo, hi);
+    const int variant = kind == FurnitureKind::post ? int(random().integer(0, 3)) : 0;
+    Furniture piece{random().uuid(), kind, at, variant, 0};
+    furniture.edit([&](auto& list) { list.push_back(std::move(piece)); });
+    saveState();
+}
+
+void CatBrain::say(const QString& text, double seconds) {
+    bubble = text;
+    bubbleUntil = now() + seconds;
+}
+
+void CatBrain::clampToScreen() {
+    const double s = std::max(0.1, scale());
+    const double hi = std::max(100.0, screenWidth / s - 40);
+    x = clampInto(x, 40, hi);
+    walkTarget = clampInto(walkTarget, 40, hi);
+    if (!furniture->empty())
+        furniture.edit([&](auto& list) {
+            for (auto& piece : list)
+                piece.x = clampInto(piece.x, 40, hi);
+        });
+    if (ball->has_value()) {
+        Ball b = *ball();
+        b.x = clampInto(b.x, 40, hi);
+        ball = b;
+    }
+}
+
+} // namespace zovaz

@@ -1,0 +1,334 @@
+// How the cat looks at this moment: the animation strip of its state, the
+// sprite's lift, tilt and opacity, the accessories on its head, and the
+// entrance jump (its start, its pose and its per-tick step).
+#include "app/cat/CatPresentation.h"
+
+#include "app/activities/Extras.h"
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/market/AccessoryCatalogue.h"
+#include "app/room/HouseState.h"
+#include "platform/core/Random.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zovaz {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double hangTime = 1.8;
+constexpr double fallTime = 1.3;
+
+SpriteAnim strip(int row, int frames, double fps) {
+    return SpriteAnim{QStringLiteral("zovaz"), row, frames, fps, 64, 64, -1};
+}
+
+double clamp01(double v) { return std::max(0.0, std::min(v, 1.0)); }
+
+// Height of a Dock icon that hops with the cat on it, a seconds into the hop.
+double iconHopHeight(double a) {
+    if (a < 0.55) {
+        const double u = 1 - a / 0.55;
+        return 95 * (1 - u * u * u);
+    }
+    return 95 + 4 * std::sin(10 * (a - 0.55));
+}
+
+std::optional<std::optional<QString>>& seasonCache() {
+    static std::optional<std::optional<QString>> cache;
+    return cache;
+}
+
+// The seasonal accessory of this process, fixed at its first use.
+std::optional<QString> seasonalAccessory(const CatBrain& cat) {
+    auto& cache = seasonCache();
+    if (!cache)
+        cache = seasonalAccessoryForMonth(QDateTime::fromSecsSinceEpoch(qint64(cat.now())).date().month());
+    return *cache;
+}
+
+} // namespace
+
+std::optional<QString> seasonalAccessoryForMonth(int month) {
+    if (month == 12 || month == 1 || month == 2)
+        return QStringLiteral("scarf");
+    if (month >= 6 && month <= 8)
+        return QStringLiteral("shades");
+    return std::nullopt;
+}
+
+void forgetSeasonalAccessory() { seasonCache().reset(); }
+
+IntroPose introJumpPose(const Intro& intro, double t, double hang, double off) {
+    if (t < hangTime) {
+        const double p = clamp01(t / 0.8);
+        const double u = 1 - p;
+        return {intro.startX, intro.topH - hang * (1 - u * u * u) - 3 * std::sin(6 * t) - off,
+                180 + 5 * std::sin(5 * t)};
+    }
+    const double u = std::min(1.0, (t - hangTime) / fallTime);
+    const double v = 1 - u;
+    return {intro.startX + (intro.landX - intro.startX) * (1 - v * v * v),
+            55 * std::sin(pi * u) + (intro.topH - hang - off) * (1 - u * u),
+            180 * (1 - std::min(1.0, u / 0.55))};
+}
+
+IntroPose introJumpPose(const Intro& intro, double t, const CatArt& art) {
+    double hang = 70, off = 38;
+    if (art.smallSkin() && art.opaqueBounds) {
+        if (const auto bounds = art.opaqueBounds(strip(0, 6, 6))) {
+            off = 2 * bounds->top();
+            hang = 1.2 * bounds->height();
+        }
+    }
+    return introJumpPose(intro, t, hang, off);
+}
+
+// ---- the strip ------------------------------------------------------------------
+
+SpriteAnim CatBrain::animationName() const {
+    const double t = now();
+    if (intro->has_value())
+        return t - intro()->born < hangTime ? strip(0, 6, 6) : strip(6, 12, 14);
+
+    const bool tired = hunger <= 0 || lowBattery;
+    auto moving = [tired](int row, int frames, double fps) { return strip(row, frames, tired ? 4 : fps); };
+
+    switch (state.get()) {
+    case CatState::sitting: return strip(0, 6, 6);
+    case CatState::standing: return strip(1, 3, 4);
+    case CatState::stretching: return strip(4, 10, 8);
+    case CatState::lookingUp: return strip(12, 8, 6);
+    case CatState::lying: return strip(2, 1, 1);
+    case CatState::walking: return moving(5, 6, 8);
+    case CatState::goingToFood: return moving(5, 6, 14);
+    case CatState::eating: {
+        const QString skin = art.currentSkinId();
+        if (skin == QStringLiteral("santa"))
+            return SpriteAnim{QStringLiteral("zovaz"), 19, 8, 5, 64, 64, 1216};
+        if (art.specialAnim)
+            if (auto own = art.specialAnim(skin))
+                return *own;
+        return strip(10, 4, 4);
+    }
+    case CatState::goingToTrash: return moving(5, 6, 14);
+    case CatState::enteringTrash: return strip(18, 7, 10);
+    case CatState::inTrash: return strip(0, 6, 6);
+    case CatState::leavingTrash: return strip(18, 7, 10);
+    case CatState::goingToProp: return moving(5, 6, 8);
+    case CatState::scratching: return strip(4, 10, 8);
+    case CatState::chasingToy: return fastChase ? strip(6, 5, 14) : strip(5, 6, 14);
+    case CatState::watchingToy: return toy == ToyMode::wand ? strip(12, 8, 6) : strip(0, 6, 6);
+    case CatState::leaping: return strip(6, 12, 14);
+    case CatState::pouncing: return strip(18, 7, 10);
+    case CatState::chasingBall: return moving(5, 6, 14);
+    case CatState::kickingBall: return strip(18, 7, 10);
+    case CatState::inBox: {
+        const auto k = qint64(std::floor((t - stateStart) / 6));
+        return k % 3 == 2 ? strip(8, 9, 8) : strip(9, 12, 8);
+    }
+    case CatState::goingToIcon: return moving(5, 6, 8);
+    case CatState::battingIcon:
+        if (batKind == 3) {
+            const double a = t - stateStart - 0.3;
+            return a <= 1.4 ? strip(4, 10, 8) : strip(14, 4, 6);
+        }
+        return strip(18, 7, 10);
+    case CatState::chasingMouse: return moving(5, 6, 14);
+    case CatState::sleeping: return strip(3, 4, 2);
+    case CatState::dancing: return strip(11, 4, 6);
+    case CatState::playing: return strip(18, 7, 10);
+    case CatState::petted: return strip(14, 4, 6);
+    case CatState::meowing: return strip(13, 2, 3);
+    case CatState::lookingAtIcon: return strip(12, 8, 6);
+    case CatState::special: return special->has_value() ? special()->anim : strip(0, 6, 6);
+    case CatState::held: return strip(1, 3, 4);
+    case CatState::dropping: return strip(6, 12, 14);
+    case CatState::bathing: {
+        const int row = std::clamp(profile().tubStyle(), 0, 5);
+        return SpriteAnim{QStringLiteral("cat_bath"), row, 7, 6, 64, 64, row * 64};
+    }
+    case CatState::goingToBunny: return moving(5, 6, 14);
+    case CatState::chasingBunny: return strip(5, 6, 14);
+    case CatState::panelWalk: return strip(5, 6, 14);
+    case CatState::panelClimb: return strip(5, 6, 8);
+    case CatState::panelHang: return strip(0, 6, 6);
+    case CatState::panelHop: return strip(6, 5, 14);
+    case CatState::panelPerch:
+        switch (perchPhase) {
+        case 1: return strip(0, 6, 6);
+        case 2: return strip(12, 8, 6);
+        case 3: return strip(18, 7, 10);
+        default: return strip(5, 6, 8);
+        }
+    }
+    return strip(0, 6, 6);
+}
+
+// ---- lift, tilt, opacity ------------------------------------------------------------
+
+double CatBrain::spriteLift() const {
+    const double t = now();
+    if (intro->has_value())
+        return -introJumpPose(*intro(), t - intro()->born, art).y;
+
+    const double q = stateDuration <= 0 ? 1.0 : clamp01((t - stateStart) / stateDuration);
+    auto trashHop = [](double p) { return 150 * p * p - 38 * std::sin(pi * p); };
+
+    switch (state.get()) {
+    case CatState::held:
+    case CatState::dropping:
+    case CatState::panelWalk:
+    case CatState::panelClimb:
+    case CatState::panelHang:
+    case CatState::panelHop:
+    case CatState::panelPerch:
+        return -heldY;
+    case CatState::battingIcon: {
+        if (batKind != 3)
+            return 0;
+        const double a = t - stateStart - 0.3;
+        if (a <= 0)
+            return 0;
+        if (a < 1.15)
+            return -std::max(0.0, iconHopHeight(a) - 45);
+        const double c = a - 1.15;
+        return -std::max(0.0, 50 - 1300 * c * c);
+    }
+    case CatState::special:
+        if (special->has_value() && special()->flies)
+            return -(25 + 35 * std::sin(pi * q));
+        return 0;
+    case CatState::leaping:
+        return -leapHeight * std::sin(pi * q);
+    case CatState::enteringTrash:
+        return trashHop(q);
+    case CatState::leavingTrash:
+        return trashHop(stateDuration <= 0 ? 0.0 : 1 - q);
+    case CatState::inTrash:
+        return 150;
+    default:
+        return 0;
+    }
+}
+
+double CatBrain::spriteTilt() const {
+    const double t = now();
+    switch (state.get()) {
+    case CatState::panelClimb:
+        return -90;
+    case CatState::panelHop:
+        return panelRot;
+    case CatState::panelHang: {
+        const double s = t - stateStart;
+        const double p = std::min(1.0, s / 0.6);
+        const double sway = s > 0.6 ? 6 * std::sin(2.2 * (s - 0.6)) : 0;
+        return -90 * (1 - (1 - p) * (1 - p)) - 90 + sway;
+    }
+    case CatState::battingIcon:
+        if (batKind == 3) {
+            const double c = t - stateStart - 0.3 - 1.15;
+            if (c >= 0 && 50 - 1300 * c * c > 0)
+                return std::min(1.0, c / 0.2) * 360;
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    if (intro->has_value())
+        return introJumpPose(*intro(), t - intro()->born, art).rotation;
+    return 0;
+}
+
+double CatBrain::isCatDrawn() const {
+    if (state == CatState::inTrash || introPending || house().catInside() || catHidden)
+        return 0.0;
+    return 1.0;
+}
+
+QStringList CatBrain::wornAccessories() const {
+    switch (state.get()) {
+    case CatState::enteringTrash:
+    case CatState::inTrash:
+    case CatState::leavingTrash:
+    case CatState::inBox:
+    case CatState::sleeping:
+    case CatState::bathing:
+        return {};
+    default:
+        break;
+    }
+    QStringList list;
+    if (const QString chosen = extras().accessory(); !chosen.isEmpty())
+        list << chosen;
+    if (hobbyHeadphones || (djActive && djStage == 1))
+        list << QStringLiteral("headphones");
+    for (const auto& id : roleAccessories.get())
+        if (!list.contains(id))
+            list << id;
+    for (const auto& id : clipAccessories.get())
+        if (!list.contains(id))
+            list << id;
+    if (extras().seasonOn()) {
+        if (const auto seasonal = seasonalAccessory(*this)) {
+            if (const AccessoryDef* def = findAccessory(*seasonal)) {
+                const bool taken = std::any_of(list.begin(), list.end(), [&](const QString& id) {
+                    const AccessoryDef* worn = findAccessory(id);
+                    return worn && worn->slot == def->slot;
+                });
+                if (!taken)
+                    list << *seasonal;
+            }
+        }
+    }
+    return list;
+}
+
+// ---- the entrance jump ------------------------------------------------------------------
+
+void CatBrain::startIntro() {
+    introPending = false;
+    if (!profile().introEnabled() || intro->has_value() || focusMode)
+        return;
+    const double s = std::max(0.1, scale());
+    const double startX = screenWidth / s * 0.5;
+    const double topH = std::max(260.0, fullHeight / s);
+    const double target = startX + random().uniform(-380, 380);
+    const double landX = std::min(std::max(maxX, minX + 1), std::max(minX, target));
+    x = startX;
+    facingRight = landX >= startX;
+    intro = Intro{startX, landX, topH, now()};
+    introMeowed = false;
+    setState(CatState::sitting, 0);
+    if (layoutChanged)
+        layoutChanged();
+}
+
+void CatBrain::updateIntro(double t) {
+    if (!intro->has_value())
+        return;
+    const Intro jump = *intro();
+    const double age = t - jump.born;
+    x = introJumpPose(jump, age, art).x;
+    if (age >= hangTime && !introMeowed) {
+        introMeowed = true;
+        if (art.meow)
+            art.meow();
+        setState(CatState::leaping, fallTime);
+    }
+    if (age >= hangTime + fallTime) {
+        x = jump.landX;
+        intro = std::nullopt;
+        setState(CatState::meowing, 2);
+        if (layoutChanged)
+            layoutChanged();
+    }
+}
+
+} // namespace zovaz
