@@ -1,0 +1,323 @@
+#include "app/art/OverlayDecorations.h"
+
+#include "app/activities/DreamBubble.h"
+#include "app/art/OverlayMotion.h"
+#include "app/home/PixelControls.h"
+#include "app/home/PixelPalette.h"
+#include "app/home/PixelSprites.h"
+#include "app/localisation/L10n.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace zovaz {
+
+// ---- emoji
+
+namespace {
+QFont emojiFont(double pointSize, bool heavy) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(std::max(1, int(std::lround(pointSize))));
+    if (heavy)
+        f.setWeight(QFont::Black);
+    return f;
+}
+} // namespace
+
+QSizeF emojiSize(const QString& emoji, double pointSize, bool heavy) {
+    const QFontMetricsF m(emojiFont(pointSize, heavy));
+    return {m.horizontalAdvance(emoji), m.height()};
+}
+
+void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRectF& box, bool heavy) {
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setFont(emojiFont(pointSize, heavy));
+    p.setPen(Qt::white);
+    // wide enough never to wrap or elide
+    const QRectF wide(box.center().x() - 500, box.top() - 500, 1000, box.height() + 1000);
+    p.drawText(wide, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, emoji);
+    p.restore();
+}
+
+// ---- speech bubble
+
+namespace {
+constexpr qreal bubblePadH = 14, bubblePadV = 10;
+PixelText bubbleText(const QString& text) { return PixelText(text, 2, PixelPalette::ink()); }
+} // namespace
+
+QSizeF SpeechBubble::size() const {
+    const QSizeF t = bubbleText(text).size();
+    return {t.width() + 2 * bubblePadH, t.height() + 2 * bubblePadV};
+}
+
+void SpeechBubble::paint(QPainter& p, QPointF topLeft) const {
+    const QRectF frame(topLeft, size());
+    Frames::card(3).paint(p, frame);
+    bubbleText(text).paint(p, topLeft + QPointF(bubblePadH, bubblePadV));
+}
+
+// ---- focus pill
+
+namespace {
+constexpr qreal pillPadH = 12, pillPadV = 5;
+QFont pillFont() {
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(18);
+    f.setWeight(QFont::Black);
+    return f;
+}
+} // namespace
+
+QString FocusPill::text(double now) const { return motion::focusPillText(end, now); }
+
+QSizeF FocusPill::size(double now) const {
+    const QFontMetricsF m(pillFont());
+    return {m.horizontalAdvance(text(now)) + 2 * pillPadH, m.height() + 2 * pillPadV};
+}
+
+void FocusPill::paint(QPainter& p, QPointF topLeft, double now) const {
+    const QRectF frame(topLeft, size(now));
+    Frames::card(3).paint(p, frame);
+    p.save();
+    p.setFont(pillFont());
+    p.setPen(PixelPalette::ink());
+    p.drawText(frame, Qt::AlignCenter, text(now));
+    p.restore();
+}
+
+// ---- snow
+
+QRectF SnowLayer::bounds() const { return {0, -motion::snowHeight, width, motion::snowHeight}; }
+
+void SnowLayer::paint(QPainter& p, double now) const {
+    const double T = motion::referenceSeconds(now);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgbF(1, 1, 1, 0.9f));
+    const double top = -motion::snowHeight;
+    for (int i = 0; i < motion::flakeCount; ++i) {
+        const motion::Flake f = motion::snowFlake(i, T, width, motion::snowHeight);
+        p.drawEllipse(QRectF(f.x, top + f.y, 2 * f.radius, 2 * f.radius));
+    }
+    p.restore();
+}
+
+// ---- edit banners
+
+namespace {
+constexpr qreal bannerPadH = 12, bannerPadV = 6, bannerGap = 10;
+constexpr qreal buttonPadH = 10, buttonPadV = 3;
+const QPointF bannerOffset(20, -150);
+
+struct BannerLayout {
+    QRectF frame, textRect, button;
+    QString text, title;
+};
+
+BannerLayout bannerLayout(const QString& base) {
+    BannerLayout l;
+    l.text = L10n::translate(base);
+    l.title = L10n::translate(QStringLiteral("Bitti"));
+    const QFontMetricsF tm(EditBanner::textFont());
+    const QFontMetricsF bm(EditBanner::buttonFont());
+    const QSizeF ts(tm.horizontalAdvance(l.text), tm.height());
+    const QSizeF bs(bm.horizontalAdvance(l.title) + 2 * buttonPadH, bm.height() + 2 * buttonPadV);
+    const qreal h = std::max(ts.height(), bs.height()) + 2 * bannerPadV;
+    const qreal w = ts.width() + bannerGap + bs.width() + 2 * bannerPadH;
+    l.frame = QRectF(bannerOffset.x(), bannerOffset.y() - h, w, h);
+    l.textRect = QRectF(l.frame.left() + bannerPadH, l.frame.center().y() - ts.height() / 2, ts.width(), ts.height());
+    l.button = QRectF(l.textRect.right() + bannerGap, l.frame.center().y() - bs.height() / 2, bs.width(), bs.height());
+    return l;
+}
+} // namespace
+
+QFont EditBanner::textFont() {
+    QFont f;
+    f.setPixelSize(12);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QFont EditBanner::buttonFont() {
+    QFont f;
+    f.setPixelSize(12);
+    return f;
+}
+
+QString editBannerText(bool editMode, bool dockEditMode) {
+    if (editMode)
+        return dockEditMode ? QStringLiteral("✋ Eşyaları ve Dock süslerini sürükle, kaldır")
+                            : QStringLiteral("✋ Düzenleme modu: eşyaları sürükle");
+    return QStringLiteral("✋ Dock süslerini sürükle veya depoya at");
+}
+
+QRectF EditBanner::bounds() const { return bannerLayout(text).frame; }
+QRectF EditBanner::buttonRect() const { return bannerLayout(text).button; }
+
+void EditBanner::paint(QPainter& p, bool buttonDown) const {
+    const BannerLayout l = bannerLayout(text);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    // the translucent capsule
+    const qreal r = l.frame.height() / 2;
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+    p.setBrush(QColor(236, 236, 240, 200));
+    p.drawRoundedRect(l.frame, r, r);
+    p.setFont(textFont());
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(l.textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.text);
+    // the push button
+    p.setPen(QPen(QColor(0, 0, 0, 60), 1));
+    p.setBrush(buttonDown ? QColor(205, 205, 210) : QColor(252, 252, 252));
+    p.drawRoundedRect(l.button.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    p.setFont(buttonFont());
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(l.button, Qt::AlignCenter, l.title);
+    p.restore();
+}
+
+// ---- effects
+
+namespace {
+
+const QString dreamPrefix = QStringLiteral("💭|");
+const QString pixelSigns = QStringLiteral("+!?.:-%/");
+
+// One picture of the effect: its size and how to paint it at a top-left corner.
+struct Glyph {
+    QSizeF size;
+    std::function<void(QPainter&, QPointF, double)> paint;
+};
+
+bool drawsInPixelText(const QString& w) {
+    for (char32_t c : w.toUcs4())
+        if (QChar::isLetterOrNumber(c) || (c < 0x10000 && pixelSigns.contains(QChar(char16_t(c)))))
+            return true;
+    return false;
+}
+
+Glyph wordGlyph(const QString& w, int n, double size) {
+    const QString sprite = spriteForEmoji(w);
+    if (!sprite.isEmpty()) {
+        const PXView view{sprite, qreal(std::max(2, n)), false, 5};
+        return {view.size(), [view](QPainter& p, QPointF at, double t) { view.paint(p, at, spriteClockSeconds(t)); }};
+    }
+    if (drawsInPixelText(w)) {
+        const PixelText text(w, n >= 2 ? n - 1 : 1, Qt::white);
+        return {text.size(), [text](QPainter& p, QPointF at, double) {
+                    text.withColor(QColor::fromRgbF(0, 0, 0, 0.85f)).paint(p, at + QPointF(1, 1));
+                    text.paint(p, at);
+                }};
+    }
+    const QSizeF s = emojiSize(w, size, true);
+    return {s, [w, size, s](QPainter& p, QPointF at, double) { paintEmoji(p, w, size, QRectF(at, s), true); }};
+}
+
+Glyph effectGlyph(const Effect& e) {
+    const QString& text = e.emoji;
+    const int n = motion::effectStep(e.size);
+    if (text.startsWith(dreamPrefix)) {
+        const DreamBubble dream{text.mid(dreamPrefix.size())};
+        return {dream.size(), [dream](QPainter& p, QPointF at, double t) { dream.paint(p, at, spriteClockSeconds(t)); }};
+    }
+    if (text.contains(QLatin1Char(' '))) {
+        std::vector<Glyph> words;
+        for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            words.push_back(wordGlyph(w, n, e.size));
+        const qreal gap = std::max(2, n);
+        qreal width = 0, height = 0;
+        for (const Glyph& g : words) {
+            width += g.size.width();
+            height = std::max(height, g.size.height());
+        }
+        if (!words.empty())
+            width += gap * qreal(words.size() - 1);
+        return {{width, height}, [words, gap, height](QPainter& p, QPointF at, double t) {
+                    qreal x = at.x();
+                    for (const Glyph& g : words) {
+                        g.paint(p, QPointF(x, at.y() + (height - g.size.height()) / 2), t);
+                        x += g.size.width() + gap;
+                    }
+                }};
+    }
+    return wordGlyph(text, n, e.size);
+}
+
+} // namespace
+
+QRectF EffectView::box(double now) const {
+    const double age = now - effect.born;
+    const double top = effect.startY - motion::effectClimb(age) * effect.rise - 40;
+    return {effect.x - 20, top, 40, 40};
+}
+
+QSizeF EffectView::glyphSize() const { return effectGlyph(effect).size; }
+
+QRectF EffectView::bounds(double now) const {
+    const QRectF b = box(now);
+    const QSizeF s = effectGlyph(effect).size;
+    const QRectF glyph(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
+    return b.united(glyph).adjusted(-1, -1, 2, 2); // the text's shadow
+}
+
+void EffectView::paint(QPainter& p, double now) const {
+    const double opacity = motion::effectOpacity(now - effect.born, effect.life);
+    if (opacity <= 0)
+        return;
+    const Glyph g = effectGlyph(effect);
+    const QRectF b = box(now);
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    g.paint(p, QPointF(b.center().x() - g.size.width() / 2, b.center().y() - g.size.height() / 2), now);
+    p.restore();
+}
+
+// ---- laser
+
+QRectF LaserView::bounds() const {
+    // 30 x 30 box standing 2 points below the line; the glow's blur and the
+    // pulse reach a little beyond it
+    return QRectF(x - 15, -32, 30, 30).adjusted(-6, -6, 6, 6);
+}
+
+void LaserView::paint(QPainter& p, double now) const {
+    const double k = motion::laserPulse(now);
+    const QPointF c(x, -17);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(c);
+    p.scale(k, k);
+    p.setPen(Qt::NoPen);
+    // the glow: 26 points across, blurred by 5
+    QRadialGradient glow(QPointF(0, 0), 13 + 5);
+    const QColor red(255, 59, 48);
+    QColor inner = red, outer = red;
+    inner.setAlphaF(0.35f);
+    outer.setAlphaF(0);
+    glow.setColorAt(0, inner);
+    glow.setColorAt(13.0 / 18, inner);
+    glow.setColorAt(1, outer);
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(0, 0), 18, 18);
+    p.setBrush(red);
+    p.drawEllipse(QPointF(0, 0), 5, 5);
+    p.setBrush(QColor::fromRgbF(1, 1, 1, 0.9f));
+    p.drawEllipse(QPointF(0, 0), 2, 2);
+    p.restore();
+}
+
+} // namespace zovaz

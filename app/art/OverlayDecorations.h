@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/cat/CatRecords.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+namespace zovaz {
+
+// The overlay's decorations above the cat and the Dock. Positions are "ground"
+// coordinates: scene points from the scene's bottom-left corner, x to the
+// right, y downward (the Dock line is y = 0, negative y is above it).
+
+// The cat's speech bubble: the text in the pixel font on a light card, on one line.
+struct SpeechBubble {
+    QString text; // Turkish base text; the pixel text translates it
+
+    QSizeF size() const;
+    void paint(QPainter& p, QPointF topLeft) const;
+};
+
+// The countdown of a focus session, "MM:SS", on a light card.
+struct FocusPill {
+    double end = 0;
+
+    QString text(double now) const;
+    QSizeF size(double now) const;
+    void paint(QPainter& p, QPointF topLeft, double now) const;
+};
+
+// Falling snow over a band `width` points wide and 190 high standing on the Dock line.
+struct SnowLayer {
+    double width = 0;
+
+    QRectF bounds() const;
+    void paint(QPainter& p, double now) const;
+};
+
+// The banner shown while the furniture or the Dock decorations are edited:
+// a hint and a "Bitti" button on a translucent capsule, its bottom-left
+// corner at (20, -150).
+struct EditBanner {
+    QString text; // Turkish base text
+
+    static QFont textFont();
+    static QFont buttonFont();
+    QRectF bounds() const;
+    // Where the button lies (ground coordinates): what a click must hit.
+    QRectF buttonRect() const;
+    void paint(QPainter& p, bool buttonDown = false) const;
+};
+// The hint of the banner for the two edit modes.
+QString editBannerText(bool editMode, bool dockEditMode);
+
+// A rising effect: a pixel sprite, pixel text, an emoji, a dream or a row of
+// words, fading out near the end of its life.
+struct EffectView {
+    Effect effect;
+
+    // The 40 x 40 box the glyph is centred in, at `now`.
+    QRectF box(double now) const;
+    // Everything the glyph covers at `now` (it may be larger than the box).
+    QRectF bounds(double now) const;
+    // The size of the glyph: a sprite, pixel text, an emoji, a dream or a row.
+    QSizeF glyphSize() const;
+    void paint(QPainter& p, double now) const;
+};
+
+// The laser pointer's pulsing red dot at `x` on the Dock line.
+struct LaserView {
+    double x = 0;
+
+    QRectF bounds() const;
+    void paint(QPainter& p, double now) const;
+};
+
+// An emoji drawn in the system's colour-emoji font, `pointSize` points high,
+// centred in `box`.
+void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRectF& box, bool heavy = false);
+QSizeF emojiSize(const QString& emoji, double pointSize, bool heavy = false);
+
+} // namespace zovaz

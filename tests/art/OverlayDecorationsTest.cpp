@@ -1,0 +1,141 @@
+#include "app/art/OverlayDecorations.h"
+
+#include "app/activities/DreamBubble.h"
+#include "app/home/PixelFont.h"
+#include "app/home/PixelSprites.h"
+#include "app/localisation/L10n.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+
+Effect effect(const QString& text, double size) {
+    Effect e;
+    e.id = QStringLiteral("e");
+    e.emoji = text;
+    e.x = 200;
+    e.born = 1000;
+    e.startY = -110;
+    e.rise = 40;
+    e.life = 2;
+    e.size = size;
+    return e;
+}
+
+QSizeF sprite(const char* name, qreal px) { return PXView{QString::fromLatin1(name), px, false, 5}.size(); }
+QSizeF text(const char* t, qreal scale) { return PixelText(QString::fromUtf8(t), scale, Qt::white).size(); }
+
+// Paints into a transparent image whose origin is the Dock line at its bottom-left.
+QImage ground(int w, int h, const std::function<void(QPainter&)>& paint) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(0, h);
+    paint(p);
+    return img;
+}
+
+int opaquePixels(const QImage& img, const QRect& inside = QRect()) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0 && (inside.isNull() || inside.contains(x, y)))
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(EffectGlyph, PicksSpritePixelTextEmojiDreamOrRow) {
+    L10n::setLanguage(L10n::Lang::tr);
+    struct Case {
+        const char* what;
+        QString emoji;
+        double size;
+        QSizeF expected;
+    };
+    const QSizeF abc3 = text("ABC", 2), plus3 = text("+5", 2);
+    const Case cases[] = {
+        {"sprite at 22", QStringLiteral("⭐"), 22, sprite("star", 2)},
+        {"sprite with selector", QStringLiteral("❤️"), 33, sprite("heart", 3)},
+        {"sprite at 16 keeps 2", QStringLiteral("⭐"), 16, sprite("star", 2)},
+        {"plus and digit in pixel text", QStringLiteral("+5"), 22, text("+5", 1)},
+        {"letters at 33 use scale 2", QStringLiteral("ABC"), 33, abc3},
+        {"two words in a row", QStringLiteral("ABC +5"), 33, QSizeF(abc3.width() + 3 + plus3.width(), abc3.height())},
+        {"leading space, one word", QStringLiteral(" ABC"), 33, abc3},
+        {"dream of a fish", QStringLiteral("💭|🐟"), 30, DreamBubble{QStringLiteral("🐟")}.size()},
+        {"empty dream", QStringLiteral("💭|"), 30, DreamBubble{QString()}.size()},
+        {"emoji without sprite", QStringLiteral("🦄"), 30, emojiSize(QStringLiteral("🦄"), 30, true)},
+    };
+    for (const Case& c : cases) {
+        const QSizeF got = EffectView{effect(c.emoji, c.size)}.glyphSize();
+        EXPECT_NEAR(got.width(), c.expected.width(), 1e-6) << c.what;
+        EXPECT_NEAR(got.height(), c.expected.height(), 1e-6) << c.what;
+    }
+}
+
+TEST(EffectView, RisesThenFades) {
+    const EffectView v{effect(QStringLiteral("⭐"), 22)};
+    EXPECT_EQ(v.box(1000), QRectF(180, -150, 40, 40));
+    EXPECT_NEAR(v.box(1000.3).top(), -150 - 30, 1e-9);
+    EXPECT_NEAR(v.box(1001).top(), -190, 1e-9);
+    // fully drawn in the middle of its life, nothing once it is over
+    const QImage mid = ground(400, 300, [&](QPainter& p) { v.paint(p, 1001); });
+    const QImage over = ground(400, 300, [&](QPainter& p) { v.paint(p, 1002.1); });
+    EXPECT_GT(opaquePixels(mid), 20);
+    EXPECT_EQ(opaquePixels(over), 0);
+    // what it draws lies within what it reports
+    const QRectF b = v.bounds(1001).translated(0, 300);
+    EXPECT_EQ(opaquePixels(mid, b.toAlignedRect()), opaquePixels(mid));
+}
+
+TEST(SpeechBubble, KeepsItsTextOnOneLine) {
+    const SpeechBubble shortOne{QStringLiteral("MIYAV")};
+    const SpeechBubble longOne{QStringLiteral("BU COK UZUN BIR CUMLE VE HIC BITMIYOR GIBI GORUNUYOR")};
+    EXPECT_EQ(shortOne.size().height(), 7 * 2 + 20);
+    EXPECT_EQ(longOne.size().height(), shortOne.size().height());
+    EXPECT_GT(longOne.size().width(), 400);
+}
+
+TEST(FocusPill, ShowsTheTimeLeft) {
+    const FocusPill pill{1000 + 90.2};
+    EXPECT_EQ(pill.text(1000), "01:31");
+    const QImage img = ground(200, 60, [&](QPainter& p) { pill.paint(p, QPointF(0, -50), 1000); });
+    EXPECT_GT(opaquePixels(img), 100);
+}
+
+TEST(SnowLayer, FlakesStayInTheBand) {
+    const SnowLayer snow{300};
+    EXPECT_EQ(snow.bounds(), QRectF(0, -190, 300, 190));
+    for (double t : {1.8e9, 1.8e9 + 3.7, 1.8e9 + 11.1}) {
+        const QImage img = ground(340, 240, [&](QPainter& p) { snow.paint(p, t); });
+        const int all = opaquePixels(img);
+        EXPECT_GT(all, 60);
+        // the sway may carry a flake 8 points past either side and the wrap 5 points past the band
+        EXPECT_EQ(opaquePixels(img, QRect(0, 240 - 196, 340, 202)), all);
+    }
+}
+
+TEST(EditBanner, TextFollowsTheModesAndTheButtonIsInside) {
+    EXPECT_EQ(editBannerText(true, true), QStringLiteral("✋ Eşyaları ve Dock süslerini sürükle, kaldır"));
+    EXPECT_EQ(editBannerText(true, false), QStringLiteral("✋ Düzenleme modu: eşyaları sürükle"));
+    EXPECT_EQ(editBannerText(false, true), QStringLiteral("✋ Dock süslerini sürükle veya depoya at"));
+    const EditBanner banner{editBannerText(true, false)};
+    EXPECT_DOUBLE_EQ(banner.bounds().left(), 20);
+    EXPECT_DOUBLE_EQ(banner.bounds().bottom(), -150);
+    EXPECT_TRUE(banner.bounds().contains(banner.buttonRect()));
+    EXPECT_GT(banner.buttonRect().width(), 20);
+}
+
+TEST(LaserView, DrawsARedDotNearTheLine) {
+    const LaserView laser{50};
+    const QImage img = ground(100, 60, [&](QPainter& p) { laser.paint(p, 1.8e9); });
+    const QColor centre = img.pixelColor(50, 60 - 17);
+    EXPECT_GT(centre.red(), 200);
+    const QRect b = laser.bounds().translated(0, 60).toAlignedRect();
+    EXPECT_EQ(opaquePixels(img, b), opaquePixels(img));
+}
