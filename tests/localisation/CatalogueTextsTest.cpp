@@ -1,5 +1,6 @@
 #include "app/life/Achievements.h"
 #include "app/localisation/L10n.h"
+#include "app/market/AccessoryCatalogue.h"
 #include "app/room/DecorCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -23,4 +24,12 @@ TEST(CatalogueTexts, AchievementTextsTranslate) {
             EXPECT_TRUE(phrases.contains(a.unlockText)) << a.id.toStdString() << " " << a.unlockText.toStdString();
         }
     }
+}
+
+TEST(CatalogueTexts, AccessoryTitlesTranslate) {
+    const auto& phrases = L10n::phraseTable();
+    QList<AccessoryDef> all = accessoryCatalog();
+    all += hiddenAccessories();
+    for (const AccessoryDef& a : all)
+        EXPECT_TRUE(phrases.contains(a.title)) << a.id.toStdString() << " " << a.title.toStdString();
 }
