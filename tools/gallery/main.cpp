@@ -1,11 +1,14 @@
 // Renders the pixel interface kit offscreen into PNGs for review:
 //   zovaz-gallery [output folder]   (default: ./gallery)
 // controls.png: every control and frame; sprites.png: every pixel sprite with all its
-// frames; text.png: a line of pixel text in every language.
+// frames; text.png: pixel text in every language; picker.png: the language picker.
 #include "app/home/PixelControls.h"
 #include "app/home/PixelFont.h"
 #include "app/home/PixelPalette.h"
 #include "app/home/PixelSprites.h"
+#include "app/localisation/L10n.h"
+#include "app/localisation/LanguagePickerView.h"
+#include "platform/core/Defaults.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -158,37 +161,60 @@ QImage spritesSheet(const QColor& background) {
 }
 
 QImage textSheet() {
-    // One line per language; until the language lookup is wired in they show the
-    // base text, the language names and a sample of each script.
-    const struct {
-        const char* lang;
-        const char* text;
-    } lines[] = {
-        {"TR", "MAMA VER  ÇÖĞÜŞ ışık İ 10% 3/4"},
-        {"EN", "Feed the cat! Quick? 1,5 - 2:30"},
-        {"ES", "Dar de comer, Mañana, Año"},
-        {"FR", "Nourrir le chat, Élan, Garçon, Crème brûlée"},
-        {"ZH", "喂猫 中文"},
-        {"HI", "बिल्ली को खिलाओ हिन्दी"},
-        {"EMOJI", "KEDI 🐟 ❤️"},
-    };
-    QImage img = canvas(1100, 40 + int(std::size(lines)) * 3 * 36, windowBackground());
+    // One block per language: table texts through the lookup at two scales, and the
+    // name plate, which shows the cat's name as written.
+    const L10n::Lang langs[] = {L10n::Lang::tr, L10n::Lang::en, L10n::Lang::es,
+                                L10n::Lang::fr, L10n::Lang::zh, L10n::Lang::hi};
+    const QString texts[] = {QStringLiteral("AYARLAR"), QStringLiteral("ADI NE OLSUN?"),
+                             QStringLiteral("ALBUME EKLENDI!"), QStringLiteral("ACLIK"),
+                             QStringLiteral("3 GUN"), QStringLiteral("KAYDET")};
+    QImage img = canvas(1300, 40 + int(std::size(langs)) * 120, windowBackground());
     QPainter p(&img);
     qreal y = 16;
-    for (const auto& line : lines) {
-        caption(p, {16, y + 4}, QString::fromLatin1(line.lang));
-        qreal x = 110;
-        for (const qreal scale : {1.4, 2.0, 3.0}) {
-            const PixelText t(QString::fromUtf8(line.text), scale, PixelPalette::cream());
-            if (scale == 3.0) {
-                y += 30;
-                x = 110;
-            }
-            t.paint(p, {x, y});
-            x += t.size().width() + 40;
+    for (const L10n::Lang lang : langs) {
+        L10n::setLanguage(lang);
+        caption(p, {16, y + 4}, L10n::rawValue(lang).toUpper());
+        qreal x = 80;
+        for (const QString& t : texts) {
+            const PixelText text(t, 2, PixelPalette::cream());
+            text.paint(p, {x, y});
+            x += text.size().width() + 28;
         }
+        x = 80;
+        y += 34;
+        for (const QString& t : texts) {
+            const PixelText text(t, 1.4, PixelPalette::cream());
+            text.paint(p, {x, y});
+            x += text.size().width() + 20;
+        }
+        y += 26;
+        PixelButton{false, 190, 45, PixelItem::of(buttonLabel(QStringLiteral("Mama ver")))}.paint(p, {80, y});
+        PixelButton{true, 190, 45,
+                    PixelItem::of(PixelText(QStringLiteral("KEDI"), 2, PixelPalette::cream()))}.paint(p, {290, y});
+        NameplateView{QStringLiteral("KEDI")}.paint(p, {500, y + 10});
         y += 60;
     }
+    L10n::setLanguage(L10n::Lang::tr);
+    return img;
+}
+
+QImage pickerSheet() {
+    // The picker closed and open, with the choice stored as "auto", "fr" and "zh".
+    QImage img = canvas(1640, 760, windowBackground());
+    QPainter p(&img);
+    qreal x = 16;
+    for (const char* stored : {"auto", "fr", "zh"}) {
+        const LanguagePickerView closed{QString::fromLatin1(stored), false, 520};
+        const LanguagePickerView open{QString::fromLatin1(stored), true, 520};
+        Frames::card(3).paint(p, QRectF(x - 10, 6, 540, 70));
+        closed.paint(p, {x, 16});
+        Frames::card(3).paint(p, QRectF(x - 10, 96, 540, open.size().height() + 20));
+        open.paint(p, {x, 106});
+        x += 540;
+    }
+    // Pressed header and a pressed option.
+    const LanguagePickerView open{QStringLiteral("en"), true, 520};
+    open.paint(p, {16, 420}, LanguagePickerView::Hit{false, L10n::Lang::fr});
     return img;
 }
 
@@ -198,11 +224,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Language switches stay in memory: the user's settings are not touched.
+    Defaults memory;
+    Defaults::setShared(&memory);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     QDir().mkpath(out);
     bool ok = save(controlsSheet(), out + QStringLiteral("/controls.png"));
     ok = save(spritesSheet(QColor(250, 250, 246)), out + QStringLiteral("/sprites-light.png")) && ok;
     ok = save(spritesSheet(QColor(40, 40, 48)), out + QStringLiteral("/sprites-dark.png")) && ok;
     ok = save(textSheet(), out + QStringLiteral("/text.png")) && ok;
+    ok = save(pickerSheet(), out + QStringLiteral("/picker.png")) && ok;
     return ok ? 0 : 1;
 }
