@@ -30,9 +30,9 @@ KrrrK
 KrrrK
 .KrK.
 .KrK.
-..K..
 .KKK.
-.KrK.
+.....
+.KKK.
 .KKK.
 
 @ques
@@ -57,11 +57,11 @@ KawwwwaawK
 ..KKKKKK..
 
 @eyes
-KK.KK
+ww.ww
+ww.ww
 wK.wK
 wK.wK
 ww.ww
-KK.KK
 
 @paw
 .K.K.K.
@@ -403,8 +403,8 @@ KK
 
 @cat_happy
 .K.......K.
-KyK.....KyK
-KyyKKKKKyyK
+KyKKKKKKKyK
+KyyyyyyyyyK
 KyyKyyyKyyK
 KyKyKyKyKyK
 KyyyypyyyyK
@@ -414,8 +414,8 @@ KpyKyyyKypK
 
 @cat_sad
 .K.......K.
-KyK.....KyK
-KyyKKKKKyyK
+KyKKKKKKKyK
+KyyyyyyyyyK
 KyyyyyyyyyK
 KyKyyyyyKyK
 KcyyypyyyyK
@@ -425,8 +425,8 @@ KcyyKKKyyyK
 
 @cat_sick
 .K.......K.
-KgK.....KgK
-KggKKKKKggK
+KgKKKKKKKgK
+KgggggggggK
 KgggggggggK
 KgKKgggKKgK
 KgggggggggK
@@ -436,8 +436,8 @@ KggKgKgKggK
 
 @cat_sneeze
 .K.......K..
-KyK.....KyK.
-KyyKKKKKyyK.
+KyKKKKKKKyK.
+KyyyyyyyyyK.
 KyyyyyyyyyK.
 KyKKyyyKKyKc
 KyyyypyyyyK.
@@ -447,8 +447,8 @@ KyyyKKKyyyKc
 
 @cat_hot
 .K.......K.
-KoK.....KoK
-KooKKKKKooK
+KoKKKKKKKoK
+KoooooooooK
 KcooooooooK
 KoKKoooKKoK
 KrooopooorK
@@ -671,16 +671,16 @@ KKKKKKKKKKKKKKK
 
 @cathead
 .d.......d.
-dmd.....dmd
-dmmdddddmmd
+dmdddddddmd
+dmmmmmmmmmd
 dmmmmmmmmmd
 dmddmmmddmd
 dmmmmdmmmmd
 .ddddddddd.
 ~
 .d.......d.
-dmd.....dmd
-dmmdddddmmd
+dmdddddddmd
+dmmmmmmmmmd
 dmdmmmmmdmd
 dmdmmmmmdmd
 dmmmdmdmmmd

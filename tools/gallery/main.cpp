@@ -160,6 +160,38 @@ QImage spritesSheet(const QColor& background) {
     return img;
 }
 
+// The sprites at 8 points per pixel, a page at a time, for a close look.
+QVector<QImage> spriteZoomPages() {
+    QStringList names = pxSprites().keys();
+    std::sort(names.begin(), names.end());
+    QVector<QImage> pages;
+    const int perPage = 12;
+    for (int first = 0; first < names.size(); first += perPage) {
+        QImage img = canvas(1200, 4 * 190 + 10, QColor(214, 222, 230));
+        QPainter p(&img);
+        for (int i = first; i < std::min<int>(first + perPage, int(names.size())); ++i) {
+            const int k = i - first;
+            const qreal cx = (k % 3) * 400 + 10;
+            const qreal cy = (k / 3) * 190 + 10;
+            caption(p, {cx, cy}, names[i].toUpper(), PixelPalette::ink());
+            qreal x = cx;
+            const PxSprite& frames = pxSprites().value(names[i]);
+            const qreal px = frames.first().first().size() > 13 ? 6 : 8;
+            for (int f = 0; f < frames.size(); ++f) {
+                PXView v{names[i], px, false, 0, std::nullopt, f};
+                if (names[i] == u"cathead" || names[i] == u"tail")
+                    v.palette = PxPalette{{u'm', QColor(232, 160, 96)}, {u'd', QColor(120, 70, 40)}};
+                if (x + v.size().width() > cx + 390)
+                    break;
+                v.paint(p, {x, cy + 18}, 0);
+                x += v.size().width() + 10;
+            }
+        }
+        pages << img;
+    }
+    return pages;
+}
+
 QImage textSheet() {
     // One block per language: table texts through the lookup at two scales, and the
     // name plate, which shows the cat's name as written.
@@ -234,5 +266,8 @@ int main(int argc, char** argv) {
     ok = save(spritesSheet(QColor(40, 40, 48)), out + QStringLiteral("/sprites-dark.png")) && ok;
     ok = save(textSheet(), out + QStringLiteral("/text.png")) && ok;
     ok = save(pickerSheet(), out + QStringLiteral("/picker.png")) && ok;
+    const QVector<QImage> zoom = spriteZoomPages();
+    for (int i = 0; i < zoom.size(); ++i)
+        ok = save(zoom[i], out + QStringLiteral("/sprites-zoom-%1.png").arg(i + 1)) && ok;
     return ok ? 0 : 1;
 }
