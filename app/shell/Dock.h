@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/shell/ShellRecords.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+// The desktop's dock, as the shell reads and steers it: the real one on Linux
+// is Plank (platform/linux/PlankDock), the simulated one a JSON file
+// (platform/sim/SimulatedDock).
+//
+// Item frames are in window-list space: points, x to the right and y downward
+// from the top-left corner of the first screen.
+class Dock {
+public:
+    virtual ~Dock() = default;
+
+    // A dock program is running.
+    virtual bool isRunning() const = 0;
+    // The dock's position setting ("bottom", "left", "right", "top"); none when
+    // it was never set, which puts the dock at the bottom.
+    virtual std::optional<QString> orientation() const = 0;
+    // Whether this process may read the dock. With `prompt`, the user is asked
+    // when it may not.
+    virtual bool mayRead(bool prompt) = 0;
+    // Every item the dock shows, sorted by minX; empty when the dock cannot be read.
+    virtual std::vector<DockItem> readItems() = 0;
+    // Writes the position setting; false when it could not be written.
+    virtual bool setOrientation(const QString& position) = 0;
+    // Restarts the dock so that it follows its settings; false when that failed.
+    virtual bool restart() = 0;
+    // Opens the dock's own settings, where the user can move it by hand.
+    virtual void openSettings() = 0;
+    // Where the cat's dock comes from, told to the user (a Turkish base text).
+    virtual QString explanation() const = 0;
+};
+
+} // namespace zovaz

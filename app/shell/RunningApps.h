@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+// A running application. On Linux its desktop entry stands in for the bundle:
+// `path` is the desktop file and `bundleID` its desktop id.
+struct RunningApp {
+    qint32 pid = 0;
+    QString name;                    // empty when unknown
+    QString path;                    // empty when there is none
+    std::optional<QString> bundleID; // none when unknown
+    bool regular = true;             // shows ordinary windows (in the task list)
+
+    bool operator==(const RunningApp&) const = default;
+};
+
+// The running applications and their launches and quits: on X11 the managed
+// client windows (platform/linux/X11RunningApps), in tests a scripted list
+// (platform/sim/ScriptedRunningApps).
+class RunningApps : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Every running application seen now, one per process.
+    virtual std::vector<RunningApp> runningApps() = 0;
+
+Q_SIGNALS:
+    void launched(const zovaz::RunningApp& app);
+    void terminated(const zovaz::RunningApp& app);
+};
+
+} // namespace zovaz

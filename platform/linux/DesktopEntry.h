@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+// One freedesktop desktop entry (a .desktop file): on Linux it stands in for an
+// application bundle, and its desktop id ("org.example.App.desktop") for the
+// bundle identifier.
+struct DesktopEntry {
+    QString id;       // desktop id, e.g. "firefox-esr.desktop"
+    QString path;     // absolute path of the file
+    QString name;     // Name, in the user's language when the file has it
+    QString icon;     // Icon: a theme name or an absolute path; empty when none
+    QString exec;     // Exec, as written
+    QString wmClass;  // StartupWMClass; empty when none
+    bool noDisplay = false;
+    bool terminal = false;
+
+    // The program that Exec runs, without its arguments and field codes
+    // ("/usr/bin/python3.11" for "/usr/bin/python3.11 %F"); empty when none.
+    QString program() const;
+
+    // Reads the [Desktop Entry] group of the file at `path`; none when the file
+    // cannot be read, has no such group or is not of type Application.
+    // `languages` are the user's languages, best first ("tr_TR", "tr").
+    static std::optional<DesktopEntry> read(const QString& path, const QStringList& languages = userLanguages());
+
+    // The desktop id of a file below one of the applications folders
+    // ("kde4/foo.desktop" gives "kde4-foo.desktop"); for any other path, its file name.
+    static QString idForPath(const QString& path);
+
+    // Finds an entry by desktop id in the applications folders, the user's first.
+    static std::optional<DesktopEntry> find(const QString& id);
+
+    // Every application entry of the applications folders; an id found twice
+    // keeps the user's (first) one.
+    static std::vector<DesktopEntry> all();
+
+    // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS/applications.
+    static QStringList applicationDirs();
+
+    // The user's languages from LC_ALL, LC_MESSAGES or LANG, best first.
+    static QStringList userLanguages();
+};
+
+} // namespace zovaz
