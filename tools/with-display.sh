@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a private X server with a private session bus.
 set -euo pipefail
+# Tests that change session settings (dconf, the dock) check this marker.
+export ZOVAZ_PRIVATE_SESSION=1
 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" dbus-run-session -- "$@"

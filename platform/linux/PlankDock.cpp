@@ -321,7 +321,9 @@ std::vector<DockItem> PlankDock::readItems() {
             size = std::min(size, gap / (1.0 + std::max(0.0, itemPadding)));
     }
     const double pad = std::round(settings.iconSize * std::max(0.0, bottomPadding));
-    const std::optional<QRect> window = dockWindow_ ? dockWindow_() : std::nullopt;
+    const std::optional<QRect> frame = dockWindow_ ? dockWindow_() : std::nullopt;
+    const bool hasWindow = frame.has_value();
+    const QRect window = frame.value_or(QRect());
 
     std::vector<DockItem> items;
     for (const Anchor& a : anchors) {
@@ -329,20 +331,20 @@ std::vector<DockItem> PlankDock::readItems() {
         const double half = size / 2.0;
         switch (a.position) {
         case Left:
-            item.minX = window ? window->x() + pad : a.x - size;
+            item.minX = hasWindow ? window.x() + pad : a.x - size;
             item.minYTop = a.y - half;
             break;
         case Right:
-            item.minX = (window ? window->x() + window->width() - pad : a.x) - size;
+            item.minX = (hasWindow ? window.x() + window.width() - pad : a.x) - size;
             item.minYTop = a.y - half;
             break;
         case Top:
             item.minX = a.x - half;
-            item.minYTop = window ? window->y() + pad : a.y - size;
+            item.minYTop = hasWindow ? window.y() + pad : a.y - size;
             break;
         default:
             item.minX = a.x - half;
-            item.minYTop = window ? window->y() + window->height() - pad - size : a.y;
+            item.minYTop = hasWindow ? window.y() + window.height() - pad - size : a.y;
             break;
         }
         item.maxX = item.minX + size;

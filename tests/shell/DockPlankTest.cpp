@@ -1,0 +1,153 @@
+#include "PlankSession.h"
+
+#include "platform/linux/LauncherEntryBadges.h"
+#include "platform/linux/PlankDock.h"
+#include "platform/linux/X11RunningApps.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zovaz;
+using zovaz::test::PlankSession;
+
+namespace {
+
+// Three applications and the trash, in this order on the dock.
+class PlankDockTest : public ::testing::Test {
+protected:
+    static inline PlankSession* session = nullptr;
+    static inline bool ready = false;
+
+    static void SetUpTestSuite() {
+        if (PlankSession::plankProgram().isEmpty() || !PlankSession::privateSession())
+            return;
+        session = new PlankSession;
+        if (!session->prepare())
+            return;
+        session->addApp(QStringLiteral("zovaz-alpha"), QStringLiteral("Alpha"), QStringLiteral("/bin/true"));
+        session->addApp(QStringLiteral("zovaz-beta"), QStringLiteral("Beta"), QStringLiteral("/bin/true"));
+        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"), QStringLiteral("/bin/true"));
+        session->addLauncher(QStringLiteral("trash"), QStringLiteral("docklet://trash"));
+        PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
+                                 QStringLiteral("['zovaz-alpha.dockitem', 'zovaz-beta.dockitem', 'zovaz-gamma.dockitem', 'trash.dockitem']")});
+        ready = session->start(3);
+    }
+    static void TearDownTestSuite() {
+        if (session)
+            session->stop();
+        delete session;
+        session = nullptr;
+    }
+
+    void SetUp() override {
+        if (PlankSession::plankProgram().isEmpty())
+            GTEST_SKIP() << "plank is not installed";
+        if (!PlankSession::privateSession())
+            GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+        ASSERT_TRUE(ready) << "Plank did not come up with its launchers";
+        x11 = std::make_unique<X11RunningApps>(QStringLiteral("zovaz.desktop"));
+        badges = std::make_unique<LauncherEntryBadges>();
+        dock = std::make_unique<PlankDock>(badges.get(), [this] { return x11->dockWindowFrame(); });
+    }
+
+    static QPoint hover(const QString& uri) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank/dock1"),
+                                                        QStringLiteral("net.launchpad.plank.Items"), QStringLiteral("GetHoverPosition"));
+        m << uri;
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m);
+        return QPoint(r.arguments().value(0).toInt(), r.arguments().value(1).toInt());
+    }
+    QString appUri(const QString& id) const {
+        return QStringLiteral("file://") + session->dataHome + QStringLiteral("/applications/") + id + QStringLiteral(".desktop");
+    }
+
+    std::unique_ptr<X11RunningApps> x11;
+    std::unique_ptr<LauncherEntryBadges> badges;
+    std::unique_ptr<PlankDock> dock;
+};
+
+TEST_F(PlankDockTest, ReadsTheItemsWherePlankDrawsThem) {
+    ASSERT_TRUE(dock->isRunning());
+    EXPECT_EQ(dock->orientation(), QStringLiteral("bottom"));
+    const auto window = x11->dockWindowFrame();
+    ASSERT_TRUE(window.has_value());
+
+    const std::vector<DockItem> items = dock->readItems();
+    ASSERT_EQ(items.size(), 4u);
+    const QStringList titles{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Trash")};
+    const QStringList uris{appUri(QStringLiteral("zovaz-alpha")), appUri(QStringLiteral("zovaz-beta")),
+                           appUri(QStringLiteral("zovaz-gamma")), QStringLiteral("docklet://trash")};
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(titles[int(i)].toStdString());
+        const DockItem& it = items[i];
+        EXPECT_EQ(it.title, titles[int(i)]);
+        EXPECT_EQ(it.subrole, i < 3 ? QStringLiteral("AXApplicationDockItem") : QStringLiteral("AXTrashDockItem"));
+        EXPECT_EQ(it.url, i < 3 ? QUrl(uris[int(i)]) : QUrl());
+        // Centred on Plank's own anchor, one icon wide and high, standing in its window.
+        EXPECT_DOUBLE_EQ((it.minX + it.maxX) / 2, hover(uris[int(i)]).x());
+        EXPECT_DOUBLE_EQ(it.maxX - it.minX, 48.0);
+        EXPECT_DOUBLE_EQ(it.height, 48.0);
+        EXPECT_GE(it.minX, window->left());
+        EXPECT_LE(it.maxX, window->left() + window->width());
+        EXPECT_GE(it.minYTop, window->top());
+        EXPECT_LE(it.minYTop + it.height, window->top() + window->height());
+        EXPECT_TRUE(it.badge.isEmpty());
+        if (i > 0) {
+            EXPECT_GT(it.minX, items[i - 1].maxX);
+        }
+    }
+}
+
+TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
+    // The application's own connection: its badge lasts while it is on the bus.
+    auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender")));
+    auto send = [&](const QVariantMap& props) {
+        QDBusMessage s = QDBusMessage::createSignal(QStringLiteral("/com/example/beta"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                                    QStringLiteral("Update"));
+        s << QStringLiteral("application://zovaz-beta.desktop") << props;
+        app->send(s);
+    };
+    auto badgeOf = [&](const QString& title) {
+        for (const DockItem& it : dock->readItems())
+            if (it.title == title)
+                return it.badge;
+        return QStringLiteral("<missing>");
+    };
+    send({{QStringLiteral("count"), qint64(3)}, {QStringLiteral("count-visible"), true}});
+    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")) == QLatin1String("3"); }, 5000));
+    EXPECT_EQ(badgeOf(QStringLiteral("Alpha")), QString());
+
+    send({{QStringLiteral("count-visible"), false}});
+    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")).isEmpty(); }, 5000));
+
+    send({{QStringLiteral("count"), qint64(7)}, {QStringLiteral("count-visible"), true}});
+    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")) == QLatin1String("7"); }, 5000));
+    app.reset(); // the application quits
+    QDBusConnection::disconnectFromBus(QStringLiteral("badge-sender"));
+    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")).isEmpty(); }, 5000));
+}
+
+TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
+    ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
+    EXPECT_EQ(dock->orientation(), QStringLiteral("left"));
+    ASSERT_TRUE(dock->restart());
+    ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    const auto left = dock->readItems();
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_LT(left.front().minX, 100.0); // along the left edge
+    EXPECT_DOUBLE_EQ(left.front().minX, left.back().minX);
+
+    ASSERT_TRUE(dock->setOrientation(QStringLiteral("bottom")));
+    ASSERT_TRUE(dock->restart());
+    ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    const auto bottom = dock->readItems();
+    ASSERT_EQ(bottom.size(), 4u);
+    EXPECT_GT(bottom.back().minX, bottom.front().maxX);
+    EXPECT_FALSE(dock->setOrientation(QStringLiteral("diagonal")));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#pragma once
+
+// A real Plank for the tests, on the private X server and session bus that
+// tools/with-display.sh gives them, with its own configuration folders, its
+// own launchers and its own stand-in applications.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QCoreApplication>
+
+#include <functional>
+#include <signal.h>
+
+namespace zovaz::test {
+
+struct PlankSession {
+    QTemporaryDir home;
+    QString configHome, dataHome;
+    QProcess* plank = nullptr;
+
+    static QString plankProgram() { return QStandardPaths::findExecutable(QStringLiteral("plank")); }
+    // The private bus that with-display.sh starts; never the user's own.
+    static bool privateSession() { return qEnvironmentVariable("ZOVAZ_PRIVATE_SESSION") == QLatin1String("1"); }
+
+    // Folders for Plank, dconf and the desktop entries, also for the bus's
+    // services (dconf is started by the bus).
+    bool prepare() {
+        if (!home.isValid())
+            return false;
+        configHome = home.filePath(QStringLiteral("config"));
+        dataHome = home.filePath(QStringLiteral("data"));
+        QDir().mkpath(configHome + QStringLiteral("/plank/dock1/launchers"));
+        QDir().mkpath(dataHome + QStringLiteral("/applications"));
+        QDir().mkpath(home.filePath(QStringLiteral("cache")));
+        qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("UpdateActivationEnvironment"));
+        QMap<QString, QString> env{{QStringLiteral("XDG_CONFIG_HOME"), configHome},
+                                   {QStringLiteral("XDG_DATA_HOME"), dataHome},
+                                   {QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache"))}};
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        m << QVariant::fromValue(env);
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m);
+        if (r.type() != QDBusMessage::ReplyMessage)
+            qWarning("activation environment: %s", qPrintable(r.errorMessage()));
+        return r.type() == QDBusMessage::ReplyMessage;
+    }
+
+    // A desktop entry "<id>.desktop" named `name` that runs `exec`, and its launcher.
+    void addApp(const QString& id, const QString& name, const QString& exec, const QString& wmClass = {}) {
+        QFile f(dataHome + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=application-x-executable\n%3")
+                    .arg(name, exec, wmClass.isEmpty() ? QString() : QStringLiteral("StartupWMClass=") + wmClass + QLatin1Char('\n'))
+                    .toUtf8());
+        addLauncher(id, QStringLiteral("file://") + f.fileName());
+    }
+    void addLauncher(const QString& file, const QString& uri) {
+        QFile l(configHome + QStringLiteral("/plank/dock1/launchers/") + file + QStringLiteral(".dockitem"));
+        l.open(QIODevice::WriteOnly);
+        l.write(QStringLiteral("[PlankDockItemPreferences]\nLauncher=%1\n").arg(uri).toUtf8());
+    }
+    static bool gsettings(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("gsettings"), args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }
+    static QString schema() { return QStringLiteral("net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/"); }
+
+    static QStringList persistent() {
+        const QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank/dock1"),
+                                                              QStringLiteral("net.launchpad.plank.Items"),
+                                                              QStringLiteral("GetPersistentApplications"));
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 1000);
+        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toStringList() : QStringList();
+    }
+
+    static bool waitFor(const std::function<bool()>& ready, int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!ready()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    // Starts Plank and waits until it shows `apps` persistent applications.
+    bool start(int apps) {
+        plank = new QProcess;
+        plank->setProgram(plankProgram());
+        plank->setStandardOutputFile(QProcess::nullDevice());
+        plank->setStandardErrorFile(QProcess::nullDevice());
+        plank->start();
+        return plank->waitForStarted(5000) && waitFor([&] { return persistent().size() == apps; }, 30000);
+    }
+
+    static qint64 busPid() {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("GetConnectionUnixProcessID"));
+        m << QStringLiteral("net.launchpad.plank");
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 1000);
+        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toLongLong() : 0;
+    }
+
+    // Ends whichever Plank now owns the name (ours, or one a restart started).
+    void stop() {
+        if (const qint64 pid = busPid(); pid > 0)
+            ::kill(pid_t(pid), SIGTERM);
+        if (plank) {
+            plank->waitForFinished(5000);
+            delete plank;
+            plank = nullptr;
+        }
+        waitFor([] { return busPid() == 0; }, 5000);
+    }
+};
+
+} // namespace zovaz::test
