@@ -93,8 +93,9 @@ TEST_F(PlankDockTest, ReadsTheItemsWherePlankDrawsThem) {
         EXPECT_DOUBLE_EQ(it.height, 48.0);
         EXPECT_GE(it.minX, window->left());
         EXPECT_LE(it.maxX, window->left() + window->width());
-        EXPECT_GE(it.minYTop, window->top());
-        EXPECT_LE(it.minYTop + it.height, window->top() + window->height());
+        // The window's bottom edge stays on the screen's edge while the dock
+        // slides in; the icons stand the theme's bottom padding (12 of 48) above it.
+        EXPECT_DOUBLE_EQ(it.minYTop + it.height, window->top() + window->height() - 12);
         EXPECT_TRUE(it.badge.isEmpty());
         if (i > 0) {
             EXPECT_GT(it.minX, items[i - 1].maxX);
