@@ -52,6 +52,19 @@ protected:
         x11 = std::make_unique<X11RunningApps>(QStringLiteral("zovaz.desktop"));
         badges = std::make_unique<LauncherEntryBadges>();
         dock = std::make_unique<PlankDock>(badges.get(), [this] { return x11->dockWindowFrame(); });
+        settle();
+    }
+
+    // Plank slides its window in after it starts; wait until it stands still.
+    void settle() {
+        std::optional<QRect> before;
+        PlankSession::waitFor([&] {
+            const auto now = x11->dockWindowFrame();
+            const bool still = now && before && *now == *before;
+            before = now;
+            QThread::msleep(150);
+            return still;
+        }, 10000);
     }
 
     static QPoint hover(const QString& uri) {
@@ -137,6 +150,7 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     EXPECT_EQ(dock->orientation(), QStringLiteral("left"));
     ASSERT_TRUE(dock->restart());
     ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    settle();
     const auto left = dock->readItems();
     ASSERT_EQ(left.size(), 4u);
     EXPECT_LT(left.front().minX, 100.0); // along the left edge
@@ -145,6 +159,7 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("bottom")));
     ASSERT_TRUE(dock->restart());
     ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    settle();
     const auto bottom = dock->readItems();
     ASSERT_EQ(bottom.size(), 4u);
     EXPECT_GT(bottom.back().minX, bottom.front().maxX);
