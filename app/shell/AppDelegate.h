@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/shell/PanelRules.h"
+#include "app/shell/ShellCat.h"
+#include "app/shell/ShellSeams.h"
+#include "platform/core/Scheduler.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zovaz {
+
+class Defaults;
+
+// Slots for the other subsystems the start-up wires in. An empty slot is skipped.
+struct ShellHooks {
+    std::function<bool()> backgroundOnly;       // the profile's background-only option
+    std::function<bool()> onboarded;            // the user has seen the welcome
+    std::function<void()> startHouse;           // the house panel (its open action opens the room)
+    std::function<void()> placeHouse;           // places the house panel again after a screen change
+    std::function<void()> restorePartner;       // partner providers, then the stored pairing
+    std::function<void()> snapshotRunningApps;  // running applications
+    std::function<void()> observeApplications;  // launch and quit observers
+    std::function<void()> rescanDock;
+    std::function<void()> startServices;
+    std::function<void()> saveUsage;
+};
+
+// Owner of the cat's panels and of the shell's timers, observers and monitors for
+// the whole run: the start-up sequence, the panel layout, the interactivity check,
+// the global click, screen changes, sleep and wake, and termination.
+class AppDelegate {
+public:
+    struct Seams {
+        Desktop& desktop;
+        ShellWindows& windows;
+        Scheduler& scheduler;
+        Defaults& defaults;
+        SleepWatcher* sleep = nullptr;      // none: no sleep events
+        ClickMonitor* clicks = nullptr;     // none: no global click
+    };
+
+    AppDelegate(ShellCat& cat, Seams seams, ShellHooks hooks = {});
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    bool applicationShouldHandleReopen();
+    void macWillSleep();
+    void macDidWake();
+
+    void openHomeWindow();
+    void openRoomWindow();
+    void toggleCatVisible();
+
+    // Panels
+    void setupPanels();
+    void layoutPanels();
+    void updateInteractivity();
+    void handleGlobalClick();
+    void screenChanged();
+    void trackDragScreen();
+    void moveCatToScreen(const ScreenInfo& screen);
+    std::optional<ScreenInfo> catScreen() const;
+    QRectF catPanelFrame() const;
+    QRectF iconPanelFrame() const;
+    std::optional<QPointF> pointerInCat() const;
+
+    OverlayPanel* panel() const { return panel_.get(); }
+    OverlayPanel* iconPanel() const { return iconPanel_.get(); }
+    bool userHidden() const { return userHidden_; }
+    bool hasClickMonitor() const { return clickMonitor_; }
+    std::optional<std::uint32_t> catScreenID() const { return catScreenID_; }
+    std::optional<std::uint32_t> dragScreenID() const { return dragScreenID_; }
+    ShellHooks& hooks() { return hooks_; }
+
+private:
+    // Runs `f` only while this delegate lives.
+    std::function<void()> weakly(std::function<void(AppDelegate&)> f);
+
+    ShellCat& cat_;
+    Seams seams_;
+    ShellHooks hooks_;
+    std::shared_ptr<AppDelegate*> self_;
+
+    std::unique_ptr<OverlayPanel> panel_;
+    std::unique_ptr<OverlayPanel> iconPanel_;
+    bool userHidden_ = false;
+    bool clickMonitor_ = false;
+    std::optional<std::uint32_t> catScreenID_;
+    std::optional<std::uint32_t> dragScreenID_;
+    std::optional<Scheduler::TimerId> interactivityTimer_, frameTimer_, dockTimer_;
+};
+
+} // namespace zovaz

@@ -1,0 +1,131 @@
+#include "app/shell/MenuModel.h"
+
+namespace zovaz {
+
+namespace {
+// The signs chosen for the hunger need and the heart and fish gifts.
+const QString kHungerSign = QStringLiteral("🍗 ");
+const QString kHeart = QStringLiteral("❤️");
+const QString kFish = QStringLiteral("🐟");
+
+MenuEntry text(QString t) { return {MenuEntry::Kind::text, std::move(t), MenuAction::none, false, false, {}, {}}; }
+MenuEntry item(QString t, MenuAction a, bool enabled = true) {
+    return {MenuEntry::Kind::item, std::move(t), a, false, enabled, {}, {}};
+}
+MenuEntry toggle(QString t, MenuAction a, bool on) { return {MenuEntry::Kind::toggle, std::move(t), a, on, true, {}, {}}; }
+MenuEntry separator() { return {MenuEntry::Kind::separator, {}, MenuAction::none, false, true, {}, {}}; }
+MenuEntry submenu(QString t, std::vector<MenuEntry> children) {
+    return {MenuEntry::Kind::submenu, std::move(t), MenuAction::none, false, true, {}, std::move(children)};
+}
+} // namespace
+
+QString needLine(const MenuState& s) {
+    return kHungerSign + QString::number(s.hunger) + QStringLiteral("   🚽 ") + QString::number(s.hygiene) +
+           QStringLiteral("   💤 ") + QString::number(s.energy) + QStringLiteral("   💛 ") +
+           QString::number(s.happiness);
+}
+
+std::vector<MenuEntry> buildMenu(const MenuState& s, const Translate& translate) {
+    auto tr = [&](const char* base) {
+        const QString t = QString::fromUtf8(base);
+        return translate ? translate(t) : t;
+    };
+    std::vector<MenuEntry> m;
+    if (!s.dockHorizontal) {
+        m.push_back(text(tr("⚠️ Dock yatay (ekranın altında) olmalı")));
+        m.push_back(text(tr("Sistem Ayarları › Masaüstü ve Dock › Ekrandaki konum")));
+        m.push_back(item(tr("Dock'u alta al"), MenuAction::moveDockToBottom));
+        m.push_back(separator());
+    }
+    m.push_back(text(needLine(s)));
+    m.push_back(item(s.name + QStringLiteral(" · 🐟 ") + QString::number(s.bones) + QStringLiteral(" — ") +
+                         tr("Ayarlar ve Market"),
+                     MenuAction::openHome));
+    m.push_back(separator());
+    m.push_back(item(tr("Mama ver"), MenuAction::feed));
+    m.push_back(item(tr("Sev"), MenuAction::pet));
+    m.push_back(item(tr("Banyo yaptır"), MenuAction::bath));
+    m.push_back(item(tr("Uyut / Uyandır"), MenuAction::toggleSleep));
+    m.push_back(submenu(tr("Oyna"), {
+                                         item(tr("Top at"), MenuAction::throwBall),
+                                         item(tr("İp yumağı at"), MenuAction::throwYarn),
+                                         toggle(tr("Olta oyuncağı (fareyle oyna)"), MenuAction::wand, s.wand),
+                                         toggle(tr("Lazer (fare lazer olur)"), MenuAction::laser, s.laser),
+                                     }));
+    if (s.partnerLinked) {
+        auto gift = [&](const QString& emoji, const char* word, MenuAction a) {
+            return item(emoji + QLatin1Char(' ') + tr(word), a, s.canSendGift);
+        };
+        m.push_back(submenu(tr("Sevgilime gönder"), {
+                                                        gift(kHeart, "Kalp", MenuAction::giftHeart),
+                                                        gift(kFish, "Balık", MenuAction::giftFish),
+                                                        gift(QStringLiteral("👋"), "Selam", MenuAction::giftHello),
+                                                    }));
+    }
+    m.push_back(separator());
+    m.push_back(toggle(tr("Odak modu 📦"), MenuAction::focus, s.focus));
+    m.push_back(toggle(tr("Taşıma kafesi 🧳"), MenuAction::carrier, s.carrier));
+    m.push_back(separator());
+    m.push_back(submenu(tr("Kedinin dünyası"),
+                        {
+                            item(tr("Kedinin odası"), MenuAction::openRoom),
+                            toggle(tr("Yuvayı ekranda göster"), MenuAction::showHouse, s.showHouse),
+                            separator(),
+                            item(s.ownsBed ? tr("Yatak ekle") : tr("Yatak (başarımla açılır)"), MenuAction::addBed),
+                            item(s.ownsPost ? tr("Tırmalama direği ekle") : tr("Tırmalama direği (başarımla açılır)"),
+                                 MenuAction::addPost),
+                            item(s.ownsTree ? tr("Kedi ağacı ekle") : tr("Kedi ağacı (başarımla açılır)"),
+                                 MenuAction::addTree),
+                            toggle(tr("Eşyaları ve süsleri düzenle"), MenuAction::editing, s.editing || s.dockEdit),
+                        }));
+    m.push_back(submenu(tr("Görünüm"), {
+                                           item(tr("Kediyi göster / gizle"), MenuAction::toggleCatVisible),
+                                           toggle(tr("Boyutu Dock'a göre ayarla"), MenuAction::autoScale, s.autoScale),
+                                           toggle(tr("Arka planda çalış (Dock'ta simge yok)"),
+                                                  MenuAction::backgroundOnly, s.backgroundOnly),
+                                       }));
+    if (!s.dockTracked)
+        m.push_back(item(tr("⚠️ Dock'u algıla (izin ver)…"), MenuAction::requestAccess));
+    m.push_back(separator());
+    m.push_back(item(tr("Rehber ve yardım"), MenuAction::guide));
+    if (s.updaterReady)
+        m.push_back(item(tr("Güncellemeleri denetle"), MenuAction::checkForUpdates));
+    MenuEntry quit = item(tr("Çıkış"), MenuAction::quit);
+    quit.shortcut = QStringLiteral("Ctrl+Q");
+    m.push_back(quit);
+    return m;
+}
+
+QString describeMenu(const std::vector<MenuEntry>& menu) {
+    QString out;
+    std::function<void(const std::vector<MenuEntry>&, int)> walk = [&](const std::vector<MenuEntry>& entries, int depth) {
+        for (const auto& e : entries) {
+            out += QString(depth * 2, QLatin1Char(' '));
+            switch (e.kind) {
+            case MenuEntry::Kind::separator:
+                out += QStringLiteral("---");
+                break;
+            case MenuEntry::Kind::text:
+                out += QStringLiteral("| ") + e.text;
+                break;
+            case MenuEntry::Kind::toggle:
+                out += (e.checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + e.text;
+                break;
+            case MenuEntry::Kind::submenu:
+                out += e.text + QStringLiteral(" >");
+                break;
+            case MenuEntry::Kind::item:
+                out += e.text;
+                if (!e.enabled)
+                    out += QStringLiteral(" (disabled)");
+                break;
+            }
+            out += QLatin1Char('\n');
+            walk(e.children, depth + 1);
+        }
+    };
+    walk(menu, 0);
+    return out;
+}
+
+} // namespace zovaz

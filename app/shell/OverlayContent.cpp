@@ -1,0 +1,59 @@
+#include "app/shell/OverlayContent.h"
+
+#include <QImage>
+#include <QPointF>
+
+#include <algorithm>
+#include <vector>
+
+namespace zovaz {
+
+QPointF OverlayContent::toPanel(double catX, double catY, double scale, double panelHeight) {
+    const double s = std::max(scale, 0.1);
+    return {catX * s, panelHeight - catY * s};
+}
+
+QRegion drawnRegion(const QImage& source, int threshold) {
+    if (source.isNull())
+        return {};
+    const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_ARGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Runs of drawn pixels per row; rows with the same runs are joined into one
+    // band, which keeps the rectangle list short and banded (y, then x).
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> prev, cur;
+    int bandTop = 0;
+    auto flush = [&](int bottom) {
+        for (const auto& [x0, x1] : prev)
+            rects.emplace_back(QPoint(x0, bandTop), QPoint(x1 - 1, bottom - 1));
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        cur.clear();
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        const int w = image.width();
+        while (x < w) {
+            while (x < w && qAlpha(line[x]) <= threshold)
+                ++x;
+            if (x == w)
+                break;
+            const int start = x;
+            while (x < w && qAlpha(line[x]) > threshold)
+                ++x;
+            cur.emplace_back(start, x);
+        }
+        if (cur != prev) {
+            flush(y);
+            prev.swap(cur);
+            bandTop = y;
+        }
+    }
+    flush(image.height());
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+} // namespace zovaz

@@ -1,0 +1,52 @@
+#include "app/shell/ShellApp.h"
+
+#include "app/shell/OverlayContent.h"
+#include "app/shell/ShellWindowsQt.h"
+#include "platform/linux/LogindSleepWatcher.h"
+#include "platform/linux/X11Events.h"
+#include "platform/linux/X11Panels.h"
+
+namespace zovaz {
+
+ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks, QObject* parent)
+    : QObject(parent) {
+    desktop_ = std::make_unique<X11Desktop>();
+    events_ = std::make_unique<X11Events>();
+    desktop_->setComposited(events_->composited());
+    connect(events_.get(), &X11Events::compositedChanged, desktop_.get(), &X11Desktop::setComposited);
+    clicks_ = std::make_unique<X11ClickMonitor>(*events_, [d = desktop_.get()] { return d->pointerOverOwnInput(); });
+    sleep_ = std::make_unique<LogindSleepWatcher>();
+    windows_ = std::make_unique<ShellWindowsQt>();
+    delegate_ = std::make_unique<AppDelegate>(
+        cat, AppDelegate::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get()}, std::move(hooks));
+}
+
+ShellApp::~ShellApp() {
+    // The delegate owns the panels, which refer to the desktop: it goes first.
+    delegate_.reset();
+}
+
+X11OverlayPanel* ShellApp::catPanel() const { return static_cast<X11OverlayPanel*>(delegate_->panel()); }
+X11OverlayPanel* ShellApp::iconPanel() const { return static_cast<X11OverlayPanel*>(delegate_->iconPanel()); }
+
+void ShellApp::start() {
+    delegate_->applicationDidFinishLaunching();
+    if (catPanel())
+        catPanel()->setContent(catContent_);
+    if (iconPanel())
+        iconPanel()->setContent(iconContent_);
+}
+
+void ShellApp::setCatContent(OverlayContent* content) {
+    catContent_ = content;
+    if (catPanel())
+        catPanel()->setContent(content);
+}
+
+void ShellApp::setIconContent(OverlayContent* content) {
+    iconContent_ = content;
+    if (iconPanel())
+        iconPanel()->setContent(content);
+}
+
+} // namespace zovaz

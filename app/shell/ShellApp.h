@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/shell/AppDelegate.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace zovaz {
+
+class Defaults;
+class LogindSleepWatcher;
+class OverlayContent;
+class ShellWindowsQt;
+class X11ClickMonitor;
+class X11Desktop;
+class X11Events;
+class X11OverlayPanel;
+
+// The shell on X11, put together: the desktop and its panels, the compositor
+// watch, the global click, sleep and wake from logind, the application's windows
+// and the delegate that drives them. main() and the window-system tests use it.
+class ShellApp final : public QObject {
+    Q_OBJECT
+public:
+    ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks = {}, QObject* parent = nullptr);
+    ~ShellApp() override;
+
+    // Runs the start-up sequence, then puts the contents into the panels.
+    void start();
+    // What the cat panel and the icon panel show (not owned).
+    void setCatContent(OverlayContent* content);
+    void setIconContent(OverlayContent* content);
+
+    AppDelegate& delegate() { return *delegate_; }
+    X11Desktop& desktop() { return *desktop_; }
+    X11Events& events() { return *events_; }
+    ShellWindowsQt& windows() { return *windows_; }
+    LogindSleepWatcher& sleepWatcher() { return *sleep_; }
+    X11OverlayPanel* catPanel() const;
+    X11OverlayPanel* iconPanel() const;
+
+private:
+    std::unique_ptr<X11Desktop> desktop_;
+    std::unique_ptr<X11Events> events_;
+    std::unique_ptr<X11ClickMonitor> clicks_;
+    std::unique_ptr<LogindSleepWatcher> sleep_;
+    std::unique_ptr<ShellWindowsQt> windows_;
+    std::unique_ptr<AppDelegate> delegate_;
+    OverlayContent* catContent_ = nullptr;
+    OverlayContent* iconContent_ = nullptr;
+};
+
+} // namespace zovaz

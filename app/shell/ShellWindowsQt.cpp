@@ -1,0 +1,81 @@
+#include "app/shell/ShellWindowsQt.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zovaz {
+
+namespace {
+std::optional<int> mainVisibleHeight() {
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry().height();
+    return std::nullopt;
+}
+
+void bringForward(QWidget* w) {
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+QWidget* frame(const QString& title, const QSize& size, const std::function<QWidget*()>& view) {
+    auto* w = new QWidget(nullptr, Qt::Window);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (view)
+        if (QWidget* content = view())
+            layout->addWidget(content);
+    w->resize(size);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    return w;
+}
+} // namespace
+
+ShellWindowsQt::ShellWindowsQt(QObject* parent) : QObject(parent) {}
+
+ShellWindowsQt::~ShellWindowsQt() {
+    delete home_;
+    delete room_;
+}
+
+QSize ShellWindowsQt::homeSize(std::optional<int> h) {
+    return {580, h ? std::min(700, std::max(520, *h - 70)) : 700};
+}
+
+QSize ShellWindowsQt::roomSize(std::optional<int> h) { return {620, h ? std::min(860, *h - 20) : 860}; }
+
+bool ShellWindowsQt::showHomeWindow() {
+    if (!home_)
+        return false;
+    bringForward(home_);
+    return true;
+}
+
+void ShellWindowsQt::createHomeWindow() {
+    if (!home_) {
+        // The window takes the size its content fixes.
+        home_ = frame(QStringLiteral("Voziz"), homeSize(mainVisibleHeight()), homeView_);
+        home_->setFixedSize(home_->size());
+    }
+    bringForward(home_);
+}
+
+void ShellWindowsQt::openRoomWindow() {
+    if (!room_) {
+        room_ = frame(QStringLiteral("Kedinin Odası"), roomSize(mainVisibleHeight()), roomView_);
+        room_->setMinimumSize(520, 700);
+    }
+    bringForward(room_);
+}
+
+} // namespace zovaz

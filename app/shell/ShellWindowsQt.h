@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/shell/ShellSeams.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace zovaz {
+
+// The home window "Voziz" and the room window "Kedinin Odası". Each hosts the
+// view its subsystem makes (setHomeView / setRoomView); until then an empty frame
+// of the right size. Closing either only hides it.
+class ShellWindowsQt final : public QObject, public ShellWindows {
+    Q_OBJECT
+public:
+    using ViewFactory = std::function<QWidget*()>;
+    explicit ShellWindowsQt(QObject* parent = nullptr);
+    ~ShellWindowsQt() override;
+
+    void setHomeView(ViewFactory factory) { homeView_ = std::move(factory); }
+    void setRoomView(ViewFactory factory) { roomView_ = std::move(factory); }
+
+    bool showHomeWindow() override;
+    void createHomeWindow() override;
+    void openRoomWindow() override;
+
+    QWidget* homeWindow() const { return home_; }
+    QWidget* roomWindow() const { return room_; }
+
+    // 580 wide; the height follows the main screen's visible height.
+    static QSize homeSize(std::optional<int> visibleHeight);
+    static QSize roomSize(std::optional<int> visibleHeight);
+
+private:
+    QPointer<QWidget> home_;
+    QPointer<QWidget> room_;
+    ViewFactory homeView_, roomView_;
+};
+
+} // namespace zovaz

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/shell/MenuModel.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace zovaz {
+
+// The tray item and its menu. The tray icon is a StatusNotifierItem where a host
+// watches for one and an XEmbed icon where a system tray runs; with neither the
+// application runs on without it. The menu is built again from `state` whenever
+// invalidate() is called (the models it reads changed) and before it opens.
+class TrayMenu final : public QObject {
+    Q_OBJECT
+public:
+    using StateSource = std::function<MenuState()>;
+    using Handler = std::function<void(MenuAction action, bool checked)>;
+
+    TrayMenu(StateSource state, Handler handler, Translate translate = {}, QObject* parent = nullptr);
+    ~TrayMenu() override;
+
+    void show();
+    // The models changed: rebuild once on the next turn of the event loop.
+    void invalidate();
+    void rebuild();
+
+    QMenu* menu() const { return menu_.get(); }
+    QSystemTrayIcon* tray() const { return tray_.get(); }
+    int rebuilds() const { return rebuilds_; }
+
+    // The tray's picture: a small pixel cat.
+    static QIcon catIcon();
+
+private:
+    StateSource state_;
+    Handler handler_;
+    Translate translate_;
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    bool pending_ = false;
+    int rebuilds_ = 0;
+};
+
+} // namespace zovaz

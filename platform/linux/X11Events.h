@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/shell/ShellSeams.h"
+
+#include <QObject>
+
+#include <functional>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+namespace zovaz {
+
+// A connection of our own to the X server, read in the Qt event loop, for what
+// Qt does not report: whether a compositing manager runs (the owner of the
+// _NET_WM_CM_Sn selection, followed as it comes and goes) and left button
+// presses anywhere on the desktop (XInput2 raw events on the root window; no grab,
+// so every application keeps its clicks).
+class X11Events final : public QObject {
+    Q_OBJECT
+public:
+    // Connects to `display` (the default display when empty).
+    explicit X11Events(const QByteArray& display = {}, QObject* parent = nullptr);
+    ~X11Events() override;
+
+    bool connected() const { return conn_ != nullptr; }
+    bool composited() const { return composited_; }
+    // Starts the raw button events; false when the server lacks XInput 2.
+    bool watchButtons();
+
+Q_SIGNALS:
+    void compositedChanged(bool composited);
+    void leftButtonPressed();
+
+private:
+    void readEvents();
+    void checkCompositor();
+
+    xcb_connection_t* conn_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+    uint32_t root_ = 0;
+    uint32_t cmSelection_ = 0;
+    uint8_t xfixesEvent_ = 0;
+    uint8_t xinputOpcode_ = 0;
+    bool buttons_ = false;
+    bool composited_ = false;
+};
+
+// The global click on X11: raw left presses, less those that land on one of the
+// application's own windows taking the mouse (those are the application's own).
+class X11ClickMonitor final : public ClickMonitor {
+public:
+    X11ClickMonitor(X11Events& events, std::function<bool()> ownsPointer)
+        : events_(events), ownsPointer_(std::move(ownsPointer)) {}
+    bool start(std::function<void()> leftMouseDown) override;
+
+private:
+    X11Events& events_;
+    std::function<bool()> ownsPointer_;
+};
+
+} // namespace zovaz

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/shell/ShellSeams.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace zovaz {
+
+class OverlayContent;
+class X11Desktop;
+
+// An overlay panel on X11: a frameless ARGB window that never takes the focus,
+// is in no taskbar or pager, is on every desktop and stacks above normal
+// windows. Whether it takes the mouse is its input shape. Without a compositing
+// manager its bounding shape is cut from what it draws, so the transparent parts
+// show what is beneath instead of black.
+class X11OverlayPanel final : public QWidget, public OverlayPanel {
+    Q_OBJECT
+public:
+    X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRectF& frame);
+    ~X11OverlayPanel() override;
+
+    PanelRole role() const { return role_; }
+    // The content painted in the panel (not owned); null paints nothing.
+    void setContent(OverlayContent* content);
+    OverlayContent* content() const;
+    void setComposited(bool composited);
+    bool composited() const { return composited_; }
+    // The bounding shape while no compositor runs (panel-local).
+    QRegion shape() const { return shape_; }
+    // How many pixels the panel painted since it was created: what the
+    // repainting costs, for the measurement tools.
+    quint64 paintedPixels() const { return paintedPixels_; }
+
+    // OverlayPanel
+    QRectF frame() const override;
+    void setFrame(const QRectF& frame) override;
+    int level() const override { return level_; }
+    void setLevel(int level) override;
+    bool ignoresMouseEvents() const override { return ignoresMouse_; }
+    void setIgnoresMouseEvents(bool ignores) override;
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void orderFront() override;
+    void orderOut() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void setWindowProperties();
+    void applyInputShape();
+    void applyBoundingShape();
+
+    X11Desktop& desktop_;
+    PanelRole role_;
+    QPointer<OverlayContent> content_;
+    int level_ = PanelLevel::status;
+    bool ignoresMouse_ = true;
+    bool composited_ = false;
+    bool shapeKnown_ = false;
+    QRegion shape_;
+    quint64 paintedPixels_ = 0;
+};
+
+// The X11 desktop: screens from Qt, converted to the cat's screen space (y up
+// from the bottom edge of the first screen), the pointer, and the overlay panels
+// with their stacking and the compositing manager's presence.
+class X11Desktop final : public QObject, public Desktop {
+    Q_OBJECT
+public:
+    explicit X11Desktop(QObject* parent = nullptr);
+    ~X11Desktop() override;
+
+    std::vector<ScreenInfo> screens() const override;
+    QPointF mouseLocation() const override;
+    std::unique_ptr<OverlayPanel> createPanel(PanelRole role, const QRectF& frame) override;
+    void setBackgroundOnly(bool backgroundOnly) override;
+    void activate() override;
+    void observeScreenChanges(std::function<void()> changed) override;
+
+    bool backgroundOnly() const { return backgroundOnly_; }
+    bool composited() const { return composited_; }
+    void setComposited(bool composited);
+
+    // Screen space <-> Qt's global coordinates.
+    QRect toQt(const QRectF& frame) const;
+    QRectF fromQt(const QRect& rect) const;
+    QPointF fromQtPoint(const QPoint& p) const;
+
+    // True when the pointer is over one of this application's windows that takes
+    // the mouse: a click there is the application's own, not a click through.
+    bool pointerOverOwnInput() const;
+
+    // Puts the panels in the order of their levels (lowest first), each above the last.
+    void restack();
+    const std::vector<X11OverlayPanel*>& panels() const { return panels_; }
+    void forget(X11OverlayPanel* panel);
+
+    // A stable id for a screen: the same output keeps its id across runs.
+    static std::optional<std::uint32_t> displayID(const QString& screenName);
+
+Q_SIGNALS:
+    void compositedChanged(bool composited);
+
+private:
+    void watchScreen(class QScreen* screen);
+    double firstScreenBottom() const;
+
+    std::vector<X11OverlayPanel*> panels_;
+    std::function<void()> screensChanged_;
+    bool backgroundOnly_ = false;
+    bool composited_ = false;
+};
+
+} // namespace zovaz

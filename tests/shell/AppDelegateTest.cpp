@@ -1,0 +1,312 @@
+#include "app/shell/AppDelegate.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Scheduler.h"
+#include "platform/sim/SimDesktop.h"
+#include "tests/shell/FakeShellCat.h"
+
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+using zovaz::test::FakeShellCat;
+
+namespace {
+
+ScreenInfo screen(double x, double y, double w, double h, double dock, std::optional<std::uint32_t> id) {
+    return {QRectF(x, y, w, h), QRectF(x, y + dock, w, h - dock), id};
+}
+
+struct Shell {
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    Defaults defaults;
+    SimDesktop desktop;
+    QStringList& log = desktop.log;
+    FakeShellCat cat{&log};
+    SimWindows windows{&log};
+    SimSleepWatcher sleep{&log};
+    SimClickMonitor clicks{&log};
+    bool onboarded = true;
+    std::unique_ptr<AppDelegate> app;
+
+    explicit Shell(std::vector<ScreenInfo> screens = {screen(0, 0, 1440, 900, 70, 7)}) {
+        desktop.screenList = std::move(screens);
+    }
+    AppDelegate& make() {
+        ShellHooks hooks;
+        hooks.backgroundOnly = [] { return true; };
+        hooks.onboarded = [this] { return onboarded; };
+        hooks.startHouse = [this] { log.append("house"); };
+        hooks.placeHouse = [this] { log.append("place house"); };
+        hooks.restorePartner = [this] { log.append("partner"); };
+        hooks.snapshotRunningApps = [this] { log.append("snapshot apps"); };
+        hooks.observeApplications = [this] { log.append("observe apps"); };
+        hooks.rescanDock = [this] { log.append("rescan dock"); };
+        hooks.startServices = [this] { log.append("services"); };
+        hooks.saveUsage = [this] { log.append("save usage"); };
+        app = std::make_unique<AppDelegate>(cat, AppDelegate::Seams{desktop, windows, scheduler, defaults, &sleep, &clicks},
+                                            hooks);
+        return *app;
+    }
+    SimPanel& catPanel() { return *desktop.panels.at(0); }
+    SimPanel& iconPanel() { return *desktop.panels.at(1); }
+};
+
+TEST(AppDelegate, StartUpRunsInOrder) {
+    Shell s;
+    s.onboarded = false;
+    s.make().applicationDidFinishLaunching();
+    const QStringList expected = {
+        "backgroundOnly 1", "panel cat", "cat front", "panel icon", "icon front", "cat timers", "cat save",
+        "house", "partner", "observe screens", "snapshot apps", "observe apps", "observe sleep and wake",
+        "click monitor", "pointer provider", "layout hook", "rescan dock", "services",
+    };
+    EXPECT_EQ(s.log, expected);
+
+    // One second later: the welcome, then the entry jump. Meanwhile the timers run:
+    // the dock every 3 s and the running applications every second.
+    s.log.clear();
+    s.scheduler.advance(1.0);
+    EXPECT_TRUE(s.log.contains("home window"));
+    EXPECT_LT(s.log.indexOf("home window"), s.log.indexOf("intro"));
+    s.log.clear();
+    s.scheduler.advance(5.0);
+    EXPECT_EQ(s.log.count("rescan dock"), 2);
+    EXPECT_EQ(s.log.count("snapshot apps"), 5);
+    EXPECT_EQ(s.log.count("intro"), 0) << "the entry jump runs once";
+    EXPECT_TRUE(s.app->hasClickMonitor());
+}
+
+TEST(AppDelegate, OnboardedUserGetsNoWelcome) {
+    Shell s;
+    s.make().applicationDidFinishLaunching();
+    s.scheduler.advance(2.0);
+    EXPECT_FALSE(s.log.contains("home window"));
+    EXPECT_TRUE(s.log.contains("intro"));
+}
+
+TEST(AppDelegate, NoScreenNoPanelsButTheAppRuns) {
+    Shell s(std::vector<ScreenInfo>{});
+    s.make().applicationDidFinishLaunching();
+    EXPECT_TRUE(s.desktop.panels.empty());
+    EXPECT_FALSE(s.log.contains("cat timers")) << "the cat's timers start with the panels";
+    s.scheduler.advance(1.0);
+    s.app->toggleCatVisible(); // nothing to hide
+    s.app->handleGlobalClick();
+    EXPECT_EQ(s.cat.pets, 0);
+}
+
+TEST(AppDelegate, RefusedClickMonitorIsNotKept) {
+    Shell s;
+    SimClickMonitor refusing(nullptr, false);
+    ShellHooks none;
+    AppDelegate app(s.cat, {s.desktop, s.windows, s.scheduler, s.defaults, nullptr, &refusing}, none);
+    app.applicationDidFinishLaunching();
+    EXPECT_FALSE(app.hasClickMonitor());
+}
+
+TEST(AppDelegate, PanelsAreLaidOutOnTheDockScreen) {
+    Shell s({screen(0, 0, 1440, 900, 0, 1), screen(1440, -100, 1920, 1080, 64, 2)});
+    s.cat.p.scale = 2;
+    s.make().applicationDidFinishLaunching();
+    EXPECT_EQ(s.catPanel().frame(), QRectF(1440, -36, 1920, 380));
+    EXPECT_EQ(s.iconPanel().frame(), QRectF(1440, -100, 1920, 184));
+    EXPECT_EQ(s.iconPanel().level(), PanelLevel::popUpMenu);
+    EXPECT_EQ(s.catPanel().level(), PanelLevel::status);
+    EXPECT_TRUE(s.catPanel().ignoresMouseEvents()) << "click-through from the start";
+    EXPECT_EQ(s.cat.minX(), 70);
+    EXPECT_EQ(s.cat.maxX(), 1920 / 2 - 70);
+    EXPECT_EQ(s.cat.dockBand, 64);
+    EXPECT_EQ(s.cat.fullHeight, 1016);
+
+    // Held: the panel grows to the visible height and stays at its level;
+    // dropping: shielding level. Nothing is written when nothing moved.
+    const int frameSets = s.catPanel().frameSets;
+    s.app->layoutPanels();
+    EXPECT_EQ(s.catPanel().frameSets, frameSets);
+    EXPECT_EQ(s.catPanel().levelSets, 0);
+    s.cat.p.isHeld = true;
+    s.app->layoutPanels();
+    EXPECT_EQ(s.cat.windowHeight(), 1016);
+    EXPECT_EQ(s.catPanel().frame(), QRectF(1440, -36, 1920, 1016));
+    s.cat.p.isHeld = false;
+    s.cat.p.dropping = true;
+    s.app->layoutPanels();
+    EXPECT_EQ(s.catPanel().level(), PanelLevel::shielding);
+    s.cat.p.dropping = false;
+    s.app->layoutPanels();
+    EXPECT_EQ(s.catPanel().level(), PanelLevel::status);
+    EXPECT_EQ(s.catPanel().frame().height(), 380);
+    EXPECT_EQ(s.catPanel().levelSets, 2);
+
+    // The cat's layout hook lays the panels out at once.
+    s.cat.p.carrierMode = true;
+    s.cat.layoutChanged();
+    EXPECT_EQ(s.catPanel().frame().height(), 1016);
+}
+
+TEST(AppDelegate, InteractivityFollowsThePointer) {
+    Shell s;
+    s.make().applicationDidFinishLaunching();
+    s.cat.p.x = 400;
+    // The cat panel starts at y 70 (top of the dock band).
+    s.desktop.mouse = {400 + 45, 70 + 50};
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_TRUE(s.cat.isHovering());
+    EXPECT_FALSE(s.catPanel().ignoresMouseEvents());
+    s.desktop.mouse = {400 + 46, 70 + 50};
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_FALSE(s.cat.isHovering());
+    EXPECT_TRUE(s.catPanel().ignoresMouseEvents());
+    // Thirty checks with the pointer still: hover and the mouse setting are written once each.
+    const int hoverSets = s.cat.hoverSets, mouseSets = s.catPanel().mouseSets;
+    s.scheduler.advance(1.0);
+    EXPECT_EQ(s.cat.hoverSets, hoverSets);
+    EXPECT_EQ(s.catPanel().mouseSets, mouseSets);
+
+    // A bowl under the pointer together with the cat: no bowl hover, the cat's hover takes the mouse.
+    s.cat.p.furniture = {{true, 420, std::nullopt, std::nullopt}};
+    s.desktop.mouse = {420, 70 + 10};
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_TRUE(s.cat.isHovering());
+    EXPECT_FALSE(s.cat.bowlHover);
+    EXPECT_FALSE(s.catPanel().ignoresMouseEvents());
+    // The bowl alone.
+    s.cat.p.x = 1000;
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_TRUE(s.cat.bowlHover);
+    EXPECT_FALSE(s.catPanel().ignoresMouseEvents());
+
+    // The hidden panel neither hovers nor takes the mouse.
+    s.cat.p.x = 420;
+    s.app->toggleCatVisible();
+    EXPECT_TRUE(s.app->userHidden());
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_FALSE(s.cat.isHovering());
+    EXPECT_TRUE(s.catPanel().ignoresMouseEvents());
+    s.app->toggleCatVisible();
+    EXPECT_FALSE(s.app->userHidden());
+    EXPECT_TRUE(s.catPanel().isVisible() && s.iconPanel().isVisible());
+
+    // The pointer provider answers in cat coordinates.
+    s.cat.p.scale = 2;
+    s.desktop.mouse = {200, 170};
+    ASSERT_TRUE(s.cat.pointer().has_value());
+    EXPECT_EQ(*s.cat.pointer(), QPointF(100, 50));
+}
+
+TEST(AppDelegate, GlobalClickPetsOnlyOnTheCat) {
+    Shell s;
+    s.make().applicationDidFinishLaunching();
+    s.cat.p.x = 400;
+    s.desktop.mouse = {400, 71};
+    s.clicks.click();
+    EXPECT_EQ(s.cat.pets, 1);
+    s.desktop.mouse = {460, 71};
+    s.clicks.click();
+    EXPECT_EQ(s.cat.pets, 1);
+    s.desktop.mouse = {400, 71};
+    s.cat.p.toyNone = false;
+    s.clicks.click();
+    EXPECT_EQ(s.cat.pets, 1) << "no petting while a toy is chosen";
+}
+
+TEST(AppDelegate, DroppedOnAnotherScreenTheCatMovesThere) {
+    Shell s({screen(0, 0, 1440, 900, 70, 1), screen(1440, 0, 1920, 1080, 0, 2), screen(3360, 0, 800, 600, 0, {})});
+    s.make().applicationDidFinishLaunching();
+    s.log.clear();
+    s.cat.p.isHeld = true;
+    s.desktop.mouse = {1440 + 900, 500};
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_EQ(s.app->dragScreenID(), 2u);
+    s.cat.p.isHeld = false;
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_FALSE(s.app->dragScreenID());
+    EXPECT_EQ(s.app->catScreenID(), 2u);
+    EXPECT_EQ(s.defaults.integer("catDisplayID"), 2);
+    EXPECT_EQ(s.catPanel().frame(), QRectF(1440, 0, 1920, 380));
+    EXPECT_EQ(s.iconPanel().frame(), QRectF(1440, 0, 1920, 120));
+    EXPECT_EQ(s.cat.maxX(), 1920 - 70);
+    EXPECT_EQ(s.cat.p.x, 900);
+    EXPECT_TRUE(s.log.contains("rescan dock"));
+    EXPECT_TRUE(s.log.contains("place house"));
+
+    // Dropped near the edge: clamped into the walking range.
+    s.cat.p.isHeld = true;
+    s.desktop.mouse = {5, 500};
+    s.scheduler.advance(1.0 / 30);
+    s.cat.p.isHeld = false;
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_EQ(s.app->catScreenID(), 1u);
+    EXPECT_EQ(s.cat.p.x, 70);
+
+    // Dropped on its own screen: nothing moves.
+    s.log.clear();
+    s.cat.p.x = 600;
+    s.cat.p.isHeld = true;
+    s.scheduler.advance(1.0 / 30);
+    s.cat.p.isHeld = false;
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_EQ(s.cat.p.x, 600);
+    EXPECT_FALSE(s.log.contains("rescan dock"));
+
+    // A screen without an id: the drop is ignored.
+    s.cat.p.isHeld = true;
+    s.desktop.mouse = {3500, 100};
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_FALSE(s.app->dragScreenID());
+    s.cat.p.isHeld = false;
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_EQ(s.app->catScreenID(), 1u);
+}
+
+TEST(AppDelegate, RememberedScreenComesBackWhenConnected) {
+    Shell s({screen(0, 0, 1440, 900, 70, 1)});
+    s.defaults.setInteger("catDisplayID", 5);
+    s.make().applicationDidFinishLaunching();
+    EXPECT_EQ(s.catPanel().frame().x(), 0) << "not connected: the dock's screen";
+    s.desktop.changeScreens({screen(0, 0, 1440, 900, 70, 1), screen(-1280, 0, 1280, 1024, 0, 5)});
+    EXPECT_EQ(s.catPanel().frame(), QRectF(-1280, 0, 1280, 380));
+    EXPECT_EQ(s.app->catScreenID(), 5u);
+}
+
+TEST(AppDelegate, StoredScreenThatIsNotANumberIsIgnored) {
+    Shell s({screen(0, 0, 1440, 900, 70, 1)});
+    s.defaults.setText("catDisplayID", "two");
+    s.make();
+    EXPECT_FALSE(s.app->catScreenID());
+}
+
+TEST(AppDelegate, SleepWakeAndTermination) {
+    Shell s;
+    s.make().applicationDidFinishLaunching();
+    s.log.clear();
+    s.sleep.sleep();
+    s.sleep.wake();
+    s.app->applicationWillTerminate();
+    EXPECT_EQ(s.log, (QStringList{"cat will sleep", "cat did wake", "save usage", "cat save"}));
+}
+
+TEST(AppDelegate, ReopenOpensTheHomeWindow) {
+    Shell s;
+    s.make().applicationDidFinishLaunching();
+    EXPECT_TRUE(s.app->applicationShouldHandleReopen());
+    EXPECT_EQ(s.windows.homeShown, 1);
+    s.scheduler.advance(0.5);
+    EXPECT_EQ(s.windows.homeShown, 3) << "brought forward again after 0.12 s and 0.4 s";
+    s.app->openHomeWindow();
+    EXPECT_EQ(s.windows.homeShown, 4) << "an existing window is shown, not created";
+    EXPECT_EQ(s.log.count("home window"), 1);
+}
+
+TEST(AppDelegate, TimersStopWithTheDelegate) {
+    Shell s;
+    s.make().applicationDidFinishLaunching();
+    s.app.reset();
+    s.log.clear();
+    s.scheduler.advance(5.0);
+    EXPECT_FALSE(s.log.contains("rescan dock"));
+    EXPECT_FALSE(s.log.contains("intro"));
+}
+
+} // namespace
