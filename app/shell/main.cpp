@@ -1,19 +1,27 @@
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/localisation/L10n.h"
+#include "app/partner/PartnerService.h"
 #include "app/shell/AppInfo.h"
+#include "app/shell/CatBrainShellCat.h"
+#include "app/shell/MenuController.h"
 #include "app/shell/PlaceholderCatContent.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellWindowsQt.h"
 #include "app/shell/SingleInstance.h"
-#include "app/shell/StandInCat.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/UnixSignals.h"
 #include "app/shell/Updater.h"
+#include "platform/linux/X11Panels.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
 
 #include <QApplication>
 
 #include <cstdlib>
+#include <random>
 
 using namespace zovaz;
 
@@ -49,36 +57,44 @@ int main(int argc, char** argv) {
     Defaults::setShared(&defaults);
     QtScheduler scheduler;
 
-    StandInCat cat(scheduler, SystemClock::shared());
-    ShellApp shell(cat, scheduler, defaults);
-    PlaceholderCatContent catView([&cat] { return cat.pose(); }, [&cat] { cat.pet(); });
-    QObject::connect(&cat, &StandInCat::changed, &catView, &PlaceholderCatContent::refresh);
-    shell.setCatContent(&catView);
+    Random random(std::random_device{}());
+
+    // The cat is created with the delegate, before the start-up: it has loaded
+    // the saved cat when the start-up starts its timers.
+    CatBrain brain(CatServices{
+        .clock = SystemClock::shared(),
+        .scheduler = scheduler,
+        .random = random,
+        .defaults = &defaults,
+        .stateFiles = StateFileLocations::standard(),
+        .soundCue = {},
+        .pasteboardChangeCount = {},
+    });
+    CatBrainShellCat cat(brain);
+    Profile& profile = Profile::shared();
+    ShellHooks hooks;
+    hooks.backgroundOnly = [&profile] { return profile.backgroundOnly(); };
+    hooks.onboarded = [&profile] { return profile.onboarded(); };
+    ShellApp shell(cat, scheduler, defaults, hooks);
     AppDelegate& delegate = shell.delegate();
+    profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
+
+    // Until the cat's own views are hosted: a small cat where the model puts it.
+    PlaceholderCatContent catView([&cat] { return cat.pose(); }, [&brain] { brain.pet(); });
+    QObject::connect(&brain, &CatBrain::changed, &catView, &PlaceholderCatContent::refresh);
+    shell.setCatContent(&catView);
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&delegate] {
         delegate.applicationShouldHandleReopen();
     });
 
-    TrayMenu tray(
-        [] {
-            MenuState s;
-            s.name = QStringLiteral("ZOVAZ");
-            s.updaterReady = Updater::shared().isReady();
-            return s;
-        },
-        [&](MenuAction action, bool) {
-            switch (action) {
-            case MenuAction::pet: cat.pet(); break;
-            case MenuAction::openHome: delegate.openHomeWindow(); break;
-            case MenuAction::openRoom: delegate.openRoomWindow(); break;
-            case MenuAction::toggleCatVisible: delegate.toggleCatVisible(); break;
-            case MenuAction::guide: delegate.openHomeWindow(); break;
-            case MenuAction::checkForUpdates: Updater::checkForUpdatesAction([] {}); break;
-            case MenuAction::quit: QApplication::quit(); break;
-            default: break;
-            }
-        });
+    MenuController::Hooks menuHooks;
+    menuHooks.quit = [] { QApplication::quit(); };
+    MenuController menu(brain, profile, PartnerService::shared(), delegate, menuHooks);
+    TrayMenu tray([&menu] { return menu.state(); },
+                  [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
+                  [](const QString& text) { return L10n::translate(text); });
+    QObject::connect(&menu, &MenuController::changed, &tray, &TrayMenu::invalidate);
 
     shell.start();
     tray.show();

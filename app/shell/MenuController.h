@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/shell/MenuModel.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace zovaz {
+
+class AppDelegate;
+class CatBrain;
+class PartnerService;
+class Profile;
+enum class PartnerGift;
+
+// The tray menu's state and actions over the cat, the profile, the partner
+// service and the application delegate. changed() fires whenever one of the
+// three models the menu reads publishes a change.
+class MenuController final : public QObject {
+    Q_OBJECT
+public:
+    // What the menu calls outside the cat model; an empty slot does nothing.
+    struct Hooks {
+        std::function<void()> moveDockToBottom;
+        std::function<void()> requestAccess;
+        std::function<bool()> canSendGift;           // false while absent
+        std::function<void(PartnerGift)> sendGift;
+        std::function<void()> activate;              // brings the application forward
+        std::function<void()> quit;
+    };
+
+    MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, AppDelegate& delegate, Hooks hooks,
+                   QObject* parent = nullptr);
+
+    MenuState state() const;
+    void trigger(MenuAction action, bool checked);
+
+    void setCarrier(bool on);
+    void setEditing(bool on);
+    void setAutoScale(bool on);
+    // Opens the home window, then asks it for the guide 0.4 s later.
+    void openGuide();
+
+Q_SIGNALS:
+    void changed();
+    // The home window opens its guide on this.
+    void showGuide();
+
+private:
+    CatBrain& brain_;
+    Profile& profile_;
+    PartnerService& partner_;
+    AppDelegate& delegate_;
+    Hooks hooks_;
+};
+
+} // namespace zovaz
