@@ -1,0 +1,265 @@
+#include "app/shell/PlaceholderCatContent.h"
+#include "app/shell/ShellApp.h"
+#include "app/shell/StandInCat.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Scheduler.h"
+#include "platform/linux/X11Events.h"
+#include "platform/linux/X11Panels.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zovaz;
+
+namespace {
+
+// Runs the event loop until `done` holds or the time runs out.
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms) {
+    waitFor([] { return false; }, ms);
+}
+
+bool run(const QString& program, const QStringList& args) {
+    return QProcess::execute(program, args) == 0;
+}
+
+// xdotool moves the real pointer and clicks through the X server's test extension.
+void clickAt(int x, int y) {
+    ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x), QString::number(y)}));
+    settle(250); // several interactivity checks see the pointer where it is now
+    ASSERT_TRUE(run("xdotool", {"click", "1"}));
+    settle(250);
+}
+
+xcb_connection_t* conn() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+QStringList atomNames(xcb_window_t w, const char* property) {
+    xcb_connection_t* c = conn();
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(property)), property), nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, XCB_ATOM_ANY, 0, 64), nullptr);
+    free(a);
+    QStringList names;
+    if (r && r->format == 32) {
+        auto* v = static_cast<uint32_t*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) {
+            if (QByteArray(property) == "_NET_WM_DESKTOP") {
+                names << QString::number(v[i]);
+                continue;
+            }
+            auto* n = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, v[i]), nullptr);
+            names << QString::fromLatin1(xcb_get_atom_name_name(n), xcb_get_atom_name_name_length(n));
+            free(n);
+        }
+    }
+    free(r);
+    return names;
+}
+
+int boundingRects(QWidget* w) {
+    xcb_connection_t* c = conn();
+    auto* r = xcb_shape_get_rectangles_reply(
+        c, xcb_shape_get_rectangles(c, xcb_window_t(w->winId()), XCB_SHAPE_SK_BOUNDING), nullptr);
+    const int n = r ? xcb_shape_get_rectangles_rectangles_length(r) : -1;
+    free(r);
+    return n;
+}
+
+// The shell on the test's X server with a cat that stands still at x = 300.
+struct Overlay {
+    QtScheduler scheduler;
+    Defaults defaults;
+    StandInCat cat{scheduler, SystemClock::shared()};
+    std::unique_ptr<ShellApp> shell;
+    std::unique_ptr<PlaceholderCatContent> content;
+
+    Overlay() {
+        cat.setSpeed(0);
+        cat.mutablePose().x = 300;
+        shell = std::make_unique<ShellApp>(cat, scheduler, defaults);
+        content = std::make_unique<PlaceholderCatContent>([this] { return cat.pose(); }, [this] { cat.pet(); });
+        QObject::connect(&cat, &StandInCat::changed, content.get(), &PlaceholderCatContent::refresh);
+        shell->setCatContent(content.get());
+        shell->start();
+        waitFor([this] { return shell->catPanel() && shell->catPanel()->isVisible(); });
+        settle(300);
+    }
+};
+
+// A child process, ended with the test.
+struct Child {
+    QProcess p;
+    Child(const QString& program, const QStringList& args) {
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(program, args);
+        p.waitForStarted();
+    }
+    ~Child() {
+        p.terminate();
+        if (!p.waitForFinished(2000))
+            p.kill();
+        p.waitForFinished(1000);
+    }
+    QString output() {
+        QCoreApplication::processEvents();
+        out += QString::fromLocal8Bit(p.readAllStandardOutput());
+        return out;
+    }
+    QString out;
+};
+
+QString clickTarget() {
+    return QString::fromLocal8Bit(qgetenv("ZOVAZ_BUILD_DIR")) + "/tests/shell/zovaz_click_target";
+}
+
+class ShellX11 : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
+                GTEST_SKIP() << "xcompmgr is not installed";
+            compositor = std::make_unique<Child>("xcompmgr", QStringList{});
+        }
+    }
+    void TearDown() override { compositor.reset(); }
+    std::unique_ptr<Child> compositor;
+};
+
+TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
+    Overlay o;
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
+    X11OverlayPanel* cat = o.shell->catPanel();
+    X11OverlayPanel* icons = o.shell->iconPanel();
+    ASSERT_TRUE(cat && icons);
+    // 1280 x 800 screen without a dock band: the cat panel stands on the bottom edge.
+    EXPECT_EQ(cat->geometry(), QRect(0, 800 - 380, 1280, 380));
+    EXPECT_EQ(icons->geometry(), QRect(0, 800 - 120, 1280, 120));
+    for (QWidget* w : {static_cast<QWidget*>(cat), static_cast<QWidget*>(icons)}) {
+        const auto states = atomNames(xcb_window_t(w->winId()), "_NET_WM_STATE");
+        for (const char* s : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                              "_NET_WM_STATE_SKIP_PAGER"})
+            EXPECT_TRUE(states.contains(s)) << s;
+        EXPECT_EQ(atomNames(xcb_window_t(w->winId()), "_NET_WM_WINDOW_TYPE"), QStringList{"_NET_WM_WINDOW_TYPE_DOCK"});
+        EXPECT_EQ(atomNames(xcb_window_t(w->winId()), "_NET_WM_DESKTOP"), QStringList{"4294967295"});
+    }
+    // The icon panel is stacked above the cat panel.
+    xcb_connection_t* c = conn();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root), nullptr);
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    int catAt = -1, iconAt = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (kids[i] == cat->winId())
+            catAt = i;
+        if (kids[i] == icons->winId())
+            iconAt = i;
+    }
+    free(tree);
+    EXPECT_GT(iconAt, catAt);
+    // With a compositor the whole window exists (transparent); without one only what is drawn.
+    if (GetParam())
+        EXPECT_EQ(boundingRects(cat), 1);
+    else {
+        EXPECT_GT(boundingRects(cat), 1);
+        EXPECT_FALSE(cat->shape().contains(QPoint(1000, 100)));
+        EXPECT_TRUE(cat->shape().contains(o.content->catRect().center()));
+        EXPECT_EQ(boundingRects(icons), 0) << "nothing drawn: no window to see";
+    }
+}
+
+TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
+    Overlay o;
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
+    Child target(clickTarget(), {"100", "500", "1000", "280", "60"});
+    ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }));
+    o.shell->desktop().restack(); // the new window came up above the panels
+    settle(200);
+
+    // A transparent part of the cat panel: the window beneath gets the click, the cat nothing.
+    clickAt(900, 700);
+    EXPECT_TRUE(waitFor([&] { return target.output().contains("press 1 900 700"); })) << target.output().toStdString();
+    EXPECT_EQ(o.cat.pets(), 0);
+
+    // Beside the cat, inside its click rectangle but not over its body: the panel lets the
+    // click through and the global click pets the cat.
+    const int bottom = 800;
+    clickAt(300 + 48, bottom - 20);
+    EXPECT_EQ(o.cat.pets(), 1);
+    EXPECT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
+
+    // On the cat: the panel takes the mouse while the pointer is over it, and the tap
+    // pets once (the global click does not count it again).
+    clickAt(300, bottom - 20);
+    EXPECT_FALSE(o.shell->catPanel()->ignoresMouseEvents());
+    EXPECT_EQ(o.cat.pets(), 2);
+    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20)));
+
+    // Moving away gives the mouse back.
+    ASSERT_TRUE(run("xdotool", {"mousemove", "900", "700"}));
+    EXPECT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents(); }));
+
+    // Out of the rectangle: nothing.
+    clickAt(300 + 60, bottom - 20);
+    EXPECT_EQ(o.cat.pets(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositor, ShellX11, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithCompositor" : "WithoutCompositor"; });
+
+TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
+    if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
+        GTEST_SKIP() << "xcompmgr is not installed";
+    Overlay o;
+    X11OverlayPanel* cat = o.shell->catPanel();
+    ASSERT_FALSE(o.shell->desktop().composited());
+    const int cut = boundingRects(cat);
+    EXPECT_GT(cut, 1);
+    {
+        Child compositor("xcompmgr", {});
+        ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited(); }));
+        settle(200);
+        EXPECT_EQ(boundingRects(cat), 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return !o.shell->desktop().composited(); }));
+    settle(200);
+    EXPECT_EQ(boundingRects(cat), cut);
+}
+
+TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
+    Overlay o;
+    X11OverlayPanel* cat = o.shell->catPanel();
+    settle(200);
+    const quint64 before = cat->paintedPixels();
+    o.cat.setSpeed(60);
+    settle(1000);
+    o.cat.setSpeed(0);
+    const quint64 painted = cat->paintedPixels() - before;
+    const quint64 panel = quint64(cat->width()) * quint64(cat->height());
+    EXPECT_GT(painted, 0u) << "the cat moved";
+    // About thirty frames in that second; a whole-panel repaint would be 30 x the panel.
+    EXPECT_LT(painted, panel) << "less than one whole panel over the whole second";
+    EXPECT_NE(o.cat.pose().x, 300);
+}
+
+} // namespace
