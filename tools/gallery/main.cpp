@@ -259,6 +259,8 @@ int main(int argc, char** argv) {
     // Language switches stay in memory: the user's settings are not touched.
     Defaults memory;
     Defaults::setShared(&memory);
+    // The base texts, except on the page that shows every language.
+    L10n::setLanguage(L10n::Lang::tr);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     QDir().mkpath(out);
     bool ok = save(controlsSheet(), out + QStringLiteral("/controls.png"));
