@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 namespace zovaz {
 
-// One animation strip of a sprite sheet.
+// One animation strip of a sprite sheet: `frames` cells of w x h pixels laid
+// left to right from x = 0, the strip's top edge at `y` (negative: row * 64).
 struct SpriteAnim {
     QString sheet;  // "zovaz" stands for the current skin's own sheet
     int row = 0;
@@ -12,9 +17,65 @@ struct SpriteAnim {
     double fps = 8;
     int w = 64;
     int h = 64;
-    int y = -1;     // top edge of the strip in pixels; -1 means row * 64
+    int y = -1;
 
     bool operator==(const SpriteAnim&) const = default;
+
+    // The strip's top edge in pixels.
+    int top() const { return y >= 0 ? y : row * 64; }
 };
+
+inline size_t qHash(const SpriteAnim& a, size_t seed = 0) {
+    return qHashMulti(seed, a.sheet, a.row, a.frames, a.fps, a.w, a.h, a.y);
+}
+
+// The placeholder sheet name that every cat strip uses for the current skin.
+inline const QString kCurrentSkinSheet = QStringLiteral("zovaz");
+
+// True for the sheets of the small skins, whose cells are 32 x 32 pixels.
+bool isSmallSkinSheet(const QString& sheet);
+
+// Where a row of the 64-pixel layout lies on a 32-pixel sheet: (row, frames).
+// Rows without an entry keep the 64-pixel geometry.
+std::optional<std::pair<int, int>> kittenRemap(int row);
+std::optional<std::pair<int, int>> pixcatRemap(int row);
+
+// The strip as it lies on `sheet` (the current skin's sheet when empty).
+SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet);
+SpriteAnim remapAnimForSkin(const SpriteAnim& anim);
+
+// How a prop sheet is cut into frames.
+struct PropArt {
+    QString name;
+    int cols = 1;        // 0 or less: square cells in one row
+    int rows = 1;
+    double scale = 2;    // points per image pixel
+    QString fallback;    // emoji drawn when the image is missing
+    double yAdjust = 0;
+    int frameW = 0;      // frame width when stride is used
+    int stride = 0;      // distance between frames' left edges; below 1: width / cols
+
+    bool operator==(const PropArt&) const = default;
+};
+
+// The eleven prop sheets that the overlay draws.
+namespace PropSheets {
+const PropArt& foodBox();
+const PropArt& ball();
+const PropArt& yarn();
+const PropArt& wand();
+const PropArt& bowl();
+const PropArt& post();
+const PropArt& bed();
+const PropArt& tree();
+const PropArt& fish();
+const PropArt& mouse();
+const PropArt& carrier();
+// All eleven, in the order the animation browser shows them.
+const QList<PropArt>& all();
+} // namespace PropSheets
+
+// The frame counts of rows 0 to 18 of the standard cat sheet.
+inline constexpr int kStandardRowFrames[19] = {6, 3, 1, 4, 10, 6, 12, 12, 9, 12, 4, 4, 8, 2, 4, 6, 5, 8, 7};
 
 } // namespace zovaz

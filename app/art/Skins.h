@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/art/SpriteAnim.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zovaz {
+
+// An extra move of a skin, played in the cat's `special` state.
+struct SpecialMove {
+    SpriteAnim anim;       // always on "zovaz": cut from the current skin's sheet
+    double duration = 0;   // seconds in the special state
+    bool flies = false;    // carries the cat through the air
+
+    bool operator==(const SpecialMove&) const = default;
+};
+
+struct CatSkin {
+    // A yearly date window (it may cross the new year).
+    struct Season {
+        int sm = 1, sd = 1, em = 12, ed = 31;
+        QString label;  // short upper-case text naming the months
+
+        bool operator==(const Season&) const = default;
+        bool contains(const QDate& date) const;
+        // "25 NOV - 6 JAN" in the language with this code ("tr", "en", ...).
+        QString displayLabel(const QString& languageCode) const;
+    };
+
+    QString id;
+    QString title;   // Turkish base text, upper case without diacritics
+    QString sheet;
+    QList<SpecialMove> specials;
+    std::optional<Season> season;
+
+    bool operator==(const CatSkin&) const = default;
+    bool isSmall() const { return isSmallSkinSheet(sheet); }
+};
+
+// The 30 adult skins followed by the 13 kittens and pixel cats.
+const QList<CatSkin>& allSkins();
+const QList<CatSkin>& kittenSkins();
+// The skins the welcome page offers, in catalogue order.
+const QList<CatSkin>& starterSkins();
+// Skin id -> the strip that skin plays while eating (and in the market preview).
+const QHash<QString, SpriteAnim>& specialAnims();
+
+// The skin with this id; the default cat when none has it.
+const CatSkin& skinForId(const QString& id);
+
+// The skin the cat wears now: the skin of the profile's skin id. The profile
+// installs the id source at start; without one the default cat is current.
+const CatSkin& currentSkin();
+void setCurrentSkinIdSource(std::function<QString()> source);
+
+// A length measured on the cat, made smaller for the small skins.
+double skinScale(double size);
+
+} // namespace zovaz

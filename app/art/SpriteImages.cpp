@@ -1,0 +1,154 @@
+#include "app/art/SpriteImages.h"
+
+#include "app/art/Skins.h"
+#include "platform/core/Assets.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+QHash<QString, QImage>& namedImageCache() {
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+QHash<QString, QList<QImage>>& spriteFrameCache() {
+    static QHash<QString, QList<QImage>> cache;
+    return cache;
+}
+QHash<QString, QImage>& propFrameCache() {
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+QHash<QString, QRect>& opaqueBoundsCache() {
+    static QHash<QString, QRect> cache;
+    return cache;
+}
+
+// A crop cut to the part that overlaps the image; null when nothing overlaps.
+QImage crop(const QImage& image, const QRect& rect) {
+    const QRect r = rect.intersected(image.rect());
+    if (r.isEmpty())
+        return {};
+    return image.copy(r);
+}
+
+} // namespace
+
+QImage cgImageNamed(const QString& name) {
+    auto& cache = namedImageCache();
+    if (const auto it = cache.constFind(name); it != cache.constEnd())
+        return *it;
+    const QString path = assetPath(name, QStringLiteral("png"));
+    if (path.isEmpty())
+        return {};
+    QImage image(path);
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    cache.insert(name, image);
+    return image;
+}
+
+void storeNamedImage(const QString& name, const QImage& image) {
+    if (!image.isNull())
+        namedImageCache().insert(name, image);
+}
+
+QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
+    QString name = sheet;
+    if (name.isEmpty())
+        name = anim.sheet == kCurrentSkinSheet ? currentSkin().sheet : anim.sheet;
+    const QString key = QStringLiteral("%1#%2#%3#%4x%5@%6").arg(name).arg(anim.row).arg(anim.frames).arg(anim.w).arg(anim.h).arg(anim.y);
+    auto& cache = spriteFrameCache();
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const QImage image = cgImageNamed(name);
+    if (image.isNull())
+        return {};
+    QList<QImage> frames;
+    const int top = anim.top();
+    for (int i = 0; i < anim.frames; ++i) {
+        QImage frame = crop(image, QRect(i * anim.w, top, anim.w, anim.h));
+        if (!frame.isNull())
+            frames << frame;
+    }
+    if (!frames.isEmpty())
+        cache.insert(key, frames);
+    return frames;
+}
+
+std::optional<QRect> spriteOpaqueBounds(const SpriteAnim& anim) {
+    const SpriteAnim a = remapAnimForSkin(anim);
+    const QString key = QStringLiteral("%1#%2#%3").arg(currentSkin().sheet).arg(a.row).arg(a.y);
+    auto& cache = opaqueBoundsCache();
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const QList<QImage> frames = spriteFrames(a);
+    if (frames.isEmpty())
+        return std::nullopt;
+    const QImage pixels = frames.front().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    int minX = pixels.width(), minY = pixels.height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* line = pixels.constScanLine(y);
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (line[4 * x + 3] > 8) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (maxX < 0)
+        return std::nullopt;
+    const QRect box(minX, minY, maxX - minX + 1, maxY - minY + 1);
+    cache.insert(key, box);
+    return box;
+}
+
+std::optional<std::pair<int, int>> propGrid(const PropArt& art) {
+    const QImage image = cgImageNamed(art.name);
+    if (image.isNull())
+        return std::nullopt;
+    if (art.cols > 0)
+        return std::pair{art.cols, art.rows < 2 ? 1 : art.rows};
+    const long n = std::lround(double(image.width()) / double(image.height()));
+    return std::pair{n < 2 ? 1 : int(n), 1};
+}
+
+QImage propFrame(const PropArt& art, int index) {
+    const QString key = art.name + u'#' + QString::number(index);
+    auto& cache = propFrameCache();
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const QImage image = cgImageNamed(art.name);
+    const auto grid = propGrid(art);
+    if (image.isNull() || !grid)
+        return {};
+    const auto [cols, rows] = *grid;
+    const int cellH = image.height() / rows;
+    const int n = cols * rows;
+    const int j = ((index % n) + n) % n;
+    int x = 0;
+    int frameW = 0;
+    if (art.stride < 1) {
+        const int cellW = image.width() / cols;
+        x = cellW * (j % cols);
+        frameW = cellW;
+    } else {
+        x = art.stride * (j % cols);
+        frameW = std::min(image.width() - x, art.frameW);
+    }
+    const int top = cellH * (j / cols);
+    const QImage frame = crop(image, QRect(x, top, frameW, cellH));
+    if (frame.isNull())
+        return {};
+    cache.insert(key, frame);
+    return frame;
+}
+
+} // namespace zovaz

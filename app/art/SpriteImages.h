@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/art/SpriteAnim.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace zovaz {
+
+// Loading generated images by name and cutting them into frames. Every result
+// is cached for the life of the process; a failure is not cached, so it is
+// tried again on the next call. Main thread only.
+
+// The named image (a null image when there is none).
+QImage cgImageNamed(const QString& name);
+// The shared name -> image cache; the room code stores images of its own here.
+void storeNamedImage(const QString& name, const QImage& image);
+
+// The frames of a strip; `sheet` (when not empty) overrides the strip's sheet.
+QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet = QString());
+// The box of the visible pixels (alpha above 8) of the strip's first frame as
+// the current skin draws it.
+std::optional<QRect> spriteOpaqueBounds(const SpriteAnim& anim);
+
+// (cols, rows) of a prop sheet's frame grid.
+std::optional<std::pair<int, int>> propGrid(const PropArt& art);
+// One frame of a prop sheet (a null image when there is none).
+QImage propFrame(const PropArt& art, int index);
+
+} // namespace zovaz

@@ -1,0 +1,379 @@
+// Checks of the generated art: every sheet the system names loads and cuts to
+// its sizes, and the pixels hold what other code reads from them (the head and
+// eyes of the cat, its main colour, the ground line, the carrier's window).
+#include "app/art/Skins.h"
+#include "app/art/SpriteImages.h"
+#include "platform/core/Assets.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+using namespace zovaz;
+
+namespace {
+
+struct WearSkin {
+    explicit WearSkin(QString id) : id_(std::move(id)) { setCurrentSkinIdSource([this] { return id_; }); }
+    ~WearSkin() { setCurrentSkinIdSource({}); }
+    QString id_;
+};
+
+struct Pixels {
+    QImage img;
+    explicit Pixels(const QImage& i) : img(i.convertToFormat(QImage::Format_RGBA8888_Premultiplied)) {}
+    int w() const { return img.width(); }
+    int h() const { return img.height(); }
+    const uchar* px(int x, int y) const { return img.constScanLine(y) + 4 * x; }
+    bool opaque(int x, int y) const { return px(x, y)[3] > 8; }
+    bool dark(int x, int y) const { const uchar* p = px(x, y); return p[3] > 200 && p[0] + p[1] + p[2] <= 224; }
+    bool bright(int x, int y) const { const uchar* p = px(x, y); return p[3] > 200 && p[0] > 235 && p[1] > 235 && p[2] > 235; }
+};
+
+long whole(double v) { return std::lround(v); }
+
+struct Head {
+    double x, top, w;
+    std::optional<std::pair<double, double>> eye;
+};
+
+// The head and eye finder that places accessories on the cat, as a reference.
+std::optional<std::pair<double, double>> findEyes(const Pixels& p, int top, double cx, double hw) {
+    const int x0 = std::max(int(cx - 0.75 * hw), 2), x1 = std::min(p.w() - 5, int(cx + 0.75 * hw));
+    const int y0 = std::max(top + 2, 2), y1 = std::min(top + int(1.15 * hw), p.h() - 4);
+    if (x0 >= x1 || y0 >= y1)
+        return std::nullopt;
+    const auto all = [&](int x, int y, bool (Pixels::*f)(int, int) const) {
+        return (p.*f)(x, y) && (p.*f)(x + 1, y) && (p.*f)(x, y + 1) && (p.*f)(x + 1, y + 1);
+    };
+    std::vector<std::pair<double, double>> c;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (all(x, y, &Pixels::dark) && ((x >= 2 && all(x - 2, y, &Pixels::bright)) || all(x + 2, y, &Pixels::bright)))
+                c.emplace_back(x + 1, y + 1);
+    std::optional<std::pair<double, double>> best;
+    double score = 1e9;
+    for (size_t i = 0; i < c.size(); ++i)
+        for (size_t j = i + 1; j < c.size(); ++j) {
+            const double dx = std::abs(c[i].first - c[j].first), dy = std::abs(c[i].second - c[j].second);
+            if (dy > 1.6 || dx < 0.2 * hw || dx > 0.75 * hw)
+                continue;
+            const std::pair<double, double> mid{(c[i].first + c[j].first) / 2, (c[i].second + c[j].second) / 2};
+            const double s = std::abs(mid.first - cx) + 0.15 * mid.second;
+            if (s < score) {
+                score = s;
+                best = mid;
+            }
+        }
+    return best;
+}
+
+std::optional<Head> detectHead(const QImage& image, int h, bool narrow) {
+    const Pixels p(image);
+    int minX = -1, maxX = -1;
+    for (int x = 0; x < p.w(); ++x)
+        for (int y = 0; y < p.h(); ++y)
+            if (p.opaque(x, y)) {
+                if (minX < 0)
+                    minX = x;
+                maxX = x;
+                break;
+            }
+    if (minX < 0)
+        return std::nullopt;
+    if (narrow)
+        maxX = minX + int(0.55 * (maxX - minX + 1));
+    const int t = std::max<int>(whole(0.18 * h), 2), u = std::max<int>(whole(0.22 * h), 3);
+    std::vector<int> firstRow(p.w(), -1), headRow(p.w(), -1);
+    for (int x = minX; x <= maxX && x < p.w(); ++x) {
+        int y0 = -1;
+        for (int y = 0; y < p.h(); ++y)
+            if (p.opaque(x, y)) {
+                y0 = y;
+                break;
+            }
+        if (y0 < 0)
+            continue;
+        firstRow[x] = y0;
+        const int yy = std::min(y0 + t, p.h() - 1);
+        if (p.opaque(x, yy)) {
+            int l = x, r = x;
+            while (l > 0 && p.opaque(l - 1, yy))
+                --l;
+            while (r < p.w() - 1 && p.opaque(r + 1, yy))
+                ++r;
+            if (r - l + 1 >= u)
+                headRow[x] = y0;
+        }
+    }
+    const bool any = std::any_of(headRow.begin(), headRow.end(), [](int v) { return v >= 0; });
+    const std::vector<int>& rows = any ? headRow : firstRow;
+    int minTop = 1 << 30, xTop = -1;
+    for (int x = 0; x < p.w(); ++x)
+        if (rows[x] >= 0 && rows[x] < minTop) {
+            minTop = rows[x];
+            xTop = x;
+        }
+    const int thr = minTop + std::max<int>(whole(h / 9.0), 2);
+    int left = xTop, right = xTop;
+    while (left - 1 >= minX && rows[left - 1] >= 0 && rows[left - 1] <= thr)
+        --left;
+    while (right + 1 <= maxX && rows[right + 1] >= 0 && rows[right + 1] <= thr)
+        ++right;
+    const double cx = (left + right + 1) / 2.0;
+    const int row = std::min(minTop + t, p.h() - 1);
+    const int c = std::clamp(int(cx), 0, p.w() - 1);
+    int span = 0;
+    if (p.opaque(c, row)) {
+        int l = c, r = c;
+        while (l > 0 && p.opaque(l - 1, row))
+            --l;
+        while (r < p.w() - 1 && p.opaque(r + 1, row))
+            ++r;
+        span = r - l + 1;
+    }
+    const double hw = std::min(0.6 * h, std::max(double(span), 0.22 * h));
+    return Head{cx, double(minTop), hw, findEyes(p, minTop, cx, hw)};
+}
+
+// The fur colour of each skin, from the art sources.
+QHash<QString, QRgb> furColours() {
+    QHash<QString, QRgb> m;
+    QFile f(qEnvironmentVariable("ZOVAZ_SOURCE_DIR") + QStringLiteral("/resources/art/skins.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return m;
+    const QRegularExpression re(QStringLiteral("^(?:skin|kitten)\\s+(\\S+).*\\bfur=([0-9A-Fa-f]{6})"));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const auto match = re.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            m.insert(match.captured(1), qRgb(match.captured(2).left(2).toInt(nullptr, 16), match.captured(2).mid(2, 2).toInt(nullptr, 16),
+                                             match.captured(2).mid(4, 2).toInt(nullptr, 16)));
+    }
+    return m;
+}
+
+// The most frequent bright colour key of a frame, as the skin palette finds it.
+int mainColourKey(const QImage& frame) {
+    const Pixels p(frame);
+    QHash<int, int> counts;
+    for (int y = 0; y < p.h(); ++y)
+        for (int x = 0; x < p.w(); ++x) {
+            const uchar* c = p.px(x, y);
+            if (c[3] > 200 && c[0] + c[1] + c[2] >= 150)
+                ++counts[(c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4)];
+        }
+    int best = -1, n = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > n) {
+            n = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+bool hasOpaque(const QImage& img) {
+    const Pixels p(img);
+    for (int y = 0; y < p.h(); ++y)
+        for (int x = 0; x < p.w(); ++x)
+            if (p.opaque(x, y))
+                return true;
+    return false;
+}
+
+int lowestOpaqueRow(const QImage& img) {
+    const Pixels p(img);
+    for (int y = p.h() - 1; y >= 0; --y)
+        for (int x = 0; x < p.w(); ++x)
+            if (p.opaque(x, y))
+                return y;
+    return -1;
+}
+
+} // namespace
+
+TEST(GeneratedArt, EverySkinCutsToItsRows) {
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        ASSERT_FALSE(cgImageNamed(skin.sheet).isNull()) << skin.sheet.toStdString();
+        for (int row = 0; row < 19; ++row) {
+            const SpriteAnim std{"zovaz", row, kStandardRowFrames[row], 8, 64, 64, -1};
+            const SpriteAnim a = remapAnimForSkin(std);
+            if (skin.isSmall() && a == std)
+                continue;  // rows the small sheets do not have
+            const QList<QImage> frames = spriteFrames(a);
+            ASSERT_EQ(frames.size(), a.frames) << skin.id.toStdString() << " row " << row;
+            for (int i = 0; i < frames.size(); ++i) {
+                EXPECT_EQ(frames[i].size(), QSize(a.w, a.h));
+                EXPECT_TRUE(hasOpaque(frames[i])) << skin.id.toStdString() << " row " << row << " frame " << i;
+            }
+        }
+        QList<SpriteAnim> extra;
+        for (const SpecialMove& m : skin.specials)
+            extra << m.anim;
+        if (specialAnims().contains(skin.id))
+            extra << specialAnims().value(skin.id);
+        if (skin.id == QLatin1String("santa"))
+            extra << SpriteAnim{"zovaz", 19, 8, 5, 64, 64, 1216};
+        for (const SpriteAnim& a : extra) {
+            const QList<QImage> frames = spriteFrames(a);
+            ASSERT_EQ(frames.size(), a.frames) << skin.id.toStdString() << " row " << a.row;
+            for (const QImage& f : frames) {
+                EXPECT_EQ(f.size(), QSize(a.w, a.h)) << skin.id.toStdString() << " row " << a.row;
+                EXPECT_TRUE(hasOpaque(f)) << skin.id.toStdString() << " row " << a.row;
+            }
+        }
+    }
+}
+
+TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
+    // rows where the cat looks ahead with open eyes, frame by frame
+    const QList<std::pair<int, int>> open{{0, 0}, {0, 2}, {1, 0}, {5, 0}, {5, 3}, {13, 0}, {12, 0}, {18, 0}, {9, 0}};
+    for (const CatSkin& skin : allSkins().mid(0, 30)) {
+        WearSkin wear(skin.id);
+        for (const auto& [row, frame] : open) {
+            const QList<QImage> frames = spriteFrames(SpriteAnim{"zovaz", row, kStandardRowFrames[row], 8, 64, 64, -1});
+            ASSERT_GT(frames.size(), frame);
+            const auto head = detectHead(frames[frame], 64, false);
+            ASSERT_TRUE(head.has_value()) << skin.id.toStdString() << " row " << row;
+            ASSERT_TRUE(head->eye.has_value()) << skin.id.toStdString() << " row " << row << " frame " << frame;
+            // the eye point lies in the upper part of the head, near its middle
+            EXPECT_LT(std::abs(head->eye->first - head->x), 0.3 * head->w) << skin.id.toStdString() << " row " << row;
+            EXPECT_GT(head->eye->second, head->top + 4) << skin.id.toStdString() << " row " << row;
+            EXPECT_LT(head->eye->second, head->top + 1.15 * head->w) << skin.id.toStdString() << " row " << row;
+        }
+        // while stretching, the head is in the left part of the figure
+        for (const QImage& f : spriteFrames(SpriteAnim{"zovaz", 4, 10, 8, 64, 64, -1})) {
+            const auto head = detectHead(f, 64, true);
+            ASSERT_TRUE(head.has_value()) << skin.id.toStdString();
+            EXPECT_LT(head->x, 34) << skin.id.toStdString();
+        }
+    }
+    for (const CatSkin& skin : kittenSkins()) {
+        WearSkin wear(skin.id);
+        const QList<QImage> frames = spriteFrames(remapAnimForSkin(SpriteAnim{"zovaz", 0, 6, 6, 64, 64, -1}));
+        ASSERT_FALSE(frames.isEmpty());
+        const auto head = detectHead(frames[0], 32, false);
+        ASSERT_TRUE(head.has_value()) << skin.id.toStdString();
+        EXPECT_GT(head->x, 8);
+        EXPECT_LT(head->top, 16);
+    }
+}
+
+TEST(GeneratedArt, MainColourIsTheFur) {
+    const auto fur = furColours();
+    ASSERT_EQ(fur.size(), allSkins().size());
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        // the first seated frame, cut without the small-sheet remapping
+        const QList<QImage> frames = spriteFrames(SpriteAnim{"zovaz", 0, 6, 6, 64, 64, -1});
+        ASSERT_FALSE(frames.isEmpty()) << skin.id.toStdString();
+        const QRgb c = fur.value(skin.id);
+        const int key = (qRed(c) >> 4) << 8 | (qGreen(c) >> 4) << 4 | (qBlue(c) >> 4);
+        EXPECT_EQ(mainColourKey(frames[0]), key) << skin.id.toStdString();
+    }
+}
+
+TEST(GeneratedArt, CatsStandOnTheGroundAndFliersDoNot) {
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        const auto box = spriteOpaqueBounds(SpriteAnim{"zovaz", 0, 6, 6, 64, 64, -1});
+        ASSERT_TRUE(box.has_value()) << skin.id.toStdString();
+        const int cell = skin.isSmall() ? 32 : 64;
+        EXPECT_EQ(box->bottom(), cell - 1) << skin.id.toStdString();
+        EXPECT_GT(box->height(), cell / 2) << skin.id.toStdString();
+        EXPECT_GT(box->top(), 0) << skin.id.toStdString();
+        for (const SpecialMove& m : skin.specials) {
+            if (!m.flies)
+                continue;
+            for (const QImage& f : spriteFrames(m.anim))
+                EXPECT_LT(lowestOpaqueRow(f), m.anim.h - 4) << skin.id.toStdString() << " row " << m.anim.row;
+        }
+    }
+}
+
+TEST(GeneratedArt, PropsHoldWhatTheViewsExpect) {
+    // the bed is drawn 33 points (16.5 pixels) below the Dock line: that part is empty
+    const QImage bed = propFrame(PropSheets::bed(), 0);
+    ASSERT_FALSE(bed.isNull());
+    EXPECT_LT(lowestOpaqueRow(bed), bed.height() - 17);
+    // the carrier's window, 18 pixels right of its left edge in points at scale 2
+    for (int i = 0; i < 8; ++i) {
+        const QImage frame = propFrame(PropSheets::carrier(), i);
+        ASSERT_EQ(frame.size(), QSize(48, 52));
+        const Pixels p(frame);
+        for (int y = frame.height() - 45; y < frame.height() - 18; ++y)
+            for (int x = 9; x < 27; ++x) {
+                ASSERT_TRUE(p.opaque(x, y));
+                EXPECT_LT(p.px(x, y)[0] + p.px(x, y)[1] + p.px(x, y)[2], 400) << i << " " << x << "," << y;
+            }
+    }
+    // the mouse's frames are 32 wide at 42-pixel steps, the last one whole
+    EXPECT_EQ(propFrame(PropSheets::mouse(), 3).width(), 32);
+    // bunny: its strips, its eight homes and four treats
+    const QList<SpriteAnim> bunny{{"cat_bunny", 0, 12, 8, 32, 32, 0}, {"cat_bunny", 1, 8, 10, 32, 32, 32}, {"cat_bunny", 2, 9, 6, 32, 32, 64}};
+    for (const SpriteAnim& a : bunny) {
+        const QList<QImage> frames = spriteFrames(a);
+        ASSERT_EQ(frames.size(), a.frames);
+        for (const QImage& f : frames)
+            EXPECT_TRUE(hasOpaque(f));
+    }
+    const PropArt home{"cat_bunnyhome", 4, 2, 0.9, "h"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(hasOpaque(propFrame(home, i))) << i;
+    const QImage food = cgImageNamed("cat_bunnyfood");
+    for (const QRect& r : {QRect(1, 0, 15, 16), QRect(35, 4, 12, 12), QRect(1, 32, 16, 16), QRect(32, 48, 16, 15)})
+        EXPECT_TRUE(hasOpaque(food.copy(r)));
+    // the bath: six tubs of seven frames
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(spriteFrames(SpriteAnim{"cat_bath", row, 7, 6, 64, 64, row * 64}).size(), 7);
+}
+
+TEST(GeneratedArt, InterfaceAtlasHoldsEveryPiece) {
+    const QImage atlas = cgImageNamed("ui_sheet");
+    ASSERT_FALSE(atlas.isNull());
+    EXPECT_GE(atlas.width(), 490);
+    EXPECT_GE(atlas.height(), 668);
+    QList<QRect> pieces{{2, 2, 76, 28}, {230, 198, 66, 19}, {327, 153, 35, 30}, {470, 195, 20, 11}, {6, 177, 52, 15},
+                        {6, 241, 52, 15}, {1, 257, 14, 14}, {1, 273, 14, 14}, {129, 257, 14, 14}};
+    for (int level = 0; level < 4; ++level)
+        pieces << QRect(449, 450 + 16 * level, 30, 14);
+    for (int n = 1; n < 12; ++n)
+        pieces << QRect(64 + 16 * (n % 4), 448 + 16 * (n / 4), 16, 16);
+    for (const QRect& r : pieces)
+        EXPECT_TRUE(hasOpaque(atlas.copy(r))) << r.x() << "," << r.y();
+    // each letter fills exactly its columns of the strip
+    const QList<std::tuple<char, int, int>> letters{
+        {'A', 9, 14}, {'B', 18, 22}, {'C', 26, 30}, {'D', 34, 38}, {'E', 41, 44}, {'F', 47, 51}, {'G', 54, 58},
+        {'H', 61, 67}, {'I', 71, 72}, {'J', 76, 80}, {'K', 83, 88}, {'L', 91, 94}, {'M', 97, 103}, {'N', 108, 111},
+        {'O', 117, 121}, {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157},
+        {'V', 160, 164}, {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200}};
+    const Pixels p(atlas);
+    const auto column = [&](int x) {
+        for (int y = 661; y < 668; ++y)
+            if (p.opaque(x, y))
+                return true;
+        return false;
+    };
+    for (const auto& [ch, first, last] : letters) {
+        EXPECT_TRUE(column(first)) << ch;
+        EXPECT_TRUE(column(last)) << ch;
+        EXPECT_FALSE(column(first - 1)) << ch;
+        EXPECT_FALSE(column(last + 1)) << ch;
+    }
+}
+
+TEST(GeneratedArt, ManifestMatchesTheCommittedOne) {
+    QFile built(assetDirectory() + QStringLiteral("/manifest.txt"));
+    QFile committed(qEnvironmentVariable("ZOVAZ_SOURCE_DIR") + QStringLiteral("/resources/assets.manifest"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    const QList<QByteArray> a = built.readAll().split('\n'), b = committed.readAll().split('\n');
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+        EXPECT_EQ(a.value(i).toStdString(), b.value(i).toStdString())
+            << "the generated assets changed; if that was meant, copy build/assets/manifest.txt to resources/assets.manifest";
+}

@@ -1,0 +1,34 @@
+#include "Assets.h"
+
+#include "CatSheets.h"
+#include "Props.h"
+#include "Sounds.h"
+#include "UiSheet.h"
+
+namespace assetgen {
+
+bool generateAll(const QString& resourcesDir, Output& out, QString& error) {
+    Sources src;
+    if (!readSources(resourcesDir + QStringLiteral("/art"), src, error))
+        return false;
+    for (const SkinSpec& skin : src.skins)
+        if (!out.png(skin.sheet, catSheet(skin, src)))
+            return false;
+    // the bath is drawn with the default cat
+    if (!out.png(QStringLiteral("cat_bath"), bathSheet(src.skins.front())))
+        return false;
+    for (const auto& [name, image] : propSheets(resourcesDir + QStringLiteral("/art")))
+        if (!out.png(name, image))
+            return false;
+    if (!out.png(QStringLiteral("ui_sheet"), uiSheet()))
+        return false;
+    QList<std::pair<QString, QByteArray>> sounds;
+    if (!makeSounds(resourcesDir + QStringLiteral("/sound/recipes.txt"), sounds, error))
+        return false;
+    for (const auto& [name, bytes] : sounds)
+        if (!out.wav(name, bytes))
+            return false;
+    return true;
+}
+
+} // namespace assetgen

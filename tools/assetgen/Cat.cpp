@@ -1,0 +1,661 @@
+#include "Cat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+P T(P p, double s, P o) { return P{o.x + p.x * s, o.y + p.y * s}; }
+
+// Parts, so that shapes drawn over others get a dividing line.
+enum Part { kFar = 0, kTail = 5, kBody = 1, kNear = 2, kHead = 3, kEar = 6, kCostume = 7, kTailFront = 8 };
+
+void drawTail(Grid& g, const Pose& pose, const Look& look, double s, P o, int part, char line) {
+    if (pose.tail.size() < 2)
+        return;
+    const size_t n = pose.tail.size();
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const double r0 = pose.tailR * (1.0 - 0.3 * double(k) / double(n - 1));
+        const double r1 = pose.tailR * (1.0 - 0.3 * double(k + 1) / double(n - 1));
+        char base = 'f';
+        if (look.pattern == QLatin1String("tabby") && k % 2 == 1)
+            base = 'z';
+        const bool tip = k + 2 == n;
+        if (tip && (look.pattern == QLatin1String("tuxedo") || look.pattern == QLatin1String("patches")))
+            base = 'w';
+        Paint p{base, base == 'f' ? 'h' : base, base == 'w' ? 'v' : 's', part, line};
+        g.capsule(T(pose.tail[k], s, o), T(pose.tail[k + 1], s, o), std::max(0.7, r0 * s), std::max(0.7, r1 * s), p);
+    }
+}
+
+void drawLimb(Grid& g, const Limb& l, const Look& look, double s, P o) {
+    if (l.far) {
+        Paint p{'s', 's', 'l', kFar, 0};
+        g.capsule(T(l.a, s, o), T(l.b, s, o), l.r * s, l.r * 0.95 * s, p);
+        if (l.paw)
+            g.ellipse(T(P{l.b.x + 0.4, l.b.y}, s, o), l.r * 1.15 * s, l.r * 0.8 * s, Paint{look.socks ? 'v' : 's', 's', 'l', kFar, 0});
+        return;
+    }
+    Paint p{'f', 'h', 's', kNear, look.detail >= 1 ? 'l' : char(0)};
+    g.capsule(T(l.a, s, o), T(l.b, s, o), l.r * s, l.r * 0.95 * s, p);
+    if (l.paw) {
+        const char paw = look.socks ? 'w' : 'f';
+        g.ellipse(T(P{l.b.x + 0.4, l.b.y}, s, o), l.r * 1.15 * s, l.r * 0.8 * s, Paint{paw, paw == 'w' ? 'w' : 'h', paw == 'w' ? 'v' : 's', kNear, 0});
+    }
+}
+
+// Tabby stripes, patches and speckles over the body.
+void drawMarkings(Grid& g, const Pose& pose, const Look& look, double s, P o) {
+    const P c = T(pose.body, s, o);
+    const double rx = pose.brx * s, ry = pose.bry * s;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x) {
+            if (g.partAt(x, y) != kBody)
+                continue;
+            const char a = g.at(x, y);
+            if (a != 'f' && a != 'h' && a != 's')
+                continue;
+            const double nx = (x + 0.5 - c.x) / rx, ny = (y + 0.5 - c.y) / ry;
+            if (look.pattern == QLatin1String("tabby")) {
+                const int band = int(std::floor((x + 0.5 - c.x) / (2.6 * std::max(s, 0.5)) + 100 + ny * 0.8));
+                if (band % 3 == 0 && ny < 0.1 && std::abs(nx) < 0.95)
+                    g.set(x, y, 'z');
+            } else if (look.pattern == QLatin1String("stars") || look.pattern == QLatin1String("spots")) {
+                const unsigned h = unsigned(x * 73856093u) ^ unsigned(y * 19349663u);
+                if (h % 23u == 0u)
+                    g.set(x, y, look.pattern == QLatin1String("stars") ? 'x' : 'z');
+            } else if (look.pattern == QLatin1String("patches")) {
+                if (nx < -0.15 && ny < 0.35 && nx * nx + (ny + 0.2) * (ny + 0.2) < 0.55)
+                    g.set(x, y, 'z');
+            } else if (look.pattern == QLatin1String("sparkle")) {
+                const unsigned h = unsigned(x * 2654435761u) ^ unsigned(y * 40503u);
+                if (h % 37u == 0u && a != 's')
+                    g.set(x, y, 'y');
+            }
+        }
+}
+
+void drawEars(Grid& g, const Pose& pose, const Look& look, double s, P o) {
+    const P h = pose.head;
+    const double rx = pose.headRx, ry = pose.headRy;
+    const double drop = pose.earDrop;
+    const double tipY = h.y - ry - 5.5 + drop * 4.5;
+    // far (left) ear and near (right) ear
+    const P l1{h.x - rx + 1.0, h.y - ry * 0.35}, l2{h.x - 2.5, h.y - ry * 0.95}, lt{h.x - rx + 2.8 - drop * 3, tipY};
+    const P r1{h.x + 2.5, h.y - ry * 0.95}, r2{h.x + rx - 1.0, h.y - ry * 0.35},
+        rt{h.x + rx - 2.8 + drop * 3 + pose.earTwitch, tipY + std::abs(pose.earTwitch) * 0.5};
+    const Paint ear{'f', 'h', 's', kEar, 0};
+    g.triangle(T(l1, s, o), T(l2, s, o), T(lt, s, o), ear);
+    g.triangle(T(r1, s, o), T(r2, s, o), T(rt, s, o), ear);
+    if (look.detail >= 1) {
+        const auto inner = [&](P a, P b, P t) {
+            const P m{(a.x + b.x + t.x) / 3, (a.y + b.y + t.y) / 3};
+            const auto in = [&](P p) { return P{m.x + (p.x - m.x) * 0.55, m.y + (p.y - m.y) * 0.55 + 0.8}; };
+            g.triangle(T(in(a), s, o), T(in(b), s, o), T(in(t), s, o), Paint::flat('i', kEar));
+        };
+        inner(l1, l2, lt);
+        inner(r1, r2, rt);
+    }
+}
+
+void drawFace(Grid& g, const Pose& pose, const Look& look, double s, P o) {
+    const P hc = T(pose.head, s, o);
+    const int hx = int(std::lround(hc.x)), hy = int(std::lround(hc.y));
+    if (look.detail == 2) {
+        const int ey = hy - 1;
+        for (int e = 0; e < 2; ++e) {
+            const int ex = e == 0 ? hx - 7 : hx + 3;
+            switch (pose.eyes) {
+            case Eyes::open:
+            case Eyes::wide:
+            case Eyes::up: {
+                const int dy = pose.eyes == Eyes::up ? -1 : 0;
+                g.stamp(ex - 1, ey - 1 + dy, {".oooo.", "oEEppo", "gEEppg", "gppppg", ".gggg."});
+                if (pose.eyes == Eyes::wide)
+                    g.stamp(ex - 1, ey - 2 + dy, {".oooo."});
+                break;
+            }
+            case Eyes::closed:
+                g.stamp(ex, ey + 1, {"o..o", ".oo."});
+                break;
+            case Eyes::happy:
+                g.stamp(ex, ey, {".oo.", "o..o"});
+                break;
+            }
+        }
+        // nose and mouth
+        g.set(hx - 1, hy + 3, 'n');
+        g.set(hx, hy + 3, 'n');
+        switch (pose.mouth) {
+        case Mouth::none:
+            break;
+        case Mouth::smile:
+            g.stamp(hx - 2, hy + 4, {"o..o", ".oo."});
+            break;
+        case Mouth::open:
+            g.stamp(hx - 3, hy + 4, {".oooo.", ".onno.", "..oo.."});
+            break;
+        case Mouth::chew:
+            g.stamp(hx - 3, hy + 4, {".oooo."});
+            break;
+        case Mouth::tongue:
+            g.stamp(hx - 3, hy + 4, {"o.oo.o", "..nn.."});
+            break;
+        }
+        // blush
+        if (look.palette.contains('k') && pose.eyes != Eyes::closed) {
+            g.set(hx - 10, hy + 3, 'k');
+            g.set(hx - 9, hy + 3, 'k');
+            g.set(hx + 8, hy + 3, 'k');
+            g.set(hx + 9, hy + 3, 'k');
+        }
+    } else if (look.detail == 1) {
+        const int ey = hy;
+        for (int e = 0; e < 2; ++e) {
+            const int ex = e == 0 ? hx - 4 : hx + 2;
+            switch (pose.eyes) {
+            case Eyes::open:
+            case Eyes::wide:
+            case Eyes::up:
+                g.stamp(ex, ey - (pose.eyes == Eyes::up ? 1 : 0), {"Ep", "pp"});
+                break;
+            case Eyes::closed:
+                g.stamp(ex, ey + 1, {"oo"});
+                break;
+            case Eyes::happy:
+                g.stamp(ex, ey, {"oo"});
+                break;
+            }
+        }
+        g.set(hx, hy + 2, 'n');
+        if (pose.mouth == Mouth::open || pose.mouth == Mouth::tongue)
+            g.set(hx, hy + 3, 'o');
+    } else {
+        const int ey = hy;
+        if (pose.eyes == Eyes::open || pose.eyes == Eyes::wide || pose.eyes == Eyes::up) {
+            g.set(hx - 2, ey, 'p');
+            g.set(hx + 1, ey, 'p');
+        } else {
+            g.set(hx - 2, ey, 'l');
+            g.set(hx + 1, ey, 'l');
+        }
+    }
+}
+
+void drawHeadMarkings(Grid& g, const Pose& pose, const Look& look, double s, P o) {
+    const P hc = T(pose.head, s, o);
+    const int hx = int(std::lround(hc.x)), hy = int(std::lround(hc.y));
+    if (look.detail == 2) {
+        if (look.chest)
+            g.ellipse(P{hc.x - 0.5, hc.y + 4.6}, 5.2, 3.2, Paint{'w', 'w', 'w', kHead, 0});
+        if (look.pattern == QLatin1String("tabby")) {
+            const int top = int(std::lround(hc.y - pose.headRy * s));
+            for (int dx : {-4, -1, 2}) {
+                const int len = dx == -1 ? 4 : 3;
+                for (int k = 1; k <= len; ++k)
+                    g.set(hx + dx, top + k, 'z');
+            }
+            for (int k = 0; k < 3; ++k) {
+                g.set(hx - 12 + k, hy + 1 + (k == 2 ? 1 : 0), 'z');
+                g.set(hx + 11 - k, hy + 1 + (k == 2 ? 1 : 0), 'z');
+            }
+        } else if (look.pattern == QLatin1String("patches")) {
+            // a dark patch over the far eye's side of the head
+            for (int y = hy - 9; y <= hy - 2; ++y)
+                for (int x = hx - 12; x <= hx - 3; ++x)
+                    if (g.partAt(x, y) == kHead && (g.at(x, y) == 'f' || g.at(x, y) == 'h') &&
+                        (x - hx + 7) * (x - hx + 7) + (y - hy + 6) * (y - hy + 6) < 26)
+                        g.set(x, y, 'z');
+        } else if (look.pattern == QLatin1String("tuxedo")) {
+            g.ellipse(P{hc.x - 0.5, hc.y + 5.5}, 6.5, 3.6, Paint{'w', 'w', 'w', kHead, 0});
+        }
+    } else if (look.detail == 1 && look.chest) {
+        g.ellipse(P{hc.x, hc.y + 2.6}, 3.2, 1.9, Paint{'w', 'w', 'w', kHead, 0});
+    }
+}
+
+} // namespace
+
+void drawCostume(Grid& g, const Pose& pose, const Look& look, double s, P o);
+
+void drawCat(Grid& g, const Pose& pose, const Look& look, double s, P o) {
+    if (pose.showBody) {
+        for (const Limb& l : pose.limbs)
+            if (l.far)
+                drawLimb(g, l, look, s, o);
+        if (!pose.tailFront)
+            drawTail(g, pose, look, s, o, kTail, 0);
+        g.ellipse(T(pose.body, s, o), pose.brx * s, pose.bry * s, Paint{'f', 'h', 's', kBody, 0}, pose.bangle);
+        if (pose.haunch)
+            g.ellipse(T(pose.haunchC, s, o), pose.hrx * s, pose.hry * s, Paint{'f', 'h', 's', kBody, 0});
+        drawMarkings(g, pose, look, s, o);
+        if (pose.chest && look.chest)
+            g.ellipse(T(pose.chestC, s, o), pose.crx * s, pose.cry * s, Paint{'w', 'w', 'v', kBody, 0});
+        for (const Limb& l : pose.limbs)
+            if (!l.far)
+                drawLimb(g, l, look, s, o);
+    }
+    drawEars(g, pose, look, s, o);
+    g.ellipse(T(pose.head, s, o), pose.headRx * s, pose.headRy * s, Paint{'f', 'h', 's', kHead, look.detail >= 1 ? 'l' : char(0)});
+    drawHeadMarkings(g, pose, look, s, o);
+    drawFace(g, pose, look, s, o);
+    if (pose.showBody && pose.tailFront)
+        drawTail(g, pose, look, s, o, kTailFront, look.detail >= 1 ? 'l' : char(0));
+    drawCostume(g, pose, look, s, o);
+}
+
+// ---------------------------------------------------------------- poses
+
+namespace {
+
+Pose sitPose() {
+    Pose p;
+    p.body = {30, 49};
+    p.brx = 11;
+    p.bry = 12.5;
+    p.haunch = true;
+    p.haunchC = {24, 55};
+    p.hrx = 9.5;
+    p.hry = 7.5;
+    p.chestC = {36.5, 48};
+    p.crx = 4.2;
+    p.cry = 7.5;
+    p.head = {36, 28};
+    p.limbs = {Limb{{32, 50}, {32.5, 61}, 2.7, true}, Limb{{38, 50}, {38.5, 61.2}, 2.9, false},
+               Limb{{26, 58}, {30, 61.4}, 2.4, false}};
+    p.tail = {{20, 60}, {13, 61.5}, {7.5, 58.5}, {5.5, 53}, {7, 47.5}};
+    return p;
+}
+
+Pose standPose() {
+    Pose p;
+    p.body = {29, 45};
+    p.brx = 15.5;
+    p.bry = 9;
+    p.haunch = true;
+    p.haunchC = {20, 46};
+    p.hrx = 7.5;
+    p.hry = 8;
+    p.chestC = {41, 48};
+    p.crx = 4;
+    p.cry = 5;
+    p.head = {46, 30};
+    p.limbs = {Limb{{39, 48}, {40.5, 61}, 2.6, true}, Limb{{19, 49}, {20.5, 61}, 2.6, true},
+               Limb{{43, 48}, {44.5, 61.2}, 2.8, false}, Limb{{23, 50}, {24.5, 61.2}, 2.8, false}};
+    p.tail = {{15, 41}, {9.5, 36}, {7.5, 29}, {9, 23.5}, {12.5, 21.5}};
+    return p;
+}
+
+void legsWalk(Pose& p, double ph, double stride, double lift) {
+    // diagonal pairs move together
+    const auto foot = [&](double baseX, double phase) {
+        const double dx = stride * std::sin(phase);
+        const double up = std::max(0.0, lift * std::cos(phase));
+        return P{baseX + dx, 61.2 - up};
+    };
+    p.limbs[0].b = foot(40.5, ph + kPi);      // far front
+    p.limbs[1].b = foot(20.5, ph);            // far back
+    p.limbs[2].b = foot(44.5, ph);            // near front
+    p.limbs[3].b = foot(24.5, ph + kPi);      // near back
+}
+
+Pose uprightPose(double reach) {
+    Pose p;
+    p.body = {28, 43};
+    p.brx = 9;
+    p.bry = 14;
+    p.bangle = -12;
+    p.haunch = true;
+    p.haunchC = {26, 55};
+    p.hrx = 9;
+    p.hry = 7;
+    p.chestC = {31, 42};
+    p.crx = 3.8;
+    p.cry = 8;
+    p.head = {26, 23};
+    p.headRx = 12;
+    p.headRy = 10;
+    p.limbs = {Limb{{30, 34}, {41, 24 + reach}, 2.5, true}, Limb{{32, 35}, {43, 27 - reach}, 2.7, false},
+               Limb{{27, 58}, {32, 61.4}, 2.5, false}};
+    p.tail = {{20, 57}, {15.5, 52}, {14.5, 45}, {16, 40}};
+    return p;
+}
+
+Pose crouchPose(double lower) {
+    Pose p;
+    p.body = {29, 52 + lower};
+    p.brx = 15;
+    p.bry = 7.5;
+    p.haunch = true;
+    p.haunchC = {20, 53 + lower * 0.5};
+    p.hrx = 8;
+    p.hry = 7;
+    p.chest = false;
+    p.head = {45, 42 + lower};
+    p.limbs = {Limb{{39, 55}, {44, 61.2}, 2.5, true}, Limb{{42, 55}, {48, 61.4}, 2.7, false},
+               Limb{{20, 56}, {25, 61.4}, 2.6, false}};
+    p.tail = {{15, 50}, {9, 49}, {5, 51}, {2.5, 55}};
+    return p;
+}
+
+Pose airPose(double angle, double spread) {
+    Pose p;
+    p.body = {31, 40};
+    p.brx = 17;
+    p.bry = 7;
+    p.bangle = angle;
+    p.haunch = false;
+    p.chest = false;
+    p.head = {48, 31 + angle * 0.25};
+    p.earDrop = 0.5;
+    const double a = angle * kPi / 180.0;
+    const P fr{31 + 12 * std::cos(a), 42 + 12 * std::sin(a)};
+    const P bk{31 - 12 * std::cos(a), 42 - 12 * std::sin(a)};
+    p.limbs = {Limb{{fr.x - 2, fr.y + 1}, {fr.x + 8 + spread, fr.y + 4 - spread * 0.3}, 2.4, true},
+               Limb{{bk.x + 1, bk.y + 1}, {bk.x - 9 - spread, bk.y + 5 + spread * 0.2}, 2.4, true},
+               Limb{{fr.x, fr.y + 1}, {fr.x + 10 + spread, fr.y + 1 - spread * 0.2}, 2.6, false},
+               Limb{{bk.x + 3, bk.y + 2}, {bk.x - 7 - spread, bk.y + 8}, 2.6, false}};
+    p.tail = {{bk.x - 2, bk.y - 2}, {bk.x - 8, bk.y - 4}, {bk.x - 13, bk.y - 3}, {bk.x - 17, bk.y - 5}};
+    return p;
+}
+
+Pose backPose(double wave) {
+    Pose p;
+    p.body = {31, 53};
+    p.brx = 15;
+    p.bry = 8;
+    p.haunch = false;
+    p.chestC = {33, 49};
+    p.crx = 9;
+    p.cry = 3.5;
+    p.head = {48, 48};
+    p.headRx = 12;
+    p.headRy = 10;
+    p.eyes = Eyes::happy;
+    p.mouth = Mouth::smile;
+    p.limbs = {Limb{{40, 48}, {43 + wave, 38}, 2.4, true}, Limb{{21, 48}, {18 - wave, 39}, 2.4, true},
+               Limb{{36, 47}, {38 - wave, 37}, 2.6, false}, Limb{{25, 47}, {25 + wave, 38}, 2.6, false}};
+    p.tail = {{17, 57}, {10, 60}, {4, 58 - wave}};
+    return p;
+}
+
+double wave(int i, int n, double cycles = 1) { return std::sin(2 * kPi * cycles * double(i) / double(std::max(1, n))); }
+
+} // namespace
+
+bool poseFor(const QString& name, int i, int n, Pose& p) {
+    const double w = wave(i, n);
+    if (name == QLatin1String("sit")) {
+        p = sitPose();
+        p.tail.back() = {7 + 2.5 * w, 47.5 - 1.0 * std::abs(w)};
+        p.tail[3].x += 1.0 * w;
+        if (i == 3)
+            p.eyes = Eyes::closed;
+        if (i == 4)
+            p.earTwitch = 1.5;
+    } else if (name == QLatin1String("stand")) {
+        p = standPose();
+        p.body.y += i == 1 ? 0.4 : 0;
+        p.tail.back().x += 1.5 * w;
+        p.tail[3].x += 0.8 * w;
+    } else if (name == QLatin1String("lie")) {
+        p = Pose{};
+        p.body = {31, 54};
+        p.brx = 17;
+        p.bry = 7.5;
+        p.haunch = true;
+        p.haunchC = {20, 55};
+        p.hrx = 8;
+        p.hry = 6.5;
+        p.chest = false;
+        p.head = {47, 47};
+        p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
+        p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
+    } else if (name == QLatin1String("sleep")) {
+        p = Pose{};
+        p.body = {30, 52};
+        p.brx = 15.5;
+        p.bry = 10 + 0.5 * w;
+        p.haunch = false;
+        p.chest = false;
+        p.head = {41, 50.5 - 0.3 * w};
+        p.headRx = 11.5;
+        p.headRy = 9.5;
+        p.earDrop = 0.35;
+        p.eyes = Eyes::closed;
+        p.mouth = Mouth::none;
+        p.tailFront = true;
+        p.tail = {{16, 59}, {24, 61.5}, {34, 61.8}, {44, 60.8}, {50, 58.5}};
+        p.tailR = 2.6;
+    } else if (name == QLatin1String("stretch")) {
+        // rises onto the hind legs, scratches up high, and comes down again
+        double reach = 0;
+        if (i < 2)
+            reach = 6 - 3 * i;
+        else if (i >= n - 2)
+            reach = 3 + 3 * (i - (n - 2));
+        else
+            reach = 3 * std::sin(kPi * (i - 2) / 1.5);
+        p = uprightPose(reach);
+        if (i == 3 || i == 4) {
+            p.mouth = Mouth::open;
+            p.eyes = Eyes::happy;
+        }
+    } else if (name == QLatin1String("walk") || name == QLatin1String("run")) {
+        p = standPose();
+        const bool run = name == QLatin1String("run");
+        const double ph = 2 * kPi * i / n;
+        legsWalk(p, ph, run ? 6.0 : 4.2, run ? 3.5 : 2.4);
+        const double bob = run ? 1.2 * std::abs(std::sin(ph)) : 0.6 * std::abs(std::sin(ph));
+        p.body.y -= bob;
+        p.haunchC.y -= bob;
+        p.head.y -= bob * 0.7;
+        p.tail.back().x += 1.5 * std::sin(ph);
+        p.tail[3].x += 0.7 * std::sin(ph);
+        if (run) {
+            p.bangle = 4 * std::sin(ph);
+            p.earDrop = 0.3;
+            p.tail = {{15, 42}, {9, 39}, {4, 37.5 + 2 * std::sin(ph)}, {0.5, 38 + 3 * std::sin(ph)}};
+        }
+    } else if (name == QLatin1String("leap") || name == QLatin1String("hop")) {
+        const int crouchN = std::max(1, n / 4);
+        if (i < crouchN)
+            p = crouchPose(1.5 * (i + 1) / crouchN);
+        else if (i >= n - crouchN)
+            p = crouchPose(1.5 * double(n - i) / crouchN);
+        else {
+            const double t = double(i - crouchN) / std::max(1, n - 2 * crouchN - 1);
+            p = airPose(-18 + 36 * t, 2 - 4 * std::abs(t - 0.5));
+        }
+    } else if (name == QLatin1String("groom")) {
+        p = sitPose();
+        const double lick = std::abs(wave(i, n, 2));
+        p.limbs[1] = Limb{{38, 47}, {43.5, 37 + 2 * lick}, 2.8, false};
+        p.head = {35.5, 28.5 + lick * 0.8};
+        p.eyes = Eyes::happy;
+        p.mouth = (i % 2) ? Mouth::tongue : Mouth::smile;
+    } else if (name == QLatin1String("lookup")) {
+        p = sitPose();
+        p.head = {35, 27};
+        p.eyes = Eyes::up;
+        p.mouth = (i % 4 == 2) ? Mouth::open : Mouth::smile;
+        p.tail.back() = {7 + 2.5 * w, 47.5};
+        if (i == 5)
+            p.earTwitch = -1.5;
+    } else if (name == QLatin1String("meow")) {
+        p = sitPose();
+        if (i % 2 == 1) {
+            p.mouth = Mouth::open;
+            p.eyes = Eyes::happy;
+            p.head.y -= 1;
+        }
+    } else if (name == QLatin1String("roll")) {
+        p = backPose(2 * w);
+    } else if (name == QLatin1String("knead")) {
+        p = sitPose();
+        p.eyes = Eyes::happy;
+        const bool up = i % 2 == 0;
+        p.limbs[1].b = {38.5, up ? 58.5 : 61.2};
+        p.limbs[0].b = {32.5, up ? 61 : 58.8};
+    } else if (name == QLatin1String("yawn")) {
+        p = sitPose();
+        if (i >= 1 && i <= 3) {
+            p.mouth = Mouth::open;
+            p.eyes = Eyes::closed;
+            p.earDrop = 0.4;
+            p.head.y -= i == 2 ? 1.5 : 0.5;
+        }
+    } else if (name == QLatin1String("eat")) {
+        p = crouchPose(0);
+        p.head = {44, 50};
+        p.headRx = 12;
+        p.headRy = 10;
+        p.body = {27, 51};
+        p.mouth = (i % 2) ? Mouth::chew : Mouth::tongue;
+        p.eyes = (i % 2) ? Eyes::happy : Eyes::open;
+        p.head.y += (i % 2) ? 0.8 : 0;
+        p.limbs = {Limb{{37, 55}, {40, 61.2}, 2.5, true}, Limb{{40, 55}, {43, 61.4}, 2.7, false},
+                   Limb{{20, 56}, {25, 61.4}, 2.6, false}};
+    } else if (name == QLatin1String("dance") || name == QLatin1String("cheer")) {
+        const bool cheer = name == QLatin1String("cheer");
+        p = Pose{};
+        const double sway = cheer ? 0 : 1.5 * (i % 2 ? 1 : -1);
+        p.body = {32 + sway, 45};
+        p.brx = 10;
+        p.bry = 12.5;
+        p.haunch = true;
+        p.haunchC = {32 + sway, 53};
+        p.hrx = 10;
+        p.hry = 6.5;
+        p.chestC = {33 + sway, 44};
+        p.crx = 5;
+        p.cry = 8;
+        p.head = {33 + sway * 1.3, 24};
+        p.headRx = 12;
+        p.headRy = 10;
+        const bool a = i % 2 == 0;
+        const double lift = cheer ? 4 * std::abs(w) : 0;
+        p.body.y -= lift;
+        p.haunchC.y -= lift;
+        p.head.y -= lift;
+        p.limbs = {Limb{{27 + sway, 37 - lift}, {19 + sway, (a ? 25 : 31) - lift}, 2.5, true},
+                   Limb{{37 + sway, 37 - lift}, {46 + sway, (a ? 31 : 25) - lift}, 2.7, false},
+                   Limb{{28 + sway, 56 - lift}, {(a ? 26 : 28) + sway, 61.4 - (a && !cheer ? 2 : 0) - lift}, 2.7, true},
+                   Limb{{36 + sway, 56 - lift}, {(a ? 38 : 37) + sway, 61.4 - (!a && !cheer ? 2 : 0) - lift}, 2.8, false}};
+        p.tail = {{26 + sway, 57 - lift}, {19 + sway, 57 - lift}, {15 + sway, 52 - lift}, {15 + sway + 2 * w, 46 - lift}};
+        p.eyes = a ? Eyes::happy : Eyes::open;
+        p.mouth = a ? Mouth::open : Mouth::smile;
+    } else if (name == QLatin1String("pounce")) {
+        if (i < 3) {
+            p = crouchPose(2.5);
+            p.haunchC.y -= 3;  // bottom up, wiggling
+            p.haunchC.x += (i % 2) ? 1 : -1;
+            p.head = {45, 47};
+            p.eyes = Eyes::wide;
+            p.mouth = Mouth::none;
+            p.tail = {{15, 47}, {10, 44}, {7.0 + (i % 2 ? 2 : -1), 40}, {6, 36}};
+        } else if (i < 5) {
+            p = airPose(i == 3 ? -14 : -4, 3);
+            p.eyes = Eyes::wide;
+            p.mouth = Mouth::open;
+        } else {
+            p = crouchPose(2);
+            p.head = {46, 49};
+            p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
+            p.limbs[0] = Limb{{39, 54}, {49, 61.2}, 2.5, true};
+            p.eyes = i == 5 ? Eyes::wide : Eyes::happy;
+        }
+    } else if (name == QLatin1String("wave")) {
+        p = sitPose();
+        const double up = std::sin(2 * kPi * i / n);
+        p.limbs[1] = Limb{{38, 46}, {45 + 1.5 * up, 33 - 2.5 * up}, 2.8, false};
+        p.mouth = i % 2 ? Mouth::open : Mouth::smile;
+        p.eyes = i % 4 == 3 ? Eyes::happy : Eyes::open;
+    } else if (name == QLatin1String("fly")) {
+        // in the air with the legs tucked in: nothing touches the bottom of the cell
+        p = airPose(-6 + 6 * w, -3);
+        for (Limb& l : p.limbs) {
+            l.b = {l.b.x * 0.6 + l.a.x * 0.4, l.b.y * 0.6 + l.a.y * 0.4 - 1.5};
+        }
+        const double bob = 2 * w;
+        p.body.y -= 6 + bob;
+        p.head.y -= 6 + bob;
+        for (Limb& l : p.limbs) {
+            l.a.y -= 6 + bob;
+            l.b.y -= 6 + bob;
+        }
+        for (P& t : p.tail)
+            t.y -= 6 + bob;
+        p.eyes = Eyes::open;
+        p.mouth = Mouth::open;
+    } else if (name == QLatin1String("spin")) {
+        p = sitPose();
+        const double t = double(i) / std::max(1, n - 1);
+        const double lift = 10 * std::sin(kPi * t);
+        p.body.y -= lift;
+        p.haunchC.y -= lift;
+        p.head.y -= lift;
+        for (Limb& l : p.limbs) {
+            l.a.y -= lift;
+            l.b.y -= lift * 0.9;
+        }
+        for (P& q : p.tail)
+            q.y -= lift;
+        p.eyes = (i > 0 && i < n - 1) ? Eyes::happy : Eyes::open;
+        p.mouth = Mouth::open;
+    } else if (name == QLatin1String("boxpeek") || name == QLatin1String("inbox")) {
+        p = sitPose();
+        p.showBody = false;
+        if (name == QLatin1String("boxpeek")) {
+            const double t = double(i) / std::max(1, n - 1);
+            p.head.y = 52 - 19 * std::sin(kPi * t);
+            p.eyes = (i == n / 2) ? Eyes::wide : Eyes::open;
+        } else {
+            p.head.y = 33 + ((i % 6 == 5) ? 1 : 0);
+            p.eyes = (i == 4 || i == 10) ? Eyes::closed : Eyes::open;
+            p.earTwitch = (i == 7) ? 1.5 : 0;
+            p.mouth = (i == 8) ? Mouth::open : Mouth::smile;
+        }
+        p.head.x = 32;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QStringList glyph(QChar c) {
+    switch (c.unicode()) {
+    case '0': return {"###", "#.#", "#.#", "#.#", "###"};
+    case '1': return {".#.", "##.", ".#.", ".#.", "###"};
+    case '2': return {"##.", "..#", ".#.", "#..", "###"};
+    case '3': return {"##.", "..#", ".#.", "..#", "##."};
+    case '4': return {"#.#", "#.#", "###", "..#", "..#"};
+    case '5': return {"###", "#..", "##.", "..#", "##."};
+    case '6': return {".##", "#..", "###", "#.#", "###"};
+    case '7': return {"###", "..#", ".#.", ".#.", ".#."};
+    case '8': return {"###", "#.#", "###", "#.#", "###"};
+    case '9': return {"###", "#.#", "###", "..#", "##."};
+    case '+': return {"...", ".#.", "###", ".#.", "..."};
+    case '-': return {"...", "...", "###", "...", "..."};
+    case '=': return {"...", "###", "...", "###", "..."};
+    case 'x': return {"...", "#.#", ".#.", "#.#", "..."};
+    case '/': return {"..#", "..#", ".#.", "#..", "#.."};
+    case '?': return {"##.", "..#", ".#.", "...", ".#."};
+    case '!': return {"#", "#", "#", ".", "#"};
+    case 'p': return {"#####", ".#.#.", ".#.#.", ".#.#.", ".#..#"};  // pi
+    case '%': return {"#.#", "..#", ".#.", "#..", "#.#"};
+    case '*': return {"#.#", ".#.", "#.#"};
+    case 'h': return {".#.#.", "#####", "#####", ".###.", "..#.."};  // heart
+    case 's': return {"..#..", ".###.", "#####", ".###.", "..#.."};  // sparkle
+    case 'z': return {"###", "..#", ".#.", "#..", "###"};
+    case 'd': return {"..#..", ".....", "#####", ".....", "..#.."};  // divide
+    case 'r': return {"..##", "..#.", "..#.", "#.#.", ".#.."};       // root
+    default: return {};
+    }
+}
+
+} // namespace assetgen

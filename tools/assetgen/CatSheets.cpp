@@ -1,0 +1,332 @@
+#include "CatSheets.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Little things the cat eats, holds or shows, in palette letters.
+const QHash<QString, QStringList>& items() {
+    static const QHash<QString, QStringList> table{
+        {QStringLiteral("fish"), {"..mmm..M", ".mmmmmMM", "mKmmmmm.", ".mmmmmMM", "..MMM..M"}},
+        {QStringLiteral("cookie"), {".qqqq.", "qquqqq", "qqqqQq", "quqqqu", ".qQqq."}},
+        {QStringLiteral("pizza"), {"qqqqqqq", "xxrxxrx", ".xxxxx.", "..xrx..", "..xx...", "...x..."}},
+        {QStringLiteral("banana"), {"......u", ".....xX", "....xx.", "xxxxxX.", ".XXXX.."}},
+        {QStringLiteral("candy"), {"W.rrr.W", "WWrWrWW", "W.rrr.W"}},
+        {QStringLiteral("carrot"), {"....GG", "...GG.", "XXXX..", "XXX...", "XX...."}},
+        {QStringLiteral("gift"), {"..r.r..", "...r...", "bbbrbbb", "bbbrbbb", "rrrrrrr", "bbbrbbb", "bbbrbbb"}},
+        {QStringLiteral("bolt"), {"..xx", ".xx.", "xxxx", ".xx.", "xx.."}},
+        {QStringLiteral("cake"), {"..r..", "WWWWW", "rrrrr", "qqqqq", "QQQQQ"}},
+        {QStringLiteral("donut"), {".rrrr.", "rrWWrr", "rW..Wr", "qq..qq", ".qqqq."}},
+        {QStringLiteral("moon"), {".xx.", "xx..", "xx..", ".xx."}},
+        {QStringLiteral("sushi"), {".WWWW.", "WrrrrW", "KKKKKK"}},
+        {QStringLiteral("berry"), {"..G..", ".rrr.", "rrWrr", ".rrr.", "..r.."}},
+        {QStringLiteral("coin"), {".xxx.", "xXyXx", "xXyXx", "xXyXx", ".xxx."}},
+        {QStringLiteral("bubble"), {".mm.", "m..m", "m..m", ".mm."}},
+        {QStringLiteral("bun"), {".qqqq.", "qqWqqq", "QQQQQQ"}},
+    };
+    return table;
+}
+
+void stampCentered(Grid& g, const QStringList& art, int cx, int bottom) {
+    if (art.isEmpty())
+        return;
+    int w = 0;
+    for (const QString& r : art)
+        w = std::max(w, int(r.size()));
+    g.stamp(cx - w / 2, bottom - int(art.size()) + 1, art);
+}
+
+QStringList colored(const QStringList& glyph, char c) {
+    QStringList out;
+    for (QString r : glyph) {
+        r.replace(u'#', QChar::fromLatin1(c));
+        out << r;
+    }
+    return out;
+}
+
+// The cardboard box: its back flaps behind the cat, its front over it.
+void drawBoxBack(Grid& g, double s) {
+    g.triangle(P{16 * s, 42 * s}, P{27 * s, 42 * s}, P{19 * s, 34 * s}, Paint{'Q', 'Q', 'Q', 9, 0});
+    g.triangle(P{38 * s, 42 * s}, P{49 * s, 42 * s}, P{46 * s, 35 * s}, Paint{'Q', 'Q', 'Q', 9, 0});
+    g.rect(int(std::lround(14 * s)), int(std::lround(42 * s)), int(std::lround(36 * s)), int(std::lround(4 * s)), 'u', 9);
+}
+
+void drawBoxFront(Grid& g, double s) {
+    const int x0 = int(std::lround(12 * s)), x1 = int(std::lround(52 * s));
+    const int y0 = int(std::lround(45 * s)), y1 = int(std::lround(63 * s));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            char c = 'q';
+            if (x >= x1 - int(std::lround(5 * s)) || y >= y1 - int(std::lround(2 * s)))
+                c = 'Q';
+            if (y == y0)
+                c = 'Q';
+            g.set(x, y, c, 10);
+        }
+    // tape and a paw-print label
+    if (s >= 0.9) {
+        g.rect(30, y0 + 1, 4, 4, 'y', 10);
+        g.stamp(22, 53, {".u.u", "u...", ".uu.", ".uu."});
+    }
+    g.triangle(P{8 * s, 40 * s}, P{14 * s, 45 * s}, P{14 * s, 47 * s}, Paint{'q', 'q', 'q', 10, 0});
+    g.triangle(P{56 * s, 40 * s}, P{50 * s, 45 * s}, P{50 * s, 47 * s}, Paint{'q', 'q', 'q', 10, 0});
+}
+
+Pose kittenize(Pose p) {
+    p.headRx *= 1.14;
+    p.headRy *= 1.14;
+    p.head.y += 1.5;
+    p.tailR *= 0.9;
+    return p;
+}
+
+Grid drawFrame(const Look& look, const QString& pose, int i, int n, int cell) {
+    Pose p;
+    if (!poseFor(pose, i, n, p))
+        poseFor(QStringLiteral("sit"), i, n, p);
+    const bool box = pose == QLatin1String("boxpeek") || pose == QLatin1String("inbox");
+    const int work = look.detail == 0 ? 16 : cell;
+    const double s = double(work) / 64.0;
+    if (look.detail < 2)
+        p = kittenize(p);
+    Grid g(work, work);
+    if (box)
+        drawBoxBack(g, s);
+    drawCat(g, p, look, s, P{});
+    if (box)
+        drawBoxFront(g, s);
+    g.outline('o');
+    if (look.detail == 0)
+        return g.scaledUp(2);
+    return g;
+}
+
+void drawEffect(Grid& g, const MoveSpec& m, const Pose& p, int i, int n, P off) {
+    const int hx = int(std::lround(p.head.x + off.x)), hy = int(std::lround(p.head.y + off.y));
+    const char c = m.color;
+    if (m.fx == QLatin1String("sparkle") || m.fx == QLatin1String("stars")) {
+        static const P spots[] = {{-18, -14}, {14, -18}, {20, -2}, {-22, 2}, {-6, -24}, {8, 6}};
+        for (int k = 0; k < 3; ++k) {
+            const P q = spots[(i + k * 2) % 6];
+            const bool big = (i + k) % 2 == 0;
+            const QStringList art = big ? QStringList{"..#..", "..#..", "##y##", "..#..", "..#.."} : QStringList{".#.", "#y#", ".#."};
+            stampCentered(g, colored(art, c), hx + int(q.x), hy + int(q.y));
+        }
+    } else if (m.fx == QLatin1String("hearts")) {
+        for (int k = 0; k < 2; ++k) {
+            const int rise = ((i * 3 + k * 9) % 18);
+            stampCentered(g, colored(glyph(u'h'), c), hx - 12 + k * 22, hy - 8 - rise);
+        }
+    } else if (m.fx == QLatin1String("notes")) {
+        const QStringList note{"..##", "..#.", "..#.", "###.", "##.."};
+        const int rise = (i * 3) % 14;
+        stampCentered(g, colored(note, c), hx + 14, hy - 10 - rise);
+        stampCentered(g, colored(note, c), hx - 16, hy - 4 - (rise + 7) % 14);
+    } else if (m.fx == QLatin1String("confetti")) {
+        static const char colors[] = {'r', 'x', 'b', 'G'};
+        for (int k = 0; k < 8; ++k) {
+            const int x = (k * 13 + i * 5) % 56 + 4;
+            const int y = (k * 7 + i * 6) % 30 + 2;
+            g.set(x, y, colors[k % 4]);
+            g.set(x + 1, y, colors[k % 4]);
+        }
+    } else if (m.fx == QLatin1String("glyphs") && !m.text.isEmpty()) {
+        // the text appears one glyph after another above the cat
+        const int shown = std::max(1, int(std::ceil(double(m.text.size()) * double(i + 1) / double(n))));
+        int width = 0;
+        for (int k = 0; k < shown; ++k)
+            width += int(glyph(m.text[k]).value(0).size()) + 1;
+        int x = hx - width / 2;
+        const int base = std::max(6, hy - 17);
+        for (int k = 0; k < shown; ++k) {
+            const QStringList gl = glyph(m.text[k]);
+            const int bob = (k == shown - 1 && i % 2) ? -1 : 0;
+            g.stamp(x, base - int(gl.size()) + 1 + bob, colored(gl, c));
+            x += int(gl.value(0).size()) + 1;
+        }
+    } else if (m.fx == QLatin1String("orbit") && !m.text.isEmpty()) {
+        for (int k = 0; k < m.text.size(); ++k) {
+            const double a = 2 * kPi * (double(i) / n + double(k) / m.text.size());
+            const int x = hx + int(std::lround(18 * std::cos(a)));
+            const int y = hy - 6 + int(std::lround(9 * std::sin(a)));
+            stampCentered(g, colored(glyph(m.text[k]), c), x, y + 2);
+        }
+    } else if (m.fx == QLatin1String("zzz")) {
+        stampCentered(g, colored(glyph(u'z'), c), hx + 12, hy - 12 - (i % 4));
+    }
+}
+
+// Scenes bigger than one cell: the witch's broom flight and her cauldron.
+Grid drawScene(const Look& look, const MoveSpec& m, int i, int n) {
+    Grid g(m.w, m.h);
+    if (m.pose == QLatin1String("broom")) {
+        // a cat riding a broom high in the air: nothing touches the bottom of the strip
+        const double bob = 3 * std::sin(2 * kPi * i / n);
+        const P o{30, 6 + bob};
+        Grid cat(m.w, m.h);
+        Pose p;
+        poseFor(QStringLiteral("sit"), 0, 6, p);
+        p.limbs[1].b = {44, 52};
+        p.limbs[0].b = {40, 54};
+        p.tail = {{20, 58}, {12, 56}, {6, 50 + bob}, {2, 46}};
+        p.eyes = Eyes::open;
+        p.mouth = Mouth::open;
+        // the broom under the cat
+        g.capsule(P{o.x + 2, o.y + 58}, P{o.x + 74, o.y + 52}, 1.6, Paint{'u', 'q', 'u', 11, 0});
+        for (int k = 0; k < 7; ++k)
+            g.capsule(P{o.x + 4, o.y + 58}, P{o.x - 12, o.y + 50 + k * 3 + (i % 2)}, 1.2, Paint{'x', 'x', 'X', 11, 0});
+        drawCat(g, p, look, 1.0, o);
+        g.outline('o');
+        // a trail of sparkles behind
+        for (int k = 0; k < 4; ++k) {
+            const int x = int(o.x) - 16 - k * 9 + (i % 3) * 2;
+            const int y = int(o.y) + 50 + ((k + i) % 3) * 4 - 6;
+            if (x > 1)
+                g.stamp(x, y, colored({".#.", "#y#", ".#."}, 'x'));
+        }
+    } else if (m.pose == QLatin1String("cauldron")) {
+        Pose p;
+        poseFor(QStringLiteral("dance"), i % 2, 4, p);
+        p.limbs[1].b = {50, 38.0 + (i % 2 ? 2 : -2)};
+        p.eyes = i % 3 == 2 ? Eyes::happy : Eyes::open;
+        drawCat(g, p, look, 1.0, P{-6, 6});
+        // the pot, bubbling green, and a spoon
+        g.capsule(P{48, 42.0 + (i % 2 ? 2 : -2)}, P{62, 56}, 1.2, Paint{'u', 'q', 'u', 12, 0});
+        g.ellipse(P{70, 58}, 19, 10, Paint{'K', 'K', 'K', 12, 0});
+        g.ellipse(P{70, 49}, 17, 3.5, Paint{'G', 'G', 'G', 12, 0});
+        for (int k = 0; k < 3; ++k) {
+            const int bx = 60 + k * 8 + (i % 2) * 2, by = 44 - ((i + k * 2) % 5) * 2;
+            g.stamp(bx, by, colored({".#.", "#.#", ".#."}, 'G'));
+        }
+        g.outline('o');
+    } else {
+        Pose p;
+        poseFor(m.pose, i, n, p);
+        drawCat(g, p, look, 1.0, P{});
+        g.outline('o');
+    }
+    return g;
+}
+
+Grid drawMove(const Look& look, const MoveSpec& m, int i, int n) {
+    if (m.w != 64 || m.h != 64 || m.pose == QLatin1String("broom") || m.pose == QLatin1String("cauldron"))
+        return drawScene(look, m, i, n);
+    Grid g(64, 64);
+    Pose p;
+    if (!poseFor(m.pose, i, n, p))
+        poseFor(QStringLiteral("sit"), i, n, p);
+    if (m.pose == QLatin1String("fly")) {
+        // wings or a jet behind the flying cat
+        const P b = p.body;
+        if (look.costume == QLatin1String("dragon")) {
+            const double flap = (i % 2) ? -7 : 3;
+            g.triangle(P{b.x - 6, b.y - 4}, P{b.x + 6, b.y - 6}, P{b.x - 4, b.y - 20 + flap}, Paint{'2', '2', '6', 13, 0});
+            g.triangle(P{b.x - 4, b.y - 20 + flap}, P{b.x + 6, b.y - 6}, P{b.x + 8, b.y - 18 + flap}, Paint{'6', '6', '6', 13, 0});
+        } else {
+            g.rect(int(b.x) - 12, int(b.y) - 9, 8, 10, '2', 13);
+            const int len = 4 + (i % 3) * 2;
+            for (int k = 0; k < len; ++k)
+                g.set(int(b.x) - 10 + (k % 2), int(b.y) + 1 + k, k < 2 ? 'y' : (k < 4 ? 'x' : 'X'));
+        }
+    }
+    if (m.pose == QLatin1String("wave") && look.costume == QLatin1String("maneki") && i % 2)
+        p.earTwitch = 1;
+    drawCat(g, p, look, 1.0, P{});
+    if (!m.item.isEmpty()) {
+        const QStringList art = items().value(m.item);
+        if (m.pose == QLatin1String("eat"))
+            stampCentered(g, art, int(p.head.x) + 12, 62 - (i % 2));
+        else if (!p.limbs.empty())
+            stampCentered(g, art, int(p.limbs[1].b.x) + 2, int(p.limbs[1].b.y) - 2);
+    }
+    const bool mirror = m.pose == QLatin1String("spin") && i > 0 && i < n - 1 && (i % 4 == 2 || i % 4 == 3);
+    g.outline('o');
+    drawEffect(g, m, p, i, n, P{});
+    return mirror ? g.mirrored() : g;
+}
+
+} // namespace
+
+Grid catFrame(const Look& look, const QString& pose, int i, int n) { return drawFrame(look, pose, i, n, look.detail == 2 ? 64 : 32); }
+
+QImage catSheet(const SkinSpec& skin, const Sources& src) {
+    const Look look = lookFor(skin);
+    const bool small = look.detail < 2;
+    const QList<RowSpec>& rows = skin.kind == QLatin1String("pixcat") ? src.pixcatRows : small ? src.kittenRows : src.rows;
+    const int cell = small ? 32 : 64;
+    int width = 0, height = 0;
+    for (const RowSpec& r : rows) {
+        width = std::max(width, r.frames * cell);
+        height = std::max(height, (r.row + 1) * cell);
+    }
+    for (const MoveSpec& m : skin.moves) {
+        width = std::max(width, m.frames * m.w);
+        height = std::max(height, (m.y >= 0 ? m.y : m.row * 64) + m.h);
+    }
+    Grid sheet(width, height);
+    for (const RowSpec& r : rows)
+        for (int i = 0; i < r.frames; ++i)
+            sheet.blit(drawFrame(look, r.pose, i, r.frames, cell), i * cell, r.row * cell);
+    for (const MoveSpec& m : skin.moves) {
+        const int top = m.y >= 0 ? m.y : m.row * 64;
+        for (int i = 0; i < m.frames; ++i)
+            sheet.blit(drawMove(look, m, i, m.frames), i * m.w, top);
+    }
+    return sheet.toImage(look.palette);
+}
+
+QImage bathSheet(const SkinSpec& skin) {
+    const Look look = lookFor(skin);
+    static const char* tubs[6] = {"FFFFFF", "F4A9C0", "8FC7EA", "9ED68A", "F5D35A", "B89AE0"};
+    Grid sheet(7 * 64, 6 * 64);
+    QHash<char, QRgb> palette = look.palette;
+    for (int t = 0; t < 6; ++t) {
+        const char tubLetter = "ABCDFH"[t], tubShade = "IJLNOS"[t];
+        palette[tubLetter] = parseHex(QString::fromLatin1(tubs[t]));
+        palette[tubShade] = scaleRgb(parseHex(QString::fromLatin1(tubs[t])), 0.8);
+        for (int i = 0; i < 7; ++i) {
+            Grid g(64, 64);
+            Pose p;
+            poseFor(QStringLiteral("sit"), 0, 6, p);
+            p.showBody = false;
+            p.head = {32.0 + (i % 2 ? 1 : -1), 34.0 + (i == 3 ? 1 : 0)};
+            p.eyes = (i % 3 == 2) ? Eyes::closed : Eyes::open;
+            p.earDrop = 0.6;
+            p.mouth = i == 5 ? Mouth::open : Mouth::smile;
+            drawCat(g, p, look, 1.0, P{});
+            // the tub, with water and foam up to the cat's chin
+            g.ellipse(P{32, 46}, 26, 4, Paint{'m', 'm', 'M', 20, 0});
+            for (int y = 46; y < 60; ++y)
+                for (int x = 8; x < 57; ++x) {
+                    const double nx = (x + 0.5 - 32) / 25.0;
+                    if (y > 54 && std::abs(nx) > 1.0 - (y - 54) * 0.06)
+                        continue;
+                    g.set(x, y, (x > 50 || y > 56) ? tubShade : tubLetter, 21);
+                }
+            g.rect(14, 60, 4, 3, tubShade, 21);
+            g.rect(46, 60, 4, 3, tubShade, 21);
+            for (int k = 0; k < 6; ++k) {
+                const int bx = 12 + k * 8 + ((i + k) % 2) * 2;
+                const int by = 42 - ((i + k) % 3);
+                g.ellipse(P{double(bx), double(by)}, 3.2, 2.6, Paint{'W', 'W', 'm', 22, 0});
+            }
+            g.outline('o');
+            for (int k = 0; k < 2; ++k) {
+                const int y = 30 - ((i * 3 + k * 7) % 20);
+                g.stamp(8 + k * 40 + (i % 2), y, {".m.", "m.m", ".m."});
+            }
+            sheet.blit(g, i * 64, t * 64);
+        }
+    }
+    return sheet.toImage(palette);
+}
+
+} // namespace assetgen

@@ -1,0 +1,166 @@
+// Costumes: hats, collars, wings and the like, drawn over the cat relative to
+// its head and body. Letters '1' to '4' are a costume's colours, '5' to '8'
+// their shades.
+#include "Cat.h"
+
+#include <cmath>
+
+namespace assetgen {
+
+namespace {
+
+P T(P p, double s, P o) { return P{o.x + p.x * s, o.y + p.y * s}; }
+constexpr int kCostume = 7;
+
+Paint c(int n) {
+    const char base = char('0' + n), sh = char('4' + n);
+    return Paint{base, base, sh, kCostume, 0};
+}
+
+void collar(Grid& g, const Pose& p, double s, P o, bool bell) {
+    const P h = T(p.head, s, o);
+    const double y = h.y + p.headRy * s * 0.95;
+    g.capsule(P{h.x - 7 * s, y}, P{h.x + 7 * s, y + 0.3 * s}, 1.3 * s, Paint::flat('1', kCostume));
+    if (bell && s >= 0.9)
+        g.stamp(int(std::lround(h.x)) - 1, int(std::lround(y)), {"22", "62"});
+}
+
+} // namespace
+
+void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
+    const QString& k = look.costume;
+    if (k.isEmpty())
+        return;
+    const P h = T(p.head, s, o);
+    const double rx = p.headRx * s, ry = p.headRy * s;
+    const double top = h.y - ry;
+    if (k == QLatin1String("witch")) {
+        g.ellipse(P{h.x, top + 1.5 * s}, rx + 3.5 * s, 2.2 * s, c(1));
+        g.triangle(P{h.x - 7.5 * s, top + 0.5 * s}, P{h.x + 7.5 * s, top + 0.5 * s}, P{h.x + 3 * s, top - 13 * s}, c(1));
+        g.triangle(P{h.x + 1.5 * s, top - 10 * s}, P{h.x + 4.5 * s, top - 12.5 * s}, P{h.x + 9 * s, top - 9.5 * s}, c(1));
+        g.capsule(P{h.x - 6.5 * s, top - 1 * s}, P{h.x + 6.5 * s, top - 1 * s}, 1.0 * s, Paint::flat('2', kCostume));
+    } else if (k == QLatin1String("santa")) {
+        g.triangle(P{h.x - 9 * s, top + 1 * s}, P{h.x + 9 * s, top + 1 * s}, P{h.x + 6 * s, top - 10 * s}, c(1));
+        g.capsule(P{h.x + 5 * s, top - 9 * s}, P{h.x + 11 * s, top - 5 * s}, 2.2 * s, 1.6 * s, c(1));
+        g.ellipse(P{h.x + 12 * s, top - 3.5 * s}, 2.6 * s, 2.6 * s, c(2));
+        g.capsule(P{h.x - 10 * s, top + 1.5 * s}, P{h.x + 10 * s, top + 1.5 * s}, 2.0 * s, c(2));
+    } else if (k == QLatin1String("crown")) {
+        const int x0 = int(std::lround(h.x - 6 * s)), y0 = int(std::lround(top - 6 * s));
+        if (s >= 0.9)
+            g.stamp(x0, y0, {"1...1...1...1", "11.111.111.11", "1111111111111", "1131111131111", "5555555555555"});
+        else
+            g.stamp(int(std::lround(h.x - 3)), int(std::lround(top - 3)), {"1.1.1", "11111", "55555"});
+    } else if (k == QLatin1String("police")) {
+        g.ellipse(P{h.x, top + 0.5 * s}, rx - 1.5 * s, 4.5 * s, c(1));
+        g.capsule(P{h.x - rx + 1 * s, top + 3.5 * s}, P{h.x + rx - 1 * s, top + 3.5 * s}, 1.2 * s, Paint::flat('3', kCostume));
+        g.capsule(P{h.x + 2 * s, top + 5 * s}, P{h.x + rx + 2 * s, top + 5.5 * s}, 1.1 * s, Paint::flat('3', kCostume));
+        if (s >= 0.9)
+            g.stamp(int(std::lround(h.x)) - 1, int(std::lround(top - 2 * s)), {"22", "66"});
+    } else if (k == QLatin1String("pirate")) {
+        g.ellipse(P{h.x, top + 2.5 * s}, rx - 0.5 * s, 4 * s, c(1));
+        if (s >= 0.9) {
+            g.stamp(int(std::lround(h.x - rx - 4 * s)), int(std::lround(top + 1 * s)), {"11.", "111", ".11"});
+            for (int i = 0; i < 4; ++i)
+                g.set(int(std::lround(h.x - 6 + i * 4)), int(std::lround(top + 1)), '2');
+            g.stamp(int(std::lround(h.x + rx - 1)), int(std::lround(h.y + 4)), {"3.", "33"});
+        }
+    } else if (k == QLatin1String("beanie")) {
+        g.ellipse(P{h.x, top + 1.5 * s}, rx - 0.5 * s, 5 * s, c(1));
+        g.capsule(P{h.x - rx + 0.5 * s, top + 4.5 * s}, P{h.x + rx - 0.5 * s, top + 4.5 * s}, 1.5 * s, c(2));
+        g.ellipse(P{h.x, top - 4 * s}, 2.4 * s, 2.2 * s, c(2));
+        collar(g, p, s, o, false);
+    } else if (k == QLatin1String("antlers")) {
+        // short antlers between the ears, so that the head still reads as one
+        for (int side : {-1, 1}) {
+            const P base{h.x + side * 3 * s, top + 1 * s};
+            const P tip{h.x + side * 6 * s, top - 8 * s};
+            g.capsule(base, tip, 1.1 * s, 0.8 * s, c(1));
+            g.capsule(P{h.x + side * 4.2 * s, top - 3 * s}, P{h.x + side * 8 * s, top - 6 * s}, 0.9 * s, 0.7 * s, c(1));
+        }
+        // a little bow between them
+        g.ellipse(P{h.x - 1.8 * s, top - 1.2 * s}, 1.8 * s, 1.5 * s, c(2));
+        g.ellipse(P{h.x + 1.8 * s, top - 1.2 * s}, 1.8 * s, 1.5 * s, c(2));
+        if (s >= 0.9) {
+            g.set(int(std::lround(h.x)) - 1, int(std::lround(h.y)) + 3, '2');
+            g.set(int(std::lround(h.x)), int(std::lround(h.y)) + 3, '2');
+            g.set(int(std::lround(h.x)) - 1, int(std::lround(h.y)) + 2, '2');
+            g.set(int(std::lround(h.x)), int(std::lround(h.y)) + 2, '2');
+        }
+    } else if (k == QLatin1String("pumpkin")) {
+        g.ellipse(P{h.x, top + 0.5 * s}, rx - 2 * s, 4.5 * s, c(1));
+        g.capsule(P{h.x - 3 * s, top - 1 * s}, P{h.x - 3 * s, top + 2 * s}, 0.6 * s, Paint::flat('5', kCostume));
+        g.capsule(P{h.x + 3 * s, top - 1 * s}, P{h.x + 3 * s, top + 2 * s}, 0.6 * s, Paint::flat('5', kCostume));
+        g.capsule(P{h.x, top - 4 * s}, P{h.x + 1.5 * s, top - 7 * s}, 1.2 * s, c(2));
+        g.ellipse(P{h.x + 4 * s, top - 5 * s}, 2.6 * s, 1.3 * s, c(2), -20);
+    } else if (k == QLatin1String("icing")) {
+        if (s >= 0.9) {
+            for (int i = -9; i <= 8; i += 2)
+                g.set(int(std::lround(h.x + i)), int(std::lround(top + 3 + ((i / 2) % 2 ? 1 : 0))), '2');
+            collar(g, p, s, o, false);
+        }
+    } else if (k == QLatin1String("antenna")) {
+        g.capsule(P{h.x + 2 * s, top}, P{h.x + 3 * s, top - 8 * s}, 0.7 * s, Paint::flat('2', kCostume));
+        g.ellipse(P{h.x + 3 * s, top - 9 * s}, 1.8 * s, 1.8 * s, c(1));
+        g.rect(int(std::lround(h.x - rx - 1 * s)), int(std::lround(h.y - 1 * s)), int(std::lround(2 * s)), int(std::lround(4 * s)), '2', kCostume);
+        g.rect(int(std::lround(h.x + rx - 1 * s)), int(std::lround(h.y - 1 * s)), int(std::lround(2 * s)), int(std::lround(4 * s)), '2', kCostume);
+    } else if (k == QLatin1String("astro")) {
+        g.capsule(P{h.x - 3 * s, top}, P{h.x - 4 * s, top - 7 * s}, 0.6 * s, Paint::flat('2', kCostume));
+        g.ellipse(P{h.x - 4 * s, top - 8 * s}, 1.5 * s, 1.5 * s, c(3));
+        collar(g, p, s, o, false);
+    } else if (k == QLatin1String("maneki")) {
+        collar(g, p, s, o, true);
+    } else if (k == QLatin1String("banana")) {
+        g.capsule(P{h.x, top}, P{h.x + 1.5 * s, top - 5 * s}, 1.3 * s, 1.0 * s, c(2));
+        g.ellipse(P{h.x + 3.5 * s, top - 4 * s}, 2.5 * s, 1.2 * s, c(2), -25);
+    } else if (k == QLatin1String("headphones")) {
+        g.capsule(P{h.x - rx, h.y - 1 * s}, P{h.x - rx + 3 * s, top - 1 * s}, 1.2 * s, c(1));
+        g.capsule(P{h.x - rx + 3 * s, top - 1 * s}, P{h.x + rx - 3 * s, top - 1 * s}, 1.2 * s, c(1));
+        g.capsule(P{h.x + rx - 3 * s, top - 1 * s}, P{h.x + rx, h.y - 1 * s}, 1.2 * s, c(1));
+        g.ellipse(P{h.x - rx, h.y + 1 * s}, 2.4 * s, 3.5 * s, c(2));
+        g.ellipse(P{h.x + rx, h.y + 1 * s}, 2.4 * s, 3.5 * s, c(2));
+    } else if (k == QLatin1String("hearts")) {
+        if (s >= 0.9 && p.showBody && p.chest)
+            g.stamp(int(std::lround(T(p.chestC, s, o).x)) - 2, int(std::lround(T(p.chestC, s, o).y)) - 1, {"1.1", "111", ".1."});
+        collar(g, p, s, o, false);
+    } else if (k == QLatin1String("ninja")) {
+        g.capsule(P{h.x - rx + 0.5 * s, top + 4 * s}, P{h.x + rx - 0.5 * s, top + 4 * s}, 1.5 * s, c(1));
+        g.capsule(P{h.x - rx, top + 4 * s}, P{h.x - rx - 5 * s, top + 7 * s}, 1.2 * s, 0.8 * s, c(1));
+        g.capsule(P{h.x - rx, top + 5 * s}, P{h.x - rx - 4 * s, top + 10 * s}, 1.1 * s, 0.7 * s, c(1));
+    } else if (k == QLatin1String("wizard")) {
+        g.ellipse(P{h.x, top + 1.5 * s}, rx + 2.5 * s, 2.2 * s, c(1));
+        g.triangle(P{h.x - 7 * s, top + 0.5 * s}, P{h.x + 7 * s, top + 0.5 * s}, P{h.x - 1 * s, top - 13 * s}, c(1));
+        if (s >= 0.9) {
+            g.set(int(std::lround(h.x - 2)), int(std::lround(top - 4)), '2');
+            g.set(int(std::lround(h.x + 2)), int(std::lround(top - 1)), '2');
+            g.set(int(std::lround(h.x - 4)), int(std::lround(top - 1)), '2');
+        }
+    } else if (k == QLatin1String("samurai")) {
+        g.capsule(P{h.x - rx + 0.5 * s, top + 3.5 * s}, P{h.x + rx - 0.5 * s, top + 3.5 * s}, 1.4 * s, c(1));
+        g.ellipse(P{h.x, top + 3.5 * s}, 1.5 * s, 1.4 * s, c(2));
+        g.ellipse(P{h.x - 1 * s, top - 2 * s}, 2.5 * s, 2.2 * s, c(3));
+    } else if (k == QLatin1String("dragon")) {
+        for (int side : {-1, 1})
+            g.triangle(P{h.x + side * 3 * s, top + 1.5 * s}, P{h.x + side * 6 * s, top + 1.5 * s}, P{h.x + side * 5 * s, top - 5 * s}, c(1));
+        if (p.showBody && p.tail.size() >= 2) {
+            const P a = T(p.body, s, o);
+            g.triangle(P{a.x - 8 * s, a.y - p.bry * s * 0.6}, P{a.x + 2 * s, a.y - p.bry * s * 0.8},
+                       P{a.x - 9 * s, a.y - p.bry * s - 9 * s}, c(2));
+        }
+    } else if (k == QLatin1String("chef")) {
+        g.rect(int(std::lround(h.x - 6 * s)), int(std::lround(top - 4 * s)), int(std::lround(12 * s)), int(std::lround(5 * s)), '1', kCostume);
+        g.ellipse(P{h.x - 4 * s, top - 6 * s}, 4 * s, 3.5 * s, c(1));
+        g.ellipse(P{h.x + 3 * s, top - 7 * s}, 4.5 * s, 4 * s, c(1));
+        collar(g, p, s, o, false);
+    } else if (k == QLatin1String("ghost")) {
+        // nothing worn: the look is the pale fur
+    } else if (k == QLatin1String("gradcap")) {
+        g.rect(int(std::lround(h.x - 5 * s)), int(std::lround(top - 2 * s)), int(std::lround(10 * s)), int(std::lround(4 * s)), '1', kCostume);
+        g.triangle(P{h.x - 12 * s, top - 3 * s}, P{h.x + 12 * s, top - 3 * s}, P{h.x, top - 7 * s}, c(1));
+        g.triangle(P{h.x - 12 * s, top - 3 * s}, P{h.x + 12 * s, top - 3 * s}, P{h.x, top + 0.5 * s}, c(1));
+        g.capsule(P{h.x + 6 * s, top - 3 * s}, P{h.x + 9 * s, top + 3 * s}, 0.6 * s, Paint::flat('2', kCostume));
+    } else if (k == QLatin1String("scarf")) {
+        collar(g, p, s, o, false);
+    }
+}
+
+} // namespace assetgen

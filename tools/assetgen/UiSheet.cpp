@@ -1,0 +1,230 @@
+#include "UiSheet.h"
+
+#include "Grid.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace assetgen {
+
+namespace {
+
+QHash<char, QRgb> uiPalette() {
+    QHash<char, QRgb> p;
+    p['i'] = qRgb(64, 57, 57);      // ink
+    p['c'] = qRgb(250, 220, 183);   // cream
+    p['C'] = qRgb(232, 196, 152);   // cream shade
+    p['l'] = qRgb(255, 240, 218);   // cream light
+    p['b'] = qRgb(126, 108, 85);    // brown
+    p['B'] = qRgb(96, 80, 62);      // brown shade
+    p['d'] = qRgb(84, 64, 54);      // window brown
+    p['D'] = qRgb(60, 44, 38);
+    p['y'] = qRgb(255, 214, 102);   // highlight gold
+    p['Y'] = qRgb(214, 162, 60);
+    p['g'] = qRgb(120, 196, 110);
+    p['G'] = qRgb(80, 150, 76);
+    p['r'] = qRgb(222, 88, 88);
+    p['R'] = qRgb(170, 56, 60);
+    p['w'] = qRgb(255, 255, 255);
+    p['s'] = qRgb(196, 170, 140);   // paw print
+    p['S'] = qRgb(170, 144, 116);
+    p['u'] = qRgb(110, 160, 210);
+    p['U'] = qRgb(70, 120, 170);
+    return p;
+}
+
+// A framed box: outline, fill, a light top-left rim and a darker bottom edge.
+void box(Grid& g, int x, int y, int w, int h, char line, char fill, char light, char shade, int bottom = 1) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const bool corner = (i == 0 || i == w - 1) && (j == 0 || j == h - 1);
+            if (corner)
+                continue;
+            char c = fill;
+            if (i == 0 || j == 0 || i == w - 1 || j == h - 1)
+                c = line;
+            else if (j >= h - 1 - bottom)
+                c = shade;
+            else if (j == 1 || i == 1)
+                c = light;
+            g.set(x + i, y + j, c);
+        }
+}
+
+struct Letter {
+    char ch;
+    int first, last;
+    QStringList rows;
+};
+
+// The letters of the pixel font, at their fixed columns of the strip.
+const QList<Letter>& letters() {
+    static const QList<Letter> l{
+        {'A', 9, 14, {"..##..", ".#..#.", "#....#", "#....#", "######", "#....#", "#....#"}},
+        {'B', 18, 22, {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+        {'C', 26, 30, {".####", "#....", "#....", "#....", "#....", "#....", ".####"}},
+        {'D', 34, 38, {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+        {'E', 41, 44, {"####", "#...", "#...", "###.", "#...", "#...", "####"}},
+        {'F', 47, 51, {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+        {'G', 54, 58, {".####", "#....", "#....", "#.###", "#...#", "#...#", ".####"}},
+        {'H', 61, 67, {"##...##", "##...##", "##...##", "#######", "##...##", "##...##", "##...##"}},
+        {'I', 71, 72, {"##", "##", "##", "##", "##", "##", "##"}},
+        {'J', 76, 80, {"....#", "....#", "....#", "....#", "#...#", "#...#", ".###."}},
+        {'K', 83, 88, {"#....#", "#...#.", "#..#..", "###...", "#..#..", "#...#.", "#....#"}},
+        {'L', 91, 94, {"#...", "#...", "#...", "#...", "#...", "#...", "####"}},
+        {'M', 97, 103, {"#.....#", "##...##", "#.#.#.#", "#..#..#", "#.....#", "#.....#", "#.....#"}},
+        {'N', 108, 111, {"#..#", "##.#", "##.#", "#.##", "#.##", "#..#", "#..#"}},
+        {'O', 117, 121, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'P', 125, 130, {"#####.", "#....#", "#....#", "#####.", "#.....", "#.....", "#....."}},
+        {'R', 133, 138, {"#####.", "#....#", "#....#", "#####.", "#..#..", "#...#.", "#....#"}},
+        {'S', 141, 145, {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+        {'T', 147, 150, {"####", ".##.", ".##.", ".##.", ".##.", ".##.", ".##."}},
+        {'U', 153, 157, {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'V', 160, 164, {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
+        {'Y', 167, 172, {"#....#", ".#..#.", "..##..", "..##..", "..##..", "..##..", "..##.."}},
+        {'Z', 175, 179, {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+        {'X', 183, 189, {"#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"}},
+        {'W', 192, 200, {"#.......#", "#.......#", "#...#...#", "#...#...#", "#..#.#..#", "#.#...#.#", ".#.....#."}},
+    };
+    return l;
+}
+
+// The twelve 16 x 16 icons, in palette letters.
+const QList<QStringList>& icons() {
+    static const QList<QStringList> l{
+        // 0 heart (spare)
+        {"................", "................", "...iii....iii...", "..irrri..irrri..", ".irwrrrirrrrrri.", ".irrrrrrrrrrrri.",
+         ".irrrrrrrrrrrri.", ".iRrrrrrrrrrrRi.", "..iRrrrrrrrrRi..", "...iRrrrrrrRi...", "....iRrrrrRi....", ".....iRrrRi.....",
+         "......iRRi......", ".......ii.......", "................", "................"},
+        // 1 trophy
+        {"................", "...iiiiiiiiii...", ".iiiyyyyyyyyiii.", "iyyiyyyyyyyyiyyi", "iyi.iyyyyyyi.iyi", ".iyiiyyyyyyiiyi.",
+         "..iiiyyyyyyiii..", "....iYyyyyYi....", ".....iYyyYi.....", "......iYYi......", "......iyyi......", ".....iYYYYi.....",
+         "....iiiiiiii....", "....ibbbbbbi....", "....iiiiiiii....", "................"},
+        // 2 help
+        {"................", ".....iiiiii.....", "....iccccccii...", "...icciiiiccci..", "...icci...icci..", "....ii...icci...",
+         "........icci....", ".......icci.....", ".......icci.....", "........ii......", "................", ".......iiii.....",
+         ".......icci.....", ".......icci.....", ".......iiii.....", "................"},
+        // 3 market stall
+        {"................", "..iiiiiiiiiiii..", ".irwrwrwrwrwrwri", "irwrwrwrwrwrwrwi", "iiiiiiiiiiiiiiii", ".icccccccccccci.",
+         ".icbbbbccyyycci.", ".icbllbccyyycci.", ".icbllbcciiicci.", ".icbbbbccccccci.", ".icbbbbccccccci.", ".icbbbbccccccci.",
+         ".iCCCCCCCCCCCCi.", ".iiiiiiiiiiiiii.", "................", "................"},
+        // 4 home
+        {"................", ".......ii.......", "......irri......", ".....irrrri.iii.", "....irrrrrriibi.", "...irrrrrrrrrii.",
+         "..irrrrrrrrrrri.", ".iiiiiiiiiiiiiii", "..icccccccccci..", "..icuucccbbbci..", "..icuucccbbbci..", "..iccccccbbbci..",
+         "..iccccccbbbci..", "..iCCCCCCbbbCi..", "..iiiiiiiiiiii..", "................"},
+        // 5 close
+        {"................", "................", "..ii........ii..", ".icci......icci.", ".iccci....iccci.", "..iccci..iccci..",
+         "...iccciiccci...", "....icccccci....", "....icccccci....", "...iccciiccci...", "..iccci..iccci..", ".iccci....iccci.",
+         ".icci......icci.", "..ii........ii..", "................", "................"},
+        // 6 sound on
+        {"................", ".......ii.......", "......ici....i..", ".....icci.....i.", "iiiiiccci..i..i.", "icccccccci..i..i",
+         "icccccccci..i..i", "icccccccci..i..i", "icccccccci..i..i", "iiiiiccci..i..i.", ".....icci.....i.", "......ici....i..",
+         ".......ii.......", "................", "................", "................"},
+        // 7 star (spare)
+        {"................", ".......ii.......", "......iyyi......", "......iyyi......", ".....iyyyyi.....", "iiiiiiyyyyiiiiii",
+         "iyyyyyyyyyyyyyyi", ".iyyyyyyyyyyyyi.", "..iyyyyyyyyyyi..", "...iyyyyyyyyi...", "...iyyyiiyyyi...", "..iyyyi..iyyyi..",
+         "..iyyi....iyyi..", "..iii......iii..", "................", "................"},
+        // 8 paw (spare)
+        {"................", "....ii....ii....", "...icci..icci...", "...icci..icci...", "ii..ii....ii..ii", "icci........icci",
+         "icci..iiii..icci", ".ii..icccci..ii.", "....icccccci....", "...icccccccci...", "...icccccccci...", "...iccciiccci...",
+         "....iii..iii....", "................", "................", "................"},
+        // 9 settings gear
+        {"................", ".......ii.......", "...ii.icci.ii...", "..icciccccicci..", "..icccccccccci..", "...icccbbccci...",
+         ".iiccbiiiibcci..", "iccccbi..ibccci.", "iccccbi..ibccci.", ".iiccbiiiibcci..", "...icccbbccci...", "..icccccccccci..",
+         "..icciccccicci..", "...ii.icci.ii...", ".......ii.......", "................"},
+        // 10 sound off
+        {"................", ".......ii.......", "......ici.......", ".....icci.......", "iiiiiccci.ii..ii", "icccccccci.ii.ii",
+         "icccccccci..iii.", "icccccccci...i..", "icccccccci..iii.", "iiiiiccci..ii.ii", ".....icci..ii.ii", "......ici.......",
+         ".......ii.......", "................", "................", "................"},
+        // 11 preview eye
+        {"................", "................", "................", ".....iiiiii.....", "...iiccccccii...", "..icccciiccccci.",
+         ".icccciuuicccci.", "icccciuwwuicccci", "icccciuuuuicccci", ".icccciuuicccci.", "..icccciiccccci.", "...iiccccccii...",
+         ".....iiiiii.....", "................", "................", "................"},
+    };
+    return l;
+}
+
+} // namespace
+
+QImage uiSheet() {
+    Grid g(490, 668);
+
+    // header plate: a portrait window on the left, two bar grooves, a bones box
+    box(g, 2, 2, 76, 28, 'i', 'c', 'l', 'C', 2);
+    box(g, 2 + 3, 2 + 6, 19, 20, 'i', 'd', 'd', 'D', 0);
+    for (int i = 0; i < 4; ++i)
+        g.set(2 + 20 + i % 2, 2 + 3 + i / 2, 'C');
+    g.stamp(2 + 5, 2 + 2, {"r.r", "rrr", ".r."});
+    g.stamp(2 + 9, 2 + 2, {"y.y", ".y.", "y.y"});
+
+    // name tag: a tag with a paw on its left and a string hole
+    box(g, 230, 198, 66, 19, 'i', 'c', 'l', 'C', 2);
+    g.stamp(230 + 5, 198 + 4, {".s.s.", "s...s", "..s..", ".sss.", ".sss."});
+    g.stamp(230 + 58, 198 + 7, {".i.", "i.i", ".i."});
+    for (int y = 198 + 3; y < 198 + 15; ++y)
+        g.set(230 + 17, y, 'C');
+
+    // paw print for the backdrop pattern
+    {
+        const int x0 = 327, y0 = 153;
+        Grid paw(35, 30);
+        paw.ellipse(P{17.5, 20}, 9, 7.5, Paint{'s', 's', 'S', 0, 0});
+        paw.ellipse(P{6, 11}, 3.6, 4.4, Paint{'s', 's', 'S', 0, 0}, -20);
+        paw.ellipse(P{13, 5.5}, 3.6, 4.6, Paint{'s', 's', 'S', 0, 0}, -8);
+        paw.ellipse(P{22, 5.5}, 3.6, 4.6, Paint{'s', 's', 'S', 0, 0}, 8);
+        paw.ellipse(P{29, 11}, 3.6, 4.4, Paint{'s', 's', 'S', 0, 0}, 20);
+        g.blit(paw, x0, y0);
+    }
+
+    // bone
+    {
+        Grid bone(20, 11);
+        bone.ellipse(P{3.5, 3.5}, 3, 3, Paint{'w', 'w', 'c', 0, 0});
+        bone.ellipse(P{3.5, 7.5}, 3, 3, Paint{'w', 'w', 'c', 0, 0});
+        bone.ellipse(P{16.5, 3.5}, 3, 3, Paint{'w', 'w', 'c', 0, 0});
+        bone.ellipse(P{16.5, 7.5}, 3, 3, Paint{'w', 'w', 'c', 0, 0});
+        bone.rect(4, 3, 12, 5, 'w');
+        bone.rect(4, 6, 12, 2, 'c');
+        bone.outline('i');
+        g.blit(bone, 470, 195);
+    }
+
+    // slider frames, levels 0 to 3 (0 and 3 double as the switch's off and on)
+    for (int level = 0; level < 4; ++level) {
+        const int x0 = 449, y0 = 450 + 16 * level;
+        box(g, x0, y0, 30, 14, 'i', 'C', 'C', 'b', 1);
+        for (int s = 0; s < 3; ++s) {
+            const bool on = s < level;
+            box(g, x0 + 3 + s * 8, y0 + 3, 8, 8, 'i', on ? 'g' : 'c', on ? 'g' : 'l', on ? 'G' : 'C', 1);
+        }
+    }
+
+    // icons: columns 4 to 7, rows 28 to 30 of the 16-pixel grid
+    for (int n = 0; n < 12; ++n)
+        g.stamp(64 + 16 * (n % 4), 448 + 16 * (n / 4), icons()[n]);
+
+    // buttons: light and dark, each with a darker lip at the bottom
+    box(g, 6, 177, 52, 15, 'i', 'c', 'l', 'C', 3);
+    box(g, 6, 241, 52, 15, 'i', 'b', 'b', 'B', 3);
+    for (int x = 8; x < 56; ++x)
+        g.set(x, 241 + 1, 'c');
+
+    // card, highlighted card and the window panel
+    box(g, 1, 257, 14, 14, 'i', 'c', 'l', 'C', 1);
+    box(g, 1, 273, 14, 14, 'Y', 'l', 'y', 'c', 1);
+    box(g, 129, 257, 14, 14, 'D', 'd', 'd', 'D', 1);
+    for (int x = 130; x < 142; ++x)
+        g.set(x, 258, 'b');
+
+    // the letters of the pixel font
+    for (const Letter& l : letters())
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < l.rows[r].size(); ++c)
+                if (l.rows[r][c] == u'#')
+                    g.set(l.first + c, 661 + r, 'w');
+
+    return g.toImage(uiPalette());
+}
+
+} // namespace assetgen

@@ -1,0 +1,125 @@
+// Draws every strip of every skin, and every prop sheet, into one picture per
+// skin, so that the art can be looked over at a glance:
+//   zovaz-contact-sheet <output dir> [skin id ...]
+// Writes <dir>/<skin id>.png and <dir>/props.png.
+#include "app/art/Skins.h"
+#include "app/art/SpriteImages.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+
+using namespace zovaz;
+
+namespace {
+
+constexpr int kScale = 3;
+
+// One strip per line: the frames side by side on a checked backdrop.
+QImage stripsPicture(const QList<QList<QImage>>& strips, double scale) {
+    int w = 0, h = 8;
+    for (const auto& frames : strips) {
+        int lw = 8, lh = 0;
+        for (const QImage& f : frames) {
+            lw += int(f.width() * scale) + 4;
+            lh = std::max(lh, int(f.height() * scale));
+        }
+        w = std::max(w, lw);
+        h += lh + 8;
+    }
+    QImage out(std::max(w, 16), h, QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor(0x4c, 0x5a, 0x70));
+    QPainter p(&out);
+    int y = 8;
+    for (const auto& frames : strips) {
+        int x = 8, lh = 0;
+        for (const QImage& f : frames) {
+            const QRect r(x, y, int(f.width() * scale), int(f.height() * scale));
+            p.fillRect(r, QColor(0x62, 0x72, 0x8a));
+            p.drawImage(r, f);
+            x += r.width() + 4;
+            lh = std::max(lh, r.height());
+        }
+        y += lh + 8;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return 2;
+    const QString dir = args[1];
+    QDir().mkpath(dir);
+    // optional: rows=A-B (standard rows to show), scale=N
+    QStringList only;
+    int rowFrom = 0, rowTo = 18;
+    double scale = kScale;
+    for (const QString& a : args.mid(2)) {
+        if (a.startsWith(QLatin1String("rows="))) {
+            const QStringList r = a.mid(5).split(u'-');
+            rowFrom = r.value(0).toInt();
+            rowTo = r.value(1, r.value(0)).toInt();
+        } else if (a.startsWith(QLatin1String("scale="))) {
+            scale = a.mid(6).toDouble();
+        } else {
+            only << a;
+        }
+    }
+    const bool extras = rowFrom == 0 && rowTo == 18;
+    QString wearing;
+    setCurrentSkinIdSource([&] { return wearing; });
+    for (const CatSkin& skin : allSkins()) {
+        if (!only.isEmpty() && !only.contains(skin.id))
+            continue;
+        wearing = skin.id;
+        QList<QList<QImage>> strips;
+        for (int row = rowFrom; row <= rowTo; ++row) {
+            const SpriteAnim a = remapAnimForSkin(SpriteAnim{kCurrentSkinSheet, row, kStandardRowFrames[row], 8, 64, 64, -1});
+            QList<QImage> frames = spriteFrames(a);
+            if (a.w == 32)
+                for (QImage& f : frames)
+                    f = f.scaled(64, 64);
+            strips << frames;
+        }
+        if (extras && specialAnims().contains(skin.id))
+            strips << spriteFrames(specialAnims().value(skin.id));
+        if (extras && skin.id == QLatin1String("santa"))
+            strips << spriteFrames(SpriteAnim{kCurrentSkinSheet, 19, 8, 5, 64, 64, 1216});
+        if (extras)
+            for (const SpecialMove& m : skin.specials)
+                strips << spriteFrames(m.anim);
+        stripsPicture(strips, scale).save(dir + u'/' + skin.id + QStringLiteral(".png"));
+    }
+    if (only.isEmpty() || only.contains(QStringLiteral("props"))) {
+        QList<QList<QImage>> strips;
+        for (const PropArt& art : PropSheets::all()) {
+            QList<QImage> frames;
+            const auto grid = propGrid(art);
+            const int n = grid ? grid->first * grid->second : 1;
+            for (int i = 0; i < n; ++i)
+                frames << propFrame(art, i);
+            strips << frames;
+        }
+        for (const char* name : {"cat_bunnyhome"}) {
+            QList<QImage> frames;
+            const PropArt home{QString::fromLatin1(name), 4, 2, 0.9, QString()};
+            for (int i = 0; i < 8; ++i)
+                frames << propFrame(home, i);
+            strips << frames;
+        }
+        for (int row = 0; row < 3; ++row)
+            strips << spriteFrames(SpriteAnim{QStringLiteral("cat_bunny"), row, 12, 8, 32, 32, row * 32});
+        strips << QList<QImage>{cgImageNamed(QStringLiteral("cat_bunnyfood"))};
+        for (int row = 0; row < 6; ++row)
+            strips << spriteFrames(SpriteAnim{QStringLiteral("cat_bath"), row, 7, 6, 64, 64, row * 64});
+        stripsPicture(strips, kScale).save(dir + QStringLiteral("/props.png"));
+        stripsPicture({{cgImageNamed(QStringLiteral("ui_sheet"))}}, 2).save(dir + QStringLiteral("/ui_sheet.png"));
+    }
+    return 0;
+}
