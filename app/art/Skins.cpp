@@ -1,5 +1,8 @@
 #include "app/art/Skins.h"
 
+#include "app/cat/Profile.h"
+#include "app/localisation/L10n.h"
+
 #include <QLocale>
 
 
@@ -120,6 +123,8 @@ QString CatSkin::Season::displayLabel(const QString& languageCode) const {
     return text(sm, sd) + QStringLiteral(" - ") + text(em, ed);
 }
 
+QString CatSkin::Season::displayLabel() const { return displayLabel(L10n::rawValue(L10n::currentLanguage())); }
+
 const QList<CatSkin>& kittenSkins() {
     static const QList<CatSkin> list = buildKittens();
     return list;
@@ -164,10 +169,23 @@ const CatSkin& skinForId(const QString& id) {
 
 const CatSkin& currentSkin() {
     const auto& source = skinIdSource();
-    return skinForId(source ? source() : QString());
+    return skinForId(source ? source() : Profile::shared().skinID());
 }
 
 void setCurrentSkinIdSource(std::function<QString()> source) { skinIdSource() = std::move(source); }
+
+void installSkinCatalogue() {
+    Profile::SkinFacts facts;
+    facts.resolve = [](const QString& id) { return skinForId(id).id; };
+    facts.isKitten = [](const QString& id) {
+        return std::any_of(kittenSkins().begin(), kittenSkins().end(), [&](const CatSkin& s) { return s.id == id; });
+    };
+    facts.isSpecial = [](const QString& id) {
+        const CatSkin& s = skinForId(id);
+        return s.id == id && (specialAnims().contains(id) || s.season.has_value());
+    };
+    Profile::setSkinFacts(std::move(facts));
+}
 
 double skinScale(double size) { return currentSkin().isSmall() ? size * 0.65 : size; }
 

@@ -31,6 +31,8 @@ struct CatSkin {
         bool contains(const QDate& date) const;
         // "25 NOV - 6 JAN" in the language with this code ("tr", "en", ...).
         QString displayLabel(const QString& languageCode) const;
+        // The same in the language the user reads.
+        QString displayLabel() const;
     };
 
     QString id;
@@ -54,10 +56,15 @@ const QHash<QString, SpriteAnim>& specialAnims();
 // The skin with this id; the default cat when none has it.
 const CatSkin& skinForId(const QString& id);
 
-// The skin the cat wears now: the skin of the profile's skin id. The profile
-// installs the id source at start; without one the default cat is current.
+// The skin the cat wears now: the skin of the shared profile's skin id
+// (Profile.currentSkin). A source set here replaces the profile (tools, tests);
+// an empty one gives the profile back.
 const CatSkin& currentSkin();
 void setCurrentSkinIdSource(std::function<QString()> source);
+
+// Tells the profile what it needs of the catalogue (which ids exist, which are
+// kittens, which earn triple rewards). The app calls it once at start.
+void installSkinCatalogue();
 
 // A length measured on the cat, made smaller for the small skins.
 double skinScale(double size);

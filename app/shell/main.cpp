@@ -1,3 +1,4 @@
+#include "app/art/Skins.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
 #include "app/localisation/L10n.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
     Defaults defaults(Defaults::standardPath());
     Defaults::setShared(&defaults);
+    installSkinCatalogue();
     QtScheduler scheduler;
 
     Random random(std::random_device{}());

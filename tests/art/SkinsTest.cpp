@@ -1,4 +1,5 @@
 #include "app/art/Skins.h"
+#include "app/cat/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +157,20 @@ TEST(Skins, RemapForSmallSheets) {
     WearSkin adult("gold");
     EXPECT_EQ(remapAnimForSkin(row4), row4);
     EXPECT_DOUBLE_EQ(skinScale(100), 100);
+}
+
+TEST(Skins, ProfileLearnsTheCatalogue) {
+    installSkinCatalogue();
+    const auto& facts = Profile::skinFacts();
+    const QList<std::tuple<const char*, const char*, bool, bool>> cases{
+        // id, worn, kitten, special
+        {"kit_red", "kit_red", true, false}, {"pix_noel", "pix_noel", true, false}, {"santa", "santa", false, true},
+        {"robot", "robot", false, true},     {"black", "black", false, false},     {"nope", "zovaz", false, false},
+    };
+    for (const auto& [id, worn, kitten, special] : cases) {
+        EXPECT_EQ(facts.resolve(id), QLatin1String(worn)) << id;
+        EXPECT_EQ(facts.isKitten(id), kitten) << id;
+        EXPECT_EQ(facts.isSpecial(id), special) << id;
+    }
+    Profile::setSkinFacts({});
 }
