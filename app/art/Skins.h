@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/art/SpriteAnim.h"
+#include "app/cat/CatRecords.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,14 +13,8 @@
 
 namespace zovaz {
 
-// An extra move of a skin, played in the cat's `special` state.
-struct SpecialMove {
-    SpriteAnim anim;       // always on "zovaz": cut from the current skin's sheet
-    double duration = 0;   // seconds in the special state
-    bool flies = false;    // carries the cat through the air
-
-    bool operator==(const SpecialMove&) const = default;
-};
+// SpecialMove (app/cat/CatRecords.h): an extra move of a skin, played in the
+// cat's `special` state; its strip is always on "zovaz".
 
 struct CatSkin {
     // A yearly date window (it may cross the new year).
