@@ -1,0 +1,473 @@
+#include "app/art/CatOverlayView.h"
+
+#include "app/art/OverlayDecorations.h"
+#include "app/art/OverlayLayers.h"
+#include "app/art/OverlayMotion.h"
+#include "app/art/Skins.h"
+#include "app/art/SpriteViews.h"
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/home/PixelControls.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+// Moves a point by nothing less than a hair: the look of a layer is text,
+// positions are written with enough digits to tell any visible move.
+QString num(double v) { return QString::number(v, 'f', 2); }
+
+constexpr double clickSlop = 8; // a drag of at most this many points is a click
+
+} // namespace
+
+CatOverlayView::CatOverlayView(CatBrain& brain, Profile& profile, double catSize)
+    : brain_(brain), profile_(profile), catSize_(catSize) {}
+
+CatOverlayView::~CatOverlayView() = default;
+
+// ---- geometry
+
+double CatOverlayView::scale() const { return brain_.scale; }
+
+QSizeF CatOverlayView::sceneSize() const { return motion::sceneSize(brain_.screenWidth, brain_.windowHeight, brain_.scale); }
+
+QTransform CatOverlayView::groundToPanel(const QSizeF& panel) const {
+    const double s = scale();
+    QTransform t;
+    t.translate(0, panel.height());
+    t.scale(s, s);
+    return t;
+}
+
+QRectF CatOverlayView::panelRect(const QRectF& ground, const QSizeF& panel) const {
+    return groundToPanel(panel).mapRect(ground);
+}
+
+QPointF CatOverlayView::toGround(const QPointF& panelPoint, const QSizeF& panel) const {
+    return groundToPanel(panel).inverted().map(panelPoint);
+}
+
+// ---- the cat
+
+namespace {
+
+struct CatPicture {
+    SpriteView sprite;
+    QRectF box;      // before the mirror and the tilt
+    bool mirrored = false;
+    double tilt = 0;
+    double opacity = 1;
+
+    QTransform transform() const {
+        QTransform t;
+        const QPointF c = box.center();
+        t.translate(c.x(), c.y());
+        t.rotate(tilt);
+        if (mirrored)
+            t.scale(-1, 1);
+        t.translate(-c.x(), -c.y());
+        return t;
+    }
+};
+
+CatPicture catPicture(CatBrain& brain, double catSize, double start) {
+    CatPicture c;
+    const SpriteAnim a = remapAnimForSkin(brain.animationName());
+    c.sprite = SpriteView{a, catSize, QString(), brain.wornAccessories(), start};
+    const QSizeF box = c.sprite.boxSize();
+    const double left = brain.x - a.w * catSize / 128;
+    c.box = QRectF(left, brain.spriteLift() - box.height(), box.width(), box.height());
+    c.mirrored = !brain.facingRight;
+    c.tilt = brain.spriteTilt();
+    c.opacity = brain.isCatDrawn();
+    return c;
+}
+
+} // namespace
+
+std::optional<QPolygonF> CatOverlayView::catOutline(double now) {
+    if (brain_.carrierMode || brain_.isCatDrawn() <= 0)
+        return std::nullopt;
+    const int state = int(brain_.state());
+    const double start = shownState_ == state ? spriteStart_ : now;
+    const CatPicture c = catPicture(brain_, catSize_, start);
+    return c.transform().map(QPolygonF(c.box));
+}
+
+// ---- layers
+
+std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
+    std::vector<Layer> out;
+    CatBrain& b = brain_;
+    const QSizeF scene = sceneSize();
+    const double x = b.x;
+
+    // 2 to 5: Dock decorations, the bunny, the companion kitten and the
+    // partner's cat come with their own subsystems; nothing stands here yet.
+
+    // 6: furniture, one view per piece
+    const double hue = profile_.bedHue();
+    for (const Furniture& f : b.furniture()) {
+        const FurnitureView v{f, b.editMode, hue};
+        const bool down = gesture_ && gesture_->target == Target::removeButton && gesture_->id == f.id && gesture_->inside;
+        out.push_back({QStringLiteral("furniture:") + f.id, v.bounds(),
+                       QStringLiteral("%1 %2 %3 %4 %5 %6").arg(num(f.x)).arg(f.variant).arg(num(f.fill)).arg(int(bool(b.editMode))).arg(hue).arg(int(down)),
+                       [v, down](QPainter& p) { v.paint(p, down); }});
+    }
+
+    // 7 to 9: toys
+    if (b.toy == ToyMode::wand) {
+        const WandView v{b.toyPoint->x(), b.toyPoint->y()};
+        const int frame = AnimatedPropView{PropSheets::wand(), 8, true}.at(now).index;
+        out.push_back({QStringLiteral("wand"), v.bounds(), QStringLiteral("%1 %2 %3").arg(num(v.x)).arg(num(v.h)).arg(frame),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    if (b.toy == ToyMode::laser) {
+        const LaserView v{b.toyPoint->x()};
+        out.push_back({QStringLiteral("laser"), v.bounds(), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    if (b.ball->has_value()) {
+        const BallView v{*b.ball()};
+        out.push_back({QStringLiteral("ball"), v.bounds(),
+                       QStringLiteral("%1 %2 %3").arg(num(v.ball.x)).arg(num(v.ball.y)).arg(num(motion::ballOpacity(now, v.ball.fadeStart))),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+
+    // 10: the carrier, or the cat
+    if (b.carrierMode) {
+        if (!carrierShown_)
+            carrierStart_ = now;
+        carrierShown_ = true;
+        const CarrierView v{x, b.carrierY, int(b.carrierVariant), carrierStart_};
+        const int frame = v.sprite().frameIndex(now);
+        out.push_back({QStringLiteral("carrier"), v.bounds(),
+                       QStringLiteral("%1 %2 %3 %4 %5").arg(num(x)).arg(num(v.carrierY)).arg(v.variant).arg(frame).arg(currentSkin().sheet),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    } else {
+        carrierShown_ = false;
+        const int state = int(b.state());
+        if (shownState_ != state) {
+            shownState_ = state;
+            spriteStart_ = now;
+        }
+        const CatPicture c = catPicture(b, catSize_, spriteStart_);
+        if (c.opacity > 0) {
+            QRectF area = c.box;
+            const QRectF acc = c.sprite.accessoryBounds(now);
+            if (!acc.isEmpty())
+                area = area.united(acc.translated(c.box.topLeft()));
+            const QRectF rect = c.transform().mapRect(area).adjusted(-1, -1, 1, 1);
+            const SpriteAnim& a = c.sprite.anim;
+            const QString look = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                                     .arg(c.sprite.drawnSheet())
+                                     .arg(a.row)
+                                     .arg(a.y)
+                                     .arg(c.sprite.frameIndex(now))
+                                     .arg(num(c.box.x()) + QLatin1Char(',') + num(c.box.y()))
+                                     .arg(int(c.mirrored))
+                                     .arg(num(c.tilt))
+                                     .arg(num(c.opacity))
+                                     .arg(c.sprite.accessories.join(QLatin1Char(',')));
+            out.push_back({QStringLiteral("cat"), rect, look, [c, now](QPainter& p) {
+                               p.save();
+                               p.setOpacity(p.opacity() * c.opacity);
+                               p.setTransform(c.transform(), true);
+                               c.sprite.paint(p, c.box, now);
+                               p.restore();
+                           }});
+        }
+    }
+
+    // 11: the name plate while the pointer is over the visible cat
+    if (b.isHovering && !b.catHidden) {
+        const NameplateView plate{profile_.name()};
+        const QSizeF s = plate.size();
+        const double h = motion::nameplateBottom(b.carrierMode, b.carrierY, currentSkin().isSmall());
+        const QRectF r(x - s.width() / 2, -h - s.height(), s.width(), s.height());
+        out.push_back({QStringLiteral("nameplate"), r, plate.name + QLatin1Char(' ') + num(r.x()) + num(r.y()),
+                       [plate, r](QPainter& p) { plate.paint(p, r.topLeft()); }});
+    }
+
+    // 12, 13: the mouse and the fish
+    if (b.mouse->has_value()) {
+        const MouseView v{*b.mouse()};
+        out.push_back({QStringLiteral("mouse"), v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    for (const Fish& f : b.fishes()) {
+        const FishView v{f};
+        out.push_back({QStringLiteral("fish:") + f.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+
+    // 14 to 19: guests, the activities' props and the cuckoo clock come with the activities.
+
+    // 20, 21: pours and effects
+    for (const Pour& pour : b.pours()) {
+        const PourView v{pour};
+        out.push_back({QStringLiteral("pour:") + pour.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    for (const Effect& e : b.effects()) {
+        const EffectView v{e};
+        out.push_back({QStringLiteral("effect:") + e.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+
+    // 22: snow
+    if (b.snowing) {
+        const SnowLayer v{scene.width()};
+        out.push_back({QStringLiteral("snow"), v.bounds().adjusted(-10, -1, 10, 6), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+
+    // 23: the focus countdown
+    if (b.focusEndsAt->has_value() && b.focusMode && !b.carrierMode) {
+        const FocusPill v{*b.focusEndsAt()};
+        const QSizeF s = v.size(now);
+        const QRectF r(x - 40, -150 - s.height(), s.width(), s.height());
+        out.push_back({QStringLiteral("focus"), r, v.text(now) + QLatin1Char(' ') + num(x),
+                       [v, r, now](QPainter& p) { v.paint(p, r.topLeft(), now); }});
+    }
+
+    // 24: the speech bubble
+    if (b.bubble->has_value()) {
+        const SpeechBubble v{*b.bubble()};
+        const QSizeF s = v.size();
+        const double left = motion::bubbleLeft(x, scene.width());
+        const double bottom = motion::bubbleBottom(b.carrierMode, b.carrierY);
+        const QRectF r(left, -bottom - s.height(), s.width(), s.height());
+        out.push_back({QStringLiteral("bubble"), r, v.text + QLatin1Char(' ') + num(r.x()) + num(r.y()),
+                       [v, r](QPainter& p) { v.paint(p, r.topLeft()); }});
+    }
+
+    // 25, 26: the edit banners
+    if (b.editMode || b.dockEditMode) {
+        const EditBanner v{editBannerText(b.editMode, b.dockEditMode)};
+        const bool down = gesture_ && gesture_->target == Target::bannerButton && gesture_->inside;
+        out.push_back({QStringLiteral("banner"), v.bounds().adjusted(-1, -1, 1, 1), v.text + QString::number(int(down)),
+                       [v, down](QPainter& p) { v.paint(p, down); }});
+    }
+    return out;
+}
+
+// ---- painting and repainting
+
+void CatOverlayView::paint(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) {
+    const QSizeF scene = sceneSize();
+    p.save();
+    p.setTransform(groundToPanel(panel), true);
+    p.setClipRect(QRectF(0, -scene.height(), scene.width(), scene.height()), Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Layer& layer : layers(now)) {
+        if (!dirty.isEmpty() && !dirty.intersects(panelRect(layer.rect, panel).toAlignedRect()))
+            continue;
+        layer.paint(p);
+    }
+    p.restore();
+}
+
+QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
+    QRegion region;
+    if (panel != drawnPanel_) {
+        // a new panel size moves everything
+        for (const Drawn& d : drawn_)
+            region += d.rect.toAlignedRect();
+        drawn_.clear();
+        drawnPanel_ = panel;
+    }
+    QHash<QString, Drawn> current;
+    const QRectF visible = panelRect(QRectF(QPointF(0, -sceneSize().height()), sceneSize()), panel);
+    for (const Layer& layer : layers(now)) {
+        const QRectF r = panelRect(layer.rect, panel).intersected(visible).adjusted(-1, -1, 1, 1);
+        current.insert(layer.key, {r, layer.look});
+        const auto old = drawn_.constFind(layer.key);
+        if (old == drawn_.constEnd()) {
+            region += r.toAlignedRect();
+        } else if (old->rect != r || old->look != layer.look) {
+            region += old->rect.toAlignedRect();
+            region += r.toAlignedRect();
+        }
+    }
+    for (auto it = drawn_.constBegin(); it != drawn_.constEnd(); ++it)
+        if (!current.contains(it.key()))
+            region += it->rect.toAlignedRect();
+    drawn_ = std::move(current);
+    return region;
+}
+
+void CatOverlayView::invalidate() {
+    drawn_.clear();
+    drawnPanel_ = QSizeF();
+}
+
+// ---- the pointer
+
+std::optional<CatOverlayView::Gesture> CatOverlayView::hitTest(const QPointF& g, double now) {
+    CatBrain& b = brain_;
+    if (b.editMode || b.dockEditMode) {
+        const EditBanner banner{editBannerText(b.editMode, b.dockEditMode)};
+        if (banner.buttonRect().contains(g))
+            return Gesture{Target::bannerButton};
+    }
+    if (b.carrierMode) {
+        if (CarrierView{b.x, b.carrierY, int(b.carrierVariant), carrierStart_}.carrierRect().contains(g))
+            return Gesture{Target::carrier};
+    } else if (const auto outline = catOutline(now); outline && outline->containsPoint(g, Qt::OddEvenFill)) {
+        return Gesture{b.focusMode ? Target::catSlide : Target::catPickUp};
+    }
+    const double hue = profile_.bedHue();
+    const auto& pieces = b.furniture();
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        const FurnitureView v{*it, b.editMode, hue};
+        if (b.editMode && v.removeRect().contains(g))
+            return Gesture{Target::removeButton, it->id};
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        const FurnitureView v{*it, b.editMode, hue};
+        if (v.pieceRect().contains(g))
+            return v.draggable() ? std::optional(Gesture{Target::furniture, it->id}) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool CatOverlayView::takesPointerAt(const QPointF& panelPoint, const QSizeF& panel, double now) {
+    return gesture_.has_value() || hitTest(toGround(panelPoint, panel), now).has_value();
+}
+
+void CatOverlayView::pointerPressed(const QPointF& panelPoint, const QSizeF& panel, double now) {
+    if (gesture_)
+        end(panelPoint, panel);
+    gesture_ = hitTest(toGround(panelPoint, panel), now);
+    if (!gesture_)
+        return;
+    gesture_->pressPanel = panelPoint;
+    change(panelPoint, panel); // a drag with no minimum distance starts at once
+}
+
+void CatOverlayView::pointerMoved(const QPointF& panelPoint, const QSizeF& panel, double) {
+    if (gesture_)
+        change(panelPoint, panel);
+}
+
+void CatOverlayView::pointerReleased(const QPointF& panelPoint, const QSizeF& panel, double) {
+    if (gesture_)
+        end(panelPoint, panel);
+}
+
+void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
+    CatBrain& b = brain_;
+    Gesture& g = *gesture_;
+    const double s = std::max(0.1, scale());
+    const QPointF d = (panelPoint - g.pressPanel) / s; // scene points, y downward
+    const double tw = d.x(), th = d.y();
+    switch (g.target) {
+    case Target::catPickUp: {
+        if (!holdOrigin_)
+            holdOrigin_ = QPointF(b.x, b.heldY);
+        if (!b.isHeld) {
+            if (std::hypot(tw, th) <= clickSlop)
+                return;
+            b.beginHold();
+            b.isDragging = true;
+        }
+        b.dragHeld(holdOrigin_->x() + tw, holdOrigin_->y() - th);
+        return;
+    }
+    case Target::catSlide:
+        if (!catDragStart_)
+            catDragStart_ = b.x;
+        b.isDragging = true;
+        b.x = motion::focusSlideX(*catDragStart_, tw, b.screenWidth, b.scale);
+        return;
+    case Target::carrier:
+        if (!carrierStart2_)
+            carrierStart2_ = QPointF(b.x, b.carrierY);
+        b.isDragging = true;
+        b.moveCarrier(carrierStart2_->x() + tw, carrierStart2_->y() - th);
+        return;
+    case Target::furniture: {
+        if (!furnitureDragStart_) {
+            const auto& pieces = b.furniture();
+            const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Furniture& f) { return f.id == g.id; });
+            if (it == pieces.end())
+                return;
+            furnitureDragStart_ = it->x;
+        }
+        b.isDragging = true;
+        b.moveFurniture(g.id, *furnitureDragStart_ + tw);
+        return;
+    }
+    case Target::removeButton: {
+        const auto& pieces = b.furniture();
+        const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Furniture& f) { return f.id == g.id; });
+        g.inside = it != pieces.end() && FurnitureView{*it, b.editMode, 0}.removeRect().contains(toGround(panelPoint, panel));
+        return;
+    }
+    case Target::bannerButton:
+        g.inside = EditBanner{editBannerText(b.editMode, b.dockEditMode)}.buttonRect().contains(toGround(panelPoint, panel));
+        return;
+    case Target::none:
+        return;
+    }
+}
+
+void CatOverlayView::end(const QPointF& panelPoint, const QSizeF& panel) {
+    CatBrain& b = brain_;
+    change(panelPoint, panel);
+    const Gesture g = *gesture_;
+    gesture_.reset();
+    const double s = std::max(0.1, scale());
+    const QPointF d = (panelPoint - g.pressPanel) / s;
+    switch (g.target) {
+    case Target::catPickUp:
+        if (b.isHeld) {
+            b.isDragging = false;
+            b.releaseHold();
+        } else {
+            b.isDragging = false;
+            if (std::hypot(d.x(), d.y()) <= clickSlop)
+                b.pet();
+        }
+        holdOrigin_.reset();
+        return;
+    case Target::catSlide:
+        catDragStart_.reset();
+        b.isDragging = false;
+        return;
+    case Target::carrier:
+        carrierStart2_.reset();
+        b.isDragging = false;
+        return;
+    case Target::furniture:
+        furnitureDragStart_.reset();
+        b.isDragging = false;
+        b.saveState();
+        return;
+    case Target::removeButton:
+        if (g.inside) {
+            b.furniture.edit([&](std::vector<Furniture>& list) {
+                std::erase_if(list, [&](const Furniture& f) { return f.id == g.id; });
+            });
+            b.saveState();
+        }
+        return;
+    case Target::bannerButton:
+        if (!g.inside)
+            return;
+        if (b.editMode) {
+            b.wakeUp();
+            b.editMode = false;
+            b.menuStats.setEditing(false);
+        }
+        b.dockEditMode = false;
+        b.menuStats.setDockEdit(false);
+        return;
+    case Target::none:
+        return;
+    }
+}
+
+} // namespace zovaz

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QRegion>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace zovaz {
+
+class CatBrain;
+class Profile;
+
+// The cat panel's picture: the cat and everything around it on the Dock, drawn
+// from the cat model at an instant. It owns no model state.
+//
+// All layers stand in one scene of W x Hs unscaled points (W = max(100, screen
+// width / scale), Hs = max(190, panel height / scale)), laid out from the
+// scene's bottom-left corner, which sits on the panel's bottom-left corner;
+// the scene is scaled by the cat's scale into the panel. Layers are kept in
+// "ground" coordinates: x to the right, y downward, the Dock line at y = 0.
+//
+// Painting: the panel asks changedRegion() on every tick and repaints that
+// region with paint(). The overlay remembers where each layer was and how it
+// looked, so a still layer costs nothing, a moving one costs its old and new
+// rectangles, and the panel never repaints its whole width for a small cat.
+//
+// Pointer: press/move/release in panel coordinates drive the gestures on the
+// cat (pick up and drop, pet on a click, slide in focus mode), on the carrier,
+// on the furniture and on the edit banners. takesPointerAt() says whether
+// anything is drawn there that answers the pointer: the same rectangles as
+// the picture.
+class CatOverlayView {
+public:
+    CatOverlayView(CatBrain& brain, Profile& profile, double catSize = 128);
+    ~CatOverlayView();
+
+    // One layer at an instant.
+    struct Layer {
+        QString key;  // stable across frames ("cat", "furniture:<id>", "effect:<id>", ...)
+        QRectF rect;  // what it covers, ground coordinates
+        QString look; // changes whenever the picture inside `rect` changes
+        std::function<void(QPainter&)> paint;
+    };
+
+    // ---- geometry
+    QSizeF sceneSize() const;
+    double scale() const;
+    // Ground coordinates to panel-local points (origin top-left, y down).
+    QTransform groundToPanel(const QSizeF& panel) const;
+    QRectF panelRect(const QRectF& ground, const QSizeF& panel) const;
+
+    // ---- the picture
+    // The layers at `now`, back to front.
+    std::vector<Layer> layers(double now);
+    // Paints the layers that meet `dirty` (panel-local; the whole panel when empty).
+    void paint(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now);
+    // Where the picture changed since the last call (panel-local): the old and
+    // new rectangles of every layer that moved, changed, came or went.
+    QRegion changedRegion(const QSizeF& panel, double now);
+    // Forget what was drawn: the next changedRegion() covers every layer.
+    void invalidate();
+
+    // ---- the pointer (panel-local points)
+    bool takesPointerAt(const QPointF& panelPoint, const QSizeF& panel, double now);
+    void pointerPressed(const QPointF& panelPoint, const QSizeF& panel, double now);
+    void pointerMoved(const QPointF& panelPoint, const QSizeF& panel, double now);
+    void pointerReleased(const QPointF& panelPoint, const QSizeF& panel, double now);
+    bool pointerBusy() const { return gesture_.has_value(); }
+
+    // The cat sprite's box and its outline after the tilt (ground coordinates);
+    // none while the cat is not drawn.
+    std::optional<QPolygonF> catOutline(double now);
+
+private:
+    enum class Target { none, catPickUp, catSlide, carrier, furniture, removeButton, bannerButton };
+    struct Gesture {
+        Target target = Target::none;
+        QString id;          // the furniture piece
+        QPointF pressPanel;  // where it began
+        bool inside = true;  // a button: the pointer is still over it
+    };
+    std::optional<Gesture> hitTest(const QPointF& ground, double now);
+    void change(const QPointF& panelPoint, const QSizeF& panel);
+    void end(const QPointF& panelPoint, const QSizeF& panel);
+    QPointF toGround(const QPointF& panelPoint, const QSizeF& panel) const;
+
+    CatBrain& brain_;
+    Profile& profile_;
+    double catSize_;
+
+    // the cat's strip restarts whenever the state changes
+    std::optional<int> shownState_;
+    double spriteStart_ = 0;
+    // the carrier's cat starts when the carrier appears
+    bool carrierShown_ = false;
+    double carrierStart_ = 0;
+
+    // gesture state
+    std::optional<Gesture> gesture_;
+    std::optional<QPointF> holdOrigin_;
+    std::optional<double> catDragStart_;
+    std::optional<QPointF> carrierStart2_;
+    std::optional<double> furnitureDragStart_;
+
+    // what was drawn last: key -> (panel rect, look)
+    struct Drawn {
+        QRectF rect;
+        QString look;
+    };
+    QHash<QString, Drawn> drawn_;
+    QSizeF drawnPanel_;
+};
+
+} // namespace zovaz

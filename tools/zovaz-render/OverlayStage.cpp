@@ -1,0 +1,248 @@
+#include "OverlayStage.h"
+
+#include "app/art/CatArtBinding.h"
+#include "app/art/Skins.h"
+#include "app/cat/CatState.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zovaz {
+
+OverlayStage::OverlayStage(quint64 seed) : random(seed) {
+    Defaults::setShared(&defaults);
+    profile = std::make_unique<Profile>(defaults, clock, login);
+    Profile::setShared(profile.get());
+    installSkinCatalogue();
+    extras = std::make_unique<Extras>(defaults);
+    cat = std::make_unique<CatBrain>(CatServices{
+        .clock = clock,
+        .scheduler = scheduler,
+        .random = random,
+        .defaults = &defaults,
+        .profile = profile.get(),
+        .extras = extras.get(),
+        .partner = &partner,
+        .house = &house,
+        .widgetHost = nullptr,
+        .stateFiles = {},
+        .soundCue = {},
+        .pasteboardChangeCount = {},
+    });
+    cat->art = catArtFromSkins();
+    cat->introPending = false; // no entry jump: the cat is on the Dock from the start
+    cat->screenWidth = 640;
+    cat->windowHeight = 240;
+    cat->minX = 60;
+    cat->maxX = 580;
+    overlay = std::make_unique<CatOverlayView>(*cat, *profile, 128);
+}
+
+OverlayStage::~OverlayStage() {
+    overlay.reset();
+    cat.reset();
+    Profile::setShared(nullptr);
+    Defaults::setShared(nullptr);
+}
+
+std::optional<QJsonObject> OverlayStage::readFixture(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (!doc.isObject()) {
+        *error = QStringLiteral("%1: not a JSON object (%2)").arg(path, pe.errorString());
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+namespace {
+
+std::optional<CatState> stateNamed(const QString& name) {
+    for (std::size_t i = 0; i < catStateCount; ++i)
+        if (catStateName(CatState(i)) == name)
+            return CatState(i);
+    return std::nullopt;
+}
+
+double num(const QJsonObject& o, const char* key, double fallback) {
+    return o.value(QLatin1String(key)).toDouble(fallback);
+}
+
+} // namespace
+
+bool OverlayStage::apply(const QJsonObject& f, QString* error) {
+    CatBrain& c = *cat;
+    const double now = clock.now();
+    c.screenWidth = num(f, "screenWidth", c.screenWidth);
+    c.windowHeight = num(f, "windowHeight", c.windowHeight);
+    c.scale = num(f, "scale", c.scale);
+    if (f.contains(QStringLiteral("skin")))
+        profile->setSkinID(f.value(QStringLiteral("skin")).toString());
+    if (f.contains(QStringLiteral("name")))
+        profile->setName(f.value(QStringLiteral("name")).toString());
+    if (f.contains(QStringLiteral("bedStyle")))
+        profile->setBedStyle(f.value(QStringLiteral("bedStyle")).toInt());
+
+    // the cat
+    const QJsonObject catObj = f.value(QStringLiteral("cat")).toObject();
+    c.x = num(catObj, "x", c.x);
+    c.facingRight = catObj.value(QStringLiteral("facingRight")).toBool(c.facingRight);
+    c.isHovering = catObj.value(QStringLiteral("hovering")).toBool(false);
+    if (catObj.value(QStringLiteral("held")).toBool(false)) {
+        c.isHeld = true;
+        c.heldY = num(catObj, "heldY", 40);
+    }
+    if (catObj.contains(QStringLiteral("accessory")))
+        extras->setAccessory(catObj.value(QStringLiteral("accessory")).toString());
+    if (catObj.contains(QStringLiteral("state"))) {
+        const QString name = catObj.value(QStringLiteral("state")).toString();
+        const auto state = stateNamed(name);
+        if (!state) {
+            *error = QStringLiteral("unknown state %1").arg(name);
+            return false;
+        }
+        c.setState(*state, 0);
+    }
+
+    // things on the Dock
+    std::vector<Furniture> pieces;
+    int n = 0;
+    for (const QJsonValue& v : f.value(QStringLiteral("furniture")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const auto kind = furnitureKindFromText(o.value(QStringLiteral("kind")).toString());
+        if (!kind) {
+            *error = QStringLiteral("unknown furniture kind");
+            return false;
+        }
+        pieces.push_back({QStringLiteral("F%1").arg(n++), *kind, num(o, "x", 100), o.value(QStringLiteral("variant")).toInt(0),
+                          num(o, "fill", 0)});
+    }
+    if (!pieces.empty())
+        c.furniture = pieces;
+    if (f.contains(QStringLiteral("ball"))) {
+        const QJsonObject o = f.value(QStringLiteral("ball")).toObject();
+        Ball b;
+        b.x = num(o, "x", 200);
+        b.y = num(o, "y", 0);
+        b.yarn = o.value(QStringLiteral("yarn")).toBool(false);
+        if (o.contains(QStringLiteral("fadeAge")))
+            b.fadeStart = now - num(o, "fadeAge", 0);
+        c.ball = b;
+    }
+    if (f.contains(QStringLiteral("mouse"))) {
+        const QJsonObject o = f.value(QStringLiteral("mouse")).toObject();
+        Mouse m;
+        m.x = num(o, "x", 200);
+        m.dir = num(o, "dir", 1);
+        m.born = now - num(o, "age", 1);
+        m.burstUntil = m.nextBurst = m.turnUntil = now + 3600;
+        c.mouse = m;
+    }
+    std::vector<Fish> fishes;
+    for (const QJsonValue& v : f.value(QStringLiteral("fishes")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Fish fish;
+        fish.id = QStringLiteral("fish%1").arg(fishes.size());
+        fish.variant = o.value(QStringLiteral("variant")).toInt(0);
+        fish.fromX = num(o, "fromX", 100);
+        fish.toX = num(o, "toX", 300);
+        fish.duration = num(o, "duration", 1.2);
+        fish.born = now - num(o, "age", 0.6);
+        fishes.push_back(fish);
+    }
+    if (!fishes.empty())
+        c.fishes = fishes;
+    std::vector<Pour> pours;
+    for (const QJsonValue& v : f.value(QStringLiteral("pours")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Pour p;
+        p.id = QStringLiteral("pour%1").arg(pours.size());
+        p.x = num(o, "x", 200);
+        p.born = now - num(o, "age", 1);
+        p.applied = true; // pictures only: the food stays out of the bowls
+        pours.push_back(p);
+    }
+    if (!pours.empty())
+        c.pours = pours;
+    std::vector<Effect> effects;
+    for (const QJsonValue& v : f.value(QStringLiteral("effects")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Effect e;
+        e.id = QStringLiteral("fx%1").arg(effects.size());
+        e.emoji = o.value(QStringLiteral("text")).toString();
+        e.x = num(o, "x", c.x);
+        e.startY = num(o, "startY", -110);
+        e.rise = num(o, "rise", 40);
+        e.life = num(o, "life", 2);
+        e.size = num(o, "size", 28);
+        e.born = now - num(o, "age", 0.5);
+        effects.push_back(e);
+    }
+    if (!effects.empty())
+        c.effects = effects;
+
+    // toys, modes, decorations
+    const QString toy = f.value(QStringLiteral("toy")).toString();
+    if (toy == QLatin1String("wand") || toy == QLatin1String("laser")) {
+        c.toy = toy == QLatin1String("wand") ? ToyMode::wand : ToyMode::laser;
+        const QJsonArray at = f.value(QStringLiteral("toyPoint")).toArray();
+        c.toyPoint = QPointF(at.at(0).toDouble(200), at.at(1).toDouble(60));
+    }
+    if (f.contains(QStringLiteral("bubble"))) {
+        c.bubble = f.value(QStringLiteral("bubble")).toString();
+        c.bubbleUntil = now + 3600;
+    }
+    c.snowing = f.value(QStringLiteral("snowing")).toBool(false);
+    if (f.value(QStringLiteral("snowing")).toBool(false))
+        c.snowUntil = now + 3600;
+    if (f.contains(QStringLiteral("focusLeft"))) {
+        c.focusMode = true;
+        c.focusEndsAt = now + num(f, "focusLeft", 600);
+    }
+    if (f.contains(QStringLiteral("carrier"))) {
+        const QJsonObject o = f.value(QStringLiteral("carrier")).toObject();
+        c.carrierMode = true;
+        c.carrierY = num(o, "y", 0);
+        c.carrierVariant = o.value(QStringLiteral("variant")).toInt(0);
+    }
+    c.editMode = f.value(QStringLiteral("editMode")).toBool(false);
+    c.dockEditMode = f.value(QStringLiteral("dockEditMode")).toBool(false);
+
+    // the strip starts now; the picture is taken `age` seconds later
+    overlay->layers(now);
+    clock.advance(num(f, "age", 0.3));
+    return true;
+}
+
+void OverlayStage::run(double seconds) {
+    cat->startTimers();
+    scheduler.advance(seconds);
+}
+
+QSize OverlayStage::panelSize() const {
+    return {int(std::ceil(cat->screenWidth)), int(std::ceil(cat->windowHeight))};
+}
+
+QImage OverlayStage::picture(bool backdrop) {
+    const QSize panel = panelSize();
+    const int dock = backdrop ? 40 : 0;
+    QImage img(panel.width(), panel.height() + dock, QImage::Format_ARGB32_Premultiplied);
+    img.fill(backdrop ? QColor(58, 64, 78) : QColor(Qt::transparent));
+    QPainter p(&img);
+    if (backdrop)
+        p.fillRect(QRect(0, panel.height(), panel.width(), dock), QColor(120, 126, 138));
+    overlay->paint(p, QSizeF(panel), QRegion(), clock.now());
+    p.end();
+    return img;
+}
+
+} // namespace zovaz
