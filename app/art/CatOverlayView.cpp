@@ -220,7 +220,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     // 22: snow
     if (b.snowing) {
         const SnowLayer v{scene.width()};
-        out.push_back({QStringLiteral("snow"), v.bounds().adjusted(-10, -1, 10, 6), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back({QStringLiteral("snow"), v.bounds(), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
     // 23: the focus countdown

@@ -99,7 +99,11 @@ void FocusPill::paint(QPainter& p, QPointF topLeft, double now) const {
 
 // ---- snow
 
-QRectF SnowLayer::bounds() const { return {0, -motion::snowHeight, width, motion::snowHeight}; }
+QRectF SnowLayer::bounds() const {
+    // flakes sway 8 points past either side and wrap 5 points past the top and bottom
+    const double reach = 2 * 3.1; // the largest flake
+    return {-8, -motion::snowHeight - 5, width + 16 + reach, motion::snowHeight + 10 + reach};
+}
 
 void SnowLayer::paint(QPainter& p, double now) const {
     const double T = motion::referenceSeconds(now);

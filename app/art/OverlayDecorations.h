@@ -38,6 +38,7 @@ struct FocusPill {
 struct SnowLayer {
     double width = 0;
 
+    // Everything a flake can cover: the band and a little beyond its edges.
     QRectF bounds() const;
     void paint(QPainter& p, double now) const;
 };

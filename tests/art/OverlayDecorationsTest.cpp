@@ -110,13 +110,13 @@ TEST(FocusPill, ShowsTheTimeLeft) {
 
 TEST(SnowLayer, FlakesStayInTheBand) {
     const SnowLayer snow{300};
-    EXPECT_EQ(snow.bounds(), QRectF(0, -190, 300, 190));
+    EXPECT_TRUE(snow.bounds().contains(QRectF(0, -190, 300, 190)));
     for (double t : {1.8e9, 1.8e9 + 3.7, 1.8e9 + 11.1}) {
         const QImage img = ground(340, 240, [&](QPainter& p) { snow.paint(p, t); });
         const int all = opaquePixels(img);
         EXPECT_GT(all, 60);
-        // the sway may carry a flake 8 points past either side and the wrap 5 points past the band
-        EXPECT_EQ(opaquePixels(img, QRect(0, 240 - 196, 340, 202)), all);
+        // what it draws lies within what it reports
+        EXPECT_EQ(opaquePixels(img, snow.bounds().translated(0, 240).toAlignedRect()), all);
     }
 }
 

@@ -1,0 +1,421 @@
+#include "OverlayStage.h"
+
+#include "app/art/OverlayDecorations.h"
+#include "app/art/OverlayLayers.h"
+#include "app/art/SpriteViews.h"
+#include "app/art/SpriteImages.h"
+#include "app/localisation/L10n.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zovaz;
+
+namespace {
+
+struct OverlayTest : ::testing::Test {
+    OverlayStage stage;
+    CatBrain& cat = *stage.cat;
+    CatOverlayView& overlay = *stage.overlay;
+
+    void SetUp() override {
+        L10n::setLanguage(L10n::Lang::tr);
+        cat.x = 300;
+        cat.setState(CatState::sitting, 0);
+    }
+    double now() const { return stage.clock.now(); }
+    QSizeF panel() const { return QSizeF(stage.panelSize()); }
+    // A ground point in panel coordinates.
+    QPointF at(double gx, double gy) const { return overlay.groundToPanel(panel()).map(QPointF(gx, gy)); }
+    QPointF catCentre() const { return at(cat.x, -50); }
+    qint64 pets() const { return stage.profile->counter(QStringLiteral("pets")); }
+
+    // press at `from`, move by (dx, dy) panel points in `steps`, release
+    void drag(QPointF from, double dx, double dy, int steps = 3) {
+        overlay.pointerPressed(from, panel(), now());
+        for (int i = 1; i <= steps; ++i)
+            overlay.pointerMoved(from + QPointF(dx, dy) * i / steps, panel(), now());
+        overlay.pointerReleased(from + QPointF(dx, dy), panel(), now());
+    }
+};
+
+} // namespace
+
+// ---- gestures on the cat
+
+TEST_F(OverlayTest, AClickOnTheCatPetsItOnceAtTheEnd) {
+    const qint64 before = pets();
+    overlay.pointerPressed(catCentre(), panel(), now());
+    EXPECT_EQ(pets(), before);
+    EXPECT_TRUE(overlay.pointerBusy());
+    overlay.pointerReleased(catCentre(), panel(), now());
+    EXPECT_EQ(pets(), before + 1);
+    EXPECT_EQ(cat.state(), CatState::petted);
+    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(overlay.pointerBusy());
+}
+
+TEST_F(OverlayTest, PickUpNeedsMoreThanEightPoints) {
+    struct Case {
+        const char* what;
+        double dx, dy;
+        bool lifted;
+        bool petted;
+    };
+    const Case cases[] = {
+        {"a click", 0, 0, false, true},
+        {"exactly 8", 8, 0, false, true},
+        {"8.1", 8.1, 0, true, false},
+        {"a long drag", 60, -80, true, false},
+    };
+    for (const Case& c : cases) {
+        OverlayStage s;
+        s.cat->x = 300;
+        s.cat->setState(CatState::sitting, 0);
+        const QSizeF panel(s.panelSize());
+        const QPointF from = s.overlay->groundToPanel(panel).map(QPointF(300, -50));
+        const qint64 before = s.profile->counter(QStringLiteral("pets"));
+        bool wasHeld = false;
+        s.overlay->pointerPressed(from, panel, s.clock.now());
+        s.overlay->pointerMoved(from + QPointF(c.dx, c.dy), panel, s.clock.now());
+        wasHeld = s.cat->isHeld;
+        EXPECT_EQ(bool(s.cat->isDragging), c.lifted) << c.what;
+        s.overlay->pointerReleased(from + QPointF(c.dx, c.dy), panel, s.clock.now());
+        EXPECT_EQ(wasHeld, c.lifted) << c.what;
+        EXPECT_EQ(s.profile->counter(QStringLiteral("pets")) - before, c.petted ? 1 : 0) << c.what;
+        EXPECT_FALSE(s.cat->isDragging) << c.what;
+        if (c.lifted) {
+            EXPECT_EQ(s.cat->state(), CatState::dropping) << c.what;
+            EXPECT_TRUE(s.cat->dropping) << c.what;
+            EXPECT_EQ(s.cat->dropV, 0) << c.what;
+            EXPECT_FALSE(s.cat->isHeld) << c.what;
+        }
+    }
+}
+
+TEST_F(OverlayTest, AHeldCatFollowsThePointerFromWhereItWasPickedUp) {
+    overlay.pointerPressed(catCentre(), panel(), now());
+    overlay.pointerMoved(catCentre() + QPointF(30, -50), panel(), now());
+    ASSERT_TRUE(cat.isHeld);
+    EXPECT_DOUBLE_EQ(cat.x, 330);
+    EXPECT_DOUBLE_EQ(cat.heldY, 50);
+    overlay.pointerReleased(catCentre() + QPointF(30, -50), panel(), now());
+}
+
+TEST_F(OverlayTest, DragsAreMeasuredInScenePoints) {
+    cat.scale = 2;
+    cat.screenWidth = 1280;
+    cat.windowHeight = 480;
+    const QPointF from = catCentre();
+    overlay.pointerPressed(from, panel(), now());
+    overlay.pointerMoved(from + QPointF(60, -100), panel(), now());
+    ASSERT_TRUE(cat.isHeld);
+    EXPECT_DOUBLE_EQ(cat.x, 330);
+    EXPECT_DOUBLE_EQ(cat.heldY, 50);
+    overlay.pointerReleased(from + QPointF(60, -100), panel(), now());
+}
+
+TEST_F(OverlayTest, ARefusedHoldNeitherLiftsNorPets) {
+    stage.house.setCatInside(true);
+    cat.introPending = false;
+    const qint64 before = pets();
+    drag(catCentre(), 40, -40);
+    EXPECT_FALSE(cat.isHeld);
+    EXPECT_FALSE(cat.isDragging);
+    EXPECT_EQ(pets(), before);
+}
+
+TEST_F(OverlayTest, InFocusModeTheCatSlidesAlongTheDockAndIsNotPetted) {
+    cat.screenWidth = 1440;
+    cat.focusMode = true;
+    cat.setState(CatState::inBox, 0);
+    const qint64 before = pets();
+    struct Case {
+        double dx;
+        double x;
+    };
+    const Case cases[] = {{-1000, 20}, {50, 350}, {5000, 1420}, {0, 300}};
+    for (const Case& c : cases) {
+        cat.x = 300;
+        const QPointF from = catCentre();
+        overlay.pointerPressed(from, panel(), now());
+        overlay.pointerMoved(from + QPointF(c.dx, -70), panel(), now());
+        EXPECT_TRUE(cat.isDragging) << c.dx;
+        overlay.pointerReleased(from + QPointF(c.dx, -70), panel(), now());
+        EXPECT_DOUBLE_EQ(cat.x, c.x) << c.dx;
+        EXPECT_FALSE(cat.isDragging);
+        EXPECT_FALSE(cat.isHeld);
+    }
+    EXPECT_EQ(pets(), before);
+}
+
+TEST_F(OverlayTest, AHiddenCatTakesNoPointer) {
+    EXPECT_TRUE(overlay.takesPointerAt(catCentre(), panel(), now()));
+    cat.catHidden = true;
+    EXPECT_FALSE(overlay.takesPointerAt(catCentre(), panel(), now()));
+    for (const auto& layer : overlay.layers(now()))
+        EXPECT_NE(layer.key, "cat");
+    // nothing answers where nothing is drawn
+    EXPECT_FALSE(overlay.takesPointerAt(at(40, -200), panel(), now()));
+}
+
+// ---- carrier, furniture, banners
+
+TEST_F(OverlayTest, TheCarrierIsDraggedWithTheCatInside) {
+    cat.carrierMode = true;
+    cat.x = 300;
+    cat.carrierY = 0;
+    const QRectF r = CarrierView{300, 0, 0, 0}.carrierRect();
+    const QPointF from = at(r.center().x(), r.center().y());
+    overlay.pointerPressed(from, panel(), now());
+    EXPECT_TRUE(cat.isDragging);
+    overlay.pointerMoved(from + QPointF(100, -50), panel(), now());
+    overlay.pointerReleased(from + QPointF(100, -50), panel(), now());
+    EXPECT_DOUBLE_EQ(cat.x, 400);
+    EXPECT_DOUBLE_EQ(cat.carrierY, 50);
+    EXPECT_FALSE(cat.isDragging);
+    // a click leaves it where it is
+    drag(at(CarrierView{400, 50, 0, 0}.carrierRect().center().x(), -60), 0, 0, 0);
+    EXPECT_DOUBLE_EQ(cat.x, 400);
+    EXPECT_FALSE(cat.isDragging);
+}
+
+TEST_F(OverlayTest, BowlsMoveAnyTimeOtherPiecesOnlyWhileEditing) {
+    cat.x = 600;
+    cat.furniture = std::vector<Furniture>{{QStringLiteral("B"), FurnitureKind::bowl, 100, 0, 0},
+                                           {QStringLiteral("T"), FurnitureKind::bed, 250, 0, 0}};
+    const QPointF bowl = at(FurnitureView{cat.furniture()[0]}.pieceRect().center().x(), -8);
+    const QPointF bed = at(FurnitureView{cat.furniture()[1]}.pieceRect().center().x(), -8);
+    EXPECT_TRUE(overlay.takesPointerAt(bowl, panel(), now()));
+    EXPECT_FALSE(overlay.takesPointerAt(bed, panel(), now()));
+    drag(bowl, 40, 0);
+    drag(bed, 40, 0);
+    EXPECT_DOUBLE_EQ(cat.furniture()[0].x, 140);
+    EXPECT_DOUBLE_EQ(cat.furniture()[1].x, 250);
+    EXPECT_TRUE(stage.defaults.contains(QStringLiteral("furniture_v2"))); // the drag's end saved
+
+    cat.editMode = true;
+    drag(bed, 40, 0);
+    EXPECT_DOUBLE_EQ(cat.furniture()[1].x, 290);
+    EXPECT_FALSE(cat.isDragging);
+}
+
+TEST_F(OverlayTest, RemoveButtonTakesThePieceAwayOnlyWhenReleasedOnIt) {
+    cat.x = 600;
+    cat.editMode = true;
+    cat.furniture = std::vector<Furniture>{{QStringLiteral("P"), FurnitureKind::post, 150, 0, 0}};
+    const QRectF button = FurnitureView{cat.furniture()[0], true}.removeRect();
+    const QPointF on = at(button.center().x(), button.center().y());
+    drag(on, 0, 200); // slid off before letting go
+    EXPECT_EQ(cat.furniture().size(), 1u);
+    drag(on, 0, 0, 0);
+    EXPECT_TRUE(cat.furniture().empty());
+}
+
+TEST_F(OverlayTest, DoneOnTheBannerEndsTheEditModes) {
+    struct Case {
+        bool edit, dock;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        cat.editMode = c.edit;
+        cat.menuStats.setEditing(c.edit);
+        cat.dockEditMode = c.dock;
+        cat.menuStats.setDockEdit(c.dock);
+        const QRectF button = EditBanner{editBannerText(c.edit, c.dock)}.buttonRect();
+        drag(at(button.center().x(), button.center().y()), 0, 0, 0);
+        EXPECT_FALSE(cat.editMode);
+        EXPECT_FALSE(cat.dockEditMode);
+        EXPECT_FALSE(cat.menuStats.editing());
+        EXPECT_FALSE(cat.menuStats.dockEdit());
+    }
+}
+
+// ---- which layers stand where
+
+TEST_F(OverlayTest, LayersFollowTheModel) {
+    auto keys = [&] {
+        QStringList k;
+        for (const auto& l : overlay.layers(now()))
+            k << l.key;
+        return k;
+    };
+    EXPECT_EQ(keys(), QStringList{"cat"});
+    cat.isHovering = true;
+    cat.bubble = QStringLiteral("MIYAV");
+    cat.focusEndsAt = now() + 60; // without focus mode: no pill
+    EXPECT_EQ(keys(), (QStringList{"cat", "nameplate", "bubble"}));
+    cat.focusMode = true;
+    cat.carrierMode = true; // the carrier hides the cat and the pill
+    EXPECT_EQ(keys(), (QStringList{"carrier", "nameplate", "bubble"}));
+    cat.carrierMode = false;
+    cat.catHidden = true;
+    cat.editMode = true;
+    cat.dockEditMode = true;
+    EXPECT_EQ(keys(), (QStringList{"focus", "bubble", "banner"}));
+}
+
+TEST_F(OverlayTest, PlateAndBubbleRiseWithTheCarrier) {
+    cat.isHovering = true;
+    cat.bubble = QStringLiteral("MIYAV");
+    cat.carrierMode = true;
+    cat.carrierY = 40;
+    for (const auto& l : overlay.layers(now())) {
+        if (l.key == "nameplate")
+            EXPECT_DOUBLE_EQ(l.rect.bottom(), -174);
+        if (l.key == "bubble")
+            EXPECT_DOUBLE_EQ(l.rect.bottom(), -190);
+    }
+}
+
+TEST_F(OverlayTest, AStateChangeRestartsTheStripAndATurnDoesNot) {
+    cat.setState(CatState::walking, 0);
+    overlay.layers(now());
+    stage.clock.advance(0.45);
+    auto catLook = [&] {
+        for (const auto& l : overlay.layers(now()))
+            if (l.key == "cat")
+                return l.look;
+        return QString();
+    };
+    const QString walking = catLook();
+    cat.facingRight = !cat.facingRight;
+    const QString turned = catLook();
+    EXPECT_EQ(walking.section(' ', 3, 3), turned.section(' ', 3, 3)); // same frame
+    EXPECT_NE(walking, turned);
+    cat.setState(CatState::sitting, 0);
+    EXPECT_EQ(catLook().section(' ', 3, 3), "0");
+}
+
+// ---- painting only what changed
+
+namespace {
+
+QImage blankPanel(const QSizeF& panel) {
+    QImage img(panel.toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+int differingPixels(const QImage& a, const QImage& b, int tolerance = 2) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(OverlayTest, NothingIsDrawnOutsideTheReportedLayers) {
+    QString error;
+    const auto fixture = OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/busy.json"), &error);
+    ASSERT_TRUE(fixture) << error.toStdString();
+    ASSERT_TRUE(stage.apply(*fixture, &error));
+    const QImage img = stage.picture();
+    QRegion covered;
+    for (const auto& l : overlay.layers(now()))
+        covered += overlay.panelRect(l.rect, panel()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    int outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0 && !covered.contains(QPoint(x, y))) {
+                ++outside;
+                ADD_FAILURE() << "drawn outside every layer at " << x << "," << y;
+            }
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(OverlayTest, RepaintingTheChangedRegionGivesTheWholePicture) {
+    QString error;
+    const auto fixture = OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/busy.json"), &error);
+    ASSERT_TRUE(fixture) << error.toStdString();
+    ASSERT_TRUE(stage.apply(*fixture, &error));
+    stage.cat->startTimers();
+    QImage shown = stage.picture();
+    overlay.changedRegion(panel(), now());
+    for (int step = 0; step < 12; ++step) {
+        stage.scheduler.advance(0.1);
+        if (step == 4)
+            cat.bubble = std::nullopt; // a layer goes away
+        if (step == 6)
+            cat.x = cat.x + 120; // the cat moves far
+        const QRegion dirty = overlay.changedRegion(panel(), now());
+        QPainter p(&shown);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(shown.rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        overlay.paint(p, panel(), dirty, now());
+        p.end();
+        const QImage whole = stage.picture();
+        EXPECT_EQ(differingPixels(shown, whole), 0) << "step " << step;
+        EXPECT_LT(dirty.boundingRect().width() * dirty.boundingRect().height(), whole.width() * whole.height() + 1);
+    }
+}
+
+TEST_F(OverlayTest, AStillSceneAsksForNoRepaint) {
+    cat.furniture = std::vector<Furniture>{{QStringLiteral("B"), FurnitureKind::bed, 100, 0, 0}};
+    const QRegion first = overlay.changedRegion(panel(), now());
+    EXPECT_FALSE(first.isEmpty());
+    stage.clock.advance(0.01); // within one frame of the strip
+    EXPECT_TRUE(overlay.changedRegion(panel(), now()).isEmpty());
+    // the cat moves: its old and new places, not the bed's
+    cat.x = cat.x + 200;
+    const QRegion moved = overlay.changedRegion(panel(), now());
+    EXPECT_TRUE(moved.contains(at(300, -30).toPoint()));
+    EXPECT_TRUE(moved.contains(at(500, -30).toPoint()));
+    EXPECT_FALSE(moved.contains(at(100, -10).toPoint()));
+}
+
+// ---- pictures from the generated art
+
+TEST_F(OverlayTest, TheWalkingCatTurnedIsItsMirrorImage) {
+    cat.setState(CatState::walking, 0);
+    cat.x = 320;
+    cat.facingRight = true;
+    const QImage right = stage.picture();
+    cat.facingRight = false;
+    const QImage left = stage.picture();
+    ASSERT_GT(differingPixels(right, blankPanel(panel())), 200);
+    // mirrored about the cat's centre, x = 320 on a 640-point panel: the whole panel mirrored
+    EXPECT_LT(differingPixels(left, right.mirrored(true, false)), 10);
+}
+
+TEST_F(OverlayTest, AnAccessoryChangesOnlyTheHead) {
+    const QImage plain = stage.picture();
+    stage.extras->setAccessory(QStringLiteral("crown"));
+    const QImage crowned = stage.picture();
+    QRectF crownArea;
+    for (const auto& l : overlay.layers(now()))
+        if (l.key == "cat")
+            crownArea = overlay.panelRect(l.rect, panel());
+    const int changed = differingPixels(plain, crowned);
+    EXPECT_GT(changed, 30);
+    // the crown sits in the upper half of the cat's box
+    int below = 0;
+    for (int y = int(crownArea.center().y()); y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != crowned.pixel(x, y))
+                ++below;
+    EXPECT_LT(below, changed / 5);
+}
+
+TEST_F(OverlayTest, HeadsOfALongerCutOfTheSameRowAreFound) {
+    // row 6 is cut with 5 frames and with 12: the later frames of the long cut still wear the hat
+    SpriteView shortCut{SpriteAnim{QStringLiteral("zovaz"), 6, 5, 8, 64, 64, -1}, 128, QString(), {QStringLiteral("crown")}, 0};
+    SpriteView longCut{SpriteAnim{QStringLiteral("zovaz"), 6, 12, 8, 64, 64, -1}, 128, QString(), {QStringLiteral("crown")}, 0};
+    if (spriteFrames(longCut.strip()).size() < 12)
+        GTEST_SKIP() << "the generated sheet has fewer than 12 frames in row 6";
+    EXPECT_FALSE(shortCut.accessoryBounds(0.1).isEmpty());
+    int withHat = 0;
+    for (int i = 5; i < 12; ++i)
+        if (!longCut.accessoryBounds(i / 8.0 + 0.01).isEmpty())
+            ++withHat;
+    EXPECT_GT(withHat, 0);
+}
