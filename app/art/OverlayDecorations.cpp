@@ -8,6 +8,7 @@
 #include "app/localisation/L10n.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -32,21 +33,62 @@ QFont emojiFont(double pointSize, bool heavy) {
 }
 } // namespace
 
-QSizeF emojiSize(const QString& emoji, double pointSize, bool heavy) {
-    const QFontMetricsF m(emojiFont(pointSize, heavy));
-    return {m.horizontalAdvance(emoji), m.height()};
+QSizeF textSize(const QFont& font, const QString& text) {
+    static QHash<QString, QSizeF> cache;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const QFontMetricsF m(font);
+    const QSizeF size(m.horizontalAdvance(text), m.height());
+    if (cache.size() > 4096)
+        cache.clear();
+    cache.insert(key, size);
+    return size;
 }
 
-void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRectF& box, bool heavy) {
+void paintText(QPainter& p, const QFont& font, const QString& text, const QColor& color, const QRectF& box,
+               Qt::Alignment align) {
+    const QTransform t = p.worldTransform();
+    const double scale = std::max(1.0, std::hypot(t.m11(), t.m12()));
+    const QSizeF size = textSize(font, text);
+    static QHash<QString, QImage> pictures;
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4").arg(font.key(), text).arg(color.rgba()).arg(scale);
+    auto it = pictures.constFind(key);
+    if (it == pictures.constEnd()) {
+        QImage img(QSize(int(std::ceil(size.width() * scale)) + 2, int(std::ceil(size.height() * scale)) + 2),
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        img.setDevicePixelRatio(scale);
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::TextAntialiasing, true);
+        ip.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        ip.setFont(font);
+        ip.setPen(color);
+        ip.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+        ip.end();
+        if (pictures.size() > 512)
+            pictures.clear();
+        it = pictures.insert(key, img);
+    }
+    double x = box.left(), y = box.top();
+    if (align & Qt::AlignHCenter)
+        x = box.center().x() - size.width() / 2;
+    else if (align & Qt::AlignRight)
+        x = box.right() - size.width();
+    if (align & Qt::AlignVCenter)
+        y = box.center().y() - size.height() / 2;
+    else if (align & Qt::AlignBottom)
+        y = box.bottom() - size.height();
     p.save();
-    p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setFont(emojiFont(pointSize, heavy));
-    p.setPen(Qt::white);
-    // wide enough never to wrap or elide
-    const QRectF wide(box.center().x() - 500, box.top() - 500, 1000, box.height() + 1000);
-    p.drawText(wide, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, emoji);
+    p.drawImage(QPointF(x, y), *it);
     p.restore();
+}
+
+QSizeF emojiSize(const QString& emoji, double pointSize, bool heavy) { return textSize(emojiFont(pointSize, heavy), emoji); }
+
+void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRectF& box, bool heavy) {
+    paintText(p, emojiFont(pointSize, heavy), emoji, Qt::white, box);
 }
 
 // ---- speech bubble
@@ -83,18 +125,14 @@ QFont pillFont() {
 QString FocusPill::text(double now) const { return motion::focusPillText(end, now); }
 
 QSizeF FocusPill::size(double now) const {
-    const QFontMetricsF m(pillFont());
-    return {m.horizontalAdvance(text(now)) + 2 * pillPadH, m.height() + 2 * pillPadV};
+    const QSizeF t = textSize(pillFont(), text(now));
+    return {t.width() + 2 * pillPadH, t.height() + 2 * pillPadV};
 }
 
 void FocusPill::paint(QPainter& p, QPointF topLeft, double now) const {
     const QRectF frame(topLeft, size(now));
     Frames::card(3).paint(p, frame);
-    p.save();
-    p.setFont(pillFont());
-    p.setPen(PixelPalette::ink());
-    p.drawText(frame, Qt::AlignCenter, text(now));
-    p.restore();
+    paintText(p, pillFont(), text(now), PixelPalette::ink(), frame);
 }
 
 // ---- snow
@@ -135,10 +173,9 @@ BannerLayout bannerLayout(const QString& base) {
     BannerLayout l;
     l.text = L10n::translate(base);
     l.title = L10n::translate(QStringLiteral("Bitti"));
-    const QFontMetricsF tm(EditBanner::textFont());
-    const QFontMetricsF bm(EditBanner::buttonFont());
-    const QSizeF ts(tm.horizontalAdvance(l.text), tm.height());
-    const QSizeF bs(bm.horizontalAdvance(l.title) + 2 * buttonPadH, bm.height() + 2 * buttonPadV);
+    const QSizeF ts = textSize(EditBanner::textFont(), l.text);
+    const QSizeF bt = textSize(EditBanner::buttonFont(), l.title);
+    const QSizeF bs(bt.width() + 2 * buttonPadH, bt.height() + 2 * buttonPadV);
     const qreal h = std::max(ts.height(), bs.height()) + 2 * bannerPadV;
     const qreal w = ts.width() + bannerGap + bs.width() + 2 * bannerPadH;
     l.frame = QRectF(bannerOffset.x(), bannerOffset.y() - h, w, h);
@@ -181,16 +218,12 @@ void EditBanner::paint(QPainter& p, bool buttonDown) const {
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.setBrush(QColor(236, 236, 240, 200));
     p.drawRoundedRect(l.frame, r, r);
-    p.setFont(textFont());
-    p.setPen(QColor(30, 30, 30));
-    p.drawText(l.textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.text);
+    paintText(p, textFont(), l.text, QColor(30, 30, 30), l.textRect, Qt::AlignLeft | Qt::AlignVCenter);
     // the push button
     p.setPen(QPen(QColor(0, 0, 0, 60), 1));
     p.setBrush(buttonDown ? QColor(205, 205, 210) : QColor(252, 252, 252));
     p.drawRoundedRect(l.button.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    p.setFont(buttonFont());
-    p.setPen(QColor(20, 20, 20));
-    p.drawText(l.button, Qt::AlignCenter, l.title);
+    paintText(p, buttonFont(), l.title, QColor(20, 20, 20), l.button);
     p.restore();
 }
 

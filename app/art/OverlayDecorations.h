@@ -85,5 +85,12 @@ struct LaserView {
 // centred in `box`.
 void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRectF& box, bool heavy = false);
 QSizeF emojiSize(const QString& emoji, double pointSize, bool heavy = false);
+// The size of a text in a font, remembered: measuring colour emoji decodes
+// their bitmaps, far too slow for every frame.
+QSizeF textSize(const QFont& font, const QString& text);
+// Draws a one-line text aligned in `box` from a picture made once per font,
+// text, colour and device scale (colour emoji are slow to draw each time).
+void paintText(QPainter& p, const QFont& font, const QString& text, const QColor& color, const QRectF& box,
+               Qt::Alignment align = Qt::AlignCenter);
 
 } // namespace zovaz

@@ -60,8 +60,8 @@ QRectF FurnitureView::pieceRect() const {
 }
 
 QRectF FurnitureView::removeRect() const {
-    const QFontMetricsF m(removeFont());
-    const QSizeF s(m.horizontalAdvance(removeLabel()) + 16, m.height() + 6);
+    const QSizeF t = textSize(removeFont(), removeLabel());
+    const QSizeF s(t.width() + 16, t.height() + 6);
     const double H = pieceSize().height();
     return {item.x - 30, -(H + 6) - s.height(), s.width(), s.height()};
 }
@@ -95,9 +95,7 @@ void FurnitureView::paint(QPainter& p, bool removeDown) const {
         p.setPen(Qt::NoPen);
         p.setBrush(removeDown ? QColor(200, 200, 205, 230) : QColor(240, 240, 244, 215));
         p.drawRoundedRect(b, b.height() / 2, b.height() / 2);
-        p.setFont(removeFont());
-        p.setPen(QColor(30, 30, 30));
-        p.drawText(b, Qt::AlignCenter, removeLabel());
+        paintText(p, removeFont(), removeLabel(), QColor(30, 30, 30), b);
     }
     if (item.kind == FurnitureKind::bowl && item.fill > 0) {
         const int n = motion::bowlDots(item.fill);
