@@ -419,3 +419,31 @@ TEST_F(OverlayTest, HeadsOfALongerCutOfTheSameRowAreFound) {
             ++withHat;
     EXPECT_GT(withHat, 0);
 }
+
+// ---- hosted in a panel
+
+#include "app/art/CatOverlayContent.h"
+
+TEST_F(OverlayTest, ThePanelContentAsksForWhatChangedAndPassesThePointerOn) {
+    CatOverlayContent content(cat, *stage.profile, stage.clock);
+    QList<QRegion> asked;
+    QObject::connect(&content, &OverlayContent::needsDisplay, [&](const QRegion& r) { asked << r; });
+    content.setPanelSize(stage.panelSize());
+    ASSERT_EQ(asked.size(), 1); // a new size: everything
+    content.refresh();          // the first look at the layers
+    asked.clear();
+    content.refresh();
+    EXPECT_TRUE(asked.isEmpty()); // nothing moved
+    cat.x = cat.x + 100;
+    content.refresh();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(at(300, -30).toPoint()));
+    EXPECT_TRUE(asked[0].contains(at(400, -30).toPoint()));
+
+    const qint64 before = pets();
+    EXPECT_TRUE(content.takesPointerAt(catCentre()));
+    EXPECT_FALSE(content.takesPointerAt(at(20, -180)));
+    content.mousePressed(catCentre());
+    content.mouseReleased(catCentre());
+    EXPECT_EQ(pets(), before + 1);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/art/CatOverlayView.h"
+#include "app/shell/OverlayContent.h"
+
+#include <QTimer>
+
+namespace zovaz {
+
+class CatBrain;
+class Clock;
+class Profile;
+
+// The cat panel's content: hosts the overlay in a panel. Thirty times a second
+// (and after every pointer event) it asks the overlay what changed and has the
+// panel repaint just that; the panel's mouse events drive the overlay's
+// gestures. takesPointerAt() tells the shell whether the panel should take the
+// mouse at a point: exactly where something that answers the pointer is drawn.
+class CatOverlayContent final : public OverlayContent {
+    Q_OBJECT
+public:
+    CatOverlayContent(CatBrain& brain, Profile& profile, const Clock& clock, double catSize = 128,
+                      QObject* parent = nullptr);
+
+    void paint(QPainter& painter, const QRegion& dirty) override;
+    void setPanelSize(const QSize& size) override;
+    void mousePressed(const QPointF& local) override;
+    void mouseMoved(const QPointF& local) override;
+    void mouseReleased(const QPointF& local) override;
+
+    bool takesPointerAt(const QPointF& local);
+    // Asks the panel to repaint what changed since the last time.
+    void refresh();
+    CatOverlayView& view() { return view_; }
+
+private:
+    CatOverlayView view_;
+    const Clock& clock_;
+    QTimer timer_;
+};
+
+} // namespace zovaz
