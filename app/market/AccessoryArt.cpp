@@ -1,5 +1,9 @@
 #include "app/market/AccessoryArt.h"
 
+#include "app/art/Skins.h"
+#include "app/art/SpriteImages.h"
+#include "app/home/PixelSprites.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -97,6 +101,21 @@ Rgb paletteMainColour(const QImage& frame) {
         }
     auto channel = [](int n) { return (16 * n + 8) / 255.0; };
     return {channel((bestKey >> 8) & 15), channel((bestKey >> 4) & 15), channel(bestKey & 15)};
+}
+
+QHash<QChar, QColor> catPalette() {
+    static QHash<QString, QHash<QChar, QColor>> cache;
+    const CatSkin& skin = currentSkin();
+    if (auto it = cache.constFind(skin.id); it != cache.constEnd())
+        return *it;
+    // the first seated frame, cut as a 64-pixel cell whatever the sheet
+    const QList<QImage> frames = spriteFrames(SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1});
+    const Rgb main = paletteMainColour(frames.isEmpty() ? QImage() : frames.first());
+    QHash<QChar, QColor> palette = pxPalette();
+    palette.insert(QLatin1Char('m'), toColor(main));
+    palette.insert(QLatin1Char('d'), toColor(Rgb{main.r * 0.42, main.g * 0.42, main.b * 0.42}));
+    cache.insert(skin.id, palette);
+    return palette;
 }
 
 } // namespace zovaz

@@ -107,3 +107,20 @@ TEST(CatPaletteColour, MissingOrDarkFramesGiveTheStandardOrange) {
     frames::fill(dark, QRect(0, 0, 30, 30), QColor(40, 40, 40));
     EXPECT_EQ(paletteMainColour(dark), orange);
 }
+
+#include "app/art/Skins.h"
+#include "app/home/PixelSprites.h"
+
+TEST(CatPalette, DefaultSpritePaletteWithTheSkinsMainAndDarkColours) {
+    setCurrentSkinIdSource([] { return QStringLiteral("no-such-skin-so-the-default-cat"); });
+    const auto palette = catPalette();
+    setCurrentSkinIdSource({});
+    for (auto it = pxPalette().begin(); it != pxPalette().end(); ++it)
+        if (it.key() != 'm' && it.key() != 'd')
+            EXPECT_EQ(palette.value(it.key()), it.value());
+    const QColor m = palette.value('m'), d = palette.value('d');
+    ASSERT_TRUE(m.isValid());
+    EXPECT_NEAR(d.redF(), m.redF() * 0.42, 0.01);
+    EXPECT_NEAR(d.greenF(), m.greenF() * 0.42, 0.01);
+    EXPECT_NEAR(d.blueF(), m.blueF() * 0.42, 0.01);
+}
