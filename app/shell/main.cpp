@@ -1,3 +1,5 @@
+#include "app/art/CatArtBinding.h"
+#include "app/art/CatOverlayContent.h"
 #include "app/art/Skins.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
@@ -6,7 +8,6 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/MenuController.h"
-#include "app/shell/PlaceholderCatContent.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellWindowsQt.h"
 #include "app/shell/SingleInstance.h"
@@ -81,9 +82,9 @@ int main(int argc, char** argv) {
     AppDelegate& delegate = shell.delegate();
     profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
 
-    // Until the cat's own views are hosted: a small cat where the model puts it.
-    PlaceholderCatContent catView([&cat] { return cat.pose(); }, [&brain] { brain.pet(); });
-    QObject::connect(&brain, &CatBrain::changed, &catView, &PlaceholderCatContent::refresh);
+    // The cat and its world, drawn from the model; it repaints what changed.
+    brain.art = catArtFromSkins();
+    CatOverlayContent catView(brain, profile, SystemClock::shared());
     shell.setCatContent(&catView);
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&delegate] {
