@@ -312,23 +312,51 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance = 2) {
 
 } // namespace
 
-TEST_F(OverlayTest, NothingIsDrawnOutsideTheReportedLayers) {
-    QString error;
-    const auto fixture = OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/busy.json"), &error);
-    ASSERT_TRUE(fixture) << error.toStdString();
-    ASSERT_TRUE(stage.apply(*fixture, &error));
-    const QImage img = stage.picture();
-    QRegion covered;
-    for (const auto& l : overlay.layers(now()))
-        covered += overlay.panelRect(l.rect, panel()).toAlignedRect().adjusted(-1, -1, 1, 1);
-    int outside = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(img.pixel(x, y)) > 0 && !covered.contains(QPoint(x, y))) {
-                ++outside;
-                ADD_FAILURE() << "drawn outside every layer at " << x << "," << y;
+TEST(OverlayPictures, EveryFixtureDrawsItsCatOnlyWhereItsLayersSayAndTheSameEachTime) {
+    struct Case {
+        const char* fixture;
+        const char* mustHave; // a layer the picture must hold
+    };
+    const Case cases[] = {
+        {"sitting", "cat"},     {"walking", "cat"},   {"eating", "furniture:F0"}, {"sleeping", "effect:fx0"},
+        {"ball", "ball"},       {"held", "cat"},      {"carrier", "carrier"},     {"bubble", "bubble"},
+        {"effects", "snow"},    {"accessory", "cat"}, {"busy", "banner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QImage first;
+        for (int run = 0; run < 2; ++run) {
+            OverlayStage stage;
+            QString error;
+            const auto fixture = OverlayStage::readFixture(
+                QStringLiteral(ZOVAZ_RENDER_FIXTURES "/%1.json").arg(QLatin1String(c.fixture)), &error);
+            ASSERT_TRUE(fixture) << error.toStdString();
+            ASSERT_TRUE(stage.apply(*fixture, &error)) << error.toStdString();
+            const QImage img = stage.picture();
+            const QSizeF panel(stage.panelSize());
+            QRegion covered;
+            QStringList keys;
+            for (const auto& l : stage.overlay->layers(stage.clock.now())) {
+                covered += stage.overlay->panelRect(l.rect, panel).toAlignedRect().adjusted(-1, -1, 1, 1);
+                keys << l.key;
             }
-    EXPECT_EQ(outside, 0);
+            EXPECT_TRUE(keys.contains(QLatin1String(c.mustHave))) << keys.join(' ').toStdString();
+            int outside = 0, drawn = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) > 0) {
+                        ++drawn;
+                        if (!covered.contains(QPoint(x, y)))
+                            ++outside;
+                    }
+            EXPECT_GT(drawn, 500);
+            EXPECT_EQ(outside, 0);
+            if (run == 0)
+                first = img;
+            else
+                EXPECT_EQ(img, first); // the same fixture, the same picture
+        }
+    }
 }
 
 TEST_F(OverlayTest, RepaintingTheChangedRegionGivesTheWholePicture) {
@@ -446,4 +474,56 @@ TEST_F(OverlayTest, ThePanelContentAsksForWhatChangedAndPassesThePointerOn) {
     content.mousePressed(catCentre());
     content.mouseReleased(catCentre());
     EXPECT_EQ(pets(), before + 1);
+}
+
+// ---- the sprite and prop painters
+
+#include "app/market/HeadDetection.h"
+
+TEST_F(OverlayTest, SpriteWithoutAccessoriesLeavesTheHeadCacheAlone) {
+    const int before = headCacheSizeForTesting();
+    const SpriteView plain{SpriteAnim{QStringLiteral("zovaz"), 3, 4, 6, 64, 64, -1}, 96, QString(), {}, 0};
+    QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    plain.paint(p, QRectF(QPointF(10, 10), plain.boxSize()), 0.3);
+    p.end();
+    EXPECT_EQ(headCacheSizeForTesting(), before);
+    EXPECT_EQ(plain.boxSize(), QSizeF(96, 96));
+}
+
+TEST_F(OverlayTest, MissingArtFallsBackToEmoji) {
+    // a sheet that does not exist: the cat face in a size x size box, no accessories
+    const SpriteView missing{SpriteAnim{QStringLiteral("no_such_sheet"), 0, 6, 6, 64, 64, -1}, 80, QString(),
+                             {QStringLiteral("crown")}, 0};
+    EXPECT_EQ(missing.boxSize(), QSizeF(80, 80));
+    EXPECT_TRUE(missing.accessoryBounds(0).isEmpty());
+    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    missing.paint(p, QRectF(10, 10, 80, 80), 0);
+    p.end();
+    int drawn = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qAlpha(img.pixel(x, y)) > 0) {
+                ++drawn;
+                EXPECT_TRUE(QRect(10, 10, 80, 80).contains(x, y));
+            }
+    EXPECT_GT(drawn, 100);
+
+    PropArt fish = PropSheets::fish();
+    fish.name = QStringLiteral("no_such_prop");
+    EXPECT_EQ((PropView{fish, 0}.size()), QSizeF(40, 40));
+    EXPECT_EQ((AnimatedPropView{PropSheets::mouse(), 12, false}.at(1.8e9 + 0.37).index), 0);
+    EXPECT_EQ((AnimatedPropView{PropSheets::mouse(), 12, true}.at(978307200.0 + 0.37).index), 0); // 4.44 frames: 4 mod 4
+}
+
+TEST_F(OverlayTest, TheBedTakesTheChosenColourAndOtherPiecesDoNot) {
+    const QImage bed = propFrame(PropSheets::bed(), 0);
+    ASSERT_FALSE(bed.isNull());
+    EXPECT_EQ(hueRotated(bed, 0).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              bed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_NE(hueRotated(bed, 160), bed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ((PropView{PropSheets::post(), 0, 0}.image()), propFrame(PropSheets::post(), 0));
 }
