@@ -1,6 +1,6 @@
 #include "app/home/PixelPalette.h"
 
-#include "platform/core/Assets.h"
+#include "app/art/SpriteImages.h"
 
 #include <QHash>
 
@@ -66,21 +66,12 @@ QHash<QString, QImage>& cropCache() {
     return cache;
 }
 
-// The atlas itself, kept once it has been found; a missing file is looked for
-// again next time.
+// The atlas itself, through the named-image loader, which keeps it once found and
+// looks for a missing one again next time.
 QImage loadAtlas() {
     if (loaderOverride())
         return loaderOverride()();
-    static QImage atlas;
-    if (atlas.isNull()) {
-        const QString path = assetPath(QStringLiteral("ui_sheet"), QStringLiteral("png"));
-        if (!path.isEmpty()) {
-            QImage loaded(path);
-            if (!loaded.isNull())
-                atlas = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        }
-    }
-    return atlas;
+    return cgImageNamed(QStringLiteral("ui_sheet"));
 }
 
 } // namespace

@@ -47,7 +47,7 @@ QImage uiSheetImage(const QString& key, const QRectF& rect);
 QImage uiIcon(int n);
 
 // For tests and tools: replace the atlas loader (an empty function restores the
-// default, the generated "ui_sheet" asset) and look at or empty the crop cache.
+// default, cgImageNamed("ui_sheet")) and look at or empty the crop cache.
 void setUiSheetLoaderForTesting(std::function<QImage()> loader);
 int uiSheetCacheSizeForTesting();
 void clearUiSheetCacheForTesting();
