@@ -70,3 +70,31 @@ TEST(PixelWidgets, ButtonClicksInsideItsFrameOnly) {
     mouse(button, QEvent::MouseButtonRelease, {95, 47}, Qt::NoButton);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(PixelWidgets, WidgetsPaintTheirPaintersAtTheirCorner) {
+    test::UiSheetScope atlas;
+    const auto painted = [](QSize size, const std::function<void(QPainter&)>& paint) {
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        paint(p);
+        return img;
+    };
+    const auto grabbed = [](QWidget& w) {
+        w.setAttribute(Qt::WA_TranslucentBackground);
+        w.setAutoFillBackground(false);
+        w.resize(w.sizeHint());
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+
+    PixelButtonWidget button(QStringLiteral("KAYDET"), 120, 40);
+    const PixelButton painter{false, 120, 40, PixelItem::of(buttonLabel(QStringLiteral("KAYDET")))};
+    EXPECT_EQ(grabbed(button), painted(QSize(120, 43), [&](QPainter& p) { painter.paint(p, QPointF(0, 0)); }));
+
+    NameplateWidget plate(QStringLiteral("ZOVAZ"));
+    const NameplateView view{QStringLiteral("ZOVAZ")};
+    EXPECT_EQ(grabbed(plate), painted(plate.sizeHint(), [&](QPainter& p) { view.paint(p, QPointF(0, 0)); }));
+}
