@@ -34,7 +34,7 @@ CatOverlayView::~CatOverlayView() = default;
 
 // ---- geometry
 
-double CatOverlayView::scale() const { return brain_.scale; }
+double CatOverlayView::scale() const { return std::max(0.1, double(brain_.scale)); }
 
 QSizeF CatOverlayView::sceneSize() const { return motion::sceneSize(brain_.screenWidth, brain_.windowHeight, brain_.scale); }
 
@@ -343,7 +343,7 @@ void CatOverlayView::pointerPressed(const QPointF& panelPoint, const QSizeF& pan
     gesture_ = hitTest(toGround(panelPoint, panel), now);
     if (!gesture_)
         return;
-    gesture_->pressPanel = panelPoint;
+    gesture_->pressGround = toGround(panelPoint, panel);
     change(panelPoint, panel); // a drag with no minimum distance starts at once
 }
 
@@ -360,8 +360,7 @@ void CatOverlayView::pointerReleased(const QPointF& panelPoint, const QSizeF& pa
 void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
     CatBrain& b = brain_;
     Gesture& g = *gesture_;
-    const double s = std::max(0.1, scale());
-    const QPointF d = (panelPoint - g.pressPanel) / s; // scene points, y downward
+    const QPointF d = toGround(panelPoint, panel) - g.pressGround; // scene points, y downward
     const double tw = d.x(), th = d.y();
     switch (g.target) {
     case Target::catPickUp: {
@@ -419,8 +418,7 @@ void CatOverlayView::end(const QPointF& panelPoint, const QSizeF& panel) {
     change(panelPoint, panel);
     const Gesture g = *gesture_;
     gesture_.reset();
-    const double s = std::max(0.1, scale());
-    const QPointF d = (panelPoint - g.pressPanel) / s;
+    const QPointF d = toGround(panelPoint, panel) - g.pressGround;
     switch (g.target) {
     case Target::catPickUp:
         if (b.isHeld) {

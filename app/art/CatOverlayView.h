@@ -85,7 +85,8 @@ private:
     struct Gesture {
         Target target = Target::none;
         QString id;          // the furniture piece
-        QPointF pressPanel;  // where it began
+        QPointF pressGround; // where it began, in ground coordinates: the panel may
+                             // grow or shrink under a drag, its bottom edge stays
         bool inside = true;  // a button: the pointer is still over it
     };
     std::optional<Gesture> hitTest(const QPointF& ground, double now);

@@ -104,6 +104,20 @@ TEST_F(OverlayTest, AHeldCatFollowsThePointerFromWhereItWasPickedUp) {
     overlay.pointerReleased(catCentre() + QPointF(30, -50), panel(), now());
 }
 
+TEST_F(OverlayTest, APanelGrowingUnderTheDragDoesNotMoveTheCat) {
+    // picking the cat up makes the panel taller; its bottom edge stays put
+    const QSizeF small(640, 240), tall(640, 700);
+    const QPointF from = overlay.groundToPanel(small).map(QPointF(300, -50));
+    overlay.pointerPressed(from, small, now());
+    const QPointF up = overlay.groundToPanel(tall).map(QPointF(330, -100));
+    overlay.pointerMoved(up, tall, now());
+    ASSERT_TRUE(cat.isHeld);
+    EXPECT_DOUBLE_EQ(cat.x, 330);
+    EXPECT_DOUBLE_EQ(cat.heldY, 50);
+    overlay.pointerReleased(up, tall, now());
+    EXPECT_EQ(cat.state(), CatState::dropping);
+}
+
 TEST_F(OverlayTest, DragsAreMeasuredInScenePoints) {
     cat.scale = 2;
     cat.screenWidth = 1280;
