@@ -1,6 +1,8 @@
 #include "app/art/CatArtBinding.h"
 #include "app/art/CatOverlayContent.h"
 #include "app/art/Skins.h"
+#include "app/art/SoundCenter.h"
+#include "app/art/SoundOutputQt.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
 #include "app/localisation/L10n.h"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     QtScheduler scheduler;
 
     Random random(std::random_device{}());
+    QtSoundOutput sound;
+    SoundCenter::setSharedOutput(&sound);
 
     // The cat is created with the delegate, before the start-up: it has loaded
     // the saved cat when the start-up starts its timers.
@@ -70,7 +74,7 @@ int main(int argc, char** argv) {
         .random = random,
         .defaults = &defaults,
         .stateFiles = StateFileLocations::standard(),
-        .soundCue = {},
+        .soundCue = [](CatState state) { SoundCenter::shared().playForState(state); },
         .pasteboardChangeCount = {},
     });
     CatBrainShellCat cat(brain);
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
 
     // The cat and its world, drawn from the model; it repaints what changed.
     brain.art = catArtFromSkins();
+    brain.art.meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); };
     CatOverlayContent catView(brain, profile, SystemClock::shared());
     shell.setCatContent(&catView);
 
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
     });
 
     const int rc = app.exec();
+    SoundCenter::setSharedOutput(nullptr);
     terminate();
     gLastSave = nullptr;
     Defaults::setShared(nullptr);

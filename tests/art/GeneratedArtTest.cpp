@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -376,4 +377,41 @@ TEST(GeneratedArt, ManifestMatchesTheCommittedOne) {
     for (int i = 0; i < std::max(a.size(), b.size()); ++i)
         EXPECT_EQ(a.value(i).toStdString(), b.value(i).toStdString())
             << "the generated assets changed; if that was meant, copy build/assets/manifest.txt to resources/assets.manifest";
+}
+
+TEST(GeneratedSounds, EveryKindHasTwoPlayableFiles) {
+    QDir dir(assetDirectory());
+    const QStringList all = dir.entryList({QStringLiteral("*.wav")}, QDir::Files);
+    const auto check = [&](const QString& file) {
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QByteArray b = f.readAll();
+        ASSERT_GT(b.size(), 44);
+        EXPECT_EQ(b.left(4), "RIFF");
+        EXPECT_EQ(b.mid(8, 8), "WAVEfmt ");
+        const auto u16 = [&](int at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; };
+        const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+        EXPECT_EQ(u16(20), 1);   // PCM
+        EXPECT_EQ(u16(22), 1);   // mono
+        EXPECT_EQ(u32(24), 22050);
+        EXPECT_EQ(u16(34), 16);
+        const int samples = u32(40) / 2;
+        EXPECT_EQ(u32(40) + 44, b.size());
+        // between a twentieth of a second and three seconds, and not silent
+        EXPECT_GT(samples, 22050 / 20) << file.toStdString();
+        EXPECT_LT(samples, 22050 * 3) << file.toStdString();
+        int peak = 0;
+        for (int i = 0; i < samples; ++i)
+            peak = std::max(peak, std::abs(int(qint16(u16(44 + 2 * i)))));
+        EXPECT_GT(peak, 8000) << file.toStdString();
+    };
+    for (const QString kind : {"meow", "kitten", "purr", "chirp", "trill", "chatter", "hiss", "growl", "yawn", "mrrp",
+                                "sad", "happy", "angry", "call", "double", "sneeze"}) {
+        const QStringList mine = all.filter(QRegularExpression(QStringLiteral("^cat_%1_").arg(kind)));
+        EXPECT_GE(mine.size(), 2) << kind.toStdString();
+        for (const QString& f : mine)
+            check(f);
+    }
+    ASSERT_TRUE(all.contains(QStringLiteral("Pop.wav")));
+    check(QStringLiteral("Pop.wav"));
 }
