@@ -145,7 +145,7 @@ void drawEffect(Grid& g, const MoveSpec& m, const Pose& p, int i, int n, P off) 
         for (int k = 0; k < shown; ++k)
             width += int(glyph(m.text[k]).value(0).size()) + 1;
         int x = hx - width / 2;
-        const int base = std::max(6, hy - 17);
+        const int base = std::max(4, hy - 24);
         for (int k = 0; k < shown; ++k) {
             const QStringList gl = glyph(m.text[k]);
             const int bob = (k == shown - 1 && i % 2) ? -1 : 0;

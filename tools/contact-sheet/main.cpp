@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
             only << a;
         }
     }
-    const bool extras = rowFrom == 0 && rowTo == 18;
+    // "specials": the skins' extra strips even when only some rows are asked for
+    const bool extras = (rowFrom == 0 && rowTo == 18) || only.removeAll(QStringLiteral("specials")) > 0;
     QString wearing;
     setCurrentSkinIdSource([&] { return wearing; });
     for (const CatSkin& skin : allSkins()) {
