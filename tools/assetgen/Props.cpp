@@ -230,18 +230,18 @@ QImage bed(const QHash<QString, QList<QRgb>>& v) {
     QHash<char, QRgb> p = basePalette();
     setVariant(p, variant(v, QStringLiteral("cat_bed"), 0));
     Grid g(64, 48);
-    g.ellipse(P{32, 22}, 29, 8, Paint{'A', 'L', 'B', 0, 0});
-    g.ellipse(P{32, 20}, 23, 4.5, Paint{'c', 'c', 'C', 1, 0});
-    for (int y = 22; y < 29; ++y)
-        for (int x = 4; x < 60; ++x) {
-            const double nx = (x + 0.5 - 32) / 28.0;
-            if (y > 25 && std::abs(nx) > 1.0 - (y - 25) * 0.08)
+    // the raised back rim, the cushion inside, then the front wall
+    g.ellipse(P{32, 17}, 29, 9, Paint{'A', 'L', 'B', 0, 0});
+    g.ellipse(P{32, 19}, 23, 5.5, Paint{'c', 'c', 'C', 1, 0});
+    for (int y = 20; y < 30; ++y)
+        for (int x = 3; x < 61; ++x) {
+            const double nx = (x + 0.5 - 32) / 29.0;
+            if (y > 25 && std::abs(nx) > 1.0 - (y - 25) * 0.09)
                 continue;
-            g.set(x, y, x > 52 ? 'B' : 'A');
+            g.set(x, y, x > 53 ? 'B' : (y == 20 ? 'L' : 'A'));
         }
-    g.rect(8, 29, 48, 1, 'D');
-    for (int x = 10; x < 56; x += 6)
-        g.set(x, 25, 'L');
+    for (int x = 9; x < 56; x += 7)
+        g.stamp(x, 24, {"L.L", ".L."});
     g.outline('o');
     return g.toImage(p);
 }
