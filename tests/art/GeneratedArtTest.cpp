@@ -3,6 +3,8 @@
 // eyes of the cat, its main colour, the ground line, the carrier's window).
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/market/AccessoryArt.h"
+#include "app/market/HeadDetection.h"
 #include "platform/core/Assets.h"
 
 #include <gtest/gtest.h>
@@ -35,112 +37,6 @@ struct Pixels {
     bool dark(int x, int y) const { const uchar* p = px(x, y); return p[3] > 200 && p[0] + p[1] + p[2] <= 224; }
     bool bright(int x, int y) const { const uchar* p = px(x, y); return p[3] > 200 && p[0] > 235 && p[1] > 235 && p[2] > 235; }
 };
-
-long whole(double v) { return std::lround(v); }
-
-struct Head {
-    double x, top, w;
-    std::optional<std::pair<double, double>> eye;
-};
-
-// The head and eye finder that places accessories on the cat, as a reference.
-std::optional<std::pair<double, double>> findEyes(const Pixels& p, int top, double cx, double hw) {
-    const int x0 = std::max(int(cx - 0.75 * hw), 2), x1 = std::min(p.w() - 5, int(cx + 0.75 * hw));
-    const int y0 = std::max(top + 2, 2), y1 = std::min(top + int(1.15 * hw), p.h() - 4);
-    if (x0 >= x1 || y0 >= y1)
-        return std::nullopt;
-    const auto all = [&](int x, int y, bool (Pixels::*f)(int, int) const) {
-        return (p.*f)(x, y) && (p.*f)(x + 1, y) && (p.*f)(x, y + 1) && (p.*f)(x + 1, y + 1);
-    };
-    std::vector<std::pair<double, double>> c;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (all(x, y, &Pixels::dark) && ((x >= 2 && all(x - 2, y, &Pixels::bright)) || all(x + 2, y, &Pixels::bright)))
-                c.emplace_back(x + 1, y + 1);
-    std::optional<std::pair<double, double>> best;
-    double score = 1e9;
-    for (size_t i = 0; i < c.size(); ++i)
-        for (size_t j = i + 1; j < c.size(); ++j) {
-            const double dx = std::abs(c[i].first - c[j].first), dy = std::abs(c[i].second - c[j].second);
-            if (dy > 1.6 || dx < 0.2 * hw || dx > 0.75 * hw)
-                continue;
-            const std::pair<double, double> mid{(c[i].first + c[j].first) / 2, (c[i].second + c[j].second) / 2};
-            const double s = std::abs(mid.first - cx) + 0.15 * mid.second;
-            if (s < score) {
-                score = s;
-                best = mid;
-            }
-        }
-    return best;
-}
-
-std::optional<Head> detectHead(const QImage& image, int h, bool narrow) {
-    const Pixels p(image);
-    int minX = -1, maxX = -1;
-    for (int x = 0; x < p.w(); ++x)
-        for (int y = 0; y < p.h(); ++y)
-            if (p.opaque(x, y)) {
-                if (minX < 0)
-                    minX = x;
-                maxX = x;
-                break;
-            }
-    if (minX < 0)
-        return std::nullopt;
-    if (narrow)
-        maxX = minX + int(0.55 * (maxX - minX + 1));
-    const int t = std::max<int>(whole(0.18 * h), 2), u = std::max<int>(whole(0.22 * h), 3);
-    std::vector<int> firstRow(p.w(), -1), headRow(p.w(), -1);
-    for (int x = minX; x <= maxX && x < p.w(); ++x) {
-        int y0 = -1;
-        for (int y = 0; y < p.h(); ++y)
-            if (p.opaque(x, y)) {
-                y0 = y;
-                break;
-            }
-        if (y0 < 0)
-            continue;
-        firstRow[x] = y0;
-        const int yy = std::min(y0 + t, p.h() - 1);
-        if (p.opaque(x, yy)) {
-            int l = x, r = x;
-            while (l > 0 && p.opaque(l - 1, yy))
-                --l;
-            while (r < p.w() - 1 && p.opaque(r + 1, yy))
-                ++r;
-            if (r - l + 1 >= u)
-                headRow[x] = y0;
-        }
-    }
-    const bool any = std::any_of(headRow.begin(), headRow.end(), [](int v) { return v >= 0; });
-    const std::vector<int>& rows = any ? headRow : firstRow;
-    int minTop = 1 << 30, xTop = -1;
-    for (int x = 0; x < p.w(); ++x)
-        if (rows[x] >= 0 && rows[x] < minTop) {
-            minTop = rows[x];
-            xTop = x;
-        }
-    const int thr = minTop + std::max<int>(whole(h / 9.0), 2);
-    int left = xTop, right = xTop;
-    while (left - 1 >= minX && rows[left - 1] >= 0 && rows[left - 1] <= thr)
-        --left;
-    while (right + 1 <= maxX && rows[right + 1] >= 0 && rows[right + 1] <= thr)
-        ++right;
-    const double cx = (left + right + 1) / 2.0;
-    const int row = std::min(minTop + t, p.h() - 1);
-    const int c = std::clamp(int(cx), 0, p.w() - 1);
-    int span = 0;
-    if (p.opaque(c, row)) {
-        int l = c, r = c;
-        while (l > 0 && p.opaque(l - 1, row))
-            --l;
-        while (r < p.w() - 1 && p.opaque(r + 1, row))
-            ++r;
-        span = r - l + 1;
-    }
-    const double hw = std::min(0.6 * h, std::max(double(span), 0.22 * h));
-    return Head{cx, double(minTop), hw, findEyes(p, minTop, cx, hw)};
-}
 
 // The fur colour of each skin, from the art sources.
 QHash<QString, QRgb> furColours() {
@@ -243,9 +139,9 @@ TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
             ASSERT_TRUE(head.has_value()) << skin.id.toStdString() << " row " << row;
             ASSERT_TRUE(head->eye.has_value()) << skin.id.toStdString() << " row " << row << " frame " << frame;
             // the eye point lies in the upper part of the head, near its middle
-            EXPECT_LT(std::abs(head->eye->first - head->x), 0.3 * head->w) << skin.id.toStdString() << " row " << row;
-            EXPECT_GT(head->eye->second, head->top + 4) << skin.id.toStdString() << " row " << row;
-            EXPECT_LT(head->eye->second, head->top + 1.15 * head->w) << skin.id.toStdString() << " row " << row;
+            EXPECT_LT(std::abs(head->eye->x() - head->x), 0.3 * head->w) << skin.id.toStdString() << " row " << row;
+            EXPECT_GT(head->eye->y(), head->top + 4) << skin.id.toStdString() << " row " << row;
+            EXPECT_LT(head->eye->y(), head->top + 1.15 * head->w) << skin.id.toStdString() << " row " << row;
         }
         // while stretching, the head is in the left part of the figure
         for (const QImage& f : spriteFrames(SpriteAnim{"zovaz", 4, 10, 8, 64, 64, -1})) {
@@ -276,6 +172,11 @@ TEST(GeneratedArt, MainColourIsTheFur) {
         const QRgb c = fur.value(skin.id);
         const int key = (qRed(c) >> 4) << 8 | (qGreen(c) >> 4) << 4 | (qBlue(c) >> 4);
         EXPECT_EQ(mainColourKey(frames[0]), key) << skin.id.toStdString();
+        // and the palette that draws parts of the cat finds the same colour
+        const Rgb main = paletteMainColour(frames[0]);
+        EXPECT_NEAR(main.r, ((qRed(c) >> 4) * 16 + 8) / 255.0, 1e-6) << skin.id.toStdString();
+        EXPECT_NEAR(main.g, ((qGreen(c) >> 4) * 16 + 8) / 255.0, 1e-6) << skin.id.toStdString();
+        EXPECT_NEAR(main.b, ((qBlue(c) >> 4) * 16 + 8) / 255.0, 1e-6) << skin.id.toStdString();
     }
 }
 
