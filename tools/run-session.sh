@@ -3,6 +3,8 @@
 # seconds until it ends.
 set -uo pipefail
 app=$1
+# The dock the cat lives on.
+"$(dirname "$0")/start-dock.sh"
 "$app" &
 pid=$!
 trap 'kill -TERM $pid 2>/dev/null; wait $pid; exit 0' INT TERM

@@ -189,6 +189,10 @@ public:
     void placeBowl();
     void dropQuitFish(std::optional<double> iconX, double portion);
 
+    // ---- a new Dock badge (app/shell/CatBadgeReaction.cpp) ------------------
+    // Turns to the icon at iconX with a speech balloon, at most every 20 s.
+    void reactToBadge(double iconX);
+
     // ---- toys, ball and mouse (CatToys.cpp) ---------------------------------
     void setToyMode(ToyMode mode);
     void updateToyChase(double now, double dt);

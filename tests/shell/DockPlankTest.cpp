@@ -1,4 +1,8 @@
 #include "PlankSession.h"
+#include "cat/CatFixture.h"
+
+#include "app/shell/AppTracker.h"
+#include "app/shell/DockScanner.h"
 
 #include "platform/linux/LauncherEntryBadges.h"
 #include "platform/linux/PlankDock.h"
@@ -6,12 +10,15 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace zovaz;
+using zovaz::test::CatFixture;
 using zovaz::test::PlankSession;
 
 namespace {
@@ -30,7 +37,9 @@ protected:
             return;
         session->addApp(QStringLiteral("zovaz-alpha"), QStringLiteral("Alpha"), QStringLiteral("/bin/true"));
         session->addApp(QStringLiteral("zovaz-beta"), QStringLiteral("Beta"), QStringLiteral("/bin/true"));
-        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"), QStringLiteral("/bin/true"));
+        // Gamma is a real X11 program: the quit test runs it.
+        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"),
+                        QStringLiteral(ZOVAZ_FAKE_APP " zovaz-gamma ZovazGamma"), QStringLiteral("ZovazGamma"));
         session->addLauncher(QStringLiteral("trash"), QStringLiteral("docklet://trash"));
         PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
                                  QStringLiteral("['zovaz-alpha.dockitem', 'zovaz-beta.dockitem', 'zovaz-gamma.dockitem', 'trash.dockitem']")});
@@ -164,6 +173,119 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     ASSERT_EQ(bottom.size(), 4u);
     EXPECT_GT(bottom.back().minX, bottom.front().maxX);
     EXPECT_FALSE(dock->setOrientation(QStringLiteral("diagonal")));
+}
+
+
+// The cat on the real Plank: the shell's side, with the first screen as the
+// cat's screen (no window manager here: no space is kept for the dock).
+struct PlankWorld {
+    CatFixture f;
+    std::unique_ptr<CatBrain> cat = f.make();
+    QtScheduler timers;
+    DockScanner scanner;
+
+    explicit PlankWorld(Dock& dock)
+        : scanner(dock, *cat, timers,
+                  DockHost{.catScreen =
+                               [] {
+                                   const QRect g = QGuiApplication::primaryScreen()->geometry();
+                                   return std::optional(ScreenFrames{QRectF(0, 0, g.width(), g.height()), QRectF(0, 0, g.width(), g.height())});
+                               },
+                           .firstScreenHeight = [] { return std::optional<double>(QGuiApplication::primaryScreen()->geometry().height()); },
+                           .pointer = {},
+                           .catPanelExists = {},
+                           .catPanelVisible = {},
+                           .orderPanelsOut = {},
+                           .orderPanelsFront = {},
+                           .userHidden = {},
+                           .inform = {}}) {}
+};
+
+TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
+    PlankWorld w(*dock);
+    w.scanner.rescanDock();
+    ASSERT_TRUE(w.cat->menuStats.dockTracked());
+    const std::vector<DockItem> items = w.scanner.dockCache();
+    ASSERT_EQ(items.size(), 4u);
+    const double s = 48.0 / 58.0; // Plank's 48-point icons
+    EXPECT_NEAR(w.cat->scale, s, 1e-9);
+    EXPECT_DOUBLE_EQ(w.cat->minX, items.front().minX / s + 50);
+    EXPECT_DOUBLE_EQ(w.cat->maxX, items.back().maxX / s - 50);
+    ASSERT_TRUE(w.cat->trashX);
+    EXPECT_DOUBLE_EQ(*w.cat->trashX, hover(QStringLiteral("docklet://trash")).x() / s);
+    ASSERT_EQ(w.cat->dockIcons.size(), 3u);
+    EXPECT_EQ(w.cat->dockIcons[1].title, QStringLiteral("Beta"));
+    EXPECT_DOUBLE_EQ(w.cat->dockIcons[1].x, hover(appUri(QStringLiteral("zovaz-beta"))).x() / s);
+
+    // Beta gets a count: at the next reading the cat turns to it.
+    auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("beta")));
+    QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/beta"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                                     QStringLiteral("Update"));
+    update << QStringLiteral("application://zovaz-beta.desktop")
+           << QVariantMap{{QStringLiteral("count"), qint64(2)}, {QStringLiteral("count-visible"), true}};
+    app->send(update);
+    ASSERT_TRUE(PlankSession::waitFor([&] { return badges->badgeFor(QStringLiteral("zovaz-beta.desktop")) == QLatin1String("2"); }, 5000));
+    w.cat->x = 0;
+    w.scanner.rescanDock();
+    EXPECT_EQ(w.cat->state, CatState::lookingAtIcon);
+    EXPECT_TRUE(w.cat->facingRight);
+    app.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("beta"));
+}
+
+TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
+    PlankWorld w(*dock);
+    w.scanner.rescanDock();
+    ASSERT_EQ(w.cat->dockIcons.size(), 3u);
+
+    ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
+    ASSERT_TRUE(dock->restart());
+    ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    w.scanner.rescanDock();
+    EXPECT_TRUE(w.cat->dockIcons.empty());
+    EXPECT_FALSE(w.cat->menuStats.dockHorizontal());
+    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+
+    std::optional<bool> moved;
+    w.scanner.moveDockToBottom([&](bool ok) { moved = ok; });
+    ASSERT_TRUE(PlankSession::waitFor([&] { return moved.has_value(); }, 10000));
+    EXPECT_TRUE(*moved);
+    EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
+    // Plank may still be starting at the two-second check; the 3 s rescans catch up.
+    ASSERT_TRUE(PlankSession::waitFor([&] {
+        settle();
+        w.scanner.rescanDock();
+        return w.cat->dockIcons.size() == 3;
+    }, 30000));
+    EXPECT_TRUE(w.cat->menuStats.dockTracked());
+}
+
+TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
+    PlankWorld w(*dock);
+    w.scanner.rescanDock();
+    ASSERT_TRUE(w.cat->menuStats.dockTracked());
+    AppTracker tracker(*x11, *w.cat, w.scanner, w.f.clock, &w.f.profile);
+    tracker.snapshotRunningApps();
+
+    QProcess gamma;
+    gamma.start(QStringLiteral(ZOVAZ_FAKE_APP), {QStringLiteral("zovaz-gamma"), QStringLiteral("ZovazGamma"), QStringLiteral("60")});
+    ASSERT_TRUE(gamma.waitForStarted(5000));
+    const qint32 pid = qint32(gamma.processId());
+    ASSERT_TRUE(PlankSession::waitFor([&] { return tracker.regularPIDs().contains(pid); }, 10000)); // the launch, as X11 tells it
+    const auto& seen = tracker.runningSnapshot().at(pid);
+    EXPECT_EQ(seen.name, QStringLiteral("Gamma"));
+    EXPECT_EQ(seen.bundleID, QStringLiteral("zovaz-gamma.desktop"));
+
+    gamma.terminate();
+    ASSERT_TRUE(gamma.waitForFinished(5000));
+    ASSERT_TRUE(PlankSession::waitFor([&] { return w.f.profile.counter(QStringLiteral("quits")) > 0; }, 10000));
+    tracker.snapshotRunningApps(); // the scan finds it gone too
+    EXPECT_EQ(w.f.profile.counter(QStringLiteral("quits")), 1);
+    EXPECT_EQ(w.cat->menuStats.lastQuit(), QStringLiteral("Gamma (bildirim)"));
+    ASSERT_EQ(w.cat->fishes->size(), 1u);
+    const double s = std::max<double>(w.cat->scale, 0.1);
+    EXPECT_DOUBLE_EQ(w.cat->fishes->back().fromX, hover(appUri(QStringLiteral("zovaz-gamma"))).x() / s);
+    EXPECT_DOUBLE_EQ(w.cat->fishes->back().portion, 20);
 }
 
 } // namespace

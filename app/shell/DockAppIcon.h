@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace zovaz {
+
+// The icon of the application at a Dock item's URL (its desktop file): the
+// entry's Icon= through the icon theme, or the image file it names. Cached by
+// path for the life of the process; none without a URL or an icon.
+std::optional<QImage> dockAppIcon(const QUrl& url);
+
+// Replaces how an icon is looked up for a path (tests); the default is the
+// desktop entry's Icon= through the theme. Does not empty the cache.
+void setDockAppIconLoader(std::function<QImage(const QString& path)> loader);
+
+} // namespace zovaz

@@ -1,0 +1,215 @@
+#include "app/shell/DockScanner.h"
+
+#include "app/cat/CatBrain.h"
+#include "platform/core/Scheduler.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+const QString kApplication = QStringLiteral("AXApplicationDockItem");
+const QString kTrash = QStringLiteral("AXTrashDockItem");
+
+// An optional sign followed by digits.
+std::optional<double> wholeNumber(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!re.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = s.toLongLong(&ok);
+    if (ok)
+        return double(v);
+    return s.toDouble(); // beyond 64 bits: close enough to compare
+}
+} // namespace
+
+DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, DockHost host, QObject* parent)
+    : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {}
+
+bool DockScanner::isBottom(const std::optional<QString>& orientation) {
+    return !orientation || *orientation == QLatin1String("bottom");
+}
+
+std::optional<double> DockScanner::scaleForIconWidth(double w) {
+    if (!(w > 10))
+        return std::nullopt;
+    return std::clamp(w / 58.0, 0.3, 2.0);
+}
+
+bool DockScanner::isNewBadge(const QString& badge, const QString& old) {
+    if (badge.isEmpty())
+        return false;
+    if (old.isEmpty())
+        return true;
+    const auto b = wholeNumber(badge);
+    const auto o = wholeNumber(old);
+    return b && o && *b > *o;
+}
+
+std::optional<ScreenFrames> DockScanner::catScreen() const {
+    return host_.catScreen ? host_.catScreen() : std::nullopt;
+}
+
+std::optional<double> DockScanner::dockTop() const {
+    if (dockCache_.empty())
+        return std::nullopt;
+    double top = dockCache_.front().minYTop;
+    for (const DockItem& it : dockCache_)
+        top = std::min(top, it.minYTop);
+    return top;
+}
+
+void DockScanner::setTracked(bool tracked) { brain_.menuStats.setDockTracked(tracked); }
+
+void DockScanner::rescanDock() {
+    // 1. The cat's screen.
+    const std::optional<ScreenFrames> screen = catScreen();
+    if (!screen)
+        return;
+    const QRectF F = screen->frame;
+    const double fMinX = F.x();
+    const double fMaxX = F.x() + F.width();
+    const auto panelExists = [&] { return host_.catPanelExists && host_.catPanelExists(); };
+    const auto panelVisible = [&] { return host_.catPanelVisible && host_.catPanelVisible(); };
+
+    // 2.-3. Orientation.
+    const bool horizontal = isBottom(dock_.orientation());
+    brain_.menuStats.setDockHorizontal(horizontal);
+    if (!horizontal) {
+        brain_.dockIcons = std::vector<DockIcon>{};
+        if (panelExists() && panelVisible() && host_.orderPanelsOut)
+            host_.orderPanelsOut();
+        setTracked(false);
+        return;
+    }
+    // 4. Back at the bottom: show the cat again unless the user hid it.
+    const bool hidden = host_.userHidden && host_.userHidden();
+    if (!hidden && panelExists() && !panelVisible() && host_.orderPanelsFront)
+        host_.orderPanelsFront();
+
+    // 5. Permission.
+    if (!dock_.mayRead(false)) {
+        setTracked(false);
+        return;
+    }
+    // 6. The pointer near the Dock: the Dock may be magnified; keep the last reading.
+    if (!dockCache_.empty() && host_.pointer) {
+        const std::optional<QPointF> p = host_.pointer();
+        if (p && p->y() < screen->visibleFrame.y() + 110)
+            return;
+    }
+    // 7. The items.
+    std::vector<DockItem> items = dock_.readItems();
+    if (items.empty()) {
+        setTracked(false);
+        return;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DockItem& a, const DockItem& b) { return a.minX < b.minX; });
+    // 8. Validity.
+    const DockItem& first = items.front();
+    const DockItem& last = items.back();
+    const bool valid = last.maxX - first.minX > 200 && first.minX >= fMinX - 2 && last.maxX <= fMaxX + 2;
+    if (!valid) {
+        setTracked(false);
+        return;
+    }
+    // 9.
+    setTracked(true);
+    // 10. The application items.
+    std::vector<const DockItem*> apps;
+    for (const DockItem& it : items)
+        if (it.subrole == kApplication)
+            apps.push_back(&it);
+    // 11. The cat's size.
+    if (brain_.menuStats.autoScale()) {
+        if (!apps.empty()) {
+            double w = apps.front()->maxX - apps.front()->minX;
+            for (const DockItem* a : apps)
+                w = std::min(w, a->maxX - a->minX);
+            if (const auto s = scaleForIconWidth(w); s && std::abs(*s - brain_.scale) > 0.04)
+                brain_.scale = *s;
+        }
+    } else if (brain_.scale != 1.0) {
+        brain_.scale = 1.0;
+    }
+    // 12. The walking range.
+    const double s = brain_.scale;
+    brain_.minX = (first.minX - fMinX) / s + 50;
+    brain_.maxX = std::max(brain_.minX + 100, (last.maxX - fMinX) / s - 50);
+    brain_.clampToScreen();
+    // 13. The trash.
+    std::optional<double> trash;
+    for (const DockItem& it : items)
+        if (it.subrole == kTrash) {
+            trash = ((it.minX + it.maxX) * 0.5 - fMinX) / s;
+            break;
+        }
+    brain_.trashX = trash;
+    // 14. Badges.
+    checkDockBadges(items, fMinX, s);
+    // 15.
+    dockCache_ = items;
+    // 16. The icons the cat can use.
+    const double H = (host_.firstScreenHeight ? host_.firstScreenHeight() : std::nullopt).value_or(F.height());
+    std::vector<DockIcon> icons;
+    for (const DockItem* a : apps) {
+        if (a->url.isEmpty())
+            continue;
+        const double x = ((a->minX + a->maxX) * 0.5 - fMinX) / s;
+        const QRectF rect(a->minX - fMinX, H - (a->minYTop + a->height) - F.y(), a->maxX - a->minX, a->height);
+        icons.push_back(DockIcon::make(a->title, a->url, x, rect));
+    }
+    brain_.dockIcons = std::move(icons);
+}
+
+void DockScanner::checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale) {
+    QHash<QString, QString> current;
+    for (const DockItem& it : items)
+        if (it.subrole == kApplication)
+            current.insert(it.title, it.badge);
+    if (badgesPrimed_) {
+        for (const DockItem& it : items) {
+            if (it.subrole != kApplication || it.badge.isEmpty())
+                continue;
+            if (isNewBadge(it.badge, lastBadges_.value(it.title))) {
+                brain_.reactToBadge(((it.minX + it.maxX) * 0.5 - screenMinX) / std::max(scale, 0.1));
+                break;
+            }
+        }
+    }
+    lastBadges_ = std::move(current);
+    badgesPrimed_ = true;
+}
+
+void DockScanner::moveDockToBottom(std::function<void(bool)> completion) {
+    dock_.setOrientation(QStringLiteral("bottom"));
+    dock_.restart();
+    QPointer<DockScanner> self(this);
+    scheduler_.after(2.0, [self, completion = std::move(completion)] {
+        if (self)
+            self->recheckDockOrientation(completion);
+    });
+}
+
+void DockScanner::recheckDockOrientation(std::function<void(bool)> completion) {
+    const std::optional<QString> orientation = dock_.orientation();
+    rescanDock();
+    const bool bottom = isBottom(orientation);
+    if (!bottom)
+        dock_.openSettings();
+    if (completion)
+        completion(bottom);
+}
+
+void DockScanner::requestAccessibilityAccess() {
+    dock_.mayRead(true);
+    if (host_.inform)
+        host_.inform(dock_.explanation());
+}
+
+} // namespace zovaz

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/shell/Dock.h"
+#include "app/shell/ShellRecords.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+class CatBrain;
+class Scheduler;
+
+// A screen in screen coordinates: points, y upward from the bottom of the
+// first screen. The visible frame leaves out the Dock band at the bottom.
+struct ScreenFrames {
+    QRectF frame;
+    QRectF visibleFrame;
+};
+
+// What the Dock reading needs of the application around it. Every member may
+// be left empty: a missing answer counts as "none" / false, a missing action
+// does nothing.
+struct DockHost {
+    std::function<std::optional<ScreenFrames>()> catScreen;
+    // Height of the first screen's frame; none when there is no screen list.
+    std::function<std::optional<double>()> firstScreenHeight;
+    // The mouse pointer, screen coordinates.
+    std::function<std::optional<QPointF>()> pointer;
+    std::function<bool()> catPanelExists;
+    std::function<bool()> catPanelVisible;
+    std::function<void()> orderPanelsOut;   // both panels
+    std::function<void()> orderPanelsFront; // both panels, whatever application is active
+    std::function<bool()> userHidden;
+    // Tells the user something (a Turkish base text).
+    std::function<void(const QString&)> inform;
+};
+
+// Reads the Dock every few seconds and keeps the cat's walking range, size,
+// trash and icons on it; notices new badges; moves the Dock to the bottom.
+// Main thread only.
+class DockScanner : public QObject {
+    Q_OBJECT
+public:
+    DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, DockHost host, QObject* parent = nullptr);
+
+    // Reads the Dock and updates everything derived from it (every 3 s, at
+    // start-up, after a screen change and after the Dock moved).
+    void rescanDock();
+    // Moves the Dock to the bottom; 2 s later tells `completion` whether it is there.
+    void moveDockToBottom(std::function<void(bool)> completion = {});
+    void recheckDockOrientation(std::function<void(bool)> completion);
+    // Nothing to grant on Linux: asks the Dock (which answers at once) and tells
+    // the user where the cat's Dock comes from.
+    void requestAccessibilityAccess();
+    // Finds the first new badge among the items and lets the cat look at it.
+    void checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale);
+
+    // The last valid reading (empty before the first one).
+    const std::vector<DockItem>& dockCache() const { return dockCache_; }
+    const QHash<QString, QString>& lastBadges() const { return lastBadges_; }
+    bool badgesPrimed() const { return badgesPrimed_; }
+    std::optional<ScreenFrames> catScreen() const;
+    // Top edge of the highest item of the last valid reading, in window-list
+    // space; none before the first one. The Dock band's top where the window
+    // manager reserves no space for the Dock.
+    std::optional<double> dockTop() const;
+
+    Dock& dock() const { return dock_; }
+
+    static bool isBottom(const std::optional<QString>& orientation);
+    // The cat's size for the smallest application icon width w, or none when
+    // w is too small to tell: w / 58 within 0.3 … 2.0.
+    static std::optional<double> scaleForIconWidth(double w);
+    // Whether `badge` is a new badge over `old`.
+    static bool isNewBadge(const QString& badge, const QString& old);
+
+private:
+    void setTracked(bool tracked);
+
+    Dock& dock_;
+    CatBrain& brain_;
+    Scheduler& scheduler_;
+    DockHost host_;
+    std::vector<DockItem> dockCache_;
+    QHash<QString, QString> lastBadges_;
+    bool badgesPrimed_ = false;
+};
+
+} // namespace zovaz
