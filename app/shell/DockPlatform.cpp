@@ -1,0 +1,32 @@
+#include "app/shell/DockPlatform.h"
+
+#include "app/shell/AppTracker.h"
+#include "platform/linux/LauncherEntryBadges.h"
+#include "platform/linux/PlankDock.h"
+#include "platform/linux/X11RunningApps.h"
+#include "platform/sim/SimulatedDock.h"
+
+namespace zovaz {
+
+DockPlatform::DockPlatform() = default;
+DockPlatform::DockPlatform(DockPlatform&&) noexcept = default;
+DockPlatform& DockPlatform::operator=(DockPlatform&&) noexcept = default;
+DockPlatform::~DockPlatform() = default;
+
+RunningApps& DockPlatform::runningApps() const { return *x11; }
+
+DockPlatform DockPlatform::create() {
+    DockPlatform p;
+    p.x11 = std::make_unique<X11RunningApps>(AppTracker::ownBundleID());
+    const QString file = qEnvironmentVariable("ZOVAZ_DOCK_FILE");
+    if (!file.isEmpty()) {
+        p.dock = std::make_unique<SimulatedDock>(file);
+        return p;
+    }
+    p.badges = std::make_unique<LauncherEntryBadges>();
+    X11RunningApps* x11 = p.x11.get();
+    p.dock = std::make_unique<PlankDock>(p.badges.get(), [x11] { return x11->dockWindowFrame(); });
+    return p;
+}
+
+} // namespace zovaz

@@ -1,0 +1,44 @@
+#include "app/shell/DockAppIcon.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+TEST(DockAppIcon, LooksEachPathUpOnceAndKeepsIt) {
+    QStringList asked;
+    setDockAppIconLoader([&](const QString& path) {
+        asked << path;
+        if (path.endsWith(QLatin1String("none.desktop")))
+            return QImage();
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    EXPECT_FALSE(dockAppIcon(QUrl()));
+    const QUrl files = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/files-test.desktop"));
+    ASSERT_TRUE(dockAppIcon(files));
+    EXPECT_EQ(dockAppIcon(files)->size(), QSize(4, 4));
+    const QUrl none = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/none.desktop"));
+    EXPECT_FALSE(dockAppIcon(none));
+    EXPECT_FALSE(dockAppIcon(none));
+    EXPECT_EQ(asked, (QStringList{files.toLocalFile(), none.toLocalFile()}));
+    setDockAppIconLoader({});
+}
+
+TEST(DockAppIcon, TakesTheIconThatTheDesktopEntryNames) {
+    QTemporaryDir dir;
+    QImage png(16, 16, QImage::Format_ARGB32);
+    png.fill(Qt::blue);
+    ASSERT_TRUE(png.save(dir.filePath(QStringLiteral("icon.png"))));
+    QFile entry(dir.filePath(QStringLiteral("app.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=App\nIcon=%1\n").arg(dir.filePath(QStringLiteral("icon.png"))).toUtf8());
+    entry.close();
+    const auto icon = dockAppIcon(QUrl::fromLocalFile(entry.fileName()));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+    EXPECT_EQ(icon->pixelColor(3, 3), QColor(Qt::blue));
+}
