@@ -13,9 +13,11 @@
 namespace zovaz {
 
 AppTracker::AppTracker(RunningApps& apps, CatBrain& brain, DockScanner& dock, Clock& clock, Profile* profile, QObject* parent)
-    : QObject(parent), apps_(apps), brain_(brain), dock_(dock), clock_(clock), profile_(profile) {
-    connect(&apps_, &RunningApps::launched, this, &AppTracker::appLaunched);
-    connect(&apps_, &RunningApps::terminated, this, &AppTracker::appTerminated);
+    : QObject(parent), apps_(apps), brain_(brain), dock_(dock), clock_(clock), profile_(profile) {}
+
+void AppTracker::observeApplications() {
+    connect(&apps_, &RunningApps::launched, this, &AppTracker::appLaunched, Qt::UniqueConnection);
+    connect(&apps_, &RunningApps::terminated, this, &AppTracker::appTerminated, Qt::UniqueConnection);
 }
 
 Profile& AppTracker::profile() const { return profile_ ? *profile_ : Profile::shared(); }

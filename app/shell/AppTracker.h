@@ -38,6 +38,9 @@ public:
 
     // Takes the snapshot and handles the quits it reveals (at start-up and every second).
     void snapshotRunningApps();
+    // Follows the launch and quit notifications from now on (start-up, after
+    // the first snapshot). Calling it again changes nothing.
+    void observeApplications();
     // The launch and quit notifications (connected to the RunningApps signals).
     void appLaunched(const RunningApp& app);
     void appTerminated(const RunningApp& app);

@@ -51,7 +51,7 @@ bool DockScanner::isNewBadge(const QString& badge, const QString& old) {
     return b && o && *b > *o;
 }
 
-std::optional<ScreenFrames> DockScanner::catScreen() const {
+std::optional<ScreenInfo> DockScanner::catScreen() const {
     return host_.catScreen ? host_.catScreen() : std::nullopt;
 }
 
@@ -68,7 +68,7 @@ void DockScanner::setTracked(bool tracked) { brain_.menuStats.setDockTracked(tra
 
 void DockScanner::rescanDock() {
     // 1. The cat's screen.
-    const std::optional<ScreenFrames> screen = catScreen();
+    const std::optional<ScreenInfo> screen = catScreen();
     if (!screen)
         return;
     const QRectF F = screen->frame;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/Dock.h"
+#include "app/shell/PanelRules.h"
 #include "app/shell/ShellRecords.h"
 
 #include <QHash>
@@ -17,18 +18,13 @@ namespace zovaz {
 class CatBrain;
 class Scheduler;
 
-// A screen in screen coordinates: points, y upward from the bottom of the
-// first screen. The visible frame leaves out the Dock band at the bottom.
-struct ScreenFrames {
-    QRectF frame;
-    QRectF visibleFrame;
-};
-
 // What the Dock reading needs of the application around it. Every member may
 // be left empty: a missing answer counts as "none" / false, a missing action
 // does nothing.
+// Screens are in screen coordinates (points, y upward from the bottom of the
+// first screen); their visible frame leaves out the Dock band.
 struct DockHost {
-    std::function<std::optional<ScreenFrames>()> catScreen;
+    std::function<std::optional<ScreenInfo>()> catScreen;
     // Height of the first screen's frame; none when there is no screen list.
     std::function<std::optional<double>()> firstScreenHeight;
     // The mouse pointer, screen coordinates.
@@ -66,7 +62,7 @@ public:
     const std::vector<DockItem>& dockCache() const { return dockCache_; }
     const QHash<QString, QString>& lastBadges() const { return lastBadges_; }
     bool badgesPrimed() const { return badgesPrimed_; }
-    std::optional<ScreenFrames> catScreen() const;
+    std::optional<ScreenInfo> catScreen() const;
     // Top edge of the highest item of the last valid reading, in window-list
     // space; none before the first one. The Dock band's top where the window
     // manager reserves no space for the Dock.

@@ -189,7 +189,7 @@ struct PlankWorld {
                   DockHost{.catScreen =
                                [] {
                                    const QRect g = QGuiApplication::primaryScreen()->geometry();
-                                   return std::optional(ScreenFrames{QRectF(0, 0, g.width(), g.height()), QRectF(0, 0, g.width(), g.height())});
+                                   return std::optional(ScreenInfo{QRectF(0, 0, g.width(), g.height()), QRectF(0, 0, g.width(), g.height()), {}});
                                },
                            .firstScreenHeight = [] { return std::optional<double>(QGuiApplication::primaryScreen()->geometry().height()); },
                            .pointer = {},
@@ -266,6 +266,7 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     ASSERT_TRUE(w.cat->menuStats.dockTracked());
     AppTracker tracker(*x11, *w.cat, w.scanner, w.f.clock, &w.f.profile);
     tracker.snapshotRunningApps();
+    tracker.observeApplications();
 
     QProcess gamma;
     gamma.start(QStringLiteral(ZOVAZ_FAKE_APP), {QStringLiteral("zovaz-gamma"), QStringLiteral("ZovazGamma"), QStringLiteral("60")});

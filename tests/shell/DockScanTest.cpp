@@ -39,7 +39,7 @@ struct DockWorld {
     CatFixture f;
     std::unique_ptr<CatBrain> cat = f.make();
     SimulatedDock dock;
-    std::optional<ScreenFrames> screen = ScreenFrames{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830)};
+    std::optional<ScreenInfo> screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
     std::optional<QPointF> pointer = QPointF(800, 500);
     bool panelExists = true, panelVisible = true, userHidden = false;
     int orderedOut = 0, orderedFront = 0;
@@ -219,7 +219,7 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
     EXPECT_EQ(w.dock.reads(), 2);
 
-    w.screen = ScreenFrames{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830)};
+    w.screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
     w.dock.setOrientationValue(std::nullopt);
     w.dock.setRunning(false); // no Dock process: nothing to read
     w.pointer.reset();
@@ -353,6 +353,7 @@ struct AppWorld : DockWorld {
         dock.setItems({item(QStringLiteral("Files"), 300, 58), item(QStringLiteral("Code"), 358, 58),
                        item(QStringLiteral("Trash"), 900, 58, kTrash)});
         scanner.rescanDock();
+        tracker.observeApplications();
     }
     static RunningApp app(qint32 pid, const QString& name, const QString& id) {
         return RunningApp{pid, name, QStringLiteral("/usr/share/applications/") + id, id, true};
