@@ -12,6 +12,10 @@
 #include "app/shell/MenuController.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellWindowsQt.h"
+#include "app/shell/AppTracker.h"
+#include "app/shell/DockPlatform.h"
+#include "app/shell/DockScanner.h"
+#include "app/shell/DockShellHost.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/UnixSignals.h"
@@ -96,7 +100,18 @@ int main(int argc, char** argv) {
         delegate.applicationShouldHandleReopen();
     });
 
+    // The Dock the cat lives on (Plank) and the running applications.
+    DockPlatform dockPlatform = DockPlatform::create();
+    DockScanner dockScanner(*dockPlatform.dock, brain, scheduler,
+                            dockHostFor(delegate, shell.desktop(), [&brain](const QString& text) { brain.say(text, 6); }));
+    AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SystemClock::shared(), &profile);
+    delegate.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
+    delegate.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
+    delegate.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
+
     MenuController::Hooks menuHooks;
+    menuHooks.moveDockToBottom = [&dockScanner] { dockScanner.moveDockToBottom(); };
+    menuHooks.requestAccess = [&dockScanner] { dockScanner.requestAccessibilityAccess(); };
     menuHooks.quit = [] { QApplication::quit(); };
     MenuController menu(brain, profile, PartnerService::shared(), delegate, menuHooks);
     TrayMenu tray([&menu] { return menu.state(); },
