@@ -43,14 +43,14 @@ QList<CatSkin> buildAdults() {
                  {move(19, 10, 4.5, true, 6, 128, 88, 1216), move(20, 6, 5.0, false, 6, 96, 70, 1304),
                   move(22, 8, 3.6, false, 8, 64, 64, 1468)},
                  kAutumn)
-      << costume("santa", "NOEL KEDI", "cat_santa", {move(20, 5, 4.0)}, kHolidays)
+      << costume("santa", "NOEL BABA", "cat_santa", {move(20, 5, 4.0)}, kHolidays)
       << costume("pumpkin", "BALKABAGI KEDI", "cat_pumpkin", setA({8, 3.4}, {8, 3.4}, {8, 3.6}), kAutumn)
       << costume("winter", "KIS KEDI", "cat_winter", setA({8, 3.6}, {8, 3.0}, {8, 3.6}), kWinter)
       << costume("reindeer", "REN GEYIGI KEDI", "cat_reindeer", setA({8, 3.4}, {8, 3.4}, {8, 3.2}), kHolidays)
-      << costume("ginger", "ZENCEFIL KEDI", "cat_ginger", setA({8, 3.4}, {8, 3.2}, {8, 3.4}), kHolidays)
+      << costume("ginger", "KURABIYE KEDI", "cat_ginger", setA({8, 3.4}, {8, 3.2}, {8, 3.4}), kHolidays)
       << costume("robot", "ROBOT KEDI", "cat_robot", setA({8, 2.0}, {12, 1.5}, {8, 2.6}))
       << costume("astro", "ASTRONOT KEDI", "cat_astro", setA({6, 3.5, true}, {5, 2.6}, {8, 3.2}))
-      << costume("maneki", "MANEKI KEDI", "cat_maneki", setA({8, 2.6}, {8, 2.0}, {8, 3.0}))
+      << costume("maneki", "SANSLI KEDI", "cat_maneki", setA({8, 2.6}, {8, 2.0}, {8, 3.0}))
       << costume("police", "POLIS KEDI", "cat_police", setA({6, 2.6}, {6, 2.0}, {8, 3.0}))
       << costume("pirate", "KORSAN KEDI", "cat_pirate", setA({8, 2.0}, {8, 1.8}, {8, 3.0}))
       << costume("banana", "MUZ KEDI", "cat_banana", setA({7, 2.4}, {6, 2.0}, {8, 3.0}))
@@ -88,7 +88,7 @@ QList<CatSkin> buildKittens() {
         k("kit_orange", "YAVRU TURUNCU", "kitten_orange"),
         k("kit_grey", "YAVRU GRI", "kitten_grey"),
         k("pix_classic", "PIKSEL KEDI", "pixcat_classic"),
-        k("pix_noel", "PIKSEL NOEL", "pixcat_noel"),
+        k("pix_noel", "NOEL YAVRUSU", "pixcat_noel"),
         k("pix_devil", "SEYTANI KEDI", "pixcat_devil"),
         k("pix_alien", "UZAYLI KEDI", "pixcat_alien"),
     };
