@@ -1,0 +1,237 @@
+#include "CatRun.h"
+
+#include "app/life/Achievements.h"
+
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+using namespace zovaz::test;
+
+TEST(CatCare, PettingByTheCatsSituation) {
+    struct C {
+        const char* name;
+        std::function<void(CatBrain&)> setup;
+        double happiness;
+        qint64 pets;
+        CatState state;
+        bool heart;
+    };
+    const C cases[] = {
+        {"plain", [](CatBrain&) {}, 78, 1, CatState::petted, true},
+        {"at 95 it stops at 100", [](CatBrain& c) { c.happiness = 95; }, 100, 1, CatState::petted, true},
+        {"in focus mode", [](CatBrain& c) { c.setFocusMode(true); }, 70, 0, CatState::inBox, false},
+        {"editing", [](CatBrain& c) { c.setEditMode(true); }, 70, 0, CatState::sitting, false},
+        {"eating", [](CatBrain& c) { c.setState(CatState::eating, 3); }, 78, 1, CatState::eating, false},
+        {"in the trash", [](CatBrain& c) { c.setState(CatState::inTrash, 3); }, 78, 1, CatState::inTrash, false},
+        {"asleep with energy 5", [](CatBrain& c) { c.energy = 5; c.setState(CatState::sleeping, 0); }, 78, 1,
+         CatState::sleeping, false},
+        {"asleep with energy 6", [](CatBrain& c) { c.energy = 6; c.setState(CatState::sleeping, 0); }, 78, 1,
+         CatState::petted, true},
+    };
+    for (const auto& c : cases) {
+        CatFixture f;
+        auto cat = f.make();
+        calm(*cat);
+        c.setup(*cat);
+        cat->pet();
+        EXPECT_EQ(cat->happiness, c.happiness) << c.name;
+        EXPECT_EQ(f.profile.counter(counters::pets), c.pets) << c.name;
+        EXPECT_EQ(cat->state, c.state) << c.name;
+        EXPECT_EQ(!cat->effects->empty(), c.heart) << c.name;
+        EXPECT_EQ(cat->lastActivity, f.clock.now()) << c.name;
+        if (c.heart)
+            EXPECT_EQ(cat->stateDuration, 2.2) << c.name;
+    }
+}
+
+TEST(CatCare, BathsAreRefusedWithoutATraceWhenTheCatIsBusy) {
+    struct C {
+        const char* name;
+        std::function<void(CatBrain&, CatFixture&)> setup;
+    };
+    const C refused[] = {
+        {"focus", [](CatBrain& c, CatFixture&) { c.focusMode = true; }},
+        {"held", [](CatBrain& c, CatFixture&) { c.isHeld = true; }},
+        {"entry jump", [](CatBrain& c, CatFixture& f) { c.intro = Intro{1, 1, 1, f.clock.now()}; }},
+        {"in the house", [](CatBrain&, CatFixture& f) { f.house.setCatInside(true); }},
+    };
+    for (const auto& c : refused) {
+        CatFixture f;
+        auto cat = f.make();
+        calm(*cat);
+        const double before = cat->lastActivity - 1;
+        cat->lastActivity = before;
+        c.setup(*cat, f);
+        cat->takeBath();
+        EXPECT_NE(cat->state, CatState::bathing) << c.name;
+        EXPECT_EQ(cat->lastActivity, before) << c.name;
+    }
+    // A bath ends a special move and fills hygiene over 6.5 s.
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    cat->hygiene = 0;
+    cat->special = SpecialMove{};
+    cat->takeBath();
+    EXPECT_FALSE(cat->special->has_value());
+    EXPECT_EQ(cat->state, CatState::bathing);
+    runFor(f, *cat, 3.25);
+    EXPECT_NEAR(cat->hygiene, 50, 0.5);
+    runUntil(f, *cat, 4, [&] { return cat->state != CatState::bathing; });
+    EXPECT_EQ(cat->hygiene, 100);
+}
+
+TEST(CatCare, TheSleepToggleAndWaking) {
+    CatFixture f;
+    f.profile.setShowHouse(false);
+    auto cat = f.make();
+    calm(*cat);
+    cat->toggleSleep();
+    EXPECT_EQ(cat->state, CatState::sleeping);
+    EXPECT_EQ(cat->stateDuration, 0);
+    cat->toggleSleep();
+    EXPECT_EQ(cat->state, CatState::sitting);
+
+    // An idle sleeper is woken by the toggle's own activity, then put to sleep for good.
+    cat->idleSleeping = true;
+    cat->setState(CatState::sleeping, 0);
+    cat->toggleSleep();
+    EXPECT_EQ(cat->state, CatState::sleeping);
+    EXPECT_FALSE(cat->idleSleeping);
+
+    // Any user action brings the cat out of its house with a heart.
+    f.house.setCatInside(true);
+    cat->idleSleeping = true;
+    cat->feed(25);
+    EXPECT_FALSE(f.house.catInside());
+    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_EQ(cat->state, CatState::sitting);
+    EXPECT_EQ(cat->effects->front().life, 1.2);
+}
+
+TEST(CatCare, HoldingAndDraggingStayOnScreen) {
+    struct D {
+        double screenWidth, scale, windowHeight, toX, toY, x, heldY;
+    };
+    const D drags[] = {
+        {1440, 1, 380, 5000, 500, 1400, 240},
+        {1440, 1, 380, -50, -5, 40, 0},
+        {100, 1, 100, 500, 50, 80, 0}, // a narrow screen: 40 to 80
+        {1440, 2, 380, 1000, 20, 680, 20},
+    };
+    for (const auto& d : drags) {
+        CatFixture f;
+        auto cat = f.make();
+        calm(*cat);
+        cat->screenWidth = d.screenWidth;
+        cat->scale = d.scale;
+        cat->windowHeight = d.windowHeight;
+        cat->dragHeld(d.toX, d.toY); // not held: nothing
+        EXPECT_EQ(cat->x, 300);
+        cat->beginHold();
+        EXPECT_EQ(cat->state, CatState::held);
+        cat->dragHeld(d.toX, d.toY);
+        EXPECT_EQ(cat->x, d.x) << d.toX;
+        EXPECT_EQ(cat->heldY, d.heldY) << d.toY;
+    }
+    // No pick-up in focus mode, the carrier, the jump or the house.
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    cat->carrierMode = true;
+    cat->beginHold();
+    EXPECT_FALSE(cat->isHeld);
+}
+
+TEST(CatCare, EditFocusAndTheCarrier) {
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    const int minutes[][2] = {{0, 15}, {1, 25}, {2, 45}, {3, 60}, {7, 60}, {-1, 15}};
+    for (const auto& m : minutes) {
+        f.profile.setFocusLevel(m[0]);
+        cat->setFocusMode(true);
+        EXPECT_EQ(cat->focusRunMinutes, m[1]) << m[0];
+        EXPECT_EQ(cat->focusEndsAt(), f.clock.now() + m[1] * 60.0) << m[0];
+        cat->setFocusMode(false);
+    }
+    cat->setFocusMode(true);
+    cat->setEditMode(true);
+    EXPECT_FALSE(cat->editMode);
+    EXPECT_FALSE(cat->menuStats.editing());
+    cat->setFocusMode(false);
+    cat->setEditMode(true);
+    EXPECT_TRUE(cat->menuStats.editing());
+
+    // Focus ends editing, takes the toy and the ball away.
+    cat->setToyMode(ToyMode::wand);
+    cat->setFocusMode(true);
+    EXPECT_FALSE(cat->editMode);
+    EXPECT_EQ(cat->toy, ToyMode::none);
+    EXPECT_EQ(cat->state, CatState::inBox);
+
+    // The carrier: focus without an end; leaving focus always ends the carrier.
+    int layouts = 0;
+    cat->layoutChanged = [&] { ++layouts; };
+    cat->setFocusMode(false);
+    cat->carrierMode = true;
+    cat->menuStats.setCarrier(true);
+    cat->setFocusMode(true);
+    EXPECT_FALSE(cat->focusEndsAt->has_value());
+    cat->moveCarrier(5000, 5000);
+    EXPECT_EQ(cat->x, 1420);
+    EXPECT_EQ(cat->carrierY, 245);
+    cat->setFocusMode(false);
+    EXPECT_FALSE(cat->carrierMode);
+    EXPECT_FALSE(cat->menuStats.carrier());
+    EXPECT_EQ(cat->carrierY, 0);
+    EXPECT_EQ(layouts, 2);
+}
+
+TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    cat->addFurniture(FurnitureKind::post);
+    EXPECT_TRUE(cat->furniture->empty());
+    EXPECT_EQ(cat->bubble(), QStringLiteral("KILITLI! BASARIM KAZAN"));
+    EXPECT_EQ(cat->bubbleUntil, f.clock.now() + 3);
+    cat->addFurniture(FurnitureKind::bowl);
+    EXPECT_TRUE(cat->furniture->empty());
+
+    // Pieces every 200 points: no draw is free, the 31st decides.
+    f.profile.addOwned(QStringLiteral("furn.bed"));
+    for (double at = 70; at <= 1400; at += 200)
+        addPiece(*cat, piece(FurnitureKind::tree, at));
+    const auto before = cat->furniture->size();
+    for (int i = 0; i < 30; ++i)
+        f.random.then(70 + i);
+    f.random.then(1234);
+    cat->addFurniture(FurnitureKind::bed);
+    ASSERT_EQ(cat->furniture->size(), before + 1);
+    EXPECT_EQ(cat->furniture->back().x, 1234);
+    EXPECT_EQ(cat->furniture->back().variant, 0);
+    EXPECT_TRUE(f.defaults.contains(QStringLiteral("furniture_v2")));
+
+    // Moving: an unknown id changes nothing; a known one stays on screen.
+    const auto pieces = cat->furniture.get();
+    cat->moveFurniture(newId(), 500);
+    EXPECT_EQ(cat->furniture.get(), pieces);
+    cat->moveFurniture(pieces.front().id, -100);
+    EXPECT_EQ(cat->furniture->front().x, 20);
+}
+
+TEST(CatCare, ClampToScreenOnANarrowScreen) {
+    CatFixture f;
+    auto cat = f.make();
+    cat->screenWidth = 120;
+    cat->x = 500;
+    cat->walkTarget = 10;
+    addPiece(*cat, piece(FurnitureKind::bed, 900));
+    cat->ball = Ball{700, 0, 0, 0, 0, {}, false};
+    cat->clampToScreen();
+    EXPECT_EQ(cat->x, 100);
+    EXPECT_EQ(cat->walkTarget, 40);
+    EXPECT_EQ(cat->furniture->front().x, 100);
+    EXPECT_EQ(cat->ball()->x, 100);
+}
