@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xfixes0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-screensaver0-dev
-  xvfb xauth dbus dbus-x11 xdotool plank fonts-noto-color-emoji fonts-droid-fallback fonts-lohit-deva
+  xvfb xauth dbus dbus-x11 xdotool xcompmgr x11-utils plank fonts-noto-color-emoji fonts-droid-fallback fonts-lohit-deva
 )
 
 installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${packages[@]}" 2>/dev/null || true) "

@@ -32,7 +32,15 @@ void PlaceholderCatContent::setPanelSize(const QSize& size) {
     rect_ = rectFor(pose_());
 }
 
+void PlaceholderCatContent::modelChanged() {
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
 void PlaceholderCatContent::refresh() {
+    pending_ = false;
     const CatPose pose = pose_();
     const QRect r = rectFor(pose);
     const bool facing = pose.x > lastX_ ? true : pose.x < lastX_ ? false : facingRight_;

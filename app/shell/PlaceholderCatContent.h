@@ -24,6 +24,9 @@ public:
 
     // Reads the model again and asks for what moved to be repainted.
     void refresh();
+    // The model changed: refresh once, on the next turn of the event loop (the
+    // model reports several changes in one tick).
+    void modelChanged();
     QRect catRect() const { return rect_; }
 
 private:
@@ -35,6 +38,7 @@ private:
     bool facingRight_ = true;
     double lastX_ = 0;
     QPointF pressAt_;
+    bool pending_ = false;
 };
 
 } // namespace zovaz

@@ -14,6 +14,10 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     events_ = std::make_unique<X11Events>();
     desktop_->setComposited(events_->composited());
     connect(events_.get(), &X11Events::compositedChanged, desktop_.get(), &X11Desktop::setComposited);
+    connect(events_.get(), &X11Events::pointerMoved, desktop_.get(), &X11Desktop::pointerMoved);
+    // A click reads the pointer where it is now (connected before the click monitor).
+    connect(events_.get(), &X11Events::leftButtonPressed, desktop_.get(), &X11Desktop::pointerMoved);
+    desktop_->setMotionReported(events_->watchMotion());
     clicks_ = std::make_unique<X11ClickMonitor>(*events_, [d = desktop_.get()] { return d->pointerOverOwnInput(); });
     sleep_ = std::make_unique<LogindSleepWatcher>();
     windows_ = std::make_unique<ShellWindowsQt>();

@@ -76,31 +76,51 @@ void X11Events::checkCompositor() {
     }
 }
 
-bool X11Events::watchButtons() {
+bool X11Events::selectRawEvents() {
     if (!conn_)
         return false;
-    if (buttons_)
-        return true;
-    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(conn_, &xcb_input_id);
-    if (!xi || !xi->present)
-        return false;
-    Reply<xcb_input_xi_query_version_reply_t> v(
-        xcb_input_xi_query_version_reply(conn_, xcb_input_xi_query_version(conn_, 2, 2), nullptr));
-    if (!v || v->major_version < 2)
-        return false;
-    xinputOpcode_ = xi->major_opcode;
+    if (!xiReady_) {
+        const xcb_query_extension_reply_t* xi = xcb_get_extension_data(conn_, &xcb_input_id);
+        if (!xi || !xi->present)
+            return false;
+        Reply<xcb_input_xi_query_version_reply_t> v(
+            xcb_input_xi_query_version_reply(conn_, xcb_input_xi_query_version(conn_, 2, 2), nullptr));
+        if (!v || v->major_version < 2)
+            return false;
+        xinputOpcode_ = xi->major_opcode;
+        xiReady_ = true;
+    }
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           uint32_t((buttons_ ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0) |
+                    (motion_ ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0))};
     xcb_void_cookie_t ck = xcb_input_xi_select_events_checked(conn_, root_, 1, &mask.head);
     if (xcb_generic_error_t* err = xcb_request_check(conn_, ck)) {
         free(err);
         return false;
     }
-    buttons_ = true;
     readEvents();
     return true;
+}
+
+bool X11Events::watchButtons() {
+    if (buttons_)
+        return true;
+    buttons_ = true;
+    if (!selectRawEvents())
+        buttons_ = false;
+    return buttons_;
+}
+
+bool X11Events::watchMotion() {
+    if (motion_)
+        return true;
+    motion_ = true;
+    if (!selectRawEvents())
+        motion_ = false;
+    return motion_;
 }
 
 void X11Events::readEvents() {
@@ -108,6 +128,7 @@ void X11Events::readEvents() {
         return;
     for (;;) {
         bool recheck = false;
+        bool moved = false;
         while (xcb_generic_event_t* ev = xcb_poll_for_event(conn_)) {
             const uint8_t type = ev->response_type & 0x7f;
             if (xfixesEvent_ && type == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
@@ -118,10 +139,14 @@ void X11Events::readEvents() {
                     auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev);
                     if (raw->detail == 1)
                         Q_EMIT leftButtonPressed();
+                } else if (ge->extension == xinputOpcode_ && ge->event_type == XCB_INPUT_RAW_MOTION) {
+                    moved = true;
                 }
             }
             free(ev);
         }
+        if (moved)
+            Q_EMIT pointerMoved();
         if (xcb_connection_has_error(conn_)) {
             notifier_->setEnabled(false);
             return;

@@ -27,14 +27,19 @@ public:
     bool composited() const { return composited_; }
     // Starts the raw button events; false when the server lacks XInput 2.
     bool watchButtons();
+    // Starts the raw motion events (pointerMoved); false without XInput 2.
+    bool watchMotion();
 
 Q_SIGNALS:
     void compositedChanged(bool composited);
     void leftButtonPressed();
+    // The pointer moved (at most once per batch of events read).
+    void pointerMoved();
 
 private:
     void readEvents();
     void checkCompositor();
+    bool selectRawEvents();
 
     xcb_connection_t* conn_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
@@ -43,6 +48,8 @@ private:
     uint8_t xfixesEvent_ = 0;
     uint8_t xinputOpcode_ = 0;
     bool buttons_ = false;
+    bool motion_ = false;
+    bool xiReady_ = false;
     bool composited_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -195,7 +196,12 @@ void X11OverlayPanel::paintEvent(QPaintEvent* event) {
     // Without a compositor the window shows exactly its bounding shape: paint the
     // changed part aside, learn which pixels it covers, and cut the shape from that.
     const double dpr = devicePixelRatioF();
-    QImage scratch(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = box.size() * dpr;
+    if (scratch_.width() < pixels.width() || scratch_.height() < pixels.height())
+        scratch_ = QImage(pixels.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
+    // A view of the top-left part of the reused buffer, no copy.
+    QImage scratch(scratch_.bits(), pixels.width(), pixels.height(), scratch_.bytesPerLine(),
+                   QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(dpr);
     scratch.fill(Qt::transparent);
     if (content_) {
@@ -310,7 +316,19 @@ std::vector<ScreenInfo> X11Desktop::screens() const {
     return out;
 }
 
-QPointF X11Desktop::mouseLocation() const { return fromQtPoint(QCursor::pos()); }
+QPointF X11Desktop::mouseLocation() const {
+    // Asking the X server is a round trip; thirty checks a second of a pointer
+    // that does not move would wake the server for nothing. A pointer moved by
+    // a program (a warp) makes no motion report: it is seen within 0.2 s.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!motionReported_ || pointerStale_ || now - pointerAt_ >= 200) {
+        pointer_ = QCursor::pos();
+        pointerStale_ = false;
+        pointerAt_ = now;
+        ++pointerQueries_;
+    }
+    return fromQtPoint(pointer_);
+}
 
 std::unique_ptr<OverlayPanel> X11Desktop::createPanel(PanelRole role, const QRectF& frame) {
     auto panel = std::make_unique<X11OverlayPanel>(*this, role, frame);

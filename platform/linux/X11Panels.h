@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellSeams.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -68,6 +69,7 @@ private:
     bool composited_ = false;
     bool shapeKnown_ = false;
     QRegion shape_;
+    QImage scratch_; // reused between paints without a compositor
     quint64 paintedPixels_ = 0;
 };
 
@@ -88,6 +90,12 @@ public:
     void observeScreenChanges(std::function<void()> changed) override;
 
     bool backgroundOnly() const { return backgroundOnly_; }
+    // With motion reports the pointer is asked of the X server only after it
+    // moved (and at least five times a second); without them, every time.
+    void setMotionReported(bool reported) { motionReported_ = reported; }
+    void pointerMoved() { pointerStale_ = true; }
+    // Round trips made to learn where the pointer is (for the measurement tools).
+    quint64 pointerQueries() const { return pointerQueries_; }
     bool composited() const { return composited_; }
     void setComposited(bool composited);
 
@@ -119,6 +127,11 @@ private:
     std::function<void()> screensChanged_;
     bool backgroundOnly_ = false;
     bool composited_ = false;
+    bool motionReported_ = false;
+    mutable bool pointerStale_ = true;
+    mutable QPoint pointer_;
+    mutable qint64 pointerAt_ = 0;
+    mutable quint64 pointerQueries_ = 0;
 };
 
 } // namespace zovaz
