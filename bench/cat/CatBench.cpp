@@ -97,8 +97,67 @@ void BM_Save(benchmark::State& state) {
     }
 }
 
+
+// ---- behaviour -----------------------------------------------------------------
+
+// The choice of the next activity for a cat with Dock icons and furniture: every
+// rule is tried; the state it sets is undone so each round chooses afresh.
+void BM_ChooseNextActivity(benchmark::State& state) {
+    World w(12, 0);
+    w.cat->hunger = 95;
+    w.cat->hygiene = 95;
+    w.cat->energy = 95;
+    for (auto _ : state) {
+        w.cat->chooseNextActivity();
+        benchmark::DoNotOptimize(w.cat->state());
+    }
+}
+
+// A lively tick: a ball rolling, a mouse running, food pouring and fish flying
+// while the cat chases, over a Dock with a dozen icons and pieces.
+void BM_TickBusy(benchmark::State& state) {
+    World w(12, 2);
+    w.cat->nextWeatherAt = Clock::distantFuture;
+    auto refill = [&] {
+        if (!w.cat->ball->has_value())
+            w.cat->throwBall(true);
+        if (!w.cat->mouse->has_value())
+            w.cat->maybeSpawnMouse();
+        if (w.cat->pours->empty())
+            w.cat->feed(25);
+        if (w.cat->fishes->empty())
+            w.cat->dropQuitFish(600, 20);
+    };
+    for (auto _ : state) {
+        refill();
+        w.clock.advance(1.0 / 30);
+        w.cat->tick();
+    }
+}
+
+// What the overlay asks of the cat on every frame: its strip, lift, tilt,
+// opacity and accessories.
+void BM_Presentation(benchmark::State& state) {
+    World w(12, 0);
+    w.extras.setAccessory(QStringLiteral("crown"));
+    w.cat->roleAccessories = QStringList{QStringLiteral("beanie"), QStringLiteral("shades")};
+    w.cat->batKind = 3;
+    w.cat->setState(CatState::battingIcon, 2.7);
+    for (auto _ : state) {
+        w.clock.advance(1.0 / 60);
+        benchmark::DoNotOptimize(w.cat->animationName());
+        benchmark::DoNotOptimize(w.cat->spriteLift());
+        benchmark::DoNotOptimize(w.cat->spriteTilt());
+        benchmark::DoNotOptimize(w.cat->isCatDrawn());
+        benchmark::DoNotOptimize(w.cat->wornAccessories());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_TickTypical);
 BENCHMARK(BM_TickHeavy);
 BENCHMARK(BM_Save)->Arg(3)->Arg(300);
+BENCHMARK(BM_ChooseNextActivity);
+BENCHMARK(BM_TickBusy);
+BENCHMARK(BM_Presentation);

@@ -3,14 +3,35 @@
 //
 //   zovaz-sim [--seed N] [--hours H] [--every S] [--hunger V] [--hygiene V]
 //             [--energy V] [--happiness V] [--sleeping] [--relaxed]
+//             [--dock FILE] [--script FILE] [--actions N] [--trace]
 //
 // Prints one "needs" line every S virtual seconds (and at the start and end)
 // and one "state" line for every state the cat is set to. The same arguments
 // give the same output.
+//
+// --dock reads the walking range, the Trash and the Dock icons from a small
+// JSON fixture: {"screenWidth": 1440, "minX": 70, "maxX": 1400, "trashX": 1360,
+// "icons": [{"title": "Files", "x": 200}, ...]}.
+// --script plays user actions at given virtual seconds, one per line:
+//   <seconds> <action> [arguments]      (# starts a comment)
+// with the actions feed, pet, bath, sleep, ball, yarn, toy wand|laser|none,
+// pickup <x> <height>, drop, focus on|off, carrier on|off, edit on|off,
+// furniture bed|post|tree, quit [<icon x>], music on|off and
+// weather clear|cloudy|fog|rain|snow|storm <degrees> [<city>].
+// --actions adds about N random user actions per virtual hour.
+// --trace also prints the actions, the effects and the cat's position.
+//
+// After every tick the run checks that the needs stay within 0 to 100, that
+// nothing is NaN, and that the cat, the ball and the mouse stay within the
+// walking range (the cat may stand up to 120 beyond an end to use a cat tree
+// there; the ball rolls up to 20 beyond). A broken rule is printed and the
+// run exits with status 1.
 #include "app/activities/Extras.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
+#include "app/life/UsageStats.h"
 #include "app/partner/PartnerService.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
@@ -20,8 +41,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 
 using namespace zovaz;
 
@@ -36,6 +63,10 @@ struct Options {
     std::optional<double> hunger, hygiene, energy, happiness;
     bool sleeping = false;
     bool relaxed = false;
+    QString dock;
+    QString script;
+    double actionsPerHour = 0;
+    bool trace = false;
 };
 
 bool parse(const QCoreApplication& app, Options& o) {
@@ -51,7 +82,11 @@ bool parse(const QCoreApplication& app, Options& o) {
     const QCommandLineOption happiness(QStringLiteral("happiness"), QStringLiteral("Starting happiness."), QStringLiteral("V"));
     const QCommandLineOption sleeping(QStringLiteral("sleeping"), QStringLiteral("Start asleep."));
     const QCommandLineOption relaxed(QStringLiteral("relaxed"), QStringLiteral("Relaxed mode: the needs do not fall."));
-    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed});
+    const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("Dock fixture (JSON)."), QStringLiteral("FILE"));
+    const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("User actions at given seconds."), QStringLiteral("FILE"));
+    const QCommandLineOption actions(QStringLiteral("actions"), QStringLiteral("Random user actions per hour."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Also print actions, effects and positions."));
+    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, trace});
     p.process(app);
 
     bool ok = true;
@@ -79,7 +114,232 @@ bool parse(const QCoreApplication& app, Options& o) {
     o.happiness = need(happiness);
     o.sleeping = p.isSet(sleeping);
     o.relaxed = p.isSet(relaxed);
+    o.dock = p.value(dock);
+    o.script = p.value(script);
+    o.actionsPerHour = number(actions, 0, 3600);
+    o.trace = p.isSet(trace);
     return ok;
+}
+
+// The Dock fixture.
+bool loadDock(const QString& path, CatBrain& cat) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "zovaz-sim: cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    const auto doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject()) {
+        std::fprintf(stderr, "zovaz-sim: %s is not a JSON object\n", qPrintable(path));
+        return false;
+    }
+    const auto o = doc.object();
+    cat.screenWidth = o.value(QStringLiteral("screenWidth")).toDouble(cat.screenWidth);
+    cat.minX = o.value(QStringLiteral("minX")).toDouble(cat.minX);
+    cat.maxX = o.value(QStringLiteral("maxX")).toDouble(cat.maxX);
+    if (o.contains(QStringLiteral("trashX")))
+        cat.trashX = o.value(QStringLiteral("trashX")).toDouble();
+    if (!(cat.minX < cat.maxX) || !std::isfinite(cat.minX) || !std::isfinite(cat.maxX)) {
+        std::fprintf(stderr, "zovaz-sim: the walking range of %s is empty\n", qPrintable(path));
+        return false;
+    }
+    for (const auto& v : o.value(QStringLiteral("icons")).toArray()) {
+        const auto icon = v.toObject();
+        const QString title = icon.value(QStringLiteral("title")).toString();
+        const double x = icon.value(QStringLiteral("x")).toDouble();
+        if (title.isEmpty() || !std::isfinite(x))
+            continue;
+        cat.dockIcons.push_back(DockIcon::make(title, {}, x, QRectF(x - 24, 0, 48, 48)));
+    }
+    return true;
+}
+
+struct Action {
+    QString name;
+    QStringList args;
+};
+
+bool loadScript(const QString& path, std::multimap<double, Action>& out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "zovaz-sim: cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    int line = 0;
+    while (!file.atEnd()) {
+        ++line;
+        QString text = QString::fromUtf8(file.readLine());
+        text = text.left(text.indexOf(u'#') < 0 ? text.size() : text.indexOf(u'#')).trimmed();
+        if (text.isEmpty())
+            continue;
+        QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        bool good = false;
+        const double at = words.takeFirst().toDouble(&good);
+        if (!good || at < 0 || words.isEmpty()) {
+            std::fprintf(stderr, "zovaz-sim: %s:%d: expected <seconds> <action>\n", qPrintable(path), line);
+            return false;
+        }
+        const QString name = words.takeFirst();
+        out.emplace(at, Action{name, words});
+    }
+    return true;
+}
+
+std::optional<WeatherInfo::Kind> weatherKind(const QString& word) {
+    static const std::map<QString, WeatherInfo::Kind> kinds = {
+        {QStringLiteral("clear"), WeatherInfo::Kind::clear}, {QStringLiteral("cloudy"), WeatherInfo::Kind::cloudy},
+        {QStringLiteral("fog"), WeatherInfo::Kind::fog},     {QStringLiteral("rain"), WeatherInfo::Kind::rain},
+        {QStringLiteral("snow"), WeatherInfo::Kind::snow},   {QStringLiteral("storm"), WeatherInfo::Kind::storm},
+    };
+    const auto it = kinds.find(word);
+    if (it == kinds.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// Carries out one action; false for one it does not know.
+bool perform(CatBrain& cat, const Action& a) {
+    const auto arg = [&](int i, double fallback) {
+        bool good = false;
+        const double v = i < a.args.size() ? a.args[i].toDouble(&good) : fallback;
+        return good && std::isfinite(v) ? v : fallback;
+    };
+    const bool on = a.args.value(0) != QStringLiteral("off");
+    if (a.name == QStringLiteral("feed"))
+        cat.feed(25);
+    else if (a.name == QStringLiteral("pet"))
+        cat.pet();
+    else if (a.name == QStringLiteral("bath"))
+        cat.takeBath();
+    else if (a.name == QStringLiteral("sleep"))
+        cat.toggleSleep();
+    else if (a.name == QStringLiteral("ball"))
+        cat.throwBall(false);
+    else if (a.name == QStringLiteral("yarn"))
+        cat.throwBall(true);
+    else if (a.name == QStringLiteral("toy")) {
+        const auto mode = toyModeFromText(a.args.value(0));
+        if (!mode)
+            return false;
+        cat.setToyMode(*mode);
+    } else if (a.name == QStringLiteral("pickup")) {
+        cat.beginHold();
+        cat.dragHeld(arg(0, cat.x), arg(1, 100));
+    } else if (a.name == QStringLiteral("drop"))
+        cat.releaseHold();
+    else if (a.name == QStringLiteral("focus"))
+        cat.setFocusMode(on);
+    else if (a.name == QStringLiteral("carrier")) {
+        if (on) {
+            cat.carrierMode = true;
+            cat.menuStats.setCarrier(true);
+            cat.carrierY = 0;
+            cat.setFocusMode(true);
+        } else {
+            cat.setFocusMode(false);
+        }
+    } else if (a.name == QStringLiteral("edit"))
+        cat.setEditMode(on);
+    else if (a.name == QStringLiteral("furniture")) {
+        const auto kind = furnitureKindFromText(a.args.value(0));
+        if (!kind)
+            return false;
+        cat.addFurniture(*kind);
+    } else if (a.name == QStringLiteral("quit")) {
+        std::optional<double> from;
+        if (!a.args.isEmpty())
+            from = arg(0, cat.x);
+        cat.dropQuitFish(from, 20);
+    } else if (a.name == QStringLiteral("music"))
+        cat.musicPlaying = on;
+    else if (a.name == QStringLiteral("weather")) {
+        const auto kind = weatherKind(a.args.value(0));
+        if (!kind)
+            return false;
+        cat.weatherInfo = WeatherInfo{int(arg(1, 20)), *kind, a.args.mid(2).join(u' ')};
+        cat.reactToWeather();
+    } else
+        return false;
+    return true;
+}
+
+// One random user action, and the follow-up it needs (letting go of the cat,
+// putting the toy away, ending focus) some seconds later.
+void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<double, Action>& plan) {
+    const int pick = int(r.integer(0, 13));
+    auto later = [&](double lo, double hi, Action a) { plan.emplace(now + r.uniform(lo, hi), std::move(a)); };
+    switch (pick) {
+    case 0: plan.emplace(now, Action{QStringLiteral("feed"), {}}); break;
+    case 1: plan.emplace(now, Action{QStringLiteral("pet"), {}}); break;
+    case 2: plan.emplace(now, Action{QStringLiteral("bath"), {}}); break;
+    case 3: plan.emplace(now, Action{QStringLiteral("sleep"), {}}); break;
+    case 4: plan.emplace(now, Action{QStringLiteral("ball"), {}}); break;
+    case 5: plan.emplace(now, Action{QStringLiteral("yarn"), {}}); break;
+    case 6:
+        plan.emplace(now, Action{QStringLiteral("toy"), {r.chance(0.5) ? QStringLiteral("wand") : QStringLiteral("laser")}});
+        later(10, 90, Action{QStringLiteral("toy"), {QStringLiteral("none")}});
+        break;
+    case 7: {
+        const double x = r.uniform(cat.minX, cat.maxX);
+        const double h = r.uniform(0, 300);
+        plan.emplace(now, Action{QStringLiteral("pickup"), {QString::number(x), QString::number(h)}});
+        later(0.5, 4, Action{QStringLiteral("drop"), {}});
+        break;
+    }
+    case 8:
+        plan.emplace(now, Action{QStringLiteral("focus"), {QStringLiteral("on")}});
+        later(60, 1800, Action{QStringLiteral("focus"), {QStringLiteral("off")}});
+        break;
+    case 9: {
+        static const QString kinds[] = {QStringLiteral("bed"), QStringLiteral("post"), QStringLiteral("tree")};
+        if (cat.furniture->size() < 6)
+            plan.emplace(now, Action{QStringLiteral("furniture"), {kinds[r.integer(0, 2)]}});
+        break;
+    }
+    case 10: plan.emplace(now, Action{QStringLiteral("quit"), {}}); break;
+    case 11: {
+        static const QString kinds[] = {QStringLiteral("clear"), QStringLiteral("cloudy"), QStringLiteral("fog"),
+                                        QStringLiteral("rain"), QStringLiteral("snow"), QStringLiteral("storm")};
+        plan.emplace(now, Action{QStringLiteral("weather"), {kinds[r.integer(0, 5)], QString::number(r.integer(-10, 35))}});
+        break;
+    }
+    case 12:
+        plan.emplace(now, Action{QStringLiteral("music"), {QStringLiteral("on")}});
+        later(60, 600, Action{QStringLiteral("music"), {QStringLiteral("off")}});
+        break;
+    default:
+        plan.emplace(now, Action{QStringLiteral("carrier"), {QStringLiteral("on")}});
+        later(30, 300, Action{QStringLiteral("carrier"), {QStringLiteral("off")}});
+        break;
+    }
+}
+
+// The rules every tick must keep; the first broken one, or empty.
+QString brokenRule(const CatBrain& cat) {
+    const double needs[] = {cat.hunger, cat.hygiene, cat.energy, cat.happiness};
+    for (double v : needs)
+        if (!(v >= 0 && v <= 100))
+            return QStringLiteral("a need left 0 to 100: %1").arg(v);
+    if (!std::isfinite(cat.x) || !std::isfinite(cat.heldY) || !std::isfinite(cat.walkTarget))
+        return QStringLiteral("the cat's position is not a number");
+    if (cat.x < cat.minX - 120 || cat.x > cat.maxX + 120)
+        return QStringLiteral("the cat left the walking range: x=%1").arg(cat.x);
+    if (cat.ball->has_value()) {
+        const Ball& b = *cat.ball();
+        if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.vx) || !std::isfinite(b.vy))
+            return QStringLiteral("the ball is not a number");
+        if (b.x < cat.minX - 20 - 1e-6 || b.x > cat.maxX + 20 + 1e-6 || b.y < 0)
+            return QStringLiteral("the ball left its range: x=%1 y=%2").arg(b.x).arg(b.y);
+    }
+    if (cat.mouse->has_value()) {
+        const double m = cat.mouse()->x;
+        if (!std::isfinite(m) || m < cat.minX - 1e-6 || m > cat.maxX + 1e-6)
+            return QStringLiteral("the mouse left the walking range: x=%1").arg(m);
+    }
+    for (const auto& f : cat.furniture.get())
+        if (!std::isfinite(f.x) || !(f.fill >= 0 && f.fill <= 100))
+            return QStringLiteral("a piece of furniture is broken: x=%1 fill=%2").arg(f.x).arg(f.fill);
+    return {};
 }
 
 } // namespace
@@ -94,6 +354,7 @@ int main(int argc, char** argv) {
     ManualClock clock(start);
     ManualScheduler scheduler(clock);
     Random random(o.seed);
+    Random userRandom(o.seed ^ 0x5ca1ab1eULL); // the user's own chance, apart from the cat's
     Defaults defaults; // in memory: nothing of the user's is read or written
     Defaults::setShared(&defaults);
     MemoryLoginItem login;
@@ -101,7 +362,9 @@ int main(int argc, char** argv) {
     Extras extras(defaults);
     extras.setRelaxed(o.relaxed);
     PartnerService partner;
+    HouseState house;
     RecordingWidgetHost widget;
+    UsageStats usage;
 
     CatBrain cat(CatServices{
         .clock = clock,
@@ -111,11 +374,29 @@ int main(int argc, char** argv) {
         .profile = &profile,
         .extras = &extras,
         .partner = &partner,
+        .house = &house,
         .widgetHost = &widget,
         .stateFiles = {},
         .soundCue = {},
         .pasteboardChangeCount = {},
     });
+    cat.usageStats = &usage;
+    cat.introPending = false;
+    // The user owns every piece of furniture, so the furniture actions place one.
+    for (const char* piece : {"furn.bed", "furn.post", "furn.tree"})
+        profile.addOwned(QString::fromLatin1(piece));
+
+    if (!o.dock.isEmpty() && !loadDock(o.dock, cat))
+        return 2;
+    std::multimap<double, Action> plan;
+    if (!o.script.isEmpty() && !loadScript(o.script, plan))
+        return 2;
+    // The pointer sweeps along the Dock and up and down while a toy is out.
+    cat.pointerProvider = [&]() -> std::optional<QPointF> {
+        const double t = clock.now() - start;
+        return QPointF(cat.minX + (cat.maxX - cat.minX) * (0.5 + 0.5 * std::sin(t / 3)),
+                       20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
+    };
 
     auto stamp = [&] { return clock.now() - start; };
     auto printNeeds = [&] {
@@ -123,7 +404,11 @@ int main(int argc, char** argv) {
                     cat.hunger(), cat.hygiene(), cat.energy(), cat.happiness(), cat.x());
     };
     auto printState = [&] {
-        std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration);
+        if (o.trace)
+            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)),
+                        cat.stateDuration, cat.x());
+        else
+            std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration);
     };
 
     if (o.hunger) cat.hunger = *o.hunger;
@@ -136,23 +421,73 @@ int main(int argc, char** argv) {
     // Every call of setState restarts stateStart, also for the same state.
     double seenStart = cat.stateStart;
     CatState seenState = cat.state;
+    QString lastEffect;
     QObject::connect(&cat, &CatBrain::changed, [&] {
         if (cat.stateStart != seenStart || cat.state != seenState) {
             seenStart = cat.stateStart;
             seenState = cat.state;
             printState();
         }
+        if (o.trace && !cat.effects->empty() && cat.effects->back().id != lastEffect) {
+            const Effect& e = cat.effects->back();
+            lastEffect = e.id;
+            std::printf("%10.3f effect %s x=%.1f\n", stamp(), qPrintable(e.emoji), e.x);
+        }
     });
 
+    // Random user actions: exponential gaps, about N an hour.
+    if (o.actionsPerHour > 0) {
+        double t = 0;
+        const double end = o.hours * 3600;
+        while (true) {
+            t += -std::log(1 - userRandom.randomInRange(0, 1)) * 3600 / o.actionsPerHour;
+            if (t >= end)
+                break;
+            plan.emplace(t, Action{QStringLiteral("random"), {}});
+        }
+    }
+    int actions = 0, unknown = 0;
+    // Each planned action runs on the tick that reaches its time.
+    std::function<void()> playDue = [&] {
+        while (!plan.empty() && plan.begin()->first <= stamp() + 1e-9) {
+            const auto node = plan.extract(plan.begin());
+            const Action& a = node.mapped();
+            if (a.name == QStringLiteral("random")) {
+                randomAction(userRandom, cat, stamp(), plan);
+                continue;
+            }
+            if (o.trace)
+                std::printf("%10.3f action %s %s\n", stamp(), qPrintable(a.name), qPrintable(a.args.join(u' ')));
+            if (perform(cat, a))
+                ++actions;
+            else
+                ++unknown;
+        }
+    };
+
+    int broken = 0;
     std::printf("# zovaz-sim seed=%llu hours=%g\n", static_cast<unsigned long long>(o.seed), o.hours);
     printNeeds();
     printState();
     cat.startTimers();
+    // Created after the cat's tick with the same period: runs right after it.
+    scheduler.repeat(1.0 / 30, [&] {
+        const QString rule = brokenRule(cat);
+        if (!rule.isEmpty()) {
+            if (broken < 10)
+                std::printf("%10.3f # invariant broken: %s\n", stamp(), qPrintable(rule));
+            ++broken;
+        }
+        playDue();
+    });
     scheduler.repeat(o.every, printNeeds);
     scheduler.advance(o.hours * 3600);
     if (std::fmod(o.hours * 3600, o.every) != 0)
         printNeeds();
     std::printf("# widget reloads=%d\n", widget.reloads);
+    if (!plan.empty() || actions || unknown)
+        std::printf("# actions=%d unknown=%d\n", actions, unknown);
+    std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);
     Defaults::setShared(nullptr);
-    return 0;
+    return broken || unknown ? 1 : 0;
 }
