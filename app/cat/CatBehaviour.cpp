@@ -30,23 +30,6 @@ double pace(const CatBrain& cat, double speed) {
     return (cat.hunger <= 0 || cat.lowBattery) ? speed * 0.4 : speed;
 }
 
-bool isIdleState(CatState s) {
-    switch (s) {
-    case CatState::sitting:
-    case CatState::standing:
-    case CatState::stretching:
-    case CatState::lookingUp:
-    case CatState::lying:
-    case CatState::dancing:
-    case CatState::playing:
-    case CatState::petted:
-    case CatState::meowing:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const Furniture* pieceWithId(const CatBrain& cat, const std::optional<QString>& id) {
     if (!id)
         return nullptr;
@@ -402,7 +385,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
     }
 
     default:
-        if (isIdleState(cat.state) && (cat.wantsBowl() || cat.liveBall())) {
+        if (CatBrain::isIdleState(cat.state) && (cat.wantsBowl() || cat.liveBall())) {
             cat.chooseNextActivity();
             return;
         }

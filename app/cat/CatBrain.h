@@ -146,6 +146,8 @@ public:
     void clampToScreen();
     // The idle states (sitting, standing, stretching, lookingUp, lying,
     // dancing, playing, petted, meowing) and walking.
+    // The calm states the cat rests in between activities.
+    static bool isIdleState(CatState s);
     bool isIdleOrWalking() const;
 
     // ---- side activities ----------------------------------------------------

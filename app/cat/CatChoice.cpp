@@ -74,8 +74,8 @@ std::optional<Ball> CatBrain::liveBall() const {
     return std::nullopt;
 }
 
-bool CatBrain::isIdleOrWalking() const {
-    switch (state.get()) {
+bool CatBrain::isIdleState(CatState s) {
+    switch (s) {
     case CatState::sitting:
     case CatState::standing:
     case CatState::stretching:
@@ -85,11 +85,14 @@ bool CatBrain::isIdleOrWalking() const {
     case CatState::playing:
     case CatState::petted:
     case CatState::meowing:
-    case CatState::walking:
         return true;
     default:
         return false;
     }
+}
+
+bool CatBrain::isIdleOrWalking() const {
+    return isIdleState(state.get()) || state.get() == CatState::walking;
 }
 
 double CatBrain::approachX(const Furniture& piece) const {
