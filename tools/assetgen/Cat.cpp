@@ -14,6 +14,21 @@ P T(P p, double s, P o) { return P{o.x + p.x * s, o.y + p.y * s}; }
 // Parts, so that shapes drawn over others get a dividing line.
 enum Part { kFar = 0, kTail = 5, kBody = 1, kNear = 2, kHead = 3, kEar = 6, kCostume = 7, kTailFront = 8 };
 
+// Head proportions. Accessories are placed from the head box found in the
+// pixels (ear tips to chin about 0.78 head widths, eyes a little above the
+// middle of that, neck pieces starting at the chin), so the head is drawn
+// wide and low with short ears: the poses' head heights are squashed here,
+// keeping the chin where the pose put it.
+constexpr double kHeadSquash = 0.76;
+constexpr double kEarHeight = 3.5;
+
+Pose squatHead(Pose p) {
+    const double ry = p.headRy * kHeadSquash;
+    p.head.y += p.headRy - ry;
+    p.headRy = ry;
+    return p;
+}
+
 void drawTail(Grid& g, const Pose& pose, const Look& look, double s, P o, int part, char line) {
     if (pose.tail.size() < 2)
         return;
@@ -83,7 +98,7 @@ void drawEars(Grid& g, const Pose& pose, const Look& look, double s, P o) {
     const P h = pose.head;
     const double rx = pose.headRx, ry = pose.headRy;
     const double drop = pose.earDrop;
-    const double tipY = h.y - ry - 5.5 + drop * 4.5;
+    const double tipY = h.y - ry - kEarHeight + drop * 3.0;
     // far (left) ear and near (right) ear
     const P l1{h.x - rx + 1.0, h.y - ry * 0.35}, l2{h.x - 2.5, h.y - ry * 0.95}, lt{h.x - rx + 2.8 - drop * 3, tipY};
     const P r1{h.x + 2.5, h.y - ry * 0.95}, r2{h.x + rx - 1.0, h.y - ry * 0.35},
@@ -222,7 +237,8 @@ void drawHeadMarkings(Grid& g, const Pose& pose, const Look& look, double s, P o
 
 void drawCostume(Grid& g, const Pose& pose, const Look& look, double s, P o);
 
-void drawCat(Grid& g, const Pose& pose, const Look& look, double s, P o) {
+void drawCat(Grid& g, const Pose& posed, const Look& look, double s, P o) {
+    const Pose pose = squatHead(posed);
     if (pose.showBody) {
         for (const Limb& l : pose.limbs)
             if (l.far)
