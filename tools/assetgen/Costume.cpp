@@ -144,7 +144,7 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
         if (p.showBody && p.tail.size() >= 2) {
             const P a = T(p.body, s, o);
             g.triangle(P{a.x - 8 * s, a.y - p.bry * s * 0.6}, P{a.x + 2 * s, a.y - p.bry * s * 0.8},
-                       P{a.x - 9 * s, a.y - p.bry * s - 9 * s}, c(2));
+                       P{a.x - 9 * s, a.y - p.bry * s - 5 * s}, c(2));
         }
     } else if (k == QLatin1String("chef")) {
         g.rect(int(std::lround(h.x - 6 * s)), int(std::lround(top - 4 * s)), int(std::lround(12 * s)), int(std::lround(5 * s)), '1', kCostume);
