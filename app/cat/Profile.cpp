@@ -156,6 +156,14 @@ QList<PlacedDecor> readPlaced(const Defaults& d, const QString& key, bool* lost)
     return {};
 }
 
+template <typename T>
+QVariantMap toVariantMap(const QMap<QString, T>& map) {
+    QVariantMap out;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
 QStringList sorted(const QSet<QString>& set) {
     QStringList list(set.cbegin(), set.cend());
     list.sort();
@@ -290,17 +298,11 @@ void Profile::save() {
     d_.setReal(keys::houseX, houseX_);
     d_.setReal(keys::houseY, houseY_);
     d_.setTextList(keys::dockDecor, dockDecor_);
-    QVariantMap x;
-    for (auto it = dockDecorX_.cbegin(); it != dockDecorX_.cend(); ++it)
-        x.insert(it.key(), it.value());
-    d_.setMap(keys::dockDecorX, x);
+    d_.setMap(keys::dockDecorX, toVariantMap(dockDecorX_));
     d_.setInteger(keys::tub, tubStyle_);
     d_.setInteger(keys::bunnyStyle, bunnyStyle_);
     d_.setBool(keys::bunnyOn, bunnyOn_);
-    QVariantMap c;
-    for (auto it = counters_.cbegin(); it != counters_.cend(); ++it)
-        c.insert(it.key(), it.value());
-    d_.setMap(keys::counters, c);
+    d_.setMap(keys::counters, toVariantMap(counters_));
     d_.setTextList(keys::claimed, sorted(claimed_));
     d_.setText(keys::lastDay, lastDay_);
     d_.setBool(keys::weatherOn, weatherOn_);
