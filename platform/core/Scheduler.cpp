@@ -12,9 +12,16 @@ namespace zovaz {
 
 QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
 
+namespace {
+int milliseconds(double seconds) { return std::max(0, int(std::lround(seconds * 1000.0))); }
+constexpr int longestSharedInterval = 100;
+} // namespace
+
 QtScheduler::~QtScheduler() {
     for (auto& [id, timer] : timers_)
         delete timer;
+    for (auto& [ms, beat] : beats_)
+        delete beat.timer;
 }
 
 Scheduler::TimerId QtScheduler::start(double interval, bool once, Task task) {
@@ -22,7 +29,7 @@ Scheduler::TimerId QtScheduler::start(double interval, bool once, Task task) {
     auto* timer = new QTimer(this);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(once);
-    timer->setInterval(std::max(0, int(std::lround(interval * 1000.0))));
+    timer->setInterval(milliseconds(interval));
     connect(timer, &QTimer::timeout, this, [this, id, once, task = std::move(task)] {
         if (once)
             cancel(id);
@@ -34,7 +41,44 @@ Scheduler::TimerId QtScheduler::start(double interval, bool once, Task task) {
 }
 
 Scheduler::TimerId QtScheduler::repeat(double interval, Task task) {
-    return start(interval, false, std::move(task));
+    const int ms = milliseconds(interval);
+    if (ms == 0 || ms > longestSharedInterval)
+        return start(interval, false, std::move(task));
+    const TimerId id = next_++;
+    Beat& beat = beats_[ms];
+    if (!beat.timer) {
+        beat.timer = new QTimer(this);
+        beat.timer->setTimerType(Qt::PreciseTimer);
+        beat.timer->setInterval(ms);
+        connect(beat.timer, &QTimer::timeout, this, [this, ms] { fireBeat(ms); });
+        beat.timer->start();
+    }
+    beat.tasks.emplace_back(id, std::move(task));
+    beatOf_[id] = ms;
+    return id;
+}
+
+void QtScheduler::fireBeat(int ms) {
+    auto it = beats_.find(ms);
+    if (it == beats_.end())
+        return;
+    // A task may start or cancel timers, this beat's included: only the tasks
+    // started before this firing run, and only while they are still there.
+    std::vector<TimerId> due;
+    due.reserve(it->second.tasks.size());
+    for (const auto& [id, task] : it->second.tasks)
+        due.push_back(id);
+    for (TimerId id : due) {
+        auto beat = beats_.find(ms);
+        if (beat == beats_.end())
+            return;
+        auto& tasks = beat->second.tasks;
+        auto t = std::find_if(tasks.begin(), tasks.end(), [id](const auto& e) { return e.first == id; });
+        if (t == tasks.end())
+            continue;
+        Task task = t->second; // the task may cancel itself
+        task();
+    }
 }
 
 Scheduler::TimerId QtScheduler::after(double delay, Task task) {
@@ -46,6 +90,19 @@ void QtScheduler::post(Task task) {
 }
 
 void QtScheduler::cancel(TimerId id) {
+    if (auto b = beatOf_.find(id); b != beatOf_.end()) {
+        const int ms = b->second;
+        beatOf_.erase(b);
+        auto beat = beats_.find(ms);
+        auto& tasks = beat->second.tasks;
+        tasks.erase(std::find_if(tasks.begin(), tasks.end(), [id](const auto& e) { return e.first == id; }));
+        if (tasks.empty()) {
+            beat->second.timer->stop();
+            beat->second.timer->deleteLater();
+            beats_.erase(beat);
+        }
+        return;
+    }
     auto it = timers_.find(id);
     if (it == timers_.end())
         return;

@@ -32,6 +32,11 @@ public:
 
 // The Qt event loop. Precise timers, so a 1/30 s tick stays a 1/30 s tick;
 // they keep firing while a menu is open, since Qt menus run the same loop.
+//
+// Repeating timers of the same short interval (a frame rate: at most 0.1 s)
+// share one Qt timer and fire in the order they were started, so the cat's
+// tick, the picture and the pointer check wake the process once a frame, not
+// once each. A shared timer's first firing comes up to one interval early.
 class QtScheduler final : public QObject, public Scheduler {
 public:
     explicit QtScheduler(QObject* parent = nullptr);
@@ -41,9 +46,19 @@ public:
     void post(Task task) override;
     void cancel(TimerId id) override;
 
+    // Qt timers running (shared ones count once).
+    std::size_t qtTimers() const { return timers_.size() + beats_.size(); }
+
 private:
+    struct Beat {
+        QTimer* timer = nullptr;
+        std::vector<std::pair<TimerId, Task>> tasks; // in starting order
+    };
     TimerId start(double interval, bool once, Task task);
+    void fireBeat(int ms);
     std::map<TimerId, QTimer*> timers_;
+    std::map<int, Beat> beats_;       // by interval in milliseconds
+    std::map<TimerId, int> beatOf_;
     TimerId next_ = 1;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
 
+#include <QEventLoop>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,4 +41,36 @@ TEST(ManualScheduler, CancelPostAndTimersMadeByTimers) {
     s.cancel(gone);
     s.advance(10.0);
     EXPECT_EQ(log, (std::vector<std::string>{"r", "posted", "child"}));
+}
+
+// Frame-rate timers share one Qt timer: one wake-up a frame, tasks in the order
+// they were started, and a task may cancel or start timers of its own beat.
+TEST(QtScheduler, FrameTimersShareOneTimerInStartingOrder) {
+    QtScheduler s;
+    std::vector<std::string> log;
+    Scheduler::TimerId b = 0, late = 0;
+    int frames = 0;
+    QEventLoop loop;
+    s.repeat(1.0 / 30, [&] {
+        log.push_back("a");
+        if (++frames == 2) {
+            s.cancel(b); // later in this very firing: it must not run
+            late = s.repeat(1.0 / 30, [&] { log.push_back("late"); });
+        }
+        if (frames == 4)
+            loop.quit();
+    });
+    b = s.repeat(1.0 / 30, [&] { log.push_back("b"); });
+    const auto self = std::make_shared<Scheduler::TimerId>();
+    *self = s.repeat(1.0 / 30, [&, self] {
+        log.push_back("c");
+        if (frames == 3)
+            s.cancel(*self);
+    });
+    s.repeat(10.0, [] {}); // a long interval keeps a timer of its own
+    EXPECT_EQ(s.qtTimers(), 2u);
+    loop.exec();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a", "c", "a", "c", "late", "a", "late"}));
+    s.cancel(late);
+    EXPECT_EQ(s.qtTimers(), 2u); // the first task still holds the beat
 }
