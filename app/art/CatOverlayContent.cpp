@@ -8,11 +8,18 @@ namespace zovaz {
 
 CatOverlayContent::CatOverlayContent(CatBrain& brain, Profile& profile, const Clock& clock, double catSize,
                                      QObject* parent)
-    : OverlayContent(parent), view_(brain, profile, catSize), clock_(clock) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1000 / 30);
-    connect(&timer_, &QTimer::timeout, this, &CatOverlayContent::refresh);
-    timer_.start();
+    : OverlayContent(parent), view_(brain, profile, catSize), clock_(clock) {}
+
+CatOverlayContent::~CatOverlayContent() {
+    if (scheduler_)
+        scheduler_->cancel(timer_);
+}
+
+void CatOverlayContent::start(Scheduler& scheduler) {
+    if (scheduler_)
+        scheduler_->cancel(timer_);
+    scheduler_ = &scheduler;
+    timer_ = scheduler.repeat(1.0 / 30.0, [this] { refresh(); });
 }
 
 void CatOverlayContent::setPanelSize(const QSize& size) {
@@ -31,7 +38,9 @@ void CatOverlayContent::refresh() {
 }
 
 void CatOverlayContent::paint(QPainter& painter, const QRegion& dirty) {
-    view_.paint(painter, QSizeF(panelSize()), dirty, clock_.now());
+    // The picture the last refresh measured: drawn as it stands a moment later,
+    // a layer could stand outside the region its change was measured by.
+    view_.paintMeasured(painter, QSizeF(panelSize()), dirty, clock_.now());
 }
 
 void CatOverlayContent::mousePressed(const QPointF& local) {

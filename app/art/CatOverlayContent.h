@@ -3,7 +3,7 @@
 #include "app/art/CatOverlayView.h"
 #include "app/shell/OverlayContent.h"
 
-#include <QTimer>
+#include "platform/core/Scheduler.h"
 
 namespace zovaz {
 
@@ -13,8 +13,8 @@ class Profile;
 
 // The cat panel's content: hosts the overlay in a panel. Thirty times a second
 // (and after every pointer event) it asks the overlay what changed and has the
-// panel repaint just that; the panel's mouse events drive the overlay's
-// gestures. takesPointerAt() tells the shell whether the panel should take the
+// panel repaint just that, drawn at the instant it looked; the panel's mouse
+// events drive the overlay's gestures. takesPointerAt() tells the shell whether the panel should take the
 // mouse at a point: exactly where something that answers the pointer is drawn.
 class CatOverlayContent final : public OverlayContent {
     Q_OBJECT
@@ -28,7 +28,12 @@ public:
     void mouseMoved(const QPointF& local) override;
     void mouseReleased(const QPointF& local) override;
 
+    ~CatOverlayContent() override;
+
     bool takesPointerAt(const QPointF& local);
+    // Refreshes thirty times a second on `scheduler`: start it after the cat's
+    // own tick, so that each frame shows the tick just taken.
+    void start(Scheduler& scheduler);
     // Asks the panel to repaint what changed since the last time.
     void refresh();
     CatOverlayView& view() { return view_; }
@@ -36,7 +41,8 @@ public:
 private:
     CatOverlayView view_;
     const Clock& clock_;
-    QTimer timer_;
+    Scheduler* scheduler_ = nullptr;
+    Scheduler::TimerId timer_ = 0;
 };
 
 } // namespace zovaz

@@ -256,12 +256,24 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 // ---- painting and repainting
 
 void CatOverlayView::paint(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) {
+    paintLayers(p, panel, dirty, layers(now));
+}
+
+void CatOverlayView::paintMeasured(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) {
+    if (measured_)
+        paintLayers(p, panel, dirty, *measured_);
+    else
+        paint(p, panel, dirty, now);
+}
+
+void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty,
+                                 const std::vector<Layer>& list) const {
     const QSizeF scene = sceneSize();
     p.save();
     p.setTransform(groundToPanel(panel), true);
     p.setClipRect(QRectF(0, -scene.height(), scene.width(), scene.height()), Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const Layer& layer : layers(now)) {
+    for (const Layer& layer : list) {
         if (!dirty.isEmpty() && !dirty.intersects(panelRect(layer.rect, panel).toAlignedRect()))
             continue;
         layer.paint(p);
@@ -280,7 +292,8 @@ QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
     }
     QHash<QString, Drawn> current;
     const QRectF visible = panelRect(QRectF(QPointF(0, -sceneSize().height()), sceneSize()), panel);
-    for (const Layer& layer : layers(now)) {
+    measured_ = layers(now);
+    for (const Layer& layer : *measured_) {
         const QRectF r = panelRect(layer.rect, panel).intersected(visible).adjusted(-1, -1, 1, 1);
         current.insert(layer.key, {r, layer.look});
         const auto old = drawn_.constFind(layer.key);

@@ -66,6 +66,9 @@ public:
     // Where the picture changed since the last call (panel-local): the old and
     // new rectangles of every layer that moved, changed, came or went.
     QRegion changedRegion(const QSizeF& panel, double now);
+    // Paints the layers as the last changedRegion() found them, the picture whose
+    // changes it measured (at `now` when it has not looked yet).
+    void paintMeasured(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now);
     // Forget what was drawn: the next changedRegion() covers every layer.
     void invalidate();
 
@@ -119,6 +122,8 @@ private:
     };
     QHash<QString, Drawn> drawn_;
     QSizeF drawnPanel_;
+    std::optional<std::vector<Layer>> measured_; // the layers changedRegion() last saw
+    void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& layers) const;
 };
 
 } // namespace zovaz

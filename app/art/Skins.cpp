@@ -160,11 +160,16 @@ const QHash<QString, SpriteAnim>& specialAnims() {
 }
 
 const CatSkin& skinForId(const QString& id) {
+    // Asked several times a frame: an index instead of a walk through the list.
+    static const QHash<QString, qsizetype> index = [] {
+        QHash<QString, qsizetype> h;
+        const QList<CatSkin>& skins = allSkins();
+        for (qsizetype i = skins.size() - 1; i >= 0; --i) // the first of equal ids wins
+            h.insert(skins[i].id, i);
+        return h;
+    }();
     const QList<CatSkin>& skins = allSkins();
-    for (const CatSkin& s : skins)
-        if (s.id == id)
-            return s;
-    return skins.front();
+    return skins[index.value(id, 0)];
 }
 
 const CatSkin& currentSkin() {

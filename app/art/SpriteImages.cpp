@@ -15,8 +15,16 @@ QHash<QString, QImage>& namedImageCache() {
     static QHash<QString, QImage> cache;
     return cache;
 }
-QHash<QString, QList<QImage>>& spriteFrameCache() {
-    static QHash<QString, QList<QImage>> cache;
+// A strip of a sheet: the sheet's name and the strip's geometry.
+struct StripKey {
+    QString sheet;
+    int row, frames, w, h, y;
+    bool operator==(const StripKey&) const = default;
+};
+size_t qHash(const StripKey& k, size_t seed = 0) { return qHashMulti(seed, k.sheet, k.row, k.frames, k.w, k.h, k.y); }
+
+QHash<StripKey, QList<QImage>>& spriteFrameCache() {
+    static QHash<StripKey, QList<QImage>> cache;
     return cache;
 }
 QHash<QString, QImage>& propFrameCache() {
@@ -62,7 +70,7 @@ QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
     QString name = sheet;
     if (name.isEmpty())
         name = anim.sheet == kCurrentSkinSheet ? currentSkin().sheet : anim.sheet;
-    const QString key = QStringLiteral("%1#%2#%3#%4x%5@%6").arg(name).arg(anim.row).arg(anim.frames).arg(anim.w).arg(anim.h).arg(anim.y);
+    const StripKey key{name, anim.row, anim.frames, anim.w, anim.h, anim.y};
     auto& cache = spriteFrameCache();
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;

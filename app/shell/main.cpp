@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
     installSkinCatalogue();
     QtScheduler scheduler;
 
-    Random random(std::random_device{}());
+    // $ZOVAZ_SEED replays the cat's choices, for measurements and demos.
+    bool seeded = false;
+    const unsigned seed = qEnvironmentVariableIntValue("ZOVAZ_SEED", &seeded);
+    Random random(seeded ? seed : std::random_device{}());
     QtSoundOutput sound;
     SoundCenter::setSharedOutput(&sound);
 
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     QObject::connect(&menu, &MenuController::changed, &tray, &TrayMenu::invalidate);
 
     shell.start();
+    catView.start(scheduler); // after the cat's tick: a frame shows the tick just taken
     tray.show();
 
     bool terminated = false;

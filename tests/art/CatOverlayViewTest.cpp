@@ -482,6 +482,27 @@ TEST_F(OverlayTest, ThePanelContentAsksForWhatChangedAndPassesThePointerOn) {
     EXPECT_TRUE(asked[0].contains(at(300, -30).toPoint()));
     EXPECT_TRUE(asked[0].contains(at(400, -30).toPoint()));
 
+    // The model moves on before the panel paints: the paint shows the picture
+    // whose changes were measured, not a cat outside the region asked for.
+    cat.x = cat.x + 100;
+    QImage picture(stage.panelSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        content.paint(p, QRegion());
+    }
+    const auto drawnNear = [&](double gx) {
+        const QRect r = QRectF(at(gx - 20, -60), at(gx + 20, -20)).normalized().toRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qAlpha(picture.pixel(x, y)) > 0)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnNear(400));
+    EXPECT_FALSE(drawnNear(500));
+    content.refresh();
+
     const qint64 before = pets();
     EXPECT_TRUE(content.takesPointerAt(catCentre()));
     EXPECT_FALSE(content.takesPointerAt(at(20, -180)));
