@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <ctime>
+
+#include <sys/stat.h>
+
 namespace zovaz {
 
 namespace {
@@ -193,6 +197,63 @@ std::vector<DesktopEntry> DesktopEntry::all() {
         }
     }
     return out;
+}
+
+DesktopEntryCatalog::Stamp DesktopEntryCatalog::stamp(const QString& path) {
+    Stamp s;
+    s.path = path;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        s.exists = true;
+        s.device = quint64(st.st_dev);
+        s.inode = quint64(st.st_ino);
+        s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    }
+    return s;
+}
+
+bool DesktopEntryCatalog::changed() const {
+    if (!read_ || recent_ || DesktopEntry::applicationDirs() != roots_)
+        return true;
+    for (const Stamp& s : stamps_)
+        if (stamp(s.path) != s)
+            return true;
+    return false;
+}
+
+const std::vector<DesktopEntry>& DesktopEntryCatalog::entries() {
+    if (!changed())
+        return entries_;
+    // The folders are stamped before their files are read, so a change made
+    // during the read shows on the next call.
+    std::vector<Stamp> stamps;
+    QStringList roots = DesktopEntry::applicationDirs();
+    for (const QString& root : roots) {
+        stamps.push_back(stamp(root));
+        if (!stamps.back().exists)
+            continue;
+        // The folders that all() goes through: not hidden, symbolic links not followed.
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            stamps.push_back(stamp(it.next()));
+    }
+    std::vector<DesktopEntry> fresh = DesktopEntry::all();
+    // File times come from the coarse wall clock: a folder changed within the
+    // last moments may change again without its time moving on.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    recent_ = false;
+    for (const Stamp& s : stamps)
+        recent_ = recent_ || (s.exists && s.modifiedNs > nowNs - 2'000'000'000 && s.modifiedNs < nowNs + 2'000'000'000);
+    stamps_ = std::move(stamps);
+    roots_ = std::move(roots);
+    if (!read_ || fresh != entries_) {
+        entries_ = std::move(fresh);
+        ++generation_;
+    }
+    read_ = true;
+    return entries_;
 }
 
 QStringList DesktopEntry::userLanguages() {

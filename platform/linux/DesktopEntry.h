@@ -46,6 +46,40 @@ struct DesktopEntry {
 
     // The user's languages from LC_ALL, LC_MESSAGES or LANG, best first.
     static QStringList userLanguages();
+
+    bool operator==(const DesktopEntry&) const = default;
+};
+
+// DesktopEntry::all(), read again only when one of the applications folders
+// changed: a file added, removed or renamed in a folder or one of its
+// subfolders, a folder created or removed, or the list of folders itself.
+// A folder is known by its modification time; one modified too recently for
+// its time to tell a later change apart is looked at again on the next call.
+class DesktopEntryCatalog {
+public:
+    // The entries, first read again if a folder changed since the last read.
+    const std::vector<DesktopEntry>& entries();
+
+    // Grows whenever a read found other entries than before.
+    quint64 generation() const { return generation_; }
+
+private:
+    struct Stamp {
+        QString path;
+        bool exists = false;
+        quint64 device = 0, inode = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stamp(const QString& path);
+    bool changed() const;
+
+    std::vector<DesktopEntry> entries_;
+    QStringList roots_;         // DesktopEntry::applicationDirs(), as last read
+    std::vector<Stamp> stamps_; // those folders and their subfolders
+    bool read_ = false;
+    bool recent_ = false;       // a stamp that a change in the same clock tick would not alter
+    quint64 generation_ = 0;
 };
 
 } // namespace zovaz
