@@ -2,8 +2,8 @@
 
 #include "app/shell/RunningApps.h"
 #include "platform/linux/DesktopEntry.h"
+#include "platform/linux/ProcessEntries.h"
 
-#include <QElapsedTimer>
 #include <QRect>
 
 #include <map>
@@ -18,7 +18,9 @@ namespace zovaz {
 // the managed client windows (_NET_CLIENT_LIST; without a window manager, the
 // mapped top-level windows), each matched to its desktop entry. A process with
 // an ordinary window that the task list shows is a regular application.
-// Launches and quits are noticed from the root window's changes.
+// Launches and quits are noticed from the root window's changes. A scan asks
+// the X server again only about what its events say changed, and works out a
+// process's desktop entry once.
 class X11RunningApps final : public RunningApps {
     Q_OBJECT
 public:
@@ -38,21 +40,42 @@ public:
     std::optional<DesktopEntry> entryFor(qint32 pid, const QByteArray& wmInstance, const QByteArray& wmClass);
 
 private:
+    // What is read of a client window.
+    struct Window {
+        bool read = false;     // false: to be read (again)
+        qint32 pid = 0;        // 0: none
+        bool hasClass = false; // WM_CLASS could be read
+        QByteArray instance, klass;
+        bool ordinary = true;  // of an ordinary type, shown in the task list
+    };
+    struct Atoms {
+        unsigned clientList = 0, pid = 0, type = 0, state = 0;
+        unsigned normalType = 0, dialogType = 0, dockType = 0, skipTaskbar = 0;
+    };
+
     void onEvents();
+    void takeEvents();
     void refresh();
-    std::map<qint32, RunningApp> scan();
-    unsigned atom(const char* name);
-    const std::vector<DesktopEntry>& entries();
+    const std::map<qint32, RunningApp>& scan();
+    std::vector<unsigned> clientWindows();
+    void readWindows();
 
     QString ownBundleID_;
     xcb_connection_t* connection_ = nullptr;
     unsigned root_ = 0;
     QSocketNotifier* notifier_ = nullptr;
-    std::map<std::string, unsigned> atoms_;
-    std::map<qint32, RunningApp> known_;
+    Atoms atoms_;
+    std::map<qint32, RunningApp> known_; // as last told by launched() and terminated()
     bool refreshQueued_ = false;
-    std::vector<DesktopEntry> entries_;
-    QElapsedTimer entriesAge_;
+
+    // The last scan, and what changed since: the scan is done again only then.
+    std::map<qint32, RunningApp> scanned_;
+    bool scannedOnce_ = false;
+    bool listChanged_ = true;        // the client list, or the mapped top-level windows
+    bool windowsChanged_ = true;     // a property of a followed window
+    std::vector<unsigned> windows_;  // the client windows, as last listed
+    std::map<unsigned, Window> followed_; // those windows, whose property changes are watched
+    ProcessEntries entries_;
 };
 
 } // namespace zovaz

@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 using namespace zovaz;
 
 namespace {
@@ -24,6 +30,39 @@ bool waitFor(const std::function<bool()>& ready, int ms = 10000) {
     }
     return true;
 }
+
+// A connection of the test's own, to change windows as their programs would.
+struct TestConnection {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ~TestConnection() { xcb_disconnect(c); }
+
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    // The top-level window of process `pid`; 0 when none.
+    xcb_window_t windowOf(qint32 pid) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        xcb_window_t found = 0;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const xcb_window_t w = xcb_query_tree_children(tree)[i];
+            auto* p = xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            if (p && xcb_get_property_value_length(p) == 4 && qint32(*static_cast<uint32_t*>(xcb_get_property_value(p))) == pid)
+                found = w;
+            std::free(p);
+        }
+        std::free(tree);
+        return found;
+    }
+    // Sets a property and waits until the server has done so.
+    void set(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, uint8_t format, const void* data, uint32_t count) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, format, count, data);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+};
 
 // Stand-in programs with their own desktop entries, on the private X server.
 class X11RunningAppsTest : public ::testing::Test {
@@ -120,6 +159,36 @@ TEST_F(X11RunningAppsTest, TellsLaunchesAndQuits) {
     EXPECT_EQ(ended.front().name, QStringLiteral("Lettuce"));
     EXPECT_FALSE(find(pid).has_value());
     EXPECT_EQ(launched.size(), 1u);
+}
+
+TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
+    QProcess* p = start(QStringLiteral("newcomer"), QStringLiteral("Newcomer"));
+    const qint32 pid = qint32(p->processId());
+    ASSERT_TRUE(waitFor([&] { return find(pid).has_value(); }));
+    EXPECT_EQ(find(pid)->name, QStringLiteral("Newcomer"));
+    EXPECT_EQ(find(pid)->bundleID, std::nullopt);
+
+    // An entry installed while the application runs.
+    entry(QStringLiteral("org.example.Newcomer"), QStringLiteral("Fresh"), {});
+    ASSERT_TRUE(find(pid));
+    EXPECT_EQ(find(pid)->bundleID, QStringLiteral("org.example.Newcomer.desktop"));
+    EXPECT_EQ(find(pid)->name, QStringLiteral("Fresh"));
+
+    // Changes of the window, seen as soon as the server has made them.
+    TestConnection x;
+    const xcb_window_t w = x.windowOf(pid);
+    ASSERT_NE(w, 0u);
+    const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    x.set(w, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, &skip, 1);
+    ASSERT_TRUE(find(pid));
+    EXPECT_FALSE(find(pid)->regular);
+    const std::string cls("lettuce\0Lettuce\0", 16);
+    x.set(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, cls.data(), uint32_t(cls.size()));
+    ASSERT_TRUE(find(pid));
+    EXPECT_EQ(find(pid)->bundleID, QStringLiteral("org.example.Lettuce.desktop"));
+    const uint32_t nobody = 0;
+    x.set(w, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, &nobody, 1);
+    EXPECT_FALSE(find(pid));
 }
 
 } // namespace
