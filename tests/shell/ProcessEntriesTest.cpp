@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,26 @@ void ageFolders(const QStringList& roots) {
         for (const QString& d : dirs)
             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(d).constData(), times, 0), 0);
     }
+}
+
+// Starts `sleep` with the launcher's hint `hint` in its environment, and waits
+// until it runs with that environment.
+qint32 startHinted(QProcess& sleeper, const QString& hint) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), hint);
+    sleeper.setProcessEnvironment(env);
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    if (!sleeper.waitForStarted(5000))
+        return 0;
+    const qint32 pid = qint32(sleeper.processId());
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    for (int i = 0; i < 500; ++i) {
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().contains("BAMF_DESKTOP_FILE_HINT="))
+            return pid;
+        environ.close();
+        QThread::msleep(10);
+    }
+    return 0;
 }
 
 class DesktopFolders : public ::testing::Test {
@@ -156,12 +177,8 @@ TEST_F(DesktopFolders, ProcessEntriesRememberAProcessWhileItIsTheSame) {
     writeFile(hint, entryText("Hinted"));
     // A process its launcher told which entry it started.
     QProcess sleeper;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), hint);
-    sleeper.setProcessEnvironment(env);
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(sleeper.waitForStarted(5000));
-    const qint32 pid = qint32(sleeper.processId());
+    const qint32 pid = startHinted(sleeper, hint);
+    ASSERT_NE(pid, 0);
 
     quint64 started = 1;
     ProcessEntries entries([&](qint32) { return std::optional<quint64>(started); });
@@ -204,12 +221,8 @@ TEST_F(DesktopFolders, ProcessEntriesTellAProcessThatIsGone) {
     const QString hint = elsewhere.filePath(QStringLiteral("hinted.desktop"));
     writeFile(hint, entryText("Hinted"));
     QProcess sleeper;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), hint);
-    sleeper.setProcessEnvironment(env);
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(sleeper.waitForStarted(5000));
-    const qint32 pid = qint32(sleeper.processId());
+    const qint32 pid = startHinted(sleeper, hint);
+    ASSERT_NE(pid, 0);
 
     ProcessEntries entries;
     ASSERT_TRUE(entries.entryFor(pid, "sleep", "Sleep"));
