@@ -86,11 +86,11 @@ QList<CatSkin> buildKittens() {
         k("kit_red", "YAVRU KIRMIZI", "kitten_red"),
         k("kit_yellow", "YAVRU SARI", "kitten_yellow"),
         k("kit_orange", "YAVRU TURUNCU", "kitten_orange"),
-        k("kit_grey", "YAVRU GRI", "kitten_grey"),
-        k("pix_classic", "PIKSEL KEDI", "pixcat_classic"),
+        k("kit_grey", "YAVRU BEYAZ", "kitten_white"),
+        k("pix_classic", "GECE KEDI", "pixcat_night"),
         k("pix_noel", "NOEL YAVRUSU", "pixcat_noel"),
         k("pix_devil", "SEYTANI KEDI", "pixcat_devil"),
-        k("pix_alien", "UZAYLI KEDI", "pixcat_alien"),
+        k("pix_alien", "MISIR KEDI", "pixcat_corn"),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "app/market/HeadDetection.h"
 
+#include "app/art/SpriteImages.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -74,12 +76,10 @@ std::optional<QPointF> findEyeCentre(const FramePixels& px, int top, double cx, 
     return best;
 }
 
-std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow) {
-    if (frame.isNull())
-        return std::nullopt;
-    const FramePixels px = FramePixels::of(frame);
-    if (px.image.isNull())
-        return std::nullopt;
+namespace {
+
+// The head scan proper, on pixels already read.
+std::optional<HeadInfo> scanHead(const FramePixels& px, int h, bool narrow) {
     const int width = px.width(), height = px.height();
 
     int minX = width, maxX = -1;
@@ -146,10 +146,86 @@ std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow) {
     return HeadInfo{cx, double(minTop), hw, findEyeCentre(px, minTop, cx, hw)};
 }
 
+// The same frame with every row above `top` cleared.
+FramePixels cutAbove(const FramePixels& px, int top) {
+    FramePixels cut{px.image.copy()};
+    for (int y = 0; y < std::min(top, cut.height()); ++y)
+        std::fill_n(cut.image.scanLine(y), 4 * cut.width(), uchar(0));
+    return cut;
+}
+
+// A bare head's top (its ear tips) is never further above the eye line than
+// this; anything the scan finds higher is headwear (a costume's hat, horns, an
+// antenna).
+int deepestEyes(int h) { return std::max(whole(0.2 * h), 2); }
+
+// The head with `top` as its top row: the frame scanned again without the rows
+// above, so that its centre and width are those of the head, not of the hat.
+std::optional<HeadInfo> headFrom(const FramePixels& px, int top, int h, bool narrow) {
+    if (top <= 0 || top >= px.height())
+        return std::nullopt;
+    return scanHead(cutAbove(px, top), h, narrow);
+}
+
+struct Detected {
+    std::optional<HeadInfo> head;
+    int lift = 0; // rows of headwear taken off the scanned top
+};
+
+Detected detect(const FramePixels& px, int h, bool narrow) {
+    Detected d;
+    d.head = scanHead(px, h, narrow);
+    if (!d.head || !d.head->eye)
+        return d;
+    const int top = int(d.head->top);
+    const int headTop = int(std::ceil(d.head->eye->y() - deepestEyes(h)));
+    if (headTop <= top)
+        return d;
+    if (auto bare = headFrom(px, headTop, h, narrow)) {
+        d.lift = int(bare->top) - top;
+        d.head = bare;
+    }
+    return d;
+}
+
+} // namespace
+
+std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow) {
+    if (frame.isNull())
+        return std::nullopt;
+    const FramePixels px = FramePixels::of(frame);
+    if (px.image.isNull())
+        return std::nullopt;
+    return detect(px, h, narrow).head;
+}
+
 namespace {
 QHash<QString, QList<std::optional<HeadInfo>>>& headCache() {
     static QHash<QString, QList<std::optional<HeadInfo>>> cache;
     return cache;
+}
+
+// The headwear a sheet's cat wears, in rows, as its seated strip (the standard
+// row 0, open-eyed) shows it: the lift most of its frames agree on, 0 when none
+// shows one. Measured once per sheet.
+int sheetLift(const QString& sheet) {
+    static QHash<QString, int> lifts;
+    if (const auto it = lifts.constFind(sheet); it != lifts.constEnd())
+        return *it;
+    QHash<int, int> votes;
+    for (const QImage& frame : spriteFrames(SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1}, sheet)) {
+        const Detected d = detect(FramePixels::of(frame), 64, false);
+        if (d.head && d.head->eye)
+            ++votes[d.lift];
+    }
+    int lift = 0, most = 0;
+    for (auto it = votes.constBegin(); it != votes.constEnd(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() < lift)) {
+            lift = it.key();
+            most = it.value();
+        }
+    lifts.insert(sheet, lift);
+    return lift;
 }
 } // namespace
 
@@ -165,10 +241,38 @@ const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, 
     if (it != cache.end())
         return *it;
     const bool narrow = h == 64 && row == 4 && y < 0;
+    QList<FramePixels> pixels;
+    QList<Detected> found;
+    pixels.reserve(frames.size());
+    found.reserve(frames.size());
+    for (const QImage& frame : frames) {
+        pixels.append(frame.isNull() ? FramePixels{} : FramePixels::of(frame));
+        found.append(pixels.last().image.isNull() ? Detected{} : detect(pixels.last(), h, narrow));
+    }
+    // A frame with closed eyes cannot tell a hat from the head: it takes off as
+    // much headwear as the nearest frame of the strip whose eyes showed it, or,
+    // in a strip with no open eyes, as much as the sheet's seated cat shows.
+    const auto eyed = [&](qsizetype j) { return j >= 0 && j < found.size() && found[j].head && found[j].head->eye; };
     QList<std::optional<HeadInfo>> heads;
     heads.reserve(frames.size());
-    for (const QImage& frame : frames)
-        heads.append(detectHead(frame, h, narrow));
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        std::optional<HeadInfo> head = found[i].head;
+        if (head && !head->eye) {
+            std::optional<int> lift;
+            for (qsizetype step = 1; step < found.size() && !lift; ++step) {
+                if (eyed(i - step))
+                    lift = found[i - step].lift;
+                else if (eyed(i + step))
+                    lift = found[i + step].lift;
+            }
+            const int rows = lift ? *lift : sheetLift(sheet);
+            if (rows > 0) {
+                if (auto bare = headFrom(pixels[i], int(head->top) + rows, h, narrow))
+                    head = bare;
+            }
+        }
+        heads.append(head);
+    }
     return *cache.insert(key, heads);
 }
 

@@ -33,6 +33,9 @@ struct FramePixels {
 // strip's frame height (64 or 32); with `narrow` only the leftmost 55 % of the
 // figure is searched (the stretching strip, whose head is at the left). None when
 // the frame has no opaque pixel.
+// A hat is not the head: when the eyes lie further below the figure's top than
+// a bare head's ear tips ever are (a fifth of `h`), the rows above that are
+// headwear, and the head is measured below them.
 std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow);
 
 // The point between two eyes (2 x 2 dark pupils beside a 2 x 2 bright highlight)
@@ -42,7 +45,9 @@ std::optional<QPointF> findEyeCentre(const FramePixels& pixels, int top, double 
 // The head of every frame of a strip, detected once per strip and kept for the
 // life of the process. The key holds the sheet actually drawn, the strip's row,
 // y, frame size and frame count: two cuts of one row with different frame
-// counts are different strips.
+// counts are different strips. A frame whose eyes are closed takes off as much
+// headwear as the nearest frame of its strip whose eyes are open, or, when none
+// are, as the seated cat of that sheet (its standard row 0) shows.
 QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int frames);
 const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h,
                                                  const QList<QImage>& frames);

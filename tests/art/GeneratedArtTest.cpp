@@ -130,7 +130,6 @@ TEST(GeneratedArt, EverySkinCutsToItsRows) {
 TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
     // rows where the cat looks ahead with open eyes, frame by frame
     const QList<std::pair<int, int>> open{{0, 0}, {0, 2}, {1, 0}, {5, 0}, {5, 3}, {13, 0}, {12, 0}, {18, 0}, {9, 0}};
-    const QStringList bareHeaded{"zovaz", "black", "grey", "greywhite", "orange", "white", "galaxy", "gold"};
     for (const CatSkin& skin : allSkins().mid(0, 30)) {
         WearSkin wear(skin.id);
         for (const auto& [row, frame] : open) {
@@ -143,12 +142,10 @@ TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
             EXPECT_LT(std::abs(head->eye->x() - head->x), 0.3 * head->w) << skin.id.toStdString() << " row " << row;
             EXPECT_GT(head->eye->y(), head->top + 4) << skin.id.toStdString() << " row " << row;
             EXPECT_LT(head->eye->y(), head->top + 1.15 * head->w) << skin.id.toStdString() << " row " << row;
-            // on the bare-headed coats, pieces placed from the head box keep
-            // clear of the face: a thing held in the mouth sits below the eyes,
-            // a neck piece hangs below the mouth (drawn 4 to 5 pixels under the
-            // eye point). A costume's hat raises the head's top, so not there.
-            if (!bareHeaded.contains(skin.id))
-                continue;
+            // pieces placed from the head box keep clear of the face, hat or
+            // no hat: a thing held in the mouth sits below the eyes, a neck
+            // piece hangs below the mouth (drawn 4 to 5 pixels under the eye
+            // point)
             const double eyeY = head->eye->y();
             EXPECT_GT(placeAccessory(*findAccessory(QStringLiteral("fishy")), *head, 1).rect.center().y(), eyeY + 3)
                 << skin.id.toStdString() << " row " << row << " frame " << frame;

@@ -4,7 +4,6 @@
 #include "app/market/AccessoryCatalogue.h"
 #include "app/room/DecorCatalogue.h"
 
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -39,13 +38,8 @@ TEST(CatalogueTexts, AccessoryTitlesTranslate) {
 
 TEST(CatalogueTexts, SkinTitlesAndSeasonsTranslate) {
     const auto& phrases = L10n::phraseTable();
-    // Drawn as a grey kitten and as orange and alien pixel cats, while the tables
-    // name a white kitten and a night and a corn pixel cat: until the pictures and
-    // the names agree these three stay Turkish.
-    const QSet<QString> notYetNamed = {QStringLiteral("YAVRU GRI"), QStringLiteral("PIKSEL KEDI"),
-                                       QStringLiteral("UZAYLI KEDI")};
     for (const CatSkin& skin : allSkins()) {
-        if (notYetNamed.contains(skin.title) || skin.id == QStringLiteral("zovaz"))
+        if (skin.id == QStringLiteral("zovaz"))
             continue; // the default cat is called by its own name
         EXPECT_TRUE(phrases.contains(skin.title)) << skin.id.toStdString() << " " << skin.title.toStdString();
         if (skin.season) {

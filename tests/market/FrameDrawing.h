@@ -39,4 +39,12 @@ inline void eyes(QImage& img, int xLeft, int yLeft, int xRight, int yRight) {
     fill(img, QRect(xRight - 2, yRight, 2, 2), shine);
 }
 
+// A hat on the sitting cat's head: a 6-pixel crown right of the middle (rows
+// 0-7, columns 30-35) on a band wider than the head (rows 8-9, columns 18-41).
+inline void hat(QImage& img) {
+    const QColor felt{60, 50, 120};
+    fill(img, QRect(30, 0, 6, 8), felt);
+    fill(img, QRect(18, 8, 24, 2), felt);
+}
+
 } // namespace frames

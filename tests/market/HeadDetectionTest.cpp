@@ -1,3 +1,4 @@
+#include "app/market/AccessoryArt.h"
 #include "app/market/HeadDetection.h"
 
 #include "FrameDrawing.h"
@@ -88,6 +89,62 @@ TEST(DetectHead, SmallCellsUseTheirOwnThresholds) {
     ASSERT_TRUE(head);
     EXPECT_DOUBLE_EQ(head->top, 8);
     EXPECT_DOUBLE_EQ(head->x, 10);
+}
+
+TEST(DetectHead, AHatAboveTheEyesIsNotTheHead) {
+    // eyes at row 17, the hat's crown at row 0: further above the eyes than
+    // ear tips ever are (13 rows for a 64-pixel cell)
+    QImage img = frames::sittingCat();
+    frames::eyes(img, 24, 16, 34, 16);
+    frames::hat(img);
+    const auto head = detectHead(img, 64, false);
+    ASSERT_TRUE(head);
+    ASSERT_TRUE(head->eye);
+    EXPECT_EQ(*head->eye, QPointF(30, 17));
+    EXPECT_DOUBLE_EQ(head->top, 4); // 13 rows above the eyes, rounded down to a row
+    EXPECT_DOUBLE_EQ(head->x, 30);  // the head's middle, not the crown's
+    EXPECT_DOUBLE_EQ(head->w, 20);  // measured across the head
+    // neck pieces hang below the eyes, as on a bare head
+    for (const char* id : {"scarf", "bell", "bowtie", "tie", "bandana"}) {
+        const QRectF box = placeAccessory(*findAccessory(QString::fromLatin1(id)), *head, 1).rect;
+        EXPECT_GT(box.top(), head->eye->y()) << id;
+        EXPECT_NEAR(box.center().x(), 30, 0.5) << id;
+    }
+
+    // a hat low enough to pass for ear tips is left alone
+    QImage low = frames::sittingCat();
+    frames::eyes(low, 24, 20, 34, 20); // eye line at row 21
+    frames::fill(low, QRect(22, 8, 16, 2), frames::pupil);
+    const auto bare = detectHead(low, 64, false);
+    ASSERT_TRUE(bare);
+    EXPECT_DOUBLE_EQ(bare->top, 8);
+}
+
+TEST(HeadCache, FramesWithClosedEyesTakeOffTheHatOfTheirNeighbours) {
+    QImage open = frames::sittingCat();
+    frames::eyes(open, 24, 16, 34, 16);
+    frames::hat(open);
+    QImage closed = frames::sittingCat();
+    frames::hat(closed);
+    QImage bareClosed = frames::sittingCat();
+    QImage bareOpen = bareClosed;
+    frames::eyes(bareOpen, 24, 16, 34, 16);
+
+    const auto& hatted = stripHeads("test_sheet_hat", 0, -1, 64, 64, {closed, open, closed, closed});
+    ASSERT_EQ(hatted.size(), 4);
+    for (const auto& head : hatted) {
+        ASSERT_TRUE(head);
+        EXPECT_DOUBLE_EQ(head->top, 4);
+        EXPECT_DOUBLE_EQ(head->x, 30);
+    }
+    EXPECT_FALSE(hatted[0]->eye);
+    // with no open eyes anywhere in the strip nothing tells the hat apart
+    const auto& blind = stripHeads("test_sheet_hat_closed", 0, -1, 64, 64, {closed, closed});
+    EXPECT_DOUBLE_EQ(blind[0]->top, 0);
+    // bare heads keep their own tops
+    const auto& bare = stripHeads("test_sheet_bare", 0, -1, 64, 64, {bareClosed, bareOpen});
+    EXPECT_DOUBLE_EQ(bare[0]->top, 10);
+    EXPECT_DOUBLE_EQ(bare[1]->top, 10);
 }
 
 TEST(FindEyeCentre, PairsOfPupilsWithHighlights) {

@@ -192,8 +192,9 @@ void drawFace(Grid& g, const Pose& pose, const Look& look, double s, P o) {
     } else {
         const int ey = hy;
         if (pose.eyes == Eyes::open || pose.eyes == Eyes::wide || pose.eyes == Eyes::up) {
-            g.set(hx - 2, ey, 'p');
-            g.set(hx + 1, ey, 'p');
+            // one pixel an eye, in the iris colour, so that dark coats still show them
+            g.set(hx - 2, ey, 'g');
+            g.set(hx + 1, ey, 'g');
         } else {
             g.set(hx - 2, ey, 'l');
             g.set(hx + 1, ey, 'l');
