@@ -156,8 +156,13 @@ FramePixels cutAbove(const FramePixels& px, int top) {
 
 // A bare head's top (its ear tips) is never further above the eye line than
 // this; anything the scan finds higher is headwear (a costume's hat, horns, an
-// antenna).
-int deepestEyes(int h) { return std::max(whole(0.2 * h), 2); }
+// antenna). Only the full-size cats are drawn to these proportions: the 32-pixel
+// kittens and pixel cats have no such rule.
+std::optional<int> deepestEyes(int h) {
+    if (h < 64)
+        return std::nullopt;
+    return whole(0.2 * h);
+}
 
 // The head with `top` as its top row: the frame scanned again without the rows
 // above, so that its centre and width are those of the head, not of the hat.
@@ -175,10 +180,11 @@ struct Detected {
 Detected detect(const FramePixels& px, int h, bool narrow) {
     Detected d;
     d.head = scanHead(px, h, narrow);
-    if (!d.head || !d.head->eye)
+    const std::optional<int> deepest = deepestEyes(h);
+    if (!d.head || !d.head->eye || !deepest)
         return d;
     const int top = int(d.head->top);
-    const int headTop = int(std::ceil(d.head->eye->y() - deepestEyes(h)));
+    const int headTop = int(std::ceil(d.head->eye->y() - *deepest));
     if (headTop <= top)
         return d;
     if (auto bare = headFrom(px, headTop, h, narrow)) {

@@ -33,9 +33,9 @@ struct FramePixels {
 // strip's frame height (64 or 32); with `narrow` only the leftmost 55 % of the
 // figure is searched (the stretching strip, whose head is at the left). None when
 // the frame has no opaque pixel.
-// A hat is not the head: when the eyes lie further below the figure's top than
-// a bare head's ear tips ever are (a fifth of `h`), the rows above that are
-// headwear, and the head is measured below them.
+// A hat is not the head: in a 64-pixel (or larger) cell, when the eyes lie
+// further below the figure's top than a bare head's ear tips ever are (a fifth
+// of `h`), the rows above that are headwear, and the head is measured below them.
 std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow);
 
 // The point between two eyes (2 x 2 dark pupils beside a 2 x 2 bright highlight)

@@ -118,6 +118,15 @@ TEST(DetectHead, AHatAboveTheEyesIsNotTheHead) {
     const auto bare = detectHead(low, 64, false);
     ASSERT_TRUE(bare);
     EXPECT_DOUBLE_EQ(bare->top, 8);
+
+    // the 32-pixel cats are drawn to other proportions: their eyes set no limit
+    QImage small = frames::blank(32, 32);
+    frames::fill(small, QRect(4, 4, 24, 28), frames::fur);
+    frames::eyes(small, 10, 16, 20, 16);
+    const auto kitten = detectHead(small, 32, false);
+    ASSERT_TRUE(kitten);
+    ASSERT_TRUE(kitten->eye);
+    EXPECT_DOUBLE_EQ(kitten->top, 4);
 }
 
 TEST(HeadCache, FramesWithClosedEyesTakeOffTheHatOfTheirNeighbours) {
