@@ -23,8 +23,9 @@ using namespace zovaz;
 
 namespace {
 
-// 30 ordinary client windows of this process on the X server of $DISPLAY
-// (run with tools/with-display.sh), and 200 desktop entries to match them to.
+// 30 ordinary client windows of this process on a private X server (run with
+// tools/with-display.sh, which marks its session), and 200 desktop entries to
+// match them to.
 struct Desktop {
     QTemporaryDir data;
     xcb_connection_t* c = nullptr;
@@ -39,6 +40,8 @@ struct Desktop {
     }
 
     bool open() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariable("ZOVAZ_PRIVATE_SESSION") != QLatin1String("1"))
+            return false;
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         qputenv("XDG_DATA_DIRS", data.filePath(QStringLiteral("none")).toUtf8());
         QDir().mkpath(data.filePath(QStringLiteral("applications")));
@@ -94,8 +97,8 @@ QCoreApplication& app() {
 static void BM_RunningAppsSnapshot(benchmark::State& state) {
     app();
     Desktop desktop;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !desktop.open()) {
-        state.SkipWithError("needs an X server");
+    if (!desktop.open()) {
+        state.SkipWithError("needs a private X server: tools/with-display.sh");
         return;
     }
     X11RunningApps apps(QStringLiteral("zovaz.desktop"));
@@ -108,8 +111,8 @@ BENCHMARK(BM_RunningAppsSnapshot);
 static void BM_RunningAppsSnapshotAfterAChange(benchmark::State& state) {
     app();
     Desktop desktop;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !desktop.open()) {
-        state.SkipWithError("needs an X server");
+    if (!desktop.open()) {
+        state.SkipWithError("needs a private X server: tools/with-display.sh");
         return;
     }
     X11RunningApps apps(QStringLiteral("zovaz.desktop"));
