@@ -309,55 +309,70 @@ std::optional<QRect> X11RunningApps::dockWindowFrame(const QByteArray& instance)
     if (!connection_ || xcb_connection_has_error(connection_))
         return std::nullopt;
     xcb_connection_t* c = connection_;
-    const unsigned typeAtom = atoms_.type;
-    const unsigned dockType = atoms_.dockType;
+    // Each step asks about all windows at once, then reads the answers.
     // Top-level windows and, under a reparenting window manager, their children.
     std::vector<xcb_window_t> candidates;
     Freed<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
     if (!tree)
         return std::nullopt;
     const xcb_window_t* top = xcb_query_tree_children(tree.p);
-    for (int i = 0; i < xcb_query_tree_children_length(tree.p); ++i) {
+    const int topCount = xcb_query_tree_children_length(tree.p);
+    std::vector<xcb_query_tree_cookie_t> subCookies;
+    for (int i = 0; i < topCount; ++i)
+        subCookies.push_back(xcb_query_tree(c, top[i]));
+    for (int i = 0; i < topCount; ++i) {
         candidates.push_back(top[i]);
-        Freed<xcb_query_tree_reply_t> sub(xcb_query_tree_reply(c, xcb_query_tree(c, top[i]), nullptr));
+        Freed<xcb_query_tree_reply_t> sub(xcb_query_tree_reply(c, subCookies[size_t(i)], nullptr));
         if (sub) {
             const xcb_window_t* kids = xcb_query_tree_children(sub.p);
             for (int j = 0; j < xcb_query_tree_children_length(sub.p); ++j)
                 candidates.push_back(kids[j]);
         }
     }
-    std::optional<QRect> best;
-    for (xcb_window_t w : candidates) {
-        Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    // The windows of that program.
+    std::vector<xcb_get_property_cookie_t> classCookies;
+    for (xcb_window_t w : candidates)
+        classCookies.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256));
+    std::vector<xcb_window_t> named;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, classCookies[i], nullptr));
         if (!cls)
             continue;
         const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)), xcb_get_property_value_length(cls.p));
-        if (raw.split('\0').value(0) != instance)
-            continue;
-        Freed<xcb_get_property_reply_t> type(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 32), nullptr));
+        if (raw.split('\0').value(0) == instance)
+            named.push_back(candidates[i]);
+    }
+    // Their mapped dock windows, the largest first.
+    struct Asked {
+        xcb_get_property_cookie_t type;
+        xcb_get_window_attributes_cookie_t attrs;
+        xcb_get_geometry_cookie_t geo;
+        xcb_translate_coordinates_cookie_t at;
+    };
+    std::vector<Asked> asked;
+    for (xcb_window_t w : named)
+        asked.push_back({xcb_get_property(c, 0, w, atoms_.type, XCB_ATOM_ATOM, 0, 32), xcb_get_window_attributes(c, w),
+                         xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, root_, 0, 0)});
+    std::optional<QRect> best;
+    for (const Asked& k : asked) {
+        Freed<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
+        Freed<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c, k.attrs, nullptr));
+        Freed<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, k.geo, nullptr));
+        Freed<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c, k.at, nullptr));
         bool dock = false;
         if (type && type->format == 32) {
             const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.p));
             for (int i = 0; i < xcb_get_property_value_length(type.p) / 4; ++i)
-                dock = dock || t[i] == dockType;
+                dock = dock || t[i] == atoms_.dockType;
         }
-        if (!dock)
-            continue;
-        Freed<xcb_get_window_attributes_reply_t> attrs(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
-        if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        Freed<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-        Freed<xcb_translate_coordinates_reply_t> at(
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root_, 0, 0), nullptr));
-        if (!geo || !at)
+        if (!dock || !attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE || !geo || !at)
             continue;
         const QRect r(at->dst_x, at->dst_y, geo->width, geo->height);
         if (!best || r.width() * r.height() > best->width() * best->height())
             best = r;
     }
+    // Replies read above may have brought events along.
+    takeEvents();
     return best;
 }
 

@@ -57,6 +57,22 @@ struct TestConnection {
         std::free(tree);
         return found;
     }
+    // A mapped top-level window of class (`instance`, "Dock") at `frame`, of type `type`.
+    xcb_window_t window(const QRect& frame, const char* instance, const char* type) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(frame.x()), int16_t(frame.y()), uint16_t(frame.width()),
+                          uint16_t(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        const std::string cls = std::string(instance) + '\0' + "Dock" + '\0';
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(cls.size()), cls.data());
+        const xcb_atom_t t = atom(type);
+        set(w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, &t, 1);
+        xcb_map_window(c, w);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return w;
+    }
     // Sets a property and waits until the server has done so.
     void set(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, uint8_t format, const void* data, uint32_t count) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, format, count, data);
@@ -189,6 +205,19 @@ TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
     const uint32_t nobody = 0;
     x.set(w, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, &nobody, 1);
     EXPECT_FALSE(find(pid));
+}
+
+TEST_F(X11RunningAppsTest, FindsTheLargestDockWindowOfAProgram) {
+    TestConnection x;
+    EXPECT_FALSE(apps->dockWindowFrame("pier"));
+    x.window(QRect(0, 700, 300, 60), "pier", "_NET_WM_WINDOW_TYPE_DOCK");
+    x.window(QRect(400, 650, 500, 110), "pier", "_NET_WM_WINDOW_TYPE_DOCK");
+    x.window(QRect(0, 0, 1000, 600), "pier", "_NET_WM_WINDOW_TYPE_NORMAL");  // not a dock window
+    x.window(QRect(0, 0, 1200, 700), "other", "_NET_WM_WINDOW_TYPE_DOCK");   // another program's
+    const xcb_window_t hidden = x.window(QRect(0, 0, 1100, 700), "pier", "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_unmap_window(x.c, hidden);
+    std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    EXPECT_EQ(apps->dockWindowFrame("pier"), QRect(400, 650, 500, 110));
 }
 
 } // namespace
