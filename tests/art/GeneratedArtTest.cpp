@@ -159,6 +159,9 @@ TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
             EXPECT_LT(head->x, 34) << skin.id.toStdString();
         }
     }
+    // the small cats' hats stay below their ear tips, so that their heads are
+    // found where the bare ones' are (the first of each kind wears nothing)
+    std::optional<HeadInfo> bareKitten, barePixelCat;
     for (const CatSkin& skin : kittenSkins()) {
         WearSkin wear(skin.id);
         const QList<QImage> frames = spriteFrames(remapAnimForSkin(SpriteAnim{"zovaz", 0, 6, 6, 64, 64, -1}));
@@ -167,6 +170,13 @@ TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
         ASSERT_TRUE(head.has_value()) << skin.id.toStdString();
         EXPECT_GT(head->x, 8);
         EXPECT_LT(head->top, 16);
+        auto& bare = skin.sheet.startsWith(QLatin1String("pixcat_")) ? barePixelCat : bareKitten;
+        if (!bare) {
+            bare = head;
+            continue;
+        }
+        EXPECT_EQ(head->top, bare->top) << skin.id.toStdString();
+        EXPECT_NEAR(head->x, bare->x, 1) << skin.id.toStdString();
     }
 }
 

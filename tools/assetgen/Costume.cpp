@@ -39,6 +39,12 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
         g.triangle(P{h.x - 7.5 * s, top + 0.5 * s}, P{h.x + 7.5 * s, top + 0.5 * s}, P{h.x + 3 * s, top - 13 * s}, c(1));
         g.triangle(P{h.x + 1.5 * s, top - 10 * s}, P{h.x + 4.5 * s, top - 12.5 * s}, P{h.x + 9 * s, top - 9.5 * s}, c(1));
         g.capsule(P{h.x - 6.5 * s, top - 1 * s}, P{h.x + 6.5 * s, top - 1 * s}, 1.0 * s, Paint::flat('2', kCostume));
+    } else if (k == QLatin1String("santa") && look.detail == 0) {
+        // a pixel cat's cap droops over the side of its head, no higher than
+        // its ear tips: a point above them would be taken for the top of the head
+        g.ellipse(P{h.x, top + 0.5 * s}, rx - 1 * s, 4 * s, c(1));
+        g.capsule(P{h.x + 4 * s, top - 1 * s}, P{h.x + rx + 3 * s, top + 5 * s}, 2.2 * s, 1.6 * s, c(1));
+        g.ellipse(P{h.x + rx + 3.5 * s, top + 7 * s}, 2.6 * s, 2.6 * s, c(2));
     } else if (k == QLatin1String("santa")) {
         g.triangle(P{h.x - 9 * s, top + 1 * s}, P{h.x + 9 * s, top + 1 * s}, P{h.x + 6 * s, top - 10 * s}, c(1));
         g.capsule(P{h.x + 5 * s, top - 9 * s}, P{h.x + 11 * s, top - 5 * s}, 2.2 * s, 1.6 * s, c(1));
