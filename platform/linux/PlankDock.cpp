@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gio/gio.h>
 #include <signal.h>
 
 namespace zovaz {
@@ -27,67 +28,29 @@ const QString kTrashSubrole = QStringLiteral("AXTrashDockItem");
 // Plank's GtkPositionType as its hover anchors report it.
 enum PlankPosition { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
-std::optional<QString> runProgram(const QString& program, const QStringList& args, int timeoutMs) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(program, args, QIODevice::ReadOnly);
-    if (!p.waitForStarted(timeoutMs))
-        return std::nullopt;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(100);
-        return std::nullopt;
+// One value of `settings`, when the schema has `key` with a value of `type`.
+GVariant* settingsValue(GSettings* settings, const char* key, const GVariantType* type) {
+    GSettingsSchema* schema = nullptr;
+    g_object_get(settings, "settings-schema", &schema, nullptr);
+    const bool has = schema && g_settings_schema_has_key(schema, key);
+    if (schema)
+        g_settings_schema_unref(schema);
+    if (!has)
+        return nullptr;
+    GVariant* v = g_settings_get_value(settings, key);
+    if (v && !g_variant_is_of_type(v, type)) {
+        g_variant_unref(v);
+        return nullptr;
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return v;
 }
 
-// One string of GVariant text ('…' or "…") starting at `i`; moves `i` past it.
-std::optional<QString> parseQuoted(const QString& s, qsizetype& i) {
-    if (i >= s.size() || (s[i] != QLatin1Char('\'') && s[i] != QLatin1Char('"')))
+std::optional<QString> settingsString(GSettings* settings, const char* key) {
+    GVariant* v = settingsValue(settings, key, G_VARIANT_TYPE_STRING);
+    if (!v)
         return std::nullopt;
-    const QChar quote = s[i++];
-    QString out;
-    while (i < s.size()) {
-        const QChar c = s[i++];
-        if (c == QLatin1Char('\\') && i < s.size()) {
-            out += s[i++];
-            continue;
-        }
-        if (c == quote)
-            return out;
-        out += c;
-    }
-    return std::nullopt;
-}
-
-QString parseString(const QString& value) {
-    qsizetype i = 0;
-    return parseQuoted(value.trimmed(), i).value_or(value.trimmed());
-}
-
-QStringList parseStringArray(QString value) {
-    value = value.trimmed();
-    if (value.startsWith(QLatin1String("@as")))
-        value = value.mid(3).trimmed();
-    QStringList out;
-    if (!value.startsWith(QLatin1Char('[')))
-        return out;
-    qsizetype i = 1;
-    while (i < value.size()) {
-        const QChar c = value[i];
-        if (c == QLatin1Char(']'))
-            break;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            auto s = parseQuoted(value, i);
-            if (!s)
-                break;
-            out << *s;
-            continue;
-        }
-        ++i;
-    }
+    QString out = QString::fromUtf8(g_variant_get_string(v, nullptr));
+    g_variant_unref(v);
     return out;
 }
 
@@ -159,9 +122,31 @@ PlankDock::PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QR
 
 QString PlankDock::objectPath() const { return QStringLiteral("/net/launchpad/plank/") + options_.dockName; }
 
-QString PlankDock::schemaPath() const {
-    return QStringLiteral("net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/") + options_.dockName +
-           QLatin1Char('/');
+PlankDock::~PlankDock() = default;
+
+void PlankDock::SettingsDeleter::operator()(GSettings* s) const { g_object_unref(s); }
+
+QString PlankDock::settingsPath() const { return QStringLiteral("/net/launchpad/plank/docks/") + options_.dockName + QLatin1Char('/'); }
+
+GSettings* PlankDock::settings() const {
+    // Looked up once: the default schema source does not change while we run.
+    // Reads are in memory (dconf maps its database and notices when another
+    // process changed it); change notifications arrive through the default GLib
+    // main context, which Qt's event loop runs.
+    if (settingsLookedUp_)
+        return settings_.get();
+    settingsLookedUp_ = true;
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, settingsSchema, TRUE) : nullptr;
+    if (!schema)
+        return nullptr; // Plank is not installed
+    const QByteArray path = settingsPath().toUtf8();
+    // A path GSettings would refuse (g_settings_new_full aborts on it): no settings.
+    const bool pathOk = path.startsWith('/') && path.endsWith('/') && !path.contains("//");
+    if (pathOk && !g_settings_schema_get_path(schema))
+        settings_.reset(g_settings_new_full(schema, nullptr, path.constData()));
+    g_settings_schema_unref(schema);
+    return settings_.get();
 }
 
 QString PlankDock::configDir() const {
@@ -196,51 +181,37 @@ qint64 PlankDock::plankPid() const {
     return reply.arguments().first().toLongLong();
 }
 
-std::optional<PlankDock::Settings> PlankDock::parseSettings(const QString& listing) {
-    Settings s;
-    bool any = false;
-    for (const QString& raw : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        // "<schema> <key> <value>"
-        const QString line = raw.trimmed();
-        const qsizetype a = line.indexOf(QLatin1Char(' '));
-        const qsizetype b = a < 0 ? -1 : line.indexOf(QLatin1Char(' '), a + 1);
-        if (b < 0)
-            continue;
-        const QString key = line.mid(a + 1, b - a - 1);
-        const QString value = line.mid(b + 1);
-        any = true;
-        if (key == QLatin1String("position")) {
-            s.position = parseString(value);
-        } else if (key == QLatin1String("icon-size")) {
-            bool ok = false;
-            const int v = value.trimmed().toInt(&ok);
-            if (ok && v > 0)
-                s.iconSize = v;
-        } else if (key == QLatin1String("dock-items")) {
-            s.dockItems = parseStringArray(value);
-        } else if (key == QLatin1String("theme")) {
-            s.theme = parseString(value);
-        }
-    }
-    if (!any)
+std::optional<PlankDock::Settings> PlankDock::readSettings() const {
+    GSettings* gs = settings();
+    if (!gs)
         return std::nullopt;
+    Settings s;
+    if (auto position = settingsString(gs, "position"))
+        s.position = *position;
+    if (GVariant* v = settingsValue(gs, "icon-size", G_VARIANT_TYPE_INT32)) {
+        if (const int size = g_variant_get_int32(v); size > 0)
+            s.iconSize = size;
+        g_variant_unref(v);
+    }
+    if (GVariant* v = settingsValue(gs, "dock-items", G_VARIANT_TYPE_STRING_ARRAY)) {
+        gsize n = 0;
+        const gchar** items = g_variant_get_strv(v, &n);
+        for (gsize i = 0; i < n; ++i)
+            s.dockItems << QString::fromUtf8(items[i]);
+        g_free(items);
+        g_variant_unref(v);
+    }
+    if (auto theme = settingsString(gs, "theme"))
+        s.theme = *theme;
     return s;
 }
 
-std::optional<PlankDock::Settings> PlankDock::readSettings() const {
-    const auto out = runProgram(options_.gsettingsProgram, {QStringLiteral("list-recursively"), schemaPath()}, options_.timeoutMs * 2);
-    if (!out)
-        return std::nullopt;
-    return parseSettings(*out);
-}
-
 std::optional<QString> PlankDock::orientation() const {
-    const auto out = runProgram(options_.gsettingsProgram, {QStringLiteral("get"), schemaPath(), QStringLiteral("position")},
-                                options_.timeoutMs * 2);
-    if (!out)
+    GSettings* gs = settings();
+    if (!gs)
         return std::nullopt;
-    const QString v = parseString(*out);
-    if (v.isEmpty())
+    const auto v = settingsString(gs, "position");
+    if (!v || v->isEmpty())
         return std::nullopt;
     return v;
 }
@@ -249,9 +220,25 @@ bool PlankDock::setOrientation(const QString& position) {
     static const QStringList known{QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("top"), QStringLiteral("bottom")};
     if (!known.contains(position))
         return false;
-    return runProgram(options_.gsettingsProgram, {QStringLiteral("set"), schemaPath(), QStringLiteral("position"), position},
-                      options_.timeoutMs * 4)
-        .has_value();
+    GSettings* gs = settings();
+    if (!gs)
+        return false;
+    GSettingsSchema* schema = nullptr;
+    g_object_get(gs, "settings-schema", &schema, nullptr);
+    bool ok = false;
+    if (schema && g_settings_schema_has_key(schema, "position")) {
+        GSettingsSchemaKey* key = g_settings_schema_get_key(schema, "position");
+        GVariant* value = g_variant_ref_sink(g_variant_new_string(position.toUtf8().constData()));
+        ok = g_variant_is_of_type(value, g_settings_schema_key_get_value_type(key)) && g_settings_schema_key_range_check(key, value) &&
+             g_settings_set_value(gs, "position", value);
+        g_variant_unref(value);
+        g_settings_schema_key_unref(key);
+    }
+    if (schema)
+        g_settings_schema_unref(schema);
+    if (ok)
+        g_settings_sync(); // Plank reads it when it starts, maybe right after this
+    return ok;
 }
 
 QStringList PlankDock::callList(const QString& method) const {
@@ -376,18 +363,33 @@ std::vector<DockItem> PlankDock::readItems() {
     return items;
 }
 
+bool PlankDock::quit() const {
+    QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(service), QStringLiteral("/net/launchpad/plank"),
+                                                    QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+    m << QStringLiteral("quit") << QVariantList{} << QVariantMap{};
+    return bus_.call(m, QDBus::Block, options_.timeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PlankDock::restart() {
     // Plank reads its position when it starts, so moving it takes a restart:
     // end the process that owns its bus name, wait until the name is free, start it again.
+    // It is asked to quit through its application actions first. SIGTERM is the
+    // last resort: Plank logs from its signal handler, and when the signal lands
+    // while it allocates (as it does right after a settings change) it hangs for good.
     const qint64 pid = plankPid();
     if (pid > 0) {
-        if (::kill(pid_t(pid), SIGTERM) != 0)
-            return false;
-        QDeadlineTimer deadline(3000);
-        while (isRunning()) {
-            if (deadline.hasExpired())
+        auto ended = [this](int ms) {
+            QDeadlineTimer deadline(ms);
+            while (isRunning()) {
+                if (deadline.hasExpired())
+                    return false;
+                QThread::msleep(25);
+            }
+            return true;
+        };
+        if (!(quit() && ended(3000))) {
+            if (::kill(pid_t(pid), SIGTERM) != 0 || !ended(3000))
                 return false;
-            QThread::msleep(25);
         }
     }
     QProcess p;

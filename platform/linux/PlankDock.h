@@ -7,7 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+typedef struct _GSettings GSettings;
 
 namespace zovaz {
 
@@ -16,19 +19,18 @@ class LauncherEntryBadges;
 // The dock on Linux: Plank. Its items come from its D-Bus interface
 // (net.launchpad.plank.Items: the applications it shows and each item's hover
 // anchor), its order and launchers from its own settings and launcher files,
-// its position and icon size from GSettings (read and written through the
-// `gsettings` program with fixed arguments), the vertical placement of the
+// its position and icon size from GSettings (read and written in this process
+// through GIO, so a rescan starts no program), the vertical placement of the
 // icons from the dock window's geometry, and the badges from the LauncherEntry
 // signals the applications send.
 class PlankDock final : public Dock {
 public:
     struct Options {
         QString dockName = QStringLiteral("dock1");
-        QString gsettingsProgram = QStringLiteral("gsettings");
         QString plankProgram = QStringLiteral("plank");
         // Plank's configuration folder; empty for $XDG_CONFIG_HOME/plank.
         QString configDir;
-        // How long one D-Bus call or settings read may take.
+        // How long one D-Bus call may take.
         int timeoutMs = 500;
     };
 
@@ -37,6 +39,7 @@ public:
     PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QRect>()> dockWindow);
     PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QRect>()> dockWindow, Options options,
               const QDBusConnection& bus = QDBusConnection::sessionBus());
+    ~PlankDock() override;
 
     bool isRunning() const override;
     std::optional<QString> orientation() const override;
@@ -50,7 +53,10 @@ public:
     // The process that owns Plank's bus name; 0 when none.
     qint64 plankPid() const;
 
-    // The settings this reader uses, parsed from `gsettings list-recursively`.
+    // The settings this reader uses, from Plank's GSettings schema
+    // (net.launchpad.plank.dock.settings at /net/launchpad/plank/docks/<dock>/);
+    // none when that schema is not installed. A key the schema lacks keeps its
+    // default here.
     struct Settings {
         QString position = QStringLiteral("bottom");
         int iconSize = 48;
@@ -58,22 +64,32 @@ public:
         QString theme = QStringLiteral("Default");
     };
     std::optional<Settings> readSettings() const;
-    static std::optional<Settings> parseSettings(const QString& listing);
+
+    static constexpr const char* settingsSchema = "net.launchpad.plank.dock.settings";
 
     static constexpr const char* service = "net.launchpad.plank";
     static constexpr const char* itemsInterface = "net.launchpad.plank.Items";
 
 private:
     QString objectPath() const;
-    QString schemaPath() const;
+    QString settingsPath() const;
+    // Plank's settings for this dock, made on first use; null without the schema.
+    GSettings* settings() const;
     QString configDir() const;
     QStringList launcherUris(const Settings& settings) const;
     QStringList callList(const QString& method) const;
+    // Asks Plank to quit (its "quit" action); false when it did not answer.
+    bool quit() const;
 
     LauncherEntryBadges* badges_;
     std::function<std::optional<QRect>()> dockWindow_;
     Options options_;
     QDBusConnection bus_;
+    struct SettingsDeleter {
+        void operator()(GSettings* s) const;
+    };
+    mutable std::unique_ptr<GSettings, SettingsDeleter> settings_;
+    mutable bool settingsLookedUp_ = false;
 };
 
 } // namespace zovaz

@@ -176,6 +176,59 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
 }
 
 
+// Plank's settings of another dock (one this Plank does not show, so that it
+// stays put), read and written in this process while another program
+// (`gsettings`) writes them too.
+TEST_F(PlankDockTest, ReadsAndWritesItsSettingsAlongsideOtherPrograms) {
+    const QString path = QStringLiteral("net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/zovaz-other/");
+    PlankDock::Options options;
+    options.dockName = QStringLiteral("zovaz-other");
+    PlankDock other(nullptr, {}, options);
+    auto get = [&](const QString& key) {
+        QProcess p;
+        p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), path, key});
+        return p.waitForFinished(10000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
+    };
+
+    // Never set: the schema's defaults.
+    auto s = other.readSettings();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->position, QStringLiteral("bottom"));
+    EXPECT_EQ(s->iconSize, 48);
+    EXPECT_TRUE(s->dockItems.isEmpty());
+    EXPECT_EQ(s->theme, QStringLiteral("Default"));
+    EXPECT_EQ(other.orientation(), QStringLiteral("bottom"));
+
+    // Another program changes them: the next reading has them.
+    ASSERT_TRUE(PlankSession::gsettings({QStringLiteral("set"), path, QStringLiteral("dock-items"),
+                                         QStringLiteral("['a.dockitem', \"it's.dockitem\", 'b\\'c.dockitem']")}));
+    ASSERT_TRUE(PlankSession::gsettings({QStringLiteral("set"), path, QStringLiteral("icon-size"), QStringLiteral("64")}));
+    ASSERT_TRUE(PlankSession::gsettings({QStringLiteral("set"), path, QStringLiteral("theme"), QStringLiteral("Transparent")}));
+    ASSERT_TRUE(PlankSession::gsettings({QStringLiteral("set"), path, QStringLiteral("position"), QStringLiteral("right")}));
+    s = other.readSettings();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->dockItems, (QStringList{QStringLiteral("a.dockitem"), QStringLiteral("it's.dockitem"), QStringLiteral("b'c.dockitem")}));
+    EXPECT_EQ(s->iconSize, 64);
+    EXPECT_EQ(s->theme, QStringLiteral("Transparent"));
+    EXPECT_EQ(s->position, QStringLiteral("right"));
+    EXPECT_EQ(other.orientation(), QStringLiteral("right"));
+
+    // Written here: stored by the time setOrientation returns, so that a Plank
+    // started right after reads it.
+    ASSERT_TRUE(other.setOrientation(QStringLiteral("top")));
+    EXPECT_EQ(get(QStringLiteral("position")), QStringLiteral("'top'"));
+    EXPECT_EQ(other.orientation(), QStringLiteral("top"));
+    EXPECT_FALSE(other.setOrientation(QStringLiteral("diagonal")));
+    EXPECT_FALSE(other.setOrientation(QString()));
+    EXPECT_EQ(get(QStringLiteral("position")), QStringLiteral("'top'"));
+
+    // The dock Plank shows was not touched.
+    EXPECT_EQ(dock->orientation(), QStringLiteral("bottom"));
+    EXPECT_EQ(dock->readSettings()->dockItems.size(), 4);
+    PlankSession::gsettings({QStringLiteral("reset-recursively"), path});
+}
+
+
 // The cat on the real Plank: the shell's side, with the first screen as the
 // cat's screen (no window manager here: no space is kept for the dock).
 struct PlankWorld {

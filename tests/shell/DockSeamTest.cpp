@@ -84,26 +84,6 @@ TEST(DesktopEntry, FindsEntriesByIdInTheUsersFolderFirst) {
     qunsetenv("XDG_DATA_DIRS");
 }
 
-TEST(PlankSettings, ParsesTheGSettingsListing) {
-    const auto s = PlankDock::parseSettings(QStringLiteral(
-        "net.launchpad.plank.dock.settings dock-items ['a.dockitem', \"it's.dockitem\", 'b\\'c.dockitem']\n"
-        "net.launchpad.plank.dock.settings icon-size 64\n"
-        "net.launchpad.plank.dock.settings position 'left'\n"
-        "net.launchpad.plank.dock.settings theme 'Transparent'\n"));
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->position, QStringLiteral("left"));
-    EXPECT_EQ(s->iconSize, 64);
-    EXPECT_EQ(s->theme, QStringLiteral("Transparent"));
-    EXPECT_EQ(s->dockItems, (QStringList{QStringLiteral("a.dockitem"), QStringLiteral("it's.dockitem"), QStringLiteral("b'c.dockitem")}));
-
-    const auto empty = PlankDock::parseSettings(QStringLiteral("net.launchpad.plank.dock.settings dock-items @as []\n"));
-    ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->dockItems.isEmpty());
-    EXPECT_EQ(empty->position, QStringLiteral("bottom"));
-    EXPECT_EQ(empty->iconSize, 48);
-    EXPECT_FALSE(PlankDock::parseSettings(QString()));
-}
-
 TEST(LauncherEntryBadges, KeepsTheCountWhileItIsVisible) {
     LauncherEntryBadges badges(QDBusConnection(QStringLiteral("not-connected")));
     EXPECT_FALSE(badges.listening());

@@ -116,10 +116,16 @@ struct PlankSession {
         return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toLongLong() : 0;
     }
 
-    // Ends whichever Plank now owns the name (ours, or one a restart started).
+    // Ends whichever Plank now owns the name (ours, or one a restart started),
+    // through its "quit" action; SIGTERM when it does not answer.
     void stop() {
-        if (const qint64 pid = busPid(); pid > 0)
-            ::kill(pid_t(pid), SIGTERM);
+        if (const qint64 pid = busPid(); pid > 0) {
+            QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank"),
+                                                            QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+            m << QStringLiteral("quit") << QVariantList{} << QVariantMap{};
+            if (QDBusConnection::sessionBus().call(m, QDBus::Block, 1000).type() != QDBusMessage::ReplyMessage)
+                ::kill(pid_t(pid), SIGTERM);
+        }
         if (plank) {
             plank->waitForFinished(5000);
             delete plank;
