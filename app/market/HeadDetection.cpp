@@ -206,8 +206,17 @@ std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow) {
 }
 
 namespace {
-QHash<QString, QList<std::optional<HeadInfo>>>& headCache() {
-    static QHash<QString, QList<std::optional<HeadInfo>>> cache;
+// A strip of a sheet, as the heads are cached: asked several times a frame,
+// so the key is built without text.
+struct HeadKey {
+    QString sheet;
+    int row, y, w, h, frames;
+    bool operator==(const HeadKey&) const = default;
+};
+size_t qHash(const HeadKey& k, size_t seed = 0) { return qHashMulti(seed, k.sheet, k.row, k.y, k.w, k.h, k.frames); }
+
+QHash<HeadKey, QList<std::optional<HeadInfo>>>& headCache() {
+    static QHash<HeadKey, QList<std::optional<HeadInfo>>> cache;
     return cache;
 }
 
@@ -242,7 +251,7 @@ QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int fra
 const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h,
                                                  const QList<QImage>& frames) {
     auto& cache = headCache();
-    const QString key = headCacheKey(sheet, row, y, w, h, int(frames.size()));
+    const HeadKey key{sheet, row, y, w, h, int(frames.size())};
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;

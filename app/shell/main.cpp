@@ -27,6 +27,7 @@
 #include "platform/core/Scheduler.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <random>
@@ -54,7 +55,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(QStringLiteral("zovaz-") + qEnvironmentVariable("USER", QStringLiteral("user")));
+    // The instance's socket lives in the session's private runtime folder: one
+    // app per login session, and no other user can take the name first.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    SingleInstance instance(!runtime.isEmpty() && QFileInfo(runtime).isDir()
+                                ? runtime + QStringLiteral("/zovaz.instance")
+                                : QStringLiteral("zovaz-") + qEnvironmentVariable("USER", QStringLiteral("user")));
     if (!instance.claim())
         return 0;
 

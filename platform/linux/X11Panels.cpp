@@ -1,6 +1,7 @@
 #include "platform/linux/X11Panels.h"
 
 #include "app/shell/OverlayContent.h"
+#include "platform/linux/X11ShmRing.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,6 +61,7 @@ X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRec
                            Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       desktop_(desktop), role_(role), composited_(desktop.composited()) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_PaintOnScreen); // no backing store: the server keeps the picture
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -72,7 +74,10 @@ X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRec
     applyInputShape();
 }
 
-X11OverlayPanel::~X11OverlayPanel() { desktop_.forget(this); }
+X11OverlayPanel::~X11OverlayPanel() {
+    releasePixmap();
+    desktop_.forget(this);
+}
 
 void X11OverlayPanel::setWindowProperties() {
     xcb_connection_t* c = qtConnection();
@@ -99,9 +104,13 @@ void X11OverlayPanel::setContent(OverlayContent* content) {
     content_ = content;
     if (content_) {
         content_->setPanelSize(size());
-        connect(content_, &OverlayContent::needsDisplay, this, [this](const QRegion& r) { update(r); });
+        // The content asks once a frame: paint right away, without another turn of the loop.
+        connect(content_, &OverlayContent::needsDisplay, this, [this](const QRegion& r) {
+            pending_ |= r & rect();
+            flushNow();
+        });
     }
-    update();
+    requestPaint(rect());
 }
 
 OverlayContent* X11OverlayPanel::content() const { return content_; }
@@ -112,7 +121,7 @@ void X11OverlayPanel::setComposited(bool composited) {
     composited_ = composited;
     shape_ = QRegion();
     applyBoundingShape();
-    update(); // repaint everything once to cut the shape again
+    requestPaint(rect()); // repaint everything once to cut the shape again
 }
 
 QRectF X11OverlayPanel::frame() const { return desktop_.fromQt(geometry()); }
@@ -154,7 +163,7 @@ void X11OverlayPanel::applyInputShape() {
     xcb_flush(c);
 }
 
-void X11OverlayPanel::applyBoundingShape() {
+void X11OverlayPanel::applyBoundingShape(bool flush) {
     xcb_connection_t* c = qtConnection();
     if (!c)
         return;
@@ -166,7 +175,8 @@ void X11OverlayPanel::applyBoundingShape() {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
     }
-    xcb_flush(c);
+    if (flush)
+        xcb_flush(c);
 }
 
 void X11OverlayPanel::resizeEvent(QResizeEvent* event) {
@@ -177,56 +187,180 @@ void X11OverlayPanel::resizeEvent(QResizeEvent* event) {
         shape_ &= QRegion(rect());
         applyBoundingShape();
     }
+    requestPaint(rect()); // a new pixmap starts empty
 }
 
-void X11OverlayPanel::paintEvent(QPaintEvent* event) {
-    const QRegion dirty = event->region();
+void X11OverlayPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    requestPaint(pixmapWindow_ != static_cast<std::uint32_t>(winId()) ? QRegion(rect()) : QRegion());
+}
+
+void X11OverlayPanel::requestPaint(const QRegion& region) {
+    pending_ |= region & rect();
+    if (pending_.isEmpty() || flushQueued_)
+        return;
+    // One paint per loop turn, however many parts were asked for.
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { flushNow(); }, Qt::QueuedConnection);
+}
+
+bool X11OverlayPanel::ensurePixmap() {
+    xcb_connection_t* c = qtConnection();
+    if (!c)
+        return false;
+    const auto window = static_cast<xcb_window_t>(winId());
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (pixmap_ && pixmapWindow_ == window && pixmapSize_ == pixels)
+        return true;
+    releasePixmap();
+    if (pixels.isEmpty())
+        return false;
+    // The pixmap takes the window's depth (32 with an ARGB visual).
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry)
+        return false;
+    const uint8_t depth = geometry->depth;
+    free(geometry);
+    pixmapDepth_ = depth;
+    pixmap_ = xcb_generate_id(c);
+    xcb_create_pixmap(c, depth, pixmap_, window, uint16_t(pixels.width()), uint16_t(pixels.height()));
+    gc_ = xcb_generate_id(c);
+    const uint32_t values[] = {0 /* transparent */, 0 /* no graphics exposures */};
+    xcb_create_gc(c, gc_, pixmap_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+    const xcb_rectangle_t all{0, 0, uint16_t(pixels.width()), uint16_t(pixels.height())};
+    xcb_poly_fill_rectangle(c, pixmap_, gc_, 1, &all);
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap_);
+    pixmapWindow_ = window;
+    pixmapSize_ = pixels;
+    return true;
+}
+
+void X11OverlayPanel::releasePixmap() {
+    xcb_connection_t* c = qtConnection();
+    if (c && pixmap_) {
+        if (pixmapWindow_ == static_cast<xcb_window_t>(winId())) {
+            const uint32_t none = XCB_BACK_PIXMAP_NONE;
+            xcb_change_window_attributes(c, pixmapWindow_, XCB_CW_BACK_PIXMAP, &none);
+        }
+        xcb_free_gc(c, gc_);
+        xcb_free_pixmap(c, pixmap_);
+        xcb_flush(c);
+    }
+    pixmap_ = gc_ = pixmapWindow_ = 0;
+    pixmapSize_ = QSize();
+}
+
+void X11OverlayPanel::upload(const QImage& pixels, const QPoint& at) {
+    xcb_connection_t* c = qtConnection();
+    // Premultiplied ARGB32 in the host's byte order is what a 32-bit TrueColor
+    // visual holds (the alpha byte is unused at depth 24). Requests are split
+    // by rows to stay under the server's request size.
+    const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
+    const int stride = int(pixels.bytesPerLine());
+    const int rowsPerRequest = std::max(1, int(maxBytes / uint32_t(stride)));
+    for (int y = 0; y < pixels.height(); y += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, pixels.height() - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(pixels.width()), uint16_t(rows),
+                      int16_t(at.x()), int16_t(at.y() + y), 0, pixmapDepth_, uint32_t(rows * stride),
+                      pixels.constScanLine(y));
+    }
+}
+
+void X11OverlayPanel::paintEvent(QPaintEvent*) {
+    // Exposes are the server's business: it draws the background pixmap. Qt
+    // paints nothing here.
+}
+
+void X11OverlayPanel::flushNow() {
+    flushQueued_ = false;
+    if (!isVisible())
+        return; // painted when shown
+    const QRegion dirty = pending_ & rect();
+    pending_ = QRegion();
+    if (dirty.isEmpty() || !ensurePixmap())
+        return;
     const QRect box = dirty.boundingRect();
     for (const QRect& r : dirty)
         paintedPixels_ += static_cast<quint64>(r.width()) * static_cast<quint64>(r.height());
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (composited_) {
-        p.fillRect(box, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (content_)
-            content_->paint(p, dirty);
-        return;
-    }
-    // Without a compositor the window shows exactly its bounding shape: paint the
-    // changed part aside, learn which pixels it covers, and cut the shape from that.
+
+    // Paint the changed part aside, in device pixels, rows packed as the server wants them.
     const double dpr = devicePixelRatioF();
-    const QSize pixels = box.size() * dpr;
-    if (scratch_.width() < pixels.width() || scratch_.height() < pixels.height())
-        scratch_ = QImage(pixels.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
-    // A view of the top-left part of the reused buffer, no copy.
-    QImage scratch(scratch_.bits(), pixels.width(), pixels.height(), scratch_.bytesPerLine(),
-                   QImage::Format_ARGB32_Premultiplied);
+    const QRect device(int(std::floor(box.x() * dpr)), int(std::floor(box.y() * dpr)),
+                       0, 0);
+    const QSize pixels(std::min(int(std::ceil((box.x() + box.width()) * dpr)), pixmapSize_.width()) - device.x(),
+                       std::min(int(std::ceil((box.y() + box.height()) * dpr)), pixmapSize_.height()) - device.y());
+    if (pixels.isEmpty())
+        return;
+    const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
+    xcb_connection_t* c = qtConnection();
+    if (!ring_)
+        ring_ = std::make_unique<X11ShmRing>(c);
+    uchar* memory = ring_->acquire(size_t(bytes));
+    if (!memory) {
+        if (scratch_.sizeInBytes() < bytes)
+            scratch_ = QImage(pixels.width(), pixels.height() * 2, QImage::Format_ARGB32_Premultiplied); // room to grow
+        memory = scratch_.bits();
+    }
+    QImage scratch(memory, pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(dpr);
     scratch.fill(Qt::transparent);
+    const QPointF origin(device.x() / dpr, device.y() / dpr);
     if (content_) {
         QPainter ip(&scratch);
-        ip.translate(-box.topLeft());
+        ip.translate(-origin);
         ip.setClipRegion(dirty);
         content_->paint(ip, dirty);
     }
-    p.drawImage(box.topLeft(), scratch);
-    QRegion drawn = drawnRegion(scratch);
-    if (dpr != 1.0) {
-        QRegion scaled;
-        for (const QRect& r : drawn) {
-            const int x0 = int(std::floor(r.x() / dpr)), y0 = int(std::floor(r.y() / dpr));
-            const int x1 = int(std::ceil((r.x() + r.width()) / dpr)), y1 = int(std::ceil((r.y() + r.height()) / dpr));
-            scaled += QRect(x0, y0, x1 - x0, y1 - y0);
+
+    // Outside the dirty region the pixmap keeps what it has: only the dirty
+    // rectangles of the picture travel.
+    const QPoint at = device.topLeft();
+    std::vector<QRect> parts;
+    for (const QRect& r : dirty) {
+        const QRect d = QRect(QPoint(int(std::floor(r.x() * dpr)), int(std::floor(r.y() * dpr))),
+                              QPoint(int(std::ceil((r.x() + r.width()) * dpr)) - 1,
+                                     int(std::ceil((r.y() + r.height()) * dpr)) - 1))
+                            .intersected(QRect(at, pixels));
+        if (!d.isEmpty())
+            parts.push_back(d);
+    }
+    if (memory != scratch_.bits()) {
+        for (const QRect& d : parts)
+            ring_->put(pixmap_, gc_, pixmapDepth_, pixels, d.translated(-at), d.topLeft());
+        ring_->release();
+    } else if (parts.size() == 1 && parts.front() == QRect(at, pixels)) {
+        upload(scratch, at);
+    } else {
+        for (const QRect& d : parts)
+            upload(scratch.copy(d.translated(-at)), d.topLeft());
+    }
+
+    if (!composited_) {
+        // Without a compositor the window shows exactly its bounding shape, cut
+        // from what is drawn. The pixmap already holds the new picture, so what
+        // the new shape uncovers is drawn right away by the server.
+        QRegion drawn = drawnRegion(scratch);
+        if (dpr != 1.0) {
+            QRegion scaled;
+            for (const QRect& r : drawn) {
+                const int x0 = int(std::floor(r.x() / dpr)), y0 = int(std::floor(r.y() / dpr));
+                const int x1 = int(std::ceil((r.x() + r.width()) / dpr)), y1 = int(std::ceil((r.y() + r.height()) / dpr));
+                scaled += QRect(x0, y0, x1 - x0, y1 - y0);
+            }
+            drawn = scaled;
         }
-        drawn = scaled;
+        const QRegion shape = (shape_ - dirty) | (drawn.translated(origin.toPoint()) & dirty);
+        if (!shapeKnown_ || shape != shape_) {
+            shape_ = shape;
+            shapeKnown_ = true;
+            applyBoundingShape(false); // sent with the frame below
+        }
     }
-    const QRegion shape = (shape_ - dirty) | (drawn.translated(box.topLeft()) & dirty);
-    if (!shapeKnown_ || shape != shape_) {
-        shape_ = shape;
-        shapeKnown_ = true;
-        applyBoundingShape();
-    }
+    // The window shows the new picture.
+    for (const QRect& d : parts)
+        xcb_clear_area(c, 0, pixmapWindow_, int16_t(d.x()), int16_t(d.y()), uint16_t(d.width()), uint16_t(d.height()));
+    xcb_flush(c);
 }
 
 void X11OverlayPanel::mousePressEvent(QMouseEvent* e) {

@@ -8,18 +8,25 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zovaz {
 
 class OverlayContent;
 class X11Desktop;
+class X11ShmRing;
 
 // An overlay panel on X11: a frameless ARGB window that never takes the focus,
 // is in no taskbar or pager, is on every desktop and stacks above normal
 // windows. Whether it takes the mouse is its input shape. Without a compositing
 // manager its bounding shape is cut from what it draws, so the transparent parts
 // show what is beneath instead of black.
+//
+// The picture lives in the X server: a pixmap the size of the panel is the
+// window's background. A change is painted aside, only where the content asked,
+// and sent into the pixmap; the server then shows it and answers every expose on
+// its own, so a frame costs no round trip and exposes cost the app nothing.
 class X11OverlayPanel final : public QWidget, public OverlayPanel {
     Q_OBJECT
 public:
@@ -37,6 +44,10 @@ public:
     // How many pixels the panel painted since it was created: what the
     // repainting costs, for the measurement tools.
     quint64 paintedPixels() const { return paintedPixels_; }
+    // Paints what the content asked for now instead of on the next loop turn.
+    void flushNow();
+    // Qt paints nothing into this window: the server shows the pixmap.
+    QPaintEngine* paintEngine() const override { return nullptr; }
 
     // OverlayPanel
     QRectF frame() const override;
@@ -52,6 +63,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,7 +71,11 @@ protected:
 private:
     void setWindowProperties();
     void applyInputShape();
-    void applyBoundingShape();
+    void applyBoundingShape(bool flush = true);
+    void requestPaint(const QRegion& region);
+    bool ensurePixmap();
+    void releasePixmap();
+    void upload(const QImage& pixels, const QPoint& at);
 
     X11Desktop& desktop_;
     PanelRole role_;
@@ -69,8 +85,16 @@ private:
     bool composited_ = false;
     bool shapeKnown_ = false;
     QRegion shape_;
-    QImage scratch_; // reused between paints without a compositor
+    QImage scratch_; // reused between paints when there is no shared memory
+    std::unique_ptr<X11ShmRing> ring_;
     quint64 paintedPixels_ = 0;
+    QRegion pending_;           // asked for, not painted yet (panel-local)
+    bool flushQueued_ = false;
+    std::uint32_t pixmap_ = 0;  // the window's background, in device pixels
+    std::uint32_t gc_ = 0;
+    std::uint32_t pixmapWindow_ = 0;
+    std::uint8_t pixmapDepth_ = 0;
+    QSize pixmapSize_;
 };
 
 // The X11 desktop: screens from Qt, converted to the cat's screen space (y up

@@ -224,6 +224,42 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     EXPECT_EQ(o.cat.pets(), 2);
 }
 
+// What the screen shows, read back from the X server: the panel's picture lives
+// in the server, so this is the only place to see that it arrived.
+int orangePixelsOnScreen(const QRect& global) {
+    xcb_connection_t* c = conn();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(global.x()),
+                                                   int16_t(global.y()), uint16_t(global.width()),
+                                                   uint16_t(global.height()), ~0u), nullptr);
+    if (!r)
+        return -1;
+    const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+    int n = 0;
+    for (int i = 0; i < xcb_get_image_data_length(r) / 4; ++i)
+        if ((px[i] & 0xffffff) == 0xf0a050) // the placeholder cat's fur
+            ++n;
+    free(r);
+    return n;
+}
+
+TEST_P(ShellX11, TheCatReachesTheScreenAndLeavesNoTrail) {
+    Overlay o;
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
+    X11OverlayPanel* cat = o.shell->catPanel();
+    const QRect first = o.content->catRect().translated(cat->geometry().topLeft());
+    EXPECT_TRUE(waitFor([&] { return orangePixelsOnScreen(first) > 20; }));
+    EXPECT_EQ(orangePixelsOnScreen(QRect(1000, 440, 200, 100)), 0);
+
+    // The cat walks off: where it stood shows what is beneath again.
+    o.cat.setSpeed(300);
+    ASSERT_TRUE(waitFor([&] { return o.cat.pose().x > 300 + first.width() + 20; }));
+    o.cat.setSpeed(0);
+    const QRect now = o.content->catRect().translated(cat->geometry().topLeft());
+    EXPECT_TRUE(waitFor([&] { return orangePixelsOnScreen(first) == 0 && orangePixelsOnScreen(now) > 20; }))
+        << orangePixelsOnScreen(first) << " " << orangePixelsOnScreen(now);
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositor, ShellX11, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "WithCompositor" : "WithoutCompositor"; });
 
