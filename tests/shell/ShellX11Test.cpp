@@ -244,6 +244,7 @@ int orangePixelsOnScreen(const QRect& global) {
 }
 
 TEST_P(ShellX11, TheCatReachesTheScreenAndLeavesNoTrail) {
+    ASSERT_TRUE(run("xdotool", {"mousemove", "10", "10"})); // a pointer on the cat would hold it
     Overlay o;
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
     X11OverlayPanel* cat = o.shell->catPanel();
