@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace zovaz {
 
@@ -165,16 +166,21 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
                 area = area.united(acc.translated(c.box.topLeft()));
             const QRectF rect = c.transform().mapRect(area).adjusted(-1, -1, 1, 1);
             const SpriteAnim& a = c.sprite.anim;
-            const QString look = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                                     .arg(c.sprite.drawnSheet())
-                                     .arg(a.row)
-                                     .arg(a.y)
-                                     .arg(c.sprite.frameIndex(now))
-                                     .arg(num(c.box.x()) + QLatin1Char(',') + num(c.box.y()))
-                                     .arg(int(c.mirrored))
-                                     .arg(num(c.tilt))
-                                     .arg(num(c.opacity))
-                                     .arg(c.sprite.accessories.join(QLatin1Char(',')));
+            // Built in one pass: the cat's layer is looked at thirty times a second.
+            char numbers[160];
+            const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f,%.2f %d %.2f %.2f ", a.row, a.y,
+                                        c.sprite.frameIndex(now), c.box.x(), c.box.y(), int(c.mirrored), c.tilt,
+                                        c.opacity);
+            const QString sheet = c.sprite.drawnSheet();
+            QString look;
+            look.reserve(sheet.size() + n + 16);
+            look += sheet;
+            look += QLatin1String(numbers, std::clamp(n, 0, int(sizeof numbers) - 1));
+            for (qsizetype i = 0; i < c.sprite.accessories.size(); ++i) {
+                if (i)
+                    look += QLatin1Char(',');
+                look += c.sprite.accessories[i];
+            }
             out.push_back({QStringLiteral("cat"), rect, look, [c, now](QPainter& p) {
                                p.save();
                                p.setOpacity(p.opacity() * c.opacity);

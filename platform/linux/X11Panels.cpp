@@ -95,6 +95,14 @@ void X11OverlayPanel::setWindowProperties() {
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
+    // The server redraws the window from its background pixmap by itself:
+    // exposes (one per frame while a shaped window changes shape) would only
+    // wake the app to paint nothing.
+    if (auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)) {
+        const uint32_t mask = attributes->your_event_mask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+        free(attributes);
+    }
     xcb_flush(c);
 }
 
@@ -452,10 +460,12 @@ std::vector<ScreenInfo> X11Desktop::screens() const {
 
 QPointF X11Desktop::mouseLocation() const {
     // Asking the X server is a round trip; thirty checks a second of a pointer
-    // that does not move would wake the server for nothing. A pointer moved by
-    // a program (a warp) makes no motion report: it is seen within 0.2 s.
+    // that does not move would wake the server for nothing. Devices and
+    // programs that move the pointer through the input extension (xdotool
+    // among them) make motion reports; a bare warp makes none and is seen
+    // within a second.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (!motionReported_ || pointerStale_ || now - pointerAt_ >= 200) {
+    if (!motionReported_ || pointerStale_ || now - pointerAt_ >= 1000) {
         pointer_ = QCursor::pos();
         pointerStale_ = false;
         pointerAt_ = now;

@@ -115,7 +115,7 @@ public:
 
     bool backgroundOnly() const { return backgroundOnly_; }
     // With motion reports the pointer is asked of the X server only after it
-    // moved (and at least five times a second); without them, every time.
+    // moved (and at least once a second); without them, every time.
     void setMotionReported(bool reported) { motionReported_ = reported; }
     void pointerMoved() { pointerStale_ = true; }
     // Round trips made to learn where the pointer is (for the measurement tools).
