@@ -21,6 +21,7 @@
 #include "app/shell/UnixSignals.h"
 #include "app/shell/Updater.h"
 #include "platform/linux/X11Panels.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
 
     Defaults defaults(Defaults::standardPath());
     Defaults::setShared(&defaults);
+    // Start at login through the desktop's autostart folder; installed before
+    // the profile is first read, since the profile asks it.
+    XdgAutostartLoginItem loginItem(QStringLiteral("zovaz"), QCoreApplication::applicationFilePath());
+    LoginItem::setShared(&loginItem);
     installSkinCatalogue();
     QtScheduler scheduler;
 
@@ -154,5 +159,6 @@ int main(int argc, char** argv) {
     terminate();
     gLastSave = nullptr;
     Defaults::setShared(nullptr);
+    LoginItem::setShared(nullptr);
     return rc;
 }

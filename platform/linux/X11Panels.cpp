@@ -387,6 +387,7 @@ void X11OverlayPanel::mouseReleaseEvent(QMouseEvent* e) {
 // ---------------------------------------------------------------- desktop
 
 X11Desktop::X11Desktop(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
     for (QScreen* s : QGuiApplication::screens())
         watchScreen(s);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
@@ -482,7 +483,73 @@ std::unique_ptr<OverlayPanel> X11Desktop::createPanel(PanelRole role, const QRec
 
 void X11Desktop::forget(X11OverlayPanel* panel) { panels_.erase(std::remove(panels_.begin(), panels_.end(), panel), panels_.end()); }
 
-void X11Desktop::setBackgroundOnly(bool backgroundOnly) { backgroundOnly_ = backgroundOnly; }
+namespace {
+
+// Puts a window in the taskbar or takes it out. Before the window is mapped its
+// state property is written (Qt keeps the states it does not manage when it
+// maps the window); once mapped, the window manager is asked, as the window
+// manager specification wants.
+void setSkipTaskbar(QWidget* w, bool skip) {
+    xcb_connection_t* c = qtConnection();
+    if (!c)
+        return;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (w->testAttribute(Qt::WA_Mapped)) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = state;
+        m.data.data32[0] = skip ? 1 : 0; // add, remove
+        m.data.data32[1] = skipTaskbar;
+        m.data.data32[3] = 1; // from an application
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+    } else {
+        std::vector<xcb_atom_t> states;
+        if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+            const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            if (r->format == 32)
+                states.assign(v, v + xcb_get_property_value_length(r) / 4);
+            free(r);
+        }
+        states.erase(std::remove(states.begin(), states.end(), skipTaskbar), states.end());
+        if (skip)
+            states.push_back(skipTaskbar);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                            states.data());
+    }
+    xcb_flush(c);
+}
+
+// The application's own windows: the home and room windows, not the panels,
+// menus or tooltips.
+bool isAppWindow(QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    return w && w->isWindow() && w->windowType() == Qt::Window && !qobject_cast<X11OverlayPanel*>(w);
+}
+
+} // namespace
+
+void X11Desktop::setBackgroundOnly(bool backgroundOnly) {
+    const bool changed = backgroundOnly != backgroundOnly_;
+    backgroundOnly_ = backgroundOnly;
+    if (!changed)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (isAppWindow(w) && w->testAttribute(Qt::WA_WState_Created))
+            setSkipTaskbar(w, backgroundOnly);
+}
+
+bool X11Desktop::eventFilter(QObject* watched, QEvent* event) {
+    // A window about to be shown takes the option as it stands.
+    if (event->type() == QEvent::Show && isAppWindow(watched))
+        setSkipTaskbar(static_cast<QWidget*>(watched), backgroundOnly_);
+    return QObject::eventFilter(watched, event);
+}
 
 void X11Desktop::activate() {
     // X11 activates windows, not applications: the windows seam raises and

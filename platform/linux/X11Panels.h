@@ -113,6 +113,8 @@ public:
     void activate() override;
     void observeScreenChanges(std::function<void()> changed) override;
 
+    // Background-only: the app's own windows stay out of the taskbar (the app
+    // has no entry of its own there otherwise).
     bool backgroundOnly() const { return backgroundOnly_; }
     // With motion reports the pointer is asked of the X server only after it
     // moved (and at least once a second); without them, every time.
@@ -142,6 +144,10 @@ public:
 
 Q_SIGNALS:
     void compositedChanged(bool composited);
+
+protected:
+    // Applies the background-only option to the app's windows as they are shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watchScreen(class QScreen* screen);

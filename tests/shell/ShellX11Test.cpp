@@ -300,3 +300,20 @@ TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShellX11Windows, BackgroundOnlyKeepsTheAppsWindowsOutOfTheTaskbar) {
+    X11Desktop desktop;
+    for (bool backgroundOnly : {true, false}) {
+        desktop.setBackgroundOnly(backgroundOnly);
+        QWidget window(nullptr, Qt::Window);
+        window.resize(200, 100);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return window.testAttribute(Qt::WA_Mapped); }));
+        const bool skipped = atomNames(xcb_window_t(window.winId()), "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR");
+        EXPECT_EQ(skipped, backgroundOnly);
+    }
+}
+
+} // namespace
