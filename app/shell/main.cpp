@@ -119,7 +119,16 @@ int main(int argc, char** argv) {
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler,
                             dockHostFor(delegate, shell.desktop(), [&brain](const QString& text) { brain.say(text, 6); }));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SystemClock::shared(), &profile);
-    delegate.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
+    delegate.hooks().rescanDock = [&dockScanner, &shell] {
+        dockScanner.rescanDock();
+        // The Dock's band is not part of the screen the cat walks on.
+        std::optional<QRect> band;
+        for (const DockItem& it : dockScanner.dockCache()) {
+            const QRect r = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height).toAlignedRect();
+            band = band ? band->united(r) : r;
+        }
+        shell.desktop().setDockFrame(band);
+    };
     delegate.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
     delegate.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
@@ -454,8 +455,14 @@ std::vector<ScreenInfo> X11Desktop::screens() const {
         list.removeAll(primary);
         list.prepend(primary);
     }
-    for (QScreen* s : list)
-        out.push_back({fromQt(s->geometry()), fromQt(s->availableGeometry()), displayID(s->name())});
+    for (QScreen* s : list) {
+        QRect available = s->availableGeometry();
+        const QRect g = s->geometry();
+        if (dockFrame_ && dockFrame_->width() > dockFrame_->height() && g.contains(dockFrame_->center()) &&
+            dockFrame_->top() > g.top() && g.bottom() - dockFrame_->bottom() < dockFrame_->height()) // along the bottom edge
+            available.setBottom(std::min(available.bottom(), dockFrame_->top() - 1));
+        out.push_back({fromQt(g), fromQt(available), displayID(s->name())});
+    }
     return out;
 }
 
@@ -545,9 +552,14 @@ void X11Desktop::setBackgroundOnly(bool backgroundOnly) {
 }
 
 bool X11Desktop::eventFilter(QObject* watched, QEvent* event) {
-    // A window about to be shown takes the option as it stands.
-    if (event->type() == QEvent::Show && isAppWindow(watched))
+    // A window about to be shown takes the option as it stands. The panels go
+    // back above it once it is up (and after it has been brought forward again):
+    // a window manager keeps them above normal windows, but there may be none.
+    if (event->type() == QEvent::Show && isAppWindow(watched)) {
         setSkipTaskbar(static_cast<QWidget*>(watched), backgroundOnly_);
+        for (int ms : {0, 500})
+            QTimer::singleShot(ms, this, [this] { restack(); });
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -557,6 +569,19 @@ void X11Desktop::activate() {
 }
 
 void X11Desktop::observeScreenChanges(std::function<void()> changed) { screensChanged_ = std::move(changed); }
+
+void X11Desktop::setDockFrame(std::optional<QRect> frame) {
+    if (frame && frame->isEmpty())
+        frame.reset();
+    if (frame == dockFrame_)
+        return;
+    dockFrame_ = frame;
+    // After the Dock reading that brought it has finished.
+    QMetaObject::invokeMethod(this, [this] {
+        if (screensChanged_)
+            screensChanged_();
+    }, Qt::QueuedConnection);
+}
 
 void X11Desktop::setComposited(bool composited) {
     if (composited == composited_)

@@ -125,6 +125,13 @@ public:
     bool composited() const { return composited_; }
     void setComposited(bool composited);
 
+    // Where the Dock's icons stand (Qt's global coordinates), from the last
+    // Dock reading. A Dock along a screen's bottom edge takes its band out of
+    // that screen's visible frame, as a reserved strut would: docks such as
+    // Plank reserve none while they hide themselves intelligently, and the
+    // cat stands on the Dock, not behind it.
+    void setDockFrame(std::optional<QRect> frame);
+
     // Screen space <-> Qt's global coordinates.
     QRect toQt(const QRectF& frame) const;
     QRectF fromQt(const QRect& rect) const;
@@ -157,6 +164,7 @@ private:
     std::function<void()> screensChanged_;
     bool backgroundOnly_ = false;
     bool composited_ = false;
+    std::optional<QRect> dockFrame_;
     bool motionReported_ = false;
     mutable bool pointerStale_ = true;
     mutable QPoint pointer_;

@@ -317,3 +317,30 @@ TEST(ShellX11Windows, BackgroundOnlyKeepsTheAppsWindowsOutOfTheTaskbar) {
 }
 
 } // namespace
+
+namespace {
+
+// The test screen is 1280 x 800; the cat's screen space has y up from its bottom edge.
+TEST(ShellX11Windows, ADockAlongTheBottomTakesItsBandOutOfTheVisibleFrame) {
+    X11Desktop desktop;
+    const double fullHeight = desktop.screens().front().visibleFrame.height();
+    struct Case {
+        const char* what;
+        std::optional<QRect> dock;
+        double bandHeight; // how much of the bottom is taken
+    };
+    const Case cases[] = {
+        {"no dock", std::nullopt, 0},
+        {"icons 48 high, 12 above the edge", QRect(400, 740, 480, 48), 60},
+        {"a dock in the middle of the screen", QRect(400, 300, 480, 48), 0},
+        {"a dock along the left edge", QRect(0, 100, 48, 600), 0},
+    };
+    for (const Case& c : cases) {
+        desktop.setDockFrame(c.dock);
+        const ScreenInfo s = desktop.screens().front();
+        EXPECT_DOUBLE_EQ(s.visibleFrame.y() - s.frame.y(), c.bandHeight) << c.what;
+        EXPECT_DOUBLE_EQ(s.visibleFrame.height(), fullHeight - c.bandHeight) << c.what;
+    }
+}
+
+} // namespace
