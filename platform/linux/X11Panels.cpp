@@ -39,16 +39,22 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// A rectangle of points in device pixels: every pixel it touches.
+QRect toDevice(const QRect& r, double dpr) {
+    const int x0 = static_cast<int>(std::floor(r.x() * dpr));
+    const int y0 = static_cast<int>(std::floor(r.y() * dpr));
+    const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) * dpr));
+    const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) * dpr));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::vector<xcb_rectangle_t> deviceRects(const QRegion& region, double dpr) {
     std::vector<xcb_rectangle_t> out;
     out.reserve(static_cast<size_t>(region.rectCount()));
     for (const QRect& r : region) {
-        const int x0 = static_cast<int>(std::floor(r.x() * dpr));
-        const int y0 = static_cast<int>(std::floor(r.y() * dpr));
-        const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) * dpr));
-        const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) * dpr));
-        out.push_back({static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint16_t>(x1 - x0),
-                       static_cast<uint16_t>(y1 - y0)});
+        const QRect d = toDevice(r, dpr);
+        out.push_back({static_cast<int16_t>(d.x()), static_cast<int16_t>(d.y()), static_cast<uint16_t>(d.width()),
+                       static_cast<uint16_t>(d.height())});
     }
     return out;
 }
@@ -295,10 +301,8 @@ void X11OverlayPanel::flushNow() {
 
     // Paint the changed part aside, in device pixels, rows packed as the server wants them.
     const double dpr = devicePixelRatioF();
-    const QRect device(int(std::floor(box.x() * dpr)), int(std::floor(box.y() * dpr)),
-                       0, 0);
-    const QSize pixels(std::min(int(std::ceil((box.x() + box.width()) * dpr)), pixmapSize_.width()) - device.x(),
-                       std::min(int(std::ceil((box.y() + box.height()) * dpr)), pixmapSize_.height()) - device.y());
+    const QRect device = toDevice(box, dpr).intersected(QRect(QPoint(0, 0), pixmapSize_));
+    const QSize pixels = device.size();
     if (pixels.isEmpty())
         return;
     const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
@@ -327,10 +331,7 @@ void X11OverlayPanel::flushNow() {
     const QPoint at = device.topLeft();
     std::vector<QRect> parts;
     for (const QRect& r : dirty) {
-        const QRect d = QRect(QPoint(int(std::floor(r.x() * dpr)), int(std::floor(r.y() * dpr))),
-                              QPoint(int(std::ceil((r.x() + r.width()) * dpr)) - 1,
-                                     int(std::ceil((r.y() + r.height()) * dpr)) - 1))
-                            .intersected(QRect(at, pixels));
+        const QRect d = toDevice(r, dpr).intersected(device);
         if (!d.isEmpty())
             parts.push_back(d);
     }
