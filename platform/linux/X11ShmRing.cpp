@@ -22,21 +22,38 @@ X11ShmRing::X11ShmRing(xcb_connection_t* connection) : c_(connection) {
 X11ShmRing::~X11ShmRing() {
     for (Slot& s : slots_)
         destroy(s);
+    for (const Fence& f : fences_)
+        xcb_discard_reply(c_, f.cookie.sequence);
 }
 
-void X11ShmRing::settle(Slot& slot) {
-    if (!slot.fence)
-        return;
+void X11ShmRing::collect(const Fence& fence) {
     // Usually answered long ago; the wait is counted when it is not.
     xcb_generic_reply_t* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(c_, slot.fence->sequence, reinterpret_cast<void**>(&reply), &error)) {
+    if (!xcb_poll_for_reply(c_, fence.cookie.sequence, reinterpret_cast<void**>(&reply), &error)) {
         ++waits_;
-        reply = reinterpret_cast<xcb_generic_reply_t*>(xcb_get_input_focus_reply(c_, *slot.fence, &error));
+        reply = reinterpret_cast<xcb_generic_reply_t*>(xcb_get_input_focus_reply(c_, fence.cookie, &error));
     }
     free(reply);
     free(error);
-    slot.fence.reset();
+}
+
+void X11ShmRing::settle(Slot& slot) {
+    if (slot.upload == 0)
+        return;
+    if (fences_.empty() || fences_.back().covers < slot.upload)
+        fences_.push_back({xcb_get_input_focus(c_), uploads_}); // nothing covers it yet: ask now
+    // Fences answer in order: collect them up to the first that covers the slot.
+    std::uint64_t read = 0;
+    while (read < slot.upload) {
+        const Fence fence = fences_.front();
+        fences_.pop_front();
+        collect(fence);
+        read = fence.covers;
+    }
+    for (Slot& s : slots_)
+        if (s.upload <= read)
+            s.upload = 0;
 }
 
 bool X11ShmRing::create(Slot& slot, std::size_t bytes) {
@@ -59,7 +76,7 @@ bool X11ShmRing::create(Slot& slot, std::size_t bytes) {
         shmdt(memory);
         return false;
     }
-    slot = Slot{seg, memory, size, std::nullopt};
+    slot = Slot{seg, memory, size, 0};
     return true;
 }
 
@@ -101,8 +118,11 @@ void X11ShmRing::put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t de
 
 void X11ShmRing::release() {
     Slot& slot = slots_[current_];
-    if (slot.memory)
-        slot.fence = xcb_get_input_focus(c_);
+    if (!slot.memory)
+        return;
+    slot.upload = ++uploads_;
+    if (uploads_ % fenceEvery == 0)
+        fences_.push_back({xcb_get_input_focus(c_), uploads_});
 }
 
 } // namespace zovaz

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <deque>
 
 #include <xcb/xcb.h>
 
@@ -16,10 +16,12 @@ namespace zovaz {
 // Pixels on their way into the X server through shared memory, without a
 // round trip per frame. Each frame takes the next of a few slots; a slot is
 // written again only once the server has read it, which the reply to a small
-// request sent right after its upload proves (the server handles a client's
-// requests in order). By the time a slot comes round again that reply has
-// long arrived, so no frame waits. Without MIT-SHM (a remote display) the ring
-// is not usable and the caller sends pixels over the connection instead.
+// request sent after its upload proves (the server handles a client's requests
+// in order). One such request follows every third upload, so replies do not
+// wake the app every frame; by the time a slot comes round again the reply
+// that covers it has long arrived, so no frame waits. Without MIT-SHM (a
+// remote display) the ring is not usable and the caller sends pixels over the
+// connection instead.
 class X11ShmRing {
 public:
     explicit X11ShmRing(xcb_connection_t* connection);
@@ -45,16 +47,24 @@ private:
         std::uint32_t seg = 0; // the server's name for the segment
         void* memory = nullptr;
         std::size_t size = 0;
-        std::optional<xcb_get_input_focus_cookie_t> fence;
+        std::uint64_t upload = 0; // the number of its last upload; 0 when read
     };
+    struct Fence {
+        xcb_get_input_focus_cookie_t cookie;
+        std::uint64_t covers; // every upload up to this number
+    };
+    static constexpr std::uint64_t fenceEvery = 3;
     bool create(Slot& slot, std::size_t bytes);
     void destroy(Slot& slot);
     void settle(Slot& slot);
+    void collect(const Fence& fence);
 
     xcb_connection_t* c_;
     bool usable_ = false;
-    std::array<Slot, 3> slots_;
+    std::array<Slot, 6> slots_;
     std::size_t current_ = 0;
+    std::uint64_t uploads_ = 0;
+    std::deque<Fence> fences_;
     std::uint64_t waits_ = 0;
 };
 
