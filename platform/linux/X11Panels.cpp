@@ -495,8 +495,8 @@ namespace {
 
 // Puts a window in the taskbar or takes it out. Before the window is mapped its
 // state property is written (Qt keeps the states it does not manage when it
-// maps the window); once mapped, the window manager is asked, as the window
-// manager specification wants.
+// maps the window); once mapped, the property belongs to the window manager,
+// so it is asked to change it.
 void setSkipTaskbar(QWidget* w, bool skip) {
     xcb_connection_t* c = qtConnection();
     if (!c)
