@@ -1,8 +1,8 @@
 #include "app/activities/DreamBubble.h"
 
-#include "app/home/PixelControls.h"
-#include "app/home/PixelPalette.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelPalette.h"
+#include "app/pixelkit/PixelSprites.h"
 
 #include <QPainter>
 

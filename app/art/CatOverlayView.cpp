@@ -7,7 +7,7 @@
 #include "app/art/SpriteViews.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
-#include "app/home/PixelControls.h"
+#include "app/pixelkit/PixelControls.h"
 
 #include <QPainter>
 #include <QPolygonF>

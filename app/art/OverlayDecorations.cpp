@@ -2,9 +2,9 @@
 
 #include "app/activities/DreamBubble.h"
 #include "app/art/OverlayMotion.h"
-#include "app/home/PixelControls.h"
-#include "app/home/PixelPalette.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelPalette.h"
+#include "app/pixelkit/PixelSprites.h"
 #include "app/localisation/L10n.h"
 
 #include <QFontMetricsF>

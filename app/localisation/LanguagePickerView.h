@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/home/PixelControls.h"
+#include "app/pixelkit/PixelControls.h"
 #include "app/localisation/L10n.h"
 
 #include <QRectF>

@@ -2,7 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelSprites.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "app/art/OverlayDecorations.h"
 
 #include "app/activities/DreamBubble.h"
-#include "app/home/PixelFont.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelFont.h"
+#include "app/pixelkit/PixelSprites.h"
 #include "app/localisation/L10n.h"
 
 #include <QImage>

@@ -109,7 +109,7 @@ TEST(CatPaletteColour, MissingOrDarkFramesGiveTheStandardOrange) {
 }
 
 #include "app/art/Skins.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelSprites.h"
 
 TEST(CatPalette, DefaultSpritePaletteWithTheSkinsMainAndDarkColours) {
     setCurrentSkinIdSource([] { return QStringLiteral("no-such-skin-so-the-default-cat"); });

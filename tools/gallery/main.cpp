@@ -2,10 +2,10 @@
 //   zovaz-gallery [output folder]   (default: ./gallery)
 // controls.png: every control and frame; sprites.png: every pixel sprite with all its
 // frames; text.png: pixel text in every language; picker.png: the language picker.
-#include "app/home/PixelControls.h"
-#include "app/home/PixelFont.h"
-#include "app/home/PixelPalette.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelFont.h"
+#include "app/pixelkit/PixelPalette.h"
+#include "app/pixelkit/PixelSprites.h"
 #include "app/localisation/L10n.h"
 #include "app/localisation/LanguagePickerView.h"
 #include "platform/core/Defaults.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/home/PixelFont.h"
-#include "app/home/PixelPalette.h"
+#include "app/pixelkit/PixelFont.h"
+#include "app/pixelkit/PixelPalette.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/home/PixelControls.h"
+#include "app/pixelkit/PixelControls.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

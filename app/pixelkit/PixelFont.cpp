@@ -1,6 +1,6 @@
-#include "app/home/PixelFont.h"
+#include "app/pixelkit/PixelFont.h"
 
-#include "app/home/PixelPalette.h"
+#include "app/pixelkit/PixelPalette.h"
 #include "app/localisation/L10n.h"
 
 #include <QFontDatabase>

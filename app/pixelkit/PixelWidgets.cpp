@@ -1,4 +1,4 @@
-#include "app/home/PixelWidgets.h"
+#include "app/pixelkit/PixelWidgets.h"
 
 #include "platform/core/Clock.h"
 

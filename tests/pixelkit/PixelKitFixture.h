@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/home/PixelPalette.h"
+#include "app/pixelkit/PixelPalette.h"
 
 #include <QImage>
 #include <QPainter>

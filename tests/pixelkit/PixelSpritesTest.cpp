@@ -1,4 +1,4 @@
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelSprites.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/home/PixelPalette.h"
+#include "app/pixelkit/PixelPalette.h"
 #include "PixelKitFixture.h"
 
 #include <gtest/gtest.h>

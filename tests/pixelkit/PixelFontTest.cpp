@@ -1,4 +1,4 @@
-#include "app/home/PixelFont.h"
+#include "app/pixelkit/PixelFont.h"
 #include "PixelKitFixture.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 // What one redraw of pixel labels and sprites costs: the overlay repaints its name
 // plate, effects and scene sprites on every frame.
-#include "app/home/PixelControls.h"
-#include "app/home/PixelFont.h"
-#include "app/home/PixelSprites.h"
-#include "tests/home/PixelKitFixture.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelFont.h"
+#include "app/pixelkit/PixelSprites.h"
+#include "tests/pixelkit/PixelKitFixture.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/home/PixelControls.h"
-#include "app/home/PixelSprites.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelSprites.h"
 
 #include <QAbstractButton>
 #include <QTimer>
