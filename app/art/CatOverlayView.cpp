@@ -389,7 +389,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
             if (std::hypot(tw, th) <= clickSlop)
                 return;
             b.beginHold();
-            b.isDragging = true;
+            b.setDragging(true);
         }
         b.dragHeld(holdOrigin_->x() + tw, holdOrigin_->y() - th);
         return;
@@ -397,13 +397,12 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
     case Target::catSlide:
         if (!catDragStart_)
             catDragStart_ = b.x;
-        b.isDragging = true;
-        b.x = motion::focusSlideX(*catDragStart_, tw, b.screenWidth, b.scale);
+        b.slideTo(motion::focusSlideX(*catDragStart_, tw, b.screenWidth, b.scale));
         return;
     case Target::carrier:
         if (!carrierStart2_)
             carrierStart2_ = QPointF(b.x, b.carrierY);
-        b.isDragging = true;
+        b.setDragging(true);
         b.moveCarrier(carrierStart2_->x() + tw, carrierStart2_->y() - th);
         return;
     case Target::furniture: {
@@ -414,7 +413,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
                 return;
             furnitureDragStart_ = it->x;
         }
-        b.isDragging = true;
+        b.setDragging(true);
         b.moveFurniture(g.id, *furnitureDragStart_ + tw);
         return;
     }
@@ -440,11 +439,10 @@ void CatOverlayView::end(const QPointF& panelPoint, const QSizeF& panel) {
     const QPointF d = toGround(panelPoint, panel) - g.pressGround;
     switch (g.target) {
     case Target::catPickUp:
+        b.setDragging(false);
         if (b.isHeld) {
-            b.isDragging = false;
             b.releaseHold();
         } else {
-            b.isDragging = false;
             if (std::hypot(d.x(), d.y()) <= clickSlop)
                 b.pet();
         }
@@ -452,35 +450,24 @@ void CatOverlayView::end(const QPointF& panelPoint, const QSizeF& panel) {
         return;
     case Target::catSlide:
         catDragStart_.reset();
-        b.isDragging = false;
+        b.setDragging(false);
         return;
     case Target::carrier:
         carrierStart2_.reset();
-        b.isDragging = false;
+        b.setDragging(false);
         return;
     case Target::furniture:
         furnitureDragStart_.reset();
-        b.isDragging = false;
-        b.saveState();
+        b.dropFurniture();
         return;
     case Target::removeButton:
-        if (g.inside) {
-            b.furniture.edit([&](std::vector<Furniture>& list) {
-                std::erase_if(list, [&](const Furniture& f) { return f.id == g.id; });
-            });
-            b.saveState();
-        }
+        if (g.inside)
+            b.removeFurniture(g.id);
         return;
     case Target::bannerButton:
         if (!g.inside)
             return;
-        if (b.editMode) {
-            b.wakeUp();
-            b.editMode = false;
-            b.menuStats.setEditing(false);
-        }
-        b.dockEditMode = false;
-        b.menuStats.setDockEdit(false);
+        b.finishEditing();
         return;
     case Target::none:
         return;

@@ -374,4 +374,43 @@ void CatBrain::pushWidgetSnapshot(bool force) {
         widgetHost_->reloadAllTimelines();
 }
 
+// ---- the desktop ---------------------------------------------------------------
+
+void CatBrain::applyDockReading(DockReading r) {
+    if (r.scale != scale)
+        scale = r.scale;
+    minX = r.minX;
+    maxX = r.maxX;
+    clampToScreen();
+    trashX = r.trashX;
+    dockIcons = std::move(r.icons);
+}
+
+void CatBrain::setDockHorizontal(bool horizontal) {
+    menuStats.setDockHorizontal(horizontal);
+    if (!horizontal)
+        dockIcons = std::vector<DockIcon>{};
+}
+
+void CatBrain::setDockTracked(bool tracked) { menuStats.setDockTracked(tracked); }
+
+void CatBrain::setAutoScale(bool on) {
+    menuStats.setAutoScale(on);
+    defaults.setBool(keyAutoScale, on);
+}
+
+void CatBrain::setLastQuit(const QString& line) { menuStats.setLastQuit(line); }
+
+void CatBrain::setMusicPlaying(bool on) { musicPlaying = on; }
+
+void CatBrain::setWeather(const WeatherInfo& report) {
+    weatherInfo = report;
+    reactToWeather();
+}
+
+void CatBrain::setWalkingRange(double lo, double hi) {
+    minX = lo;
+    maxX = hi;
+}
+
 } // namespace zovaz

@@ -221,11 +221,54 @@ public:
     // What the overlay does when the user lets go of the held cat.
     void releaseHold();
     void setEditMode(bool on);
+    // The menu's editing switch: furniture and Dock editing together.
+    void setEditing(bool on);
+    // The edit banner's button: leaves both kinds of editing.
+    void finishEditing();
+    // The carrier: on puts the cat in its carrier (a focus session without
+    // an end); off ends it.
+    void setCarrier(bool on);
     void moveCarrier(double x, double y);
     void moveFurniture(const QString& id, double x);
+    // The end of a furniture drag: stores the new places.
+    void dropFurniture();
+    void removeFurniture(const QString& id);
+    // A drag of the cat, its carrier or a piece is under way.
+    void setDragging(bool on);
+    // Focus mode's slide of the boxed cat to x.
+    void slideTo(double x);
     void setFocusMode(bool on);
     void addFurniture(FurnitureKind kind);
     void say(const QString& text, double seconds);
+
+    // ---- the desktop (CatCare.cpp, CatBrain.cpp) ----------------------------
+    // The machine suspends: the cat goes to sleep unless in focus, and is saved.
+    void willSuspend();
+    // The machine resumed: the night's rest counts, and the cat sits up.
+    void didResume();
+    // A Dock reading: the cat's size, its walking range, the Trash and the
+    // icons, in cat coordinates. Keeps everything on screen.
+    struct DockReading {
+        double scale = 1;
+        double minX = 0;
+        double maxX = 0;
+        std::optional<double> trashX;
+        std::vector<DockIcon> icons;
+    };
+    void applyDockReading(DockReading reading);
+    // Whether the Dock is at the bottom; off also forgets its icons.
+    void setDockHorizontal(bool horizontal);
+    // Whether the last Dock reading was good.
+    void setDockTracked(bool tracked);
+    // The cat's size follows the Dock's icons (stored in the defaults).
+    void setAutoScale(bool on);
+    // The menu's line about the last application that quit.
+    void setLastQuit(const QString& line);
+    void setWalkingRange(double lo, double hi);
+    // Music is playing on the desktop (the cat may dance).
+    void setMusicPlaying(bool on);
+    // A weather report arrived: the cat reacts to it at once.
+    void setWeather(const WeatherInfo& report);
 
     // ---- the banner stay (stand-in in CatBannerStandIn.cpp) -------------------
     void updatePanel(double now, double dt);
@@ -360,7 +403,7 @@ public:
     std::optional<QString> targetFurnitureID;
     double sleepUntil = Clock::distantFuture;
     bool sleepingOnBed = false;
-    std::optional<double> macSleepStart;
+    std::optional<double> suspendStart; // when the machine went to sleep
     std::optional<double> bowlExpireAt;
     bool fastChase = false;
     double leapHeight = 60;

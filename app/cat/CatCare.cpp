@@ -227,4 +227,70 @@ void CatBrain::clampToScreen() {
     }
 }
 
+void CatBrain::setEditing(bool on) {
+    setEditMode(on);
+    dockEditMode = on;
+    menuStats.setDockEdit(on);
+    if (on)
+        wakeUp();
+}
+
+void CatBrain::finishEditing() {
+    if (editMode)
+        setEditMode(false);
+    dockEditMode = false;
+    menuStats.setDockEdit(false);
+}
+
+void CatBrain::setCarrier(bool on) {
+    if (on) {
+        carrierMode = true;
+        menuStats.setCarrier(true);
+        carrierVariant = profile().carrierStyle();
+        carrierY = 0;
+    }
+    setFocusMode(on);
+}
+
+void CatBrain::dropFurniture() {
+    isDragging = false;
+    saveState();
+}
+
+void CatBrain::removeFurniture(const QString& id) {
+    furniture.edit([&](std::vector<Furniture>& list) { std::erase_if(list, [&](const Furniture& f) { return f.id == id; }); });
+    saveState();
+}
+
+void CatBrain::setDragging(bool on) { isDragging = on; }
+
+void CatBrain::slideTo(double toX) {
+    isDragging = true;
+    x = toX;
+}
+
+void CatBrain::willSuspend() {
+    suspendStart = now();
+    if (!focusMode) {
+        sleepUntil = Clock::distantFuture;
+        sleepingOnBed = false;
+        setState(CatState::sleeping, 0);
+        pushWidgetSnapshot(true);
+    }
+    saveState();
+}
+
+void CatBrain::didResume() {
+    const double t = now();
+    if (suspendStart) {
+        const double hours = (t - *suspendStart) / 3600.0;
+        energy = std::min(energy + hours * 180.0, 100.0);
+    }
+    suspendStart.reset();
+    lastTick = t; // the first tick after waking does not see the night as its step
+    if (focusMode)
+        return;
+    sitUp(*this);
+}
+
 } // namespace zovaz

@@ -8,33 +8,6 @@
 
 namespace zovaz {
 
-void catMacWillSleep(CatBrain& b) {
-    b.macSleepStart = b.now();
-    if (!b.focusMode) {
-        b.sleepUntil = Clock::distantFuture;
-        b.sleepingOnBed = false;
-        b.setState(CatState::sleeping, 0);
-        b.pushWidgetSnapshot(true);
-    }
-    b.saveState();
-}
-
-void catMacDidWake(CatBrain& b) {
-    const double now = b.now();
-    if (b.macSleepStart) {
-        const double hours = (now - *b.macSleepStart) / 3600.0;
-        b.energy = std::min(b.energy + hours * 180.0, 100.0);
-    }
-    b.macSleepStart.reset();
-    b.lastTick = now; // the first tick after waking does not see the night as its step
-    if (b.focusMode)
-        return;
-    b.sleepUntil = Clock::distantFuture;
-    b.sleepingOnBed = false;
-    b.setState(CatState::sitting, 2.0);
-    b.pushWidgetSnapshot(true);
-}
-
 CatBrainShellCat::CatBrainShellCat(CatBrain& brain, PropFrameSize propFrameSize, DockDecorItems decor)
     : brain_(brain), propFrameSize_(std::move(propFrameSize)), decor_(std::move(decor)) {}
 
@@ -81,10 +54,7 @@ void CatBrainShellCat::setFullHeight(double h) { brain_.fullHeight = h; }
 void CatBrainShellCat::setDockBand(double h) { brain_.dockBand = h; }
 double CatBrainShellCat::minX() const { return brain_.minX; }
 double CatBrainShellCat::maxX() const { return brain_.maxX; }
-void CatBrainShellCat::setWalkingRange(double lo, double hi) {
-    brain_.minX = lo;
-    brain_.maxX = hi;
-}
+void CatBrainShellCat::setWalkingRange(double lo, double hi) { brain_.setWalkingRange(lo, hi); }
 bool CatBrainShellCat::isHovering() const { return brain_.isHovering; }
 void CatBrainShellCat::setIsHovering(bool h) { brain_.isHovering = h; }
 void CatBrainShellCat::setBowlHover(bool h) { brain_.bowlHover = h; }
@@ -93,8 +63,8 @@ void CatBrainShellCat::startTimers() { brain_.startTimers(); }
 void CatBrainShellCat::saveState() { brain_.saveState(); }
 void CatBrainShellCat::pet() { brain_.pet(); }
 void CatBrainShellCat::startIntro() { brain_.startIntro(); }
-void CatBrainShellCat::macWillSleep() { catMacWillSleep(brain_); }
-void CatBrainShellCat::macDidWake() { catMacDidWake(brain_); }
+void CatBrainShellCat::macWillSleep() { brain_.willSuspend(); }
+void CatBrainShellCat::macDidWake() { brain_.didResume(); }
 void CatBrainShellCat::setPointerProvider(std::function<std::optional<QPointF>()> provider) {
     brain_.pointerProvider = std::move(provider);
 }

@@ -13,10 +13,6 @@ namespace zovaz {
 
 class CatBrain;
 
-// The cat's side of the machine going to sleep and waking up.
-void catMacWillSleep(CatBrain& brain);
-void catMacDidWake(CatBrain& brain);
-
 // The shell's view of the cat model.
 class CatBrainShellCat final : public ShellCat {
 public:

@@ -64,7 +64,7 @@ std::optional<double> DockScanner::dockTop() const {
     return top;
 }
 
-void DockScanner::setTracked(bool tracked) { brain_.menuStats.setDockTracked(tracked); }
+void DockScanner::setTracked(bool tracked) { brain_.setDockTracked(tracked); }
 
 void DockScanner::rescanDock() {
     // 1. The cat's screen.
@@ -79,9 +79,8 @@ void DockScanner::rescanDock() {
 
     // 2.-3. Orientation.
     const bool horizontal = isBottom(dock_.orientation());
-    brain_.menuStats.setDockHorizontal(horizontal);
+    brain_.setDockHorizontal(horizontal);
     if (!horizontal) {
-        brain_.dockIcons = std::vector<DockIcon>{};
         if (panelExists() && panelVisible() && host_.orderPanelsOut)
             host_.orderPanelsOut();
         setTracked(false);
@@ -126,22 +125,23 @@ void DockScanner::rescanDock() {
         if (it.subrole == kApplication)
             apps.push_back(&it);
     // 11. The cat's size.
+    CatBrain::DockReading reading;
+    reading.scale = brain_.scale;
     if (brain_.menuStats.autoScale()) {
         if (!apps.empty()) {
             double w = apps.front()->maxX - apps.front()->minX;
             for (const DockItem* a : apps)
                 w = std::min(w, a->maxX - a->minX);
             if (const auto s = scaleForIconWidth(w); s && std::abs(*s - brain_.scale) > 0.04)
-                brain_.scale = *s;
+                reading.scale = *s;
         }
-    } else if (brain_.scale != 1.0) {
-        brain_.scale = 1.0;
+    } else {
+        reading.scale = 1.0;
     }
     // 12. The walking range.
-    const double s = brain_.scale;
-    brain_.minX = (first.minX - fMinX) / s + 50;
-    brain_.maxX = std::max(brain_.minX + 100, (last.maxX - fMinX) / s - 50);
-    brain_.clampToScreen();
+    const double s = reading.scale;
+    reading.minX = (first.minX - fMinX) / s + 50;
+    reading.maxX = std::max(reading.minX + 100, (last.maxX - fMinX) / s - 50);
     // 13. The trash.
     std::optional<double> trash;
     for (const DockItem& it : items)
@@ -149,12 +149,8 @@ void DockScanner::rescanDock() {
             trash = ((it.minX + it.maxX) * 0.5 - fMinX) / s;
             break;
         }
-    brain_.trashX = trash;
-    // 14. Badges.
-    checkDockBadges(items, fMinX, s);
-    // 15.
-    dockCache_ = items;
-    // 16. The icons the cat can use.
+    reading.trashX = trash;
+    // 14. The icons the cat can use.
     const double H = (host_.firstScreenHeight ? host_.firstScreenHeight() : std::nullopt).value_or(F.height());
     std::vector<DockIcon> icons;
     for (const DockItem* a : apps) {
@@ -164,7 +160,12 @@ void DockScanner::rescanDock() {
         const QRectF rect(a->minX - fMinX, H - (a->minYTop + a->height) - F.y(), a->maxX - a->minX, a->height);
         icons.push_back(DockIcon::make(a->title, a->url, x, rect));
     }
-    brain_.dockIcons = std::move(icons);
+    reading.icons = std::move(icons);
+    brain_.applyDockReading(std::move(reading));
+    // 15. Badges.
+    checkDockBadges(items, fMinX, s);
+    // 16.
+    dockCache_ = items;
 }
 
 void DockScanner::checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale) {

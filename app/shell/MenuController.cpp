@@ -94,30 +94,11 @@ void MenuController::trigger(MenuAction action, bool checked) {
     }
 }
 
-void MenuController::setCarrier(bool on) {
-    if (on) {
-        brain_.carrierMode = true;
-        brain_.menuStats.setCarrier(true);
-        brain_.carrierVariant = profile_.carrierStyle();
-        brain_.carrierY = 0;
-        brain_.setFocusMode(true);
-    } else {
-        brain_.setFocusMode(false);
-    }
-}
+void MenuController::setCarrier(bool on) { brain_.setCarrier(on); }
 
-void MenuController::setEditing(bool on) {
-    brain_.setEditMode(on);
-    brain_.dockEditMode = on;
-    brain_.menuStats.setDockEdit(on);
-    if (on)
-        brain_.wakeUp();
-}
+void MenuController::setEditing(bool on) { brain_.setEditing(on); }
 
-void MenuController::setAutoScale(bool on) {
-    brain_.menuStats.setAutoScale(on);
-    brain_.defaults.setBool(QStringLiteral("autoScale"), on);
-}
+void MenuController::setAutoScale(bool on) { brain_.setAutoScale(on); }
 
 void MenuController::openGuide() {
     delegate_.openHomeWindow();

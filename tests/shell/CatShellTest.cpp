@@ -41,7 +41,7 @@ TEST(CatSleep, EnergyIsCreditedAt180AnHour) {
         }
         s.cat.macDidWake();
         EXPECT_NEAR(b.energy, c.expected, 1e-9) << c.name;
-        EXPECT_FALSE(b.macSleepStart.has_value()) << c.name;
+        EXPECT_FALSE(b.suspendStart.has_value()) << c.name;
         EXPECT_EQ(b.lastTick, s.clock.now()) << c.name << ": the next tick does not see the night";
     }
 }

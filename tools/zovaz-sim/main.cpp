@@ -135,11 +135,13 @@ bool loadDock(const QString& path, CatBrain& cat) {
     }
     const auto o = doc.object();
     cat.screenWidth = o.value(QStringLiteral("screenWidth")).toDouble(cat.screenWidth);
-    cat.minX = o.value(QStringLiteral("minX")).toDouble(cat.minX);
-    cat.maxX = o.value(QStringLiteral("maxX")).toDouble(cat.maxX);
+    CatBrain::DockReading reading;
+    reading.scale = cat.scale;
+    reading.minX = o.value(QStringLiteral("minX")).toDouble(cat.minX);
+    reading.maxX = o.value(QStringLiteral("maxX")).toDouble(cat.maxX);
     if (o.contains(QStringLiteral("trashX")))
-        cat.trashX = o.value(QStringLiteral("trashX")).toDouble();
-    if (!(cat.minX < cat.maxX) || !std::isfinite(cat.minX) || !std::isfinite(cat.maxX)) {
+        reading.trashX = o.value(QStringLiteral("trashX")).toDouble();
+    if (!(reading.minX < reading.maxX) || !std::isfinite(reading.minX) || !std::isfinite(reading.maxX)) {
         std::fprintf(stderr, "zovaz-sim: the walking range of %s is empty\n", qPrintable(path));
         return false;
     }
@@ -149,8 +151,9 @@ bool loadDock(const QString& path, CatBrain& cat) {
         const double x = icon.value(QStringLiteral("x")).toDouble();
         if (title.isEmpty() || !std::isfinite(x))
             continue;
-        cat.dockIcons.push_back(DockIcon::make(title, {}, x, QRectF(x - 24, 0, 48, 48)));
+        reading.icons.push_back(DockIcon::make(title, {}, x, QRectF(x - 24, 0, 48, 48)));
     }
+    cat.applyDockReading(std::move(reading));
     return true;
 }
 
@@ -229,16 +232,9 @@ bool perform(CatBrain& cat, const Action& a) {
         cat.releaseHold();
     else if (a.name == QStringLiteral("focus"))
         cat.setFocusMode(on);
-    else if (a.name == QStringLiteral("carrier")) {
-        if (on) {
-            cat.carrierMode = true;
-            cat.menuStats.setCarrier(true);
-            cat.carrierY = 0;
-            cat.setFocusMode(true);
-        } else {
-            cat.setFocusMode(false);
-        }
-    } else if (a.name == QStringLiteral("edit"))
+    else if (a.name == QStringLiteral("carrier"))
+        cat.setCarrier(on);
+    else if (a.name == QStringLiteral("edit"))
         cat.setEditMode(on);
     else if (a.name == QStringLiteral("furniture")) {
         const auto kind = furnitureKindFromText(a.args.value(0));
@@ -251,13 +247,12 @@ bool perform(CatBrain& cat, const Action& a) {
             from = arg(0, cat.x);
         cat.dropQuitFish(from, 20);
     } else if (a.name == QStringLiteral("music"))
-        cat.musicPlaying = on;
+        cat.setMusicPlaying(on);
     else if (a.name == QStringLiteral("weather")) {
         const auto kind = weatherKind(a.args.value(0));
         if (!kind)
             return false;
-        cat.weatherInfo = WeatherInfo{int(arg(1, 20)), *kind, a.args.mid(2).join(u' ')};
-        cat.reactToWeather();
+        cat.setWeather(WeatherInfo{int(arg(1, 20)), *kind, a.args.mid(2).join(u' ')});
     } else
         return false;
     return true;
