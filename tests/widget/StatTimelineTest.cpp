@@ -1,0 +1,95 @@
+#include "widget/StatTimeline.h"
+
+#include <gtest/gtest.h>
+
+using namespace zovaz::widget;
+
+namespace {
+
+constexpr double now = 1'800'000'000;
+
+Provider provider(std::optional<StatSnapshot> snapshot, int* reads = nullptr) {
+    return Provider([] { return now; }, [snapshot, reads] {
+        if (reads)
+            ++*reads;
+        return snapshot;
+    });
+}
+
+} // namespace
+
+TEST(WidgetTimeline, WithoutAFileTwelveDefaultEntriesFiveMinutesApart) {
+    int reads = 0;
+    const StatTimeline t = provider(std::nullopt, &reads).timeline();
+    ASSERT_EQ(t.entries.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(t.entries[i], (StatEntry{now + 300 * i, 80, 90, 90, 70, false})) << i;
+    EXPECT_EQ(t.reloadAfter, now + 900);
+    EXPECT_EQ(reads, 12); // the files are read again for every entry
+}
+
+TEST(WidgetTimeline, EachEntryIsTheSnapshotAgedToItsDate) {
+    const StatTimeline t = provider(StatSnapshot{80, 90, 90, 70, false, now - 300}).timeline();
+    ASSERT_EQ(t.entries.size(), 12);
+    EXPECT_TRUE(t.entries[0].hasData);
+    EXPECT_DOUBLE_EQ(t.entries[0].hunger, 79);                   // 300 s in full
+    EXPECT_DOUBLE_EQ(t.entries[1].hunger, 80 - 12 * 375.0 / 3600); // then a quarter
+    EXPECT_DOUBLE_EQ(t.entries[11].hunger, 80 - 12 * (300 + 0.25 * 3300) / 3600);
+}
+
+TEST(WidgetTimeline, ThePlaceholderIsADefaultCatWithData) {
+    int reads = 0;
+    EXPECT_EQ(provider(std::nullopt, &reads).placeholder(), (StatEntry{now, 80, 90, 90, 70, true}));
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(provider(StatSnapshot{50, 50, 50, 50, false, now}).snapshot(), (StatEntry{now, 50, 50, 50, 50, true}));
+}
+
+TEST(WidgetTimeline, ShowsTheLastEntryWhoseDateHasCome) {
+    const StatTimeline t = provider(std::nullopt).timeline();
+    EXPECT_EQ(t.entryAt(now - 50).date, now); // before the first: the first
+    EXPECT_EQ(t.entryAt(now).date, now);
+    EXPECT_EQ(t.entryAt(now + 299).date, now);
+    EXPECT_EQ(t.entryAt(now + 300).date, now + 300);
+    EXPECT_EQ(t.entryAt(now + 86400).date, now + 3300);
+    EXPECT_FALSE(StatTimeline{}.entryAt(now).hasData);
+}
+
+TEST(WidgetTexts, TheLanguageIsTheFirstPreferredOnesFirstTwoLetters) {
+    struct Case {
+        const char *language, *all, *messages, *lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"fr_CA:en_US", "", "", "tr_TR.UTF-8", "fr"},
+        {"", "", "", "en_GB.UTF-8", "en"},
+        {"", "de_DE.UTF-8", "", "en_GB.UTF-8", "de"},
+        {"", "", "es_ES.UTF-8@euro", "en_US.UTF-8", "es"},
+        {"zh_Hans_CN", "", "", "", "zh"},
+        {"", "", "", "C.UTF-8", "tr"},
+        {"", "", "", "", "tr"},
+    };
+    for (const Case& c : cases) {
+        qputenv("LANGUAGE", c.language);
+        qputenv("LC_ALL", c.all);
+        qputenv("LC_MESSAGES", c.messages);
+        qputenv("LANG", c.lang);
+        EXPECT_EQ(widgetLanguage(), QString::fromLatin1(c.expected)) << c.language << c.all << c.lang;
+    }
+    EXPECT_EQ(widgetLanguage({QStringLiteral("en-GB")}), QStringLiteral("en"));
+    EXPECT_EQ(widgetLanguage({}), QStringLiteral("tr"));
+}
+
+TEST(WidgetTexts, TheTableHasFiveLanguagesAndGivesBackWhatItLacks) {
+    struct Case {
+        const char *key, *language, *expected;
+    };
+    const Case cases[] = {
+        {"Açlık", "fr", "Faim"},        {"Hijyen", "fr", "Hygiène"},   {"Enerji", "fr", "Énergie"},
+        {"Mutluluk", "fr", "Bonheur"},  {"veri yok", "en", "no data"}, {"veri yok", "es", "sin datos"},
+        {"Açlık", "zh", "饥饿"},         {"Mutluluk", "hi", "खुशी"},      {"Enerji", "tr", "Enerji"},
+        {"Enerji", "de", "Enerji"},     {"Kedi", "en", "Kedi"},        {"Kedi", "tr", "Kedi"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(widgetText(QString::fromUtf8(c.key), QString::fromLatin1(c.language)), QString::fromUtf8(c.expected))
+            << c.key << " " << c.language;
+}

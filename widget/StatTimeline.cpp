@@ -1,0 +1,119 @@
+#include "widget/StatTimeline.h"
+
+
+#include <array>
+
+namespace zovaz::widget {
+
+const StatEntry& StatTimeline::entryAt(double now) const {
+    static const StatEntry none;
+    if (entries.isEmpty())
+        return none;
+    const StatEntry* shown = &entries.front();
+    for (const StatEntry& e : entries)
+        if (e.date <= now)
+            shown = &e;
+    return *shown;
+}
+
+Provider::Provider(Clock clock, Reader reader) : clock_(std::move(clock)), reader_(std::move(reader)) {}
+
+StatEntry Provider::placeholder() const {
+    return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true};
+}
+
+StatEntry Provider::snapshot() const { return entry(clock_()); }
+
+StatEntry Provider::entry(double date) const {
+    const auto snapshot = reader_();
+    if (!snapshot)
+        return {date, defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, false};
+    const StatSnapshot p = snapshot->projected(date);
+    return {date, p.hunger, p.hygiene, p.energy, p.happiness, true};
+}
+
+StatTimeline Provider::timeline() const {
+    const double now = clock_();
+    StatTimeline t;
+    for (int i = 0; i < entryCount; ++i)
+        t.entries.append(entry(now + i * entrySpacing));
+    t.reloadAfter = now + reloadDelay;
+    return t;
+}
+
+// ------------------------------------------------------------------ texts
+
+namespace {
+
+QString languageTag(QString locale) {
+    // "en_GB.UTF-8@euro" names the language tag "en-GB".
+    locale = locale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0).trimmed();
+    locale.replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (locale == QLatin1String("C") || locale == QLatin1String("POSIX"))
+        return {};
+    return locale;
+}
+
+// Columns: en, es, fr, zh, hi. Turkish is the key.
+constexpr std::array<const char*, 5> languages{"en", "es", "fr", "zh", "hi"};
+struct Row {
+    const char* key;
+    std::array<const char*, 5> texts;
+};
+const Row table[] = {
+    {"Açlık", {"Hunger", "Hambre", "Faim", "饥饿", "भूख"}},
+    {"Hijyen", {"Hygiene", "Higiene", "Hygiène", "清洁", "स्वच्छता"}},
+    {"Enerji", {"Energy", "Energía", "Énergie", "精力", "ऊर्जा"}},
+    {"Mutluluk", {"Happiness", "Felicidad", "Bonheur", "快乐", "खुशी"}},
+    {"veri yok", {"no data", "sin datos", "aucune donnée", "暂无数据", "डेटा नहीं"}},
+    // The window's menu.
+    {"Küçük", {"Small", "Pequeño", "Petit", "小", "छोटा"}},
+    {"Orta", {"Medium", "Mediano", "Moyen", "中", "मध्यम"}},
+    {"Kaldır", {"Remove", "Quitar", "Supprimer", "移除", "हटाएँ"}},
+};
+
+} // namespace
+
+QStringList preferredLanguages() {
+    QStringList list;
+    auto add = [&list](const QString& locale) {
+        const QString tag = languageTag(locale);
+        if (!tag.isEmpty())
+            list.append(tag);
+    };
+    for (const QString& l : qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        add(l);
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) {
+            add(value);
+            break; // the first one set is the locale in force
+        }
+    }
+    return list;
+}
+
+QString widgetLanguage(const QStringList& preferred) {
+    if (preferred.isEmpty())
+        return QStringLiteral("tr");
+    return preferred.front().left(2).toLower();
+}
+
+QString widgetLanguage() { return widgetLanguage(preferredLanguages()); }
+
+QString widgetText(const QString& key, const QString& language) {
+    int column = -1;
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (language == QLatin1String(languages[i]))
+            column = int(i);
+    if (column < 0)
+        return key;
+    for (const Row& row : table)
+        if (key == QString::fromUtf8(row.key))
+            return QString::fromUtf8(row.texts[size_t(column)]);
+    return key;
+}
+
+QString widgetText(const QString& key) { return widgetText(key, widgetLanguage()); }
+
+} // namespace zovaz::widget

@@ -1,0 +1,62 @@
+// zovaz-widget: the cat's four needs on the desktop, read from the state file
+// the app writes.
+#include "widget/WidgetWindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QTextStream>
+
+using namespace zovaz::widget;
+
+int main(int argc, char** argv) {
+    // The window is kept below the others and on every desktop, which X11 (or
+    // XWayland) allows.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zovaz-widget"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ZovozerStatsWidget::displayName));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QString::fromUtf8(ZovozerStatsWidget::description));
+    options.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small or medium (kept for next time)"),
+                                        QStringLiteral("size"));
+    options.addOption(sizeOption);
+    options.process(app);
+
+    // One widget per session.
+    auto bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() &&
+        bus.interface()->registerService(QStringLiteral("org.zovaz.Widget"), QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement) !=
+            QDBusConnectionInterface::ServiceRegistered) {
+        QTextStream(stderr) << "zovaz-widget is already running\n";
+        return 0;
+    }
+
+    const QString settingsPath = WidgetSettings::standardPath();
+    if (options.isSet(sizeOption)) {
+        const auto family = familyNamed(options.value(sizeOption));
+        if (!family) {
+            QTextStream(stderr) << "--size takes small or medium\n";
+            return 2;
+        }
+        WidgetSettings settings = WidgetSettings::load(settingsPath);
+        settings.family = *family;
+        settings.save(settingsPath);
+    }
+
+    // The app writes its second copy of the state file only into a folder the
+    // widget has made.
+    QDir().mkpath(widgetDataFolder());
+
+    auto clock = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000; };
+    WidgetWindow window(clock, Provider(clock), settingsPath);
+    window.show();
+    return app.exec();
+}
