@@ -1,0 +1,229 @@
+#include "server/HttpServer.h"
+
+#include <QJsonDocument>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace zovaz::pairing {
+
+namespace {
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+const QByteArray kPrefix = QByteArrayLiteral("/api/partner/");
+
+} // namespace
+
+// One client connection: reads requests one after the other and answers each.
+class HttpServer::Connection : public QObject {
+public:
+    Connection(HttpServer& server, QTcpSocket* socket) : QObject(socket), server_(server), socket_(socket) {
+        peer_ = socket->peerAddress().toString();
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            // A request still arriving is told so; an idle connection just closes.
+            if (!buffer_.isEmpty() || inBody_)
+                respond(408, {}, true);
+            else
+                socket_->abort();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, &Connection::readMore);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        ++server_.connections_;
+        timer_.start(server_.options_.requestTimeoutMs);
+    }
+    ~Connection() override { --server_.connections_; }
+
+    // Answers at once and closes: the server is full.
+    void refuse() { respond(503, {}, true); }
+
+private:
+    void readMore() {
+        const Options& o = server_.options_;
+        while (!closing_) {
+            // Never hold more than one request's worth.
+            const qsizetype room = o.maxHeadBytes + o.maxBodyBytes + 4 - buffer_.size();
+            const bool wasEmpty = buffer_.isEmpty() && !inBody_;
+            if (room > 0 && socket_->bytesAvailable() > 0)
+                buffer_.append(socket_->read(room));
+            if (buffer_.isEmpty() && !inBody_)
+                return;
+            if (wasEmpty)
+                timer_.start(o.requestTimeoutMs); // a request begins
+            if (!parseOne() && (closing_ || socket_->bytesAvailable() == 0 || room <= 0))
+                return;
+        }
+    }
+
+    // Handles one complete request from the buffer; false when more bytes are needed.
+    bool parseOne() {
+        const Options& o = server_.options_;
+        if (!inBody_) {
+            const qsizetype end = buffer_.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (buffer_.size() > o.maxHeadBytes)
+                    respond(431, {}, true);
+                return false;
+            }
+            if (end > o.maxHeadBytes) {
+                respond(431, {}, true);
+                return false;
+            }
+            if (!readHead(buffer_.left(end)))
+                return false;
+            buffer_.remove(0, end + 4);
+            inBody_ = true;
+        }
+        if (buffer_.size() < contentLength_)
+            return false;
+        const QByteArray body = buffer_.left(contentLength_);
+        buffer_.remove(0, contentLength_);
+        inBody_ = false;
+        if (method_ != "POST") {
+            respond(405, {}, closeAfter_);
+        } else if (!path_.startsWith(kPrefix)) {
+            respond(404, {}, closeAfter_);
+        } else {
+            const QString action = QString::fromLatin1(path_.mid(kPrefix.size()));
+            const Reply r = server_.handler_(action, body, peer_);
+            respond(r.status, r.body, closeAfter_);
+        }
+        if (!closing_)
+            timer_.start(buffer_.isEmpty() ? o.idleTimeoutMs : o.requestTimeoutMs);
+        return true;
+    }
+
+    // Reads the request line and headers; answers and closes on a bad one.
+    bool readHead(const QByteArray& head) {
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        if (first.size() != 3 || !first[2].startsWith("HTTP/1.")) {
+            respond(400, {}, true);
+            return false;
+        }
+        method_ = first[0];
+        path_ = first[1];
+        closeAfter_ = first[2] == "HTTP/1.0";
+        contentLength_ = -1;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) {
+                respond(400, {}, true);
+                return false;
+            }
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") {
+                bool ok = false;
+                const qlonglong n = value.toLongLong(&ok);
+                if (!ok || n < 0 || (contentLength_ >= 0 && contentLength_ != n)) {
+                    respond(400, {}, true);
+                    return false;
+                }
+                contentLength_ = n;
+            } else if (name == "transfer-encoding") {
+                respond(501, {}, true);
+                return false;
+            } else if (name == "connection") {
+                const QByteArray v = value.toLower();
+                if (v.contains("close"))
+                    closeAfter_ = true;
+                else if (v.contains("keep-alive"))
+                    closeAfter_ = false;
+            }
+        }
+        if (contentLength_ < 0) {
+            if (method_ == "POST") {
+                respond(411, {}, true);
+                return false;
+            }
+            contentLength_ = 0;
+        }
+        if (contentLength_ > server_.options_.maxBodyBytes) {
+            respond(413, {}, true);
+            return false;
+        }
+        return true;
+    }
+
+    void respond(int status, const QJsonObject& body, bool close) {
+        const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        QByteArray out;
+        out.reserve(160 + json.size());
+        out += "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+        out += "Content-Type: application/json\r\nCache-Control: no-store\r\n";
+        out += "Content-Length: " + QByteArray::number(json.size()) + "\r\n";
+        out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+        out += json;
+        socket_->write(out);
+        if (close) {
+            closing_ = true;
+            timer_.stop();
+            socket_->disconnectFromHost();
+        }
+    }
+
+    HttpServer& server_;
+    QTcpSocket* socket_;
+    QString peer_;
+    QTimer timer_;
+    QByteArray buffer_;
+    QByteArray method_;
+    QByteArray path_;
+    qsizetype contentLength_ = 0;
+    bool inBody_ = false;
+    bool closeAfter_ = false;
+    bool closing_ = false;
+};
+
+HttpServer::HttpServer(Handler handler, Options options, QObject* parent)
+    : QTcpServer(parent), handler_(std::move(handler)), options_(std::move(options)) {}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::incomingConnection(qintptr descriptor) {
+    QTcpSocket* socket = nullptr;
+    if (options_.tls) {
+        auto* ssl = new QSslSocket(this);
+        if (!ssl->setSocketDescriptor(descriptor)) {
+            delete ssl;
+            return;
+        }
+        ssl->setSslConfiguration(*options_.tls);
+        // A failed handshake ends the connection; its timer covers a stalled one.
+        connect(ssl, &QSslSocket::sslErrors, ssl, [ssl] { ssl->abort(); });
+        ssl->startServerEncryption();
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+    }
+    socket->setReadBufferSize(options_.maxHeadBytes + options_.maxBodyBytes + 4);
+    const bool full = connections_ >= options_.maxConnections;
+    auto* connection = new Connection(*this, socket);
+    if (full)
+        connection->refuse();
+}
+
+} // namespace zovaz::pairing

@@ -1,0 +1,291 @@
+#include "server/PairingRules.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz::pairing {
+
+namespace {
+
+constexpr double kMaxSeq = 9007199254740992.0; // 2^53: every integer below is exact in JSON
+
+Reply status(int code) { return Reply{code, {}}; }
+
+// A code of 8 characters drawn uniformly from the alphabet (32 divides 2^32,
+// so bounded() is exact) by the operating system's secure generator.
+QString newCode() {
+    const QString& alphabet = PairingRules::codeAlphabet();
+    QString code;
+    code.reserve(8);
+    for (int i = 0; i < 8; ++i)
+        code.append(alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))));
+    return code;
+}
+
+// 256 random bits, as 43 characters of URL-safe base64.
+QString newSecret() {
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// A text field: absent gives `fallback`; another type or more than `max` characters fails.
+bool readText(const QJsonObject& in, const char* key, int max, QString& out, const QString& fallback = {}) {
+    const QJsonValue v = in.value(QLatin1String(key));
+    if (v.isUndefined()) {
+        out = fallback;
+        return true;
+    }
+    if (!v.isString() || v.toString().size() > max)
+        return false;
+    out = v.toString();
+    return true;
+}
+
+} // namespace
+
+// ---- rate limiter ----------------------------------------------------------------
+
+double RateLimiter::level(const Bucket& b, double now) const {
+    const double elapsed = std::max(0.0, now - b.at);
+    return std::min(burst_, b.tokens + elapsed / every_);
+}
+
+bool RateLimiter::take(const QString& key, double now) {
+    auto it = buckets_.find(key);
+    const double tokens = it == buckets_.end() ? burst_ : level(*it, now);
+    if (tokens < 1.0)
+        return false;
+    buckets_.insert(key, Bucket{tokens - 1.0, now});
+    return true;
+}
+
+bool RateLimiter::available(const QString& key, double now) const {
+    auto it = buckets_.find(key);
+    return it == buckets_.end() || level(*it, now) >= 1.0;
+}
+
+void RateLimiter::prune(double now) {
+    for (auto it = buckets_.begin(); it != buckets_.end();) {
+        if (level(*it, now) >= burst_)
+            it = buckets_.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ---- rules -------------------------------------------------------------------------
+
+PairingRules::PairingRules(PairingStore& store, Clock clock, Limits limits)
+    : store_(store), clock_(std::move(clock)), limits_(limits),
+      attempts_(limits.attemptBurst, limits.attemptEvery), syncs_(limits.syncBurst, limits.syncEvery) {}
+
+const QString& PairingRules::codeAlphabet() {
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    return alphabet;
+}
+
+bool PairingRules::isValidCode(const QString& code) {
+    if (code.size() != 8)
+        return false;
+    for (QChar c : code) {
+        if (!codeAlphabet().contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool PairingRules::sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QByteArray PairingRules::hashSecret(const QString& secret) {
+    // The secret is 256 random bits, so a plain hash cannot be searched.
+    return QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
+}
+
+Reply PairingRules::handle(const QString& action, const QByteArray& body, const QString& peer) {
+    if (body.size() > limits_.maxBodyBytes)
+        return status(413);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return status(400);
+    const QJsonObject in = doc.object();
+    if (action == QLatin1String("create"))
+        return create(in, peer);
+    if (action == QLatin1String("join"))
+        return join(in, peer);
+    if (action == QLatin1String("sync"))
+        return sync(in, peer);
+    if (action == QLatin1String("leave"))
+        return leave(in, peer);
+    return status(404);
+}
+
+bool PairingRules::readInfo(const QJsonObject& in, SideInfo& out) const {
+    return readText(in, "name", limits_.maxNameChars, out.name)
+           && readText(in, "skin", limits_.maxWordChars, out.skin)
+           && readText(in, "acc", limits_.maxWordChars, out.acc)
+           && readText(in, "state", limits_.maxWordChars, out.state, QStringLiteral("sit"));
+}
+
+Reply PairingRules::create(const QJsonObject& in, const QString& peer) {
+    SideInfo info;
+    if (!readInfo(in, info))
+        return status(400);
+    const double now = clock_();
+    if (!attempts_.take(peer, now))
+        return status(429);
+    const QString secret = newSecret();
+    const QByteArray hash = hashSecret(secret);
+    // 32^8 codes: a collision is rare; a few draws settle it.
+    for (int tries = 0; tries < 5; ++tries) {
+        const QString code = newCode();
+        switch (store_.insertCreator(code, hash, info, now)) {
+        case PairingStore::Outcome::ok:
+            return Reply{200, QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("secret"), secret}}};
+        case PairingStore::Outcome::conflict:
+            continue;
+        default:
+            return status(503);
+        }
+    }
+    return status(503);
+}
+
+Reply PairingRules::join(const QJsonObject& in, const QString& peer) {
+    SideInfo info;
+    const QJsonValue code = in.value(QLatin1String("code"));
+    if (!readInfo(in, info) || !code.isString() || !isValidCode(code.toString()))
+        return status(400);
+    const double now = clock_();
+    if (!attempts_.take(peer, now))
+        return status(429);
+    const QString secret = newSecret();
+    switch (store_.insertJoiner(code.toString(), hashSecret(secret), info, now)) {
+    case PairingStore::Outcome::ok:
+        return Reply{200, QJsonObject{{QStringLiteral("secret"), secret}}};
+    case PairingStore::Outcome::missing:
+        return status(404);
+    case PairingStore::Outcome::conflict:
+        return status(409);
+    default:
+        return status(503);
+    }
+}
+
+std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const QString& peer, QString& code,
+                                                   QString& slot, Reply& fail) {
+    const QJsonValue c = in.value(QLatin1String("code"));
+    const QJsonValue s = in.value(QLatin1String("slot"));
+    const QJsonValue secret = in.value(QLatin1String("secret"));
+    if (!c.isString() || !isValidCode(c.toString()) || !s.isString()
+        || (s.toString() != QLatin1String("A") && s.toString() != QLatin1String("B")) || !secret.isString()
+        || secret.toString().isEmpty() || secret.toString().size() > limits_.maxSecretChars) {
+        fail = status(400);
+        return std::nullopt;
+    }
+    code = c.toString();
+    slot = s.toString();
+    const double now = clock_();
+    // Wrong codes and credentials spend the peer's attempts; once they are
+    // spent, nothing more is looked up for it.
+    if (!attempts_.available(peer, now)) {
+        fail = status(429);
+        return std::nullopt;
+    }
+    std::optional<QList<Side>> sides = store_.sides(code);
+    if (!sides) {
+        fail = status(503);
+        return std::nullopt;
+    }
+    if (sides->isEmpty()) {
+        attempts_.take(peer, now);
+        fail = status(404);
+        return std::nullopt;
+    }
+    const QByteArray hash = hashSecret(secret.toString());
+    for (const Side& side : *sides) {
+        if (side.slot == slot && !side.left && sameBytes(side.secretHash, hash))
+            return sides;
+    }
+    attempts_.take(peer, now);
+    fail = status(401);
+    return std::nullopt;
+}
+
+Reply PairingRules::sync(const QJsonObject& in, const QString& peer) {
+    SideInfo info;
+    const QJsonValue seq = in.value(QLatin1String("seq"));
+    if (!readInfo(in, info) || !readText(in, "gift", limits_.maxWordChars, info.gift))
+        return status(400);
+    if (!seq.isUndefined()) {
+        const double d = seq.toDouble(-1);
+        if (!seq.isDouble() || d < 0 || d > kMaxSeq || std::floor(d) != d)
+            return status(400);
+        info.seq = qint64(d);
+    }
+    QString code, slot;
+    Reply fail;
+    const std::optional<QList<Side>> sides = authorise(in, peer, code, slot, fail);
+    if (!sides)
+        return fail;
+    const double now = clock_();
+    if (!syncs_.take(code + slot, now))
+        return status(429);
+    const PairingStore::Outcome updated = store_.updateSide(code, slot, info, now);
+    if (updated == PairingStore::Outcome::missing)
+        return status(404); // removed between the read and the write
+    if (updated != PairingStore::Outcome::ok)
+        return status(503);
+    QJsonObject out;
+    for (const Side& other : *sides) {
+        if (other.slot == slot || other.left)
+            continue;
+        out.insert(QStringLiteral("partner"),
+                   QJsonObject{
+                       // Clocks may step back: a partner is never seen in the future.
+                       {QStringLiteral("age"), std::max(0.0, now - other.seen)},
+                       {QStringLiteral("name"), other.info.name},
+                       {QStringLiteral("skin"), other.info.skin},
+                       {QStringLiteral("acc"), other.info.acc},
+                       {QStringLiteral("state"), other.info.state},
+                       {QStringLiteral("gift"), other.info.gift},
+                       {QStringLiteral("seq"), double(other.info.seq)},
+                   });
+    }
+    return Reply{200, out};
+}
+
+Reply PairingRules::leave(const QJsonObject& in, const QString& peer) {
+    QString code, slot;
+    Reply fail;
+    const std::optional<QList<Side>> sides = authorise(in, peer, code, slot, fail);
+    if (!sides)
+        return fail;
+    const bool otherStays = std::any_of(sides->begin(), sides->end(),
+                                        [&](const Side& s) { return s.slot != slot && !s.left; });
+    const PairingStore::Outcome done = otherStays ? store_.markLeft(code, slot) : store_.removeCode(code);
+    return done == PairingStore::Outcome::failed ? status(503) : Reply{200, {}};
+}
+
+void PairingRules::sweep() {
+    const double now = clock_();
+    store_.expire(now - limits_.unjoinedTtl, now - limits_.idleTtl);
+    attempts_.prune(now);
+    syncs_.prune(now);
+}
+
+} // namespace zovaz::pairing

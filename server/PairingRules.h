@@ -1,0 +1,106 @@
+#pragma once
+
+#include "server/PairingStore.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+namespace zovaz::pairing {
+
+// The server's limits. The defaults suit one machine serving a few thousand pairings.
+struct Limits {
+    qsizetype maxBodyBytes = 2048;  // a request body; the largest valid one is well below
+    int maxNameChars = 64;          // "name" (the client sends at most 20 characters)
+    int maxWordChars = 32;          // "skin", "acc", "state", "gift"
+    int maxSecretChars = 128;
+    double unjoinedTtl = 24 * 3600.0;     // a code nobody joined lapses after a day
+    double idleTtl = 30 * 24 * 3600.0;    // a pairing neither side synced for 30 days lapses
+    // Attempts that can be guessed at (create, join, and syncs or leaves whose code
+    // or credential is wrong): per peer address, a burst of `attemptBurst`, then one
+    // every `attemptEvery` seconds.
+    double attemptBurst = 10;
+    double attemptEvery = 6;
+    // Syncs of one side: a burst of `syncBurst`, then one every `syncEvery` seconds
+    // (the app syncs every 6 s, and at once after a gift).
+    double syncBurst = 10;
+    double syncEvery = 2;
+};
+
+// A token bucket per key: `burst` tokens, refilled at one per `every` seconds.
+class RateLimiter {
+public:
+    RateLimiter(double burst, double every) : burst_(burst), every_(every) {}
+    // Takes a token for `key`; false (and nothing taken) when there is none.
+    bool take(const QString& key, double now);
+    // Whether take() would succeed, without taking.
+    bool available(const QString& key, double now) const;
+    // Forgets keys whose bucket is full again.
+    void prune(double now);
+    qsizetype size() const { return buckets_.size(); }
+
+private:
+    struct Bucket {
+        double tokens;
+        double at;
+    };
+    double level(const Bucket& b, double now) const;
+    double burst_;
+    double every_;
+    QHash<QString, Bucket> buckets_;
+};
+
+struct Reply {
+    int status = 200;
+    QJsonObject body;
+};
+
+// The four actions of the pairing protocol over a store: validation, credentials,
+// rate limits, and the answers the app relies on.
+//
+//   create  -> 200 {"code", "secret"}            slot A
+//   join    -> 200 {"secret"}; 400 malformed code; 404 no such code; 409 already joined
+//   sync    -> 200 {"partner": {...}} or 200 {} (no partner: not joined yet, or left);
+//              401 wrong or revoked credential; 404 no such pairing
+//   leave   -> 200 {} (the same statuses as sync otherwise)
+// Anywhere: 400 malformed body, 429 too many attempts, 503 the database failed.
+class PairingRules {
+public:
+    using Clock = std::function<double()>;
+    PairingRules(PairingStore& store, Clock clock, Limits limits = {});
+
+    // `peer` identifies the client for the attempt limit (its address).
+    Reply handle(const QString& action, const QByteArray& body, const QString& peer);
+
+    // Drops lapsed codes and idle pairings and forgets full rate buckets.
+    void sweep();
+
+    const Limits& limits() const { return limits_; }
+
+    static const QString& codeAlphabet();
+    static bool isValidCode(const QString& code);
+    // Constant-time comparison of two byte strings of the same length.
+    static bool sameBytes(const QByteArray& a, const QByteArray& b);
+    static QByteArray hashSecret(const QString& secret);
+
+private:
+    Reply create(const QJsonObject& in, const QString& peer);
+    Reply join(const QJsonObject& in, const QString& peer);
+    Reply sync(const QJsonObject& in, const QString& peer);
+    Reply leave(const QJsonObject& in, const QString& peer);
+    // Reads the Mine keys; false when one is present with a wrong type or too long.
+    bool readInfo(const QJsonObject& in, SideInfo& out) const;
+    // The side that `in` names and proves; sets `fail` to the reply otherwise.
+    std::optional<QList<Side>> authorise(const QJsonObject& in, const QString& peer, QString& code,
+                                         QString& slot, Reply& fail);
+
+    PairingStore& store_;
+    Clock clock_;
+    Limits limits_;
+    RateLimiter attempts_;
+    RateLimiter syncs_;
+};
+
+} // namespace zovaz::pairing

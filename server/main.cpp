@@ -1,0 +1,114 @@
+// zovaz-pairing-server: the server two apps pair their cats through.
+//
+//   zovaz-pairing-server --cert fullchain.pem --key privkey.pem --listen 0.0.0.0 --port 443
+//   zovaz-pairing-server --port 8080          (plain HTTP, loopback only)
+//
+// See docs/pairing-server.md.
+
+#include "server/HttpServer.h"
+#include "server/PairingRules.h"
+#include "server/PairingStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace zovaz::pairing;
+
+namespace {
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "zovaz-pairing-server: %s\n", qPrintable(text));
+    return 1;
+}
+
+double wallClock() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zovaz-pairing-server"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("The pairing server of Zovaz Dock."));
+    cli.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                    QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (default 8443 with TLS, 8080 without; 0: any free port)."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default zovaz-pairing.sqlite)."),
+                                QStringLiteral("file"), QStringLiteral("zovaz-pairing.sqlite"));
+    const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("TLS certificate chain, PEM."), QStringLiteral("file"));
+    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("TLS private key, PEM."), QStringLiteral("file"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Open connections at most (default 2000)."), QStringLiteral("n"),
+                                            QStringLiteral("2000"));
+    cli.addOptions({listen, port, db, cert, key, maxConnections});
+    cli.process(app);
+
+    const QHostAddress address(cli.value(listen));
+    if (address.isNull())
+        return fail(QStringLiteral("not an address: ") + cli.value(listen));
+
+    HttpServer::Options options;
+    options.maxConnections = cli.value(maxConnections).toInt();
+    if (cli.isSet(cert) != cli.isSet(key))
+        return fail(QStringLiteral("--cert and --key go together"));
+    if (cli.isSet(cert)) {
+        QFile certFile(cli.value(cert));
+        QFile keyFile(cli.value(key));
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read the certificate or the key"));
+        const QList<QSslCertificate> chain = QSslCertificate::fromData(certFile.readAll(), QSsl::Pem);
+        const QByteArray keyPem = keyFile.readAll();
+        QSslKey privateKey(keyPem, QSsl::Ec, QSsl::Pem);
+        if (privateKey.isNull())
+            privateKey = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+        if (chain.isEmpty() || privateKey.isNull())
+            return fail(QStringLiteral("the certificate or the key is not PEM"));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificateChain(chain);
+        tls.setPrivateKey(privateKey);
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        options.tls = tls;
+    } else if (!address.isLoopback()) {
+        // Credentials travel in every request: in the clear only on this machine.
+        return fail(QStringLiteral("plain HTTP is served on loopback only; give --cert and --key to listen on ")
+                    + address.toString());
+    }
+    if (options.tls && !QSslSocket::supportsSsl())
+        return fail(QStringLiteral("no TLS backend"));
+
+    PairingStore store(cli.value(db), QStringLiteral("pairings"));
+    if (!store.open())
+        return fail(QStringLiteral("cannot open %1: %2").arg(cli.value(db), store.lastError()));
+    PairingRules rules(store, wallClock);
+    HttpServer server([&rules](const QString& action, const QByteArray& body, const QString& peer) {
+        return rules.handle(action, body, peer);
+    }, options);
+
+    const quint16 wanted = cli.isSet(port) ? quint16(cli.value(port).toUInt()) : quint16(options.tls ? 8443 : 8080);
+    if (!server.listen(address, wanted))
+        return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(wanted).arg(server.errorString()));
+
+    // Lapsed codes and idle pairings go once a minute.
+    rules.sweep();
+    QTimer sweeper;
+    QObject::connect(&sweeper, &QTimer::timeout, &app, [&rules] { rules.sweep(); });
+    sweeper.start(60 * 1000);
+
+    QTextStream(stdout) << "listening on " << (options.tls ? "https" : "http") << "://"
+                        << (address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]"
+                                                                                 : address.toString())
+                        << ':' << server.serverPort() << Qt::endl;
+    return app.exec();
+}

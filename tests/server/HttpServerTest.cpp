@@ -1,0 +1,122 @@
+#include "server/HttpServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+using namespace zovaz::pairing;
+
+namespace {
+
+// A server on loopback whose handler records what reached it.
+struct Fixture {
+    QStringList actions;
+    HttpServer server;
+
+    explicit Fixture(HttpServer::Options o = {})
+        : server([this](const QString& action, const QByteArray& body, const QString&) {
+              actions.append(action);
+              return Reply{200, QJsonObject{{QStringLiteral("len"), body.size()}}};
+          }, o) {
+        server.listen(QHostAddress::LocalHost, 0);
+    }
+};
+
+struct Answer {
+    QList<int> statuses;
+    bool closed = false;
+};
+
+// Writes `bytes` and collects the answers until `expected` came or the peer closed.
+Answer exchange(QTcpSocket& socket, const QByteArray& bytes, int expected, int waitMs = 3000) {
+    if (!bytes.isEmpty())
+        socket.write(bytes);
+    Answer a;
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        got += socket.readAll();
+        a.statuses.clear();
+        for (qsizetype at = got.indexOf("HTTP/1.1 "); at >= 0; at = got.indexOf("HTTP/1.1 ", at + 1))
+            a.statuses.append(got.mid(at + 9, 3).toInt());
+        if (socket.state() == QAbstractSocket::UnconnectedState) {
+            a.closed = true;
+            break;
+        }
+        if (expected > 0 && a.statuses.size() >= expected)
+            break;
+    }
+    return a;
+}
+
+QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& extra = {}) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\n" + extra + "\r\n" + body;
+}
+
+} // namespace
+
+TEST(HttpServer, AnswersEachRequestAndLimitsWhatItReads) {
+    struct Case {
+        const char* name;
+        QByteArray request;
+        int status;
+        bool closes;
+    } cases[] = {
+        {"a request", post("/api/partner/sync", "{}"), 200, false},
+        {"unknown path", post("/other", "{}"), 404, false},
+        {"not POST", "GET /api/partner/sync HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+        {"no length", "POST /api/partner/sync HTTP/1.1\r\nHost: x\r\n\r\n{}", 411, true},
+        {"chunked", "POST /api/partner/sync HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 501, true},
+        {"body too large", post("/api/partner/sync", QByteArray(3000, ' ')), 413, true},
+        {"head too large", post("/api/partner/sync", "{}", "X-Pad: " + QByteArray(9000, 'a') + "\r\n"), 431, true},
+        {"garbage", "hello\r\n\r\n", 400, true},
+        {"asks to close", post("/api/partner/sync", "{}", "Connection: close\r\n"), 200, true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
+        const Answer a = exchange(socket, c.request, c.closes ? 0 : 1);
+        ASSERT_EQ(a.statuses.size(), 1) << c.name;
+        EXPECT_EQ(a.statuses[0], c.status) << c.name;
+        EXPECT_EQ(a.closed, c.closes) << c.name;
+    }
+}
+
+TEST(HttpServer, KeepsTheConnectionForPipelinedRequests) {
+    Fixture f;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
+    const QByteArray two = post("/api/partner/create", "{}") + post("/api/partner/join", "{\"a\":1}");
+    // Sent in two pieces cut in the middle of the second request.
+    socket.write(two.left(two.size() - 3));
+    const Answer first = exchange(socket, {}, 1);
+    const Answer second = exchange(socket, two.right(3), 1);
+    EXPECT_EQ(first.statuses + second.statuses, (QList<int>{200, 200}));
+    EXPECT_FALSE(second.closed);
+    EXPECT_EQ(f.actions, (QStringList{"create", "join"}));
+}
+
+TEST(HttpServer, ClosesSlowRequestsAndRefusesBeyondItsConnections) {
+    HttpServer::Options o;
+    o.requestTimeoutMs = 200;
+    o.maxConnections = 1;
+    Fixture f(o);
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
+    slow.write("POST /api/partner/sync HTTP/1.1\r\n");
+    exchange(slow, {}, 0, 50);
+    QTcpSocket extra;
+    extra.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
+    const Answer refused = exchange(extra, {}, 0);
+    EXPECT_EQ(refused.statuses, QList<int>{503});
+    EXPECT_TRUE(refused.closed);
+    const Answer timedOut = exchange(slow, {}, 0);
+    EXPECT_EQ(timedOut.statuses, QList<int>{408});
+    EXPECT_TRUE(timedOut.closed);
+    EXPECT_TRUE(f.actions.isEmpty());
+}

@@ -1,0 +1,208 @@
+#include "server/PairingRules.h"
+#include "server/PairingStore.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zovaz::pairing;
+
+namespace {
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+struct Server {
+    QTemporaryDir dir;
+    double now = 1'800'000'000.0;
+    PairingStore store{dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("rules-test")};
+    PairingRules rules{(store.open(), store), [this] { return now; }};
+
+    Reply post(const QString& action, const QJsonObject& body, const QString& peer = QStringLiteral("10.0.0.1")) {
+        return rules.handle(action, json(body), peer);
+    }
+    // A pairing with both sides joined: {code, secretA, secretB}.
+    std::tuple<QString, QString, QString> pair(const QString& peer = QStringLiteral("10.0.0.1")) {
+        const Reply c = post(QStringLiteral("create"), {{"name", "Tekir"}, {"skin", "s"}, {"acc", ""}, {"state", "sit"}}, peer);
+        const QString code = c.body.value("code").toString();
+        const Reply j = post(QStringLiteral("join"), {{"name", "Pamuk"}, {"code", code}}, peer);
+        return {code, c.body.value("secret").toString(), j.body.value("secret").toString()};
+    }
+    QJsonObject side(const QString& code, const QString& slot, const QString& secret) {
+        return {{"code", code}, {"slot", slot}, {"secret", secret}};
+    }
+};
+
+} // namespace
+
+TEST(PairingRules, CreateIssuesACodeOfTheAlphabetAndALongSecret) {
+    Server s;
+    const Reply r = s.post("create", {{"name", "Tekir"}});
+    ASSERT_EQ(r.status, 200);
+    const QString code = r.body.value("code").toString();
+    EXPECT_TRUE(PairingRules::isValidCode(code)) << code.toStdString();
+    EXPECT_GE(r.body.value("secret").toString().size(), 43);
+    // Only the hash is stored.
+    const auto sides = s.store.sides(code);
+    ASSERT_TRUE(sides && sides->size() == 1);
+    EXPECT_EQ(sides->at(0).secretHash, PairingRules::hashSecret(r.body.value("secret").toString()));
+    EXPECT_NE(sides->at(0).secretHash, r.body.value("secret").toString().toUtf8());
+}
+
+TEST(PairingRules, JoinStatuses) {
+    Server s;
+    const QString code = s.post("create", {}).body.value("code").toString();
+    struct Case {
+        const char* name;
+        QJsonValue code;
+        int status;
+    } cases[] = {
+        {"malformed: 7 characters", code.left(7), 400},
+        {"malformed: lower case", code.toLower(), 400},
+        {"malformed: not a string", 12345678, 400},
+        {"no such code", QStringLiteral("ZZZZ2222"), 404},
+        {"joined", code, 200},
+        {"already joined", code, 409},
+    };
+    for (const Case& c : cases) {
+        const Reply r = s.post("join", {{"code", c.code}, {"name", "Pamuk"}}, QStringLiteral("10.0.0.%1").arg(c.status));
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.body.contains("secret"), c.status == 200) << c.name;
+    }
+}
+
+TEST(PairingRules, SyncStatusesAndTheCodeAloneAuthorisesNothing) {
+    Server s;
+    auto [code, a, b] = s.pair();
+    struct Case {
+        const char* name;
+        QJsonObject body;
+        int status;
+    } cases[] = {
+        {"side A", s.side(code, "A", a), 200},
+        {"side B", s.side(code, "B", b), 200},
+        {"code without secret", {{"code", code}, {"slot", "A"}}, 400},
+        {"empty secret", s.side(code, "A", ""), 400},
+        {"B's secret on slot A", s.side(code, "A", b), 401},
+        {"wrong secret", s.side(code, "A", a + "x"), 401},
+        {"bad slot", s.side(code, "C", a), 400},
+        {"no such code", s.side("ZZZZ2222", "A", a), 404},
+        {"seq with a fraction", QJsonObject{{"code", code}, {"slot", "A"}, {"secret", a}, {"seq", 3.5}}, 400},
+        {"negative seq", QJsonObject{{"code", code}, {"slot", "A"}, {"secret", a}, {"seq", -1}}, 400},
+        {"name too long", QJsonObject{{"code", code}, {"slot", "A"}, {"secret", a}, {"name", QString(65, 'x')}}, 400},
+        {"gift of another type", QJsonObject{{"code", code}, {"slot", "A"}, {"secret", a}, {"gift", 1}}, 400},
+    };
+    int peer = 0;
+    for (const Case& c : cases) {
+        const Reply r = s.post("sync", c.body, QStringLiteral("10.1.0.%1").arg(++peer));
+        EXPECT_EQ(r.status, c.status) << c.name;
+    }
+    EXPECT_EQ(s.rules.handle("sync", "[1]", "10.2.0.1").status, 400);
+    EXPECT_EQ(s.rules.handle("sync", "{", "10.2.0.1").status, 400);
+    EXPECT_EQ(s.rules.handle("sync", QByteArray(4096, ' '), "10.2.0.1").status, 413);
+    EXPECT_EQ(s.rules.handle("other", "{}", "10.2.0.1").status, 404);
+    // A leave with the code alone changes nothing.
+    EXPECT_EQ(s.post("leave", {{"code", code}, {"slot", "A"}}).status, 400);
+    EXPECT_EQ(s.post("leave", s.side(code, "A", b)).status, 401);
+    EXPECT_EQ(s.post("sync", s.side(code, "A", a)).status, 200);
+}
+
+TEST(PairingRules, SyncEchoesThePartnersLatestWithAnAgeNeverNegative) {
+    Server s;
+    auto [code, a, b] = s.pair();
+    QJsonObject fromB = s.side(code, "B", b);
+    fromB.insert("name", "Pamuk");
+    fromB.insert("state", "sleep");
+    fromB.insert("gift", "fish");
+    fromB.insert("seq", 3);
+    ASSERT_EQ(s.post("sync", fromB).status, 200);
+
+    s.now += 12.5;
+    Reply r = s.post("sync", s.side(code, "A", a));
+    ASSERT_EQ(r.status, 200);
+    const QJsonObject p = r.body.value("partner").toObject();
+    EXPECT_DOUBLE_EQ(p.value("age").toDouble(), 12.5);
+    EXPECT_EQ(p.value("name").toString(), "Pamuk");
+    EXPECT_EQ(p.value("state").toString(), "sleep");
+    EXPECT_EQ(p.value("gift").toString(), "fish");
+    EXPECT_EQ(p.value("seq").toInteger(), 3);
+
+    // The server's clock stepped back: the partner is seen now, not in the future.
+    s.now -= 100;
+    r = s.post("sync", s.side(code, "A", a));
+    EXPECT_EQ(r.body.value("partner").toObject().value("age").toDouble(), 0.0);
+}
+
+TEST(PairingRules, LeavingLeavesThePartnerAloneThenEndsThePairing) {
+    Server s;
+    // Unjoined: a leave removes the code.
+    const Reply c = s.post("create", {});
+    const QString lone = c.body.value("code").toString();
+    EXPECT_EQ(s.post("sync", s.side(lone, "A", c.body.value("secret").toString())).body, QJsonObject{});
+    EXPECT_EQ(s.post("leave", s.side(lone, "A", c.body.value("secret").toString())).status, 200);
+    EXPECT_EQ(s.post("join", {{"code", lone}}).status, 404);
+
+    // Joined: B leaves; A sees no partner; B's secret is revoked; the code stays closed.
+    auto [code, a, b] = s.pair();
+    EXPECT_TRUE(s.post("sync", s.side(code, "A", a)).body.contains("partner"));
+    EXPECT_EQ(s.post("leave", s.side(code, "B", b)).status, 200);
+    const Reply afterLeave = s.post("sync", s.side(code, "A", a));
+    EXPECT_EQ(afterLeave.status, 200);
+    EXPECT_FALSE(afterLeave.body.contains("partner"));
+    EXPECT_EQ(s.post("sync", s.side(code, "B", b)).status, 401);
+    EXPECT_EQ(s.post("join", {{"code", code}}, "10.9.9.9").status, 409);
+    // A leaves too: the pairing is gone.
+    EXPECT_EQ(s.post("leave", s.side(code, "A", a)).status, 200);
+    EXPECT_EQ(s.post("sync", s.side(code, "A", a)).status, 404);
+}
+
+TEST(PairingRules, RateLimits) {
+    Server s;
+    // Joins (and creates) per address: a burst of 10, then one per 6 s.
+    int limited = 0;
+    for (int i = 0; i < 12; ++i)
+        limited += s.post("join", {{"code", "ZZZZ2222"}}, "10.3.0.1").status == 429;
+    EXPECT_EQ(limited, 2);
+    EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "10.3.0.2").status, 404) << "another address";
+    s.now += 6;
+    EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "10.3.0.1").status, 404);
+
+    // Guessed credentials spend the same attempts; once spent, even the right one waits.
+    auto [code, a, b] = s.pair("10.4.0.1");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(s.post("sync", s.side(code, "A", "guess"), "10.4.0.1").status, 401);
+    EXPECT_EQ(s.post("sync", s.side(code, "A", "guess"), "10.4.0.1").status, 429);
+    EXPECT_EQ(s.post("sync", s.side(code, "A", a), "10.4.0.1").status, 429);
+    EXPECT_EQ(s.post("sync", s.side(code, "A", a), "10.4.0.2").status, 200) << "the owner elsewhere";
+
+    // Syncs of one side: a burst of 10, then one per 2 s, whatever the address.
+    limited = 0;
+    for (int i = 0; i < 12; ++i)
+        limited += s.post("sync", s.side(code, "B", b), QStringLiteral("10.5.0.%1").arg(i)).status == 429;
+    EXPECT_EQ(limited, 2);
+    s.now += 2;
+    EXPECT_EQ(s.post("sync", s.side(code, "B", b), "10.5.1.1").status, 200);
+}
+
+TEST(PairingRules, UnjoinedCodesAndIdlePairingsExpire) {
+    Server s;
+    const QString unjoined = s.post("create", {}).body.value("code").toString();
+    auto [code, a, b] = s.pair("10.6.0.1");
+    s.now += s.rules.limits().unjoinedTtl + 1;
+    s.rules.sweep();
+    EXPECT_EQ(s.post("join", {{"code", unjoined}}, "10.6.0.2").status, 404);
+    EXPECT_EQ(s.post("sync", s.side(code, "A", a), "10.6.0.3").status, 200) << "joined pairings stay";
+    s.now += s.rules.limits().idleTtl - 1;
+    s.rules.sweep();
+    EXPECT_EQ(s.post("sync", s.side(code, "B", b), "10.6.0.3").status, 200) << "A's sync kept it alive";
+    s.now += s.rules.limits().idleTtl + 1;
+    s.rules.sweep();
+    EXPECT_EQ(s.post("sync", s.side(code, "B", b), "10.6.0.4").status, 404);
+    EXPECT_EQ(s.store.countCodes(), 0);
+}
+
+TEST(PairingRules, SameBytesComparesWholeStrings) {
+    EXPECT_TRUE(PairingRules::sameBytes("abc", "abc"));
+    EXPECT_FALSE(PairingRules::sameBytes("abc", "abd"));
+    EXPECT_FALSE(PairingRules::sameBytes("abc", "ab"));
+    EXPECT_FALSE(PairingRules::sameBytes("", "a"));
+}
