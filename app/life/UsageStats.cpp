@@ -46,4 +46,15 @@ bool UsageStats::isTopApp(const DockIcon& icon) const {
     return longer < 3;
 }
 
+std::vector<UsageStats::TopApp> UsageStats::topApps() const {
+    std::vector<std::pair<QString, double>> all(seconds_.constKeyValueBegin(), seconds_.constKeyValueEnd());
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    std::vector<TopApp> top;
+    for (std::size_t i = 0; i < all.size() && i < 3; ++i)
+        top.push_back({all[i].first, int(all[i].second / 60)});
+    return top;
+}
+
 } // namespace zovaz

@@ -29,6 +29,14 @@ public:
     // True when the icon's application is among the three most used.
     bool isTopApp(const DockIcon& icon) const;
 
+    // The three most used applications, most used first, with whole minutes.
+    struct TopApp {
+        QString name;
+        int minutes = 0;
+        bool operator==(const TopApp&) const = default;
+    };
+    std::vector<TopApp> topApps() const;
+
 private:
     QHash<QString, double> seconds_;
 };

@@ -1,5 +1,8 @@
 #include "app/shell/ShellWindowsQt.h"
 
+#include "app/home/HomeState.h"
+#include "app/home/HomeWindowStyler.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -48,9 +51,7 @@ ShellWindowsQt::~ShellWindowsQt() {
     delete room_;
 }
 
-QSize ShellWindowsQt::homeSize(std::optional<int> h) {
-    return {580, h ? std::min(700, std::max(520, *h - 70)) : 700};
-}
+QSize ShellWindowsQt::homeSize(std::optional<int> h) { return {homeWindowWidth, homeWindowHeight(h)}; }
 
 QSize ShellWindowsQt::roomSize(std::optional<int> h) { return {620, h ? std::min(860, *h - 20) : 860}; }
 
@@ -65,6 +66,8 @@ void ShellWindowsQt::createHomeWindow() {
     if (!home_) {
         // The window takes the size its content fixes.
         home_ = frame(QStringLiteral("Voziz"), homeSize(mainVisibleHeight()), homeView_);
+        // The app and its tests find the window by this exact title.
+        HomeWindowStyler::style(home_, QStringLiteral("Voziz"));
         home_->setFixedSize(home_->size());
     }
     bringForward(home_);

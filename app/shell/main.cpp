@@ -5,6 +5,9 @@
 #include "app/art/SoundOutputQt.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/Profile.h"
+#include "app/activities/Extras.h"
+#include "app/home/HomeView.h"
+#include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
 #include "app/partner/PartnerService.h"
 #include "app/shell/AppInfo.h"
@@ -29,6 +32,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScreen>
 
 #include <cstdlib>
 #include <random>
@@ -141,6 +146,33 @@ int main(int argc, char** argv) {
                   [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
                   [](const QString& text) { return L10n::translate(text); });
     QObject::connect(&menu, &MenuController::changed, &tray, &TrayMenu::invalidate);
+
+    // The home window's content, made when the window first opens.
+    QPointer<HomeView> homeView;
+    shell.windows().setHomeView([&]() -> QWidget* {
+        std::optional<int> visible;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            visible = screen->availableGeometry().height();
+        homeView = new HomeView(HomeView::Services{
+                                    .profile = profile,
+                                    .extras = Extras::shared(),
+                                    .brain = brain,
+                                    .scheduler = scheduler,
+                                    .defaults = defaults,
+                                    .usage = UsageStats::shared(),
+                                    .clock = SystemClock::shared(),
+                                    .moveDockToBottom = [&dockScanner](std::function<void(bool)> done) {
+                                        dockScanner.moveDockToBottom(std::move(done));
+                                    },
+                                    .openRoomWindow = {}, // no room to show yet
+                                },
+                                visible);
+        return homeView;
+    });
+    QObject::connect(&menu, &MenuController::showGuide, &app, [&homeView] {
+        if (homeView)
+            homeView->showHelpGuide();
+    });
 
     shell.start();
     catView.start(scheduler); // after the cat's tick: a frame shows the tick just taken

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zovaz {
+
+class Defaults;
+class Profile;
+class Scheduler;
+
+// The window's layout size: 580 wide; the height follows the main screen's visible
+// height (none: no screen).
+int homeWindowHeight(std::optional<int> visibleHeight);
+inline constexpr int homeWindowWidth = 580;
+
+// A bones purchase waiting for the user's yes or no.
+struct PendingPurchase {
+    QString id;        // owned-item id the purchase adds ("bed.2", "house.3", ...)
+    qint64 price = 0;  // in bones
+    QString title;     // base text naming the item
+    std::function<void()> apply; // the purchase's own effect, run once after paying
+    bool repeatable = false;     // bought again and again: pays only, owns nothing
+};
+
+// The state of one home window, kept while its view lives and never stored: the
+// selected tab, the pending purchase, the toast, the guide. Widgets come and go
+// (a language change rebuilds them all); this object stays.
+class HomeState final : public QObject {
+    Q_OBJECT
+public:
+    enum class Tab { home, settings, market, achievements };
+    enum class Guide { tour, help };
+
+    // The toast's timer runs on `scheduler`; "profile.tutorialSeen" lives in `defaults`.
+    HomeState(Profile& profile, Scheduler& scheduler, Defaults& defaults, QObject* parent = nullptr);
+
+    Tab tab() const { return tab_; }
+    void setTab(Tab tab);
+
+    const std::optional<PendingPurchase>& pending() const { return pending_; }
+    void setPending(std::optional<PendingPurchase> purchase);
+    // Pays through the profile, runs the purchase's effect and reports in the toast;
+    // the card closes either way.
+    void confirmPurchase(const PendingPurchase& purchase);
+    void cancelPurchase();
+
+    const std::optional<QString>& toast() const { return toast_; }
+    // Shows `text` at once and hides it 2 s later unless another text replaced it.
+    void showToast(const QString& text);
+    static constexpr double toastSeconds = 2.0;
+
+    const std::optional<Guide>& guide() const { return guide_; }
+    void setGuide(std::optional<Guide> guide);
+    // The menu's guide item: the guide in help mode.
+    void showHelpGuide() { setGuide(Guide::help); }
+    void startTour() { setGuide(Guide::tour); }
+    // Closing the guide marks the tour as seen.
+    void closeGuide();
+    // The profile's onboarded flag changed to `onboarded`: the tour starts once.
+    void onboardedChanged(bool onboarded);
+    static constexpr char tutorialSeenKey[] = "profile.tutorialSeen";
+
+    bool albumOpen() const { return albumOpen_; }
+    void setAlbumOpen(bool open);
+
+    // The settings tab's name draft, taken from the profile when the view was made.
+    const QString& draft() const { return draft_; }
+    void setDraft(const QString& draft) { draft_ = draft; }
+    bool companionOpen() const { return companionOpen_; }
+    void setCompanionOpen(bool open) { companionOpen_ = open; }
+
+    // The market tab's own fields.
+    int mode = 0;
+    int sub = 0;
+    int skinFilter = 0;
+    int skinSort = 0;
+    std::optional<QString> previewSkin;
+
+    Profile& profile() const { return profile_; }
+
+Q_SIGNALS:
+    void tabChanged();
+    void pendingChanged();
+    void toastChanged();
+    void guideChanged();
+    void albumOpenChanged();
+
+private:
+    Profile& profile_;
+    Scheduler& scheduler_;
+    Defaults& defaults_;
+    Tab tab_ = Tab::home;
+    std::optional<PendingPurchase> pending_;
+    std::optional<QString> toast_;
+    std::optional<Guide> guide_;
+    bool albumOpen_ = false;
+    bool companionOpen_ = false;
+    QString draft_;
+};
+
+// The columns of the market's grid for a width: as many as fit `minWidth` cards
+// `spacing` apart, at least one; the column width is not rounded.
+struct MarketGridColumns {
+    int count = 1;
+    double width = 0;
+};
+MarketGridColumns marketGridColumns(double width, double minWidth, double spacing);
+
+} // namespace zovaz

@@ -1,0 +1,590 @@
+#include "app/home/HomeView.h"
+
+#include "app/activities/Extras.h"
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/home/HeaderPlates.h"
+#include "app/home/HomeCards.h"
+#include "app/home/MakerLogo.h"
+#include "app/life/UsageCard.h"
+#include "app/life/UsageStats.h"
+#include "app/localisation/L10n.h"
+#include "app/pixelkit/PixelWidgets.h"
+#include "platform/core/Clock.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+constexpr qreal columnWidth = homeCardWidth;
+
+// A widget that paints one painter: its height follows from its width.
+class PaintedWidget : public QWidget {
+public:
+    using Height = std::function<qreal(qreal width)>;
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+    PaintedWidget(qreal width, Height height, Paint paint, QWidget* parent = nullptr)
+        : QWidget(parent), width_(width), height_(std::move(height)), paint_(std::move(paint)) {
+        refresh();
+    }
+    void refresh() {
+        setFixedSize(int(std::ceil(width_)), int(std::ceil(height_(width_))));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint_(p, QRectF(rect()));
+    }
+
+private:
+    qreal width_;
+    Height height_;
+    Paint paint_;
+};
+
+// A card of the home tab: the frame, the header, the body below it.
+class CardWidget : public QWidget {
+public:
+    CardWidget(const QString& title, QWidget* body, QWidget* parent = nullptr) : QWidget(parent), header_{title} {
+        setFixedWidth(int(columnWidth));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(int(HomeCardFrame::padX), int(HomeCardFrame::padY), int(HomeCardFrame::padX),
+                                   int(HomeCardFrame::padY));
+        layout->setSpacing(int(HomeCardFrame::spacing));
+        headerSpace_ = new QWidget(this);
+        headerSpace_->setFixedHeight(int(std::ceil(header_.height())));
+        layout->addWidget(headerSpace_);
+        layout->addWidget(body, 0, Qt::AlignLeft);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        HomeCardFrame::frame().paint(p, QRectF(rect()));
+        header_.paint(p, QRectF(headerSpace_->geometry()));
+    }
+
+private:
+    SectionHeader header_;
+    QWidget* headerSpace_ = nullptr;
+};
+
+// Dims a control that cannot be used yet; the tooltip says why.
+void markUnavailable(QWidget* w, const QString& reason) {
+    w->setEnabled(false);
+    w->setToolTip(reason);
+    auto* dim = new QGraphicsOpacityEffect(w);
+    dim->setOpacity(0.45);
+    w->setGraphicsEffect(dim);
+}
+
+// The world card's reason for the buttons that wait for their part of the cat's life.
+QString notYetReason() {
+    return L10n::translate(QStringLiteral("Kedinin odası, yuvası, fotoğrafları ve albümü yakında geliyor."));
+}
+
+PixelItem tabLabel(int icon, const QString& title, bool selected) {
+    const QColor color = selected ? PixelPalette::cream() : PixelPalette::ink();
+    const PixelItem image = PixelImage{uiIcon(icon), 1.2}.item();
+    PixelItem label = PixelItem::row({image, PixelItem::of(PixelText(title, 2, color))}, 5);
+    // A long translation is drawn smaller rather than over the button's edges.
+    constexpr qreal room = 129 - 2 * 10;
+    if (label.size.width() > room) {
+        const qreal textRoom = room - image.size.width() - 5;
+        const qreal scale = std::max<qreal>(1, 2 * textRoom / PixelText(title, 2, color).size().width());
+        label = PixelItem::row({image, PixelItem::of(PixelText(title, scale, color))}, 5);
+    }
+    return label;
+}
+
+struct TabInfo {
+    HomeState::Tab tab;
+    const char* label;
+    int icon;
+    const char* name;
+};
+constexpr TabInfo tabs[] = {
+    {HomeState::Tab::home, "KEDI", 4, "tab.home"},
+    {HomeState::Tab::settings, "AYARLAR", 9, "tab.settings"},
+    {HomeState::Tab::market, "MARKET", 3, "tab.market"},
+    {HomeState::Tab::achievements, "BASARIM", 1, "tab.achievements"},
+};
+
+// The dimmed layer and the confirmation card over the whole window.
+class PurchaseOverlay : public QWidget {
+public:
+    PurchaseOverlay(HomeState& state, QWidget* parent) : QWidget(parent), state_(state) {
+        setObjectName(QStringLiteral("purchase"));
+        yes_ = new PixelButtonWidget(QStringLiteral("EVET"), PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight, this);
+        yes_->setObjectName(QStringLiteral("purchase.yes"));
+        no_ = new PixelButtonWidget(true, PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight,
+                                    PixelItem::of(PixelText(QStringLiteral("HAYIR"), 2, PixelPalette::cream())), this);
+        no_->setObjectName(QStringLiteral("purchase.no"));
+        connect(yes_, &QAbstractButton::clicked, this, [this] {
+            if (const auto p = state_.pending())
+                state_.confirmPurchase(*p);
+        });
+        connect(no_, &QAbstractButton::clicked, this, [this] { state_.cancelPurchase(); });
+    }
+    PurchaseCardView view() const {
+        const auto& p = state_.pending();
+        return p ? PurchaseCardView{p->title, p->price} : PurchaseCardView{};
+    }
+    QRectF cardRect() const {
+        const QSizeF s = view().size();
+        return {QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s};
+    }
+    void place() {
+        const QRectF card = cardRect();
+        const PurchaseCardView v = view();
+        yes_->move((card.topLeft() + v.yesRect().topLeft()).toPoint());
+        no_->move((card.topLeft() + v.noRect().topLeft()).toPoint());
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 140));
+        view().paint(p, cardRect().topLeft());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        // A click on the dimmed area drops the purchase; the card itself takes clicks.
+        if (e->button() == Qt::LeftButton && !cardRect().contains(e->position()))
+            state_.cancelPurchase();
+    }
+
+private:
+    HomeState& state_;
+    PixelButtonWidget* yes_;
+    PixelButtonWidget* no_;
+};
+
+// The toast: it takes no clicks and fades in.
+class ToastWidget : public QWidget {
+public:
+    explicit ToastWidget(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("toast"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        fade_ = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(fade_);
+    }
+    void show(const QString& text) {
+        view_.text = text;
+        setGeometry(view_.rectIn(parentWidget()->size()).toAlignedRect());
+        update();
+        if (!isVisible()) {
+            auto* anim = new QPropertyAnimation(fade_, "opacity", this);
+            anim->setDuration(150);
+            anim->setStartValue(0.0);
+            anim->setEndValue(1.0);
+            anim->setEasingCurve(QEasingCurve::OutCubic);
+            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+        QWidget::show();
+        raise();
+    }
+    const QString& text() const { return view_.text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        view_.paint(p, QRectF(rect()));
+    }
+
+private:
+    ToastView view_;
+    QGraphicsOpacityEffect* fade_;
+};
+
+} // namespace
+
+HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)), size_(homeWindowWidth, homeWindowHeight(visibleHeight)),
+      state_(s_.profile, s_.scheduler, s_.defaults, this), language_(s_.profile.language()),
+      onboarded_(s_.profile.onboarded()) {
+    setObjectName(QStringLiteral("home"));
+    setFixedSize(size_);
+    connect(&s_.profile, &Profile::changed, this, &HomeView::profileChanged);
+    connect(&s_.brain.menuStats, &MenuStats::changed, this, [this] { refreshFromModels(); });
+    connect(&state_, &HomeState::tabChanged, this, [this] { buildTabArea(); });
+    connect(&state_, &HomeState::pendingChanged, this, [this] { updateOverlays(); });
+    connect(&state_, &HomeState::toastChanged, this, [this] { updateOverlays(); });
+    rebuild();
+}
+
+HomeView::~HomeView() = default;
+
+void HomeView::profileChanged() {
+    if (s_.profile.language() != language_) {
+        language_ = s_.profile.language();
+        // Not from inside the handler of a widget that the rebuild deletes.
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    }
+    if (s_.profile.onboarded() != onboarded_) {
+        onboarded_ = s_.profile.onboarded();
+        state_.onboardedChanged(onboarded_);
+    }
+    refreshFromModels();
+}
+
+void HomeView::rebuild() {
+    delete column_;
+    delete help_;
+    delete purchase_;
+    delete toast_;
+    tabButtons_.clear();
+    refresh_ = nullptr;
+
+    column_ = new QWidget(this);
+    column_->setObjectName(QStringLiteral("column"));
+    auto* col = new QVBoxLayout(column_);
+    col->setContentsMargins(22, 40, 22, 22);
+    col->setSpacing(12);
+
+    // Header: the status plate and the name tag.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(16);
+    auto* hud = new PaintedWidget(
+        HudCard{}.size().width() * 3.2, [](qreal) { return 28 * 3.2; },
+        [this](QPainter& p, const QRectF& r) {
+            const MenuStats& st = s_.brain.menuStats;
+            HudCard{double(st.hunger()), double(st.energy()), s_.profile.bones(), 3.2}.paint(p, r.topLeft(),
+                                                                                              s_.clock.now());
+        });
+    hud->setObjectName(QStringLiteral("hud"));
+    auto* portraitTimer = new QTimer(hud);
+    portraitTimer->setInterval(1000 / 6);
+    connect(portraitTimer, &QTimer::timeout, hud, qOverload<>(&QWidget::update));
+    portraitTimer->start();
+    auto* nameBar = new PaintedWidget(
+        66 * 3.2, [](qreal) { return 19 * 3.2; },
+        [this](QPainter& p, const QRectF& r) { NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft()); });
+    nameBar->setObjectName(QStringLiteral("namebar"));
+    header->addWidget(hud);
+    header->addWidget(nameBar);
+    header->addStretch(1);
+    col->addLayout(header);
+
+    // The Dock card, only while the Dock stands on a side.
+    auto note = std::make_shared<QString>();
+    auto* dockCard = new PaintedWidget(
+        columnWidth, [note](qreal w) { return DockOrientationCardView{*note, w}.height(); },
+        [note](QPainter& p, const QRectF& r) { DockOrientationCardView{*note, r.width()}.paint(p, r.topLeft()); });
+    dockCard->setObjectName(QStringLiteral("dockcard"));
+    auto* dockButton = new PixelButtonWidget(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
+                                             DockOrientationCardView::buttonHeight, dockCard);
+    dockButton->setObjectName(QStringLiteral("dock.move"));
+    const auto placeDockButton = [dockCard, dockButton, note] {
+        dockCard->refresh();
+        dockButton->move(DockOrientationCardView{*note, columnWidth}.buttonRect().topLeft().toPoint());
+    };
+    placeDockButton();
+    if (s_.moveDockToBottom) {
+        connect(dockButton, &QAbstractButton::clicked, dockCard, [this, dockCard, note, placeDockButton] {
+            QPointer<PaintedWidget> card(dockCard);
+            s_.moveDockToBottom([card, note, placeDockButton](bool ok) {
+                if (!card)
+                    return;
+                *note = ok ? QString() : DockOrientationCardView::failureNote();
+                placeDockButton();
+            });
+        });
+    } else {
+        markUnavailable(dockButton, QString());
+    }
+    col->addWidget(dockCard);
+
+    // The tab bar.
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    for (const TabInfo& t : tabs) {
+        const bool selected = state_.tab() == t.tab;
+        auto* b = new PixelButtonWidget(selected, 129, 45, tabLabel(t.icon, QString::fromLatin1(t.label), selected), column_);
+        b->setObjectName(QString::fromLatin1(t.name));
+        const HomeState::Tab tab = t.tab;
+        connect(b, &QAbstractButton::clicked, this, [this, tab] { state_.setTab(tab); });
+        tabButtons_ << b;
+        bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    col->addLayout(bar);
+
+    // The tab area.
+    scroll_ = new QScrollArea(column_);
+    scroll_->setObjectName(QStringLiteral("tabarea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(false);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    col->addWidget(scroll_, 1);
+
+    help_ = new PixelButtonWidget(false, 34, 32, PixelImage{uiIcon(2), 1.2}.item(), this);
+    help_->setObjectName(QStringLiteral("help"));
+    // The guide comes with its own part of the window; until then the button waits.
+    markUnavailable(help_, L10n::translate(QStringLiteral("Rehber yakında geliyor.")));
+    connect(help_, &QAbstractButton::clicked, this, [this] { state_.setGuide(HomeState::Guide::help); });
+
+    purchase_ = new PurchaseOverlay(state_, this);
+    toast_ = new ToastWidget(this);
+
+    refresh_ = [this, hud, nameBar, dockCard, placeDockButton] {
+        hud->update();
+        nameBar->update();
+        const bool sideways = !s_.brain.menuStats.dockHorizontal();
+        if (sideways != dockCard->isVisible()) {
+            dockCard->setVisible(sideways);
+            placeDockButton();
+        }
+    };
+    dockCard->setVisible(!s_.brain.menuStats.dockHorizontal());
+
+    buildTabArea();
+    placeLayers();
+    column_->show();
+    help_->show();
+    updateOverlays();
+}
+
+void HomeView::buildTabArea() {
+    for (int i = 0; i < tabButtons_.size(); ++i) {
+        const bool selected = state_.tab() == tabs[i].tab;
+        tabButtons_[i]->setDark(selected);
+        tabButtons_[i]->setLabel(tabLabel(tabs[i].icon, QString::fromLatin1(tabs[i].label), selected));
+    }
+    if (!scroll_)
+        return;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("tabcontent"));
+    content->setAutoFillBackground(false);
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 4, 0, 4);
+    v->setSpacing(12);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+    switch (state_.tab()) {
+    case HomeState::Tab::home: v->addWidget(buildHomeTab()); break;
+    case HomeState::Tab::settings: {
+        // The settings sections come with their own part of the window.
+        auto* footer = new PaintedWidget(
+            columnWidth, [](qreal) { return AboutFooter{}.height(); },
+            [](QPainter& p, const QRectF& r) { AboutFooter{}.paint(p, r); });
+        footer->setObjectName(QStringLiteral("footer"));
+        v->addWidget(footer);
+        break;
+    }
+    case HomeState::Tab::market:
+    case HomeState::Tab::achievements: {
+        auto* empty = new QWidget;
+        empty->setFixedSize(int(columnWidth), 0);
+        v->addWidget(empty);
+        break;
+    }
+    }
+    QWidget* old = scroll_->takeWidget();
+    scroll_->setWidget(content);
+    content->setAutoFillBackground(false);
+    delete old;
+}
+
+QWidget* HomeView::buildCard(const QString& title, QWidget* body) { return new CardWidget(title, body); }
+
+QWidget* HomeView::buildHomeTab() {
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("hometab"));
+    auto* v = new QVBoxLayout(tab);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    const qreal inner = columnWidth - 2 * HomeCardFrame::padX;
+
+    // Status: the four needs.
+    auto* needs = new PaintedWidget(
+        inner,
+        [](qreal) {
+            qreal h = 0;
+            for (const NeedRow& n : statusNeeds())
+                h += StatRow{n.label, 0, n.color}.height();
+            return h + 3 * 10;
+        },
+        [this](QPainter& p, const QRectF& r) {
+            const MenuStats& st = s_.brain.menuStats;
+            const int values[] = {st.hygiene(), st.happiness(), st.hunger(), st.energy()};
+            qreal y = r.top();
+            for (int i = 0; i < statusNeeds().size(); ++i) {
+                const StatRow row{statusNeeds()[i].label, double(values[i]), statusNeeds()[i].color};
+                row.paint(p, QRectF(r.left(), y, r.width(), row.height()));
+                y += row.height() + 10;
+            }
+        });
+    needs->setObjectName(QStringLiteral("needs"));
+    v->addWidget(buildCard(statusCardTitle(), needs));
+    connect(&s_.brain.menuStats, &MenuStats::changed, needs, qOverload<>(&QWidget::update));
+
+    // Care: five buttons on the cat's own operations.
+    auto* care = new QWidget;
+    auto* careRow = new QHBoxLayout(care);
+    careRow->setContentsMargins(0, 0, 0, 0);
+    // 95-wide buttons 7 apart fill the card's 504 points without being cut.
+    careRow->setSpacing(7);
+    const std::function<void()> actions[] = {
+        [this] { s_.brain.feed(25); },
+        [this] { s_.brain.pet(); },
+        [this] { s_.brain.throwBall(false); },
+        [this] { s_.brain.takeBath(); },
+        [this] { s_.brain.toggleSleep(); },
+    };
+    for (int i = 0; i < careLabels().size(); ++i) {
+        auto* b = new PixelButtonWidget(careLabels()[i], 95, 45, care);
+        b->setObjectName(QStringLiteral("care.") + careLabels()[i].toLower());
+        connect(b, &QAbstractButton::clicked, this, actions[i]);
+        careRow->addWidget(b);
+    }
+    v->addWidget(buildCard(QStringLiteral("BAKIM"), care));
+
+    // The cat's world.
+    auto* world = new QWidget;
+    auto* wv = new QVBoxLayout(world);
+    wv->setContentsMargins(0, 0, 0, 0);
+    wv->setSpacing(8);
+    auto* row1 = new QHBoxLayout;
+    row1->setSpacing(8);
+    auto* room = new PixelButtonWidget(
+        false, 246, 45,
+        PixelItem::row({PixelImage{uiIcon(4), 1.6}.item(),
+                        PixelItem::of(PixelText(QStringLiteral("KEDININ ODASI"), 2, PixelPalette::ink()))},
+                       8),
+        world);
+    room->setObjectName(QStringLiteral("world.room"));
+    if (s_.openRoomWindow)
+        connect(room, &QAbstractButton::clicked, this, [this] { s_.openRoomWindow(); });
+    else
+        markUnavailable(room, notYetReason());
+    const auto houseLabel = [this] {
+        return PixelItem::of(PixelText(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE")
+                                                              : QStringLiteral("YUVAYI GOSTER"),
+                                       2, PixelPalette::ink()));
+    };
+    auto* house = new PixelButtonWidget(false, 246, 45, houseLabel(), world);
+    house->setObjectName(QStringLiteral("world.house"));
+    // The house panel on the desktop is not there yet: the switch would change nothing.
+    markUnavailable(house, notYetReason());
+    connect(&s_.profile, &Profile::changed, house, [house, houseLabel] { house->setLabel(houseLabel()); });
+    row1->addWidget(room);
+    row1->addWidget(house);
+    row1->addStretch(1);
+    wv->addLayout(row1);
+    auto* row2 = new QHBoxLayout;
+    row2->setSpacing(8);
+    for (const auto& [label, name] : {std::pair{QStringLiteral("FOTO KART"), QStringLiteral("world.photo")},
+                                      std::pair{QStringLiteral("CIKARTMA"), QStringLiteral("world.sticker")},
+                                      std::pair{QStringLiteral("ALBUM"), QStringLiteral("world.album")}}) {
+        auto* b = new PixelButtonWidget(label, 160, 45, world);
+        b->setObjectName(name);
+        markUnavailable(b, notYetReason());
+        row2->addWidget(b);
+    }
+    row2->addStretch(1);
+    wv->addLayout(row2);
+    QColor reasonColor = PixelPalette::ink();
+    reasonColor.setAlphaF(0.7);
+    const SystemTextBlock reason{notYetReason(), homeSystemFont(11, QFont::Medium), reasonColor, Qt::AlignLeft};
+    auto* reasonLine = new PaintedWidget(
+        inner, [reason](qreal w) { return reason.heightForWidth(w); },
+        [reason](QPainter& p, const QRectF& r) { reason.paint(p, r); });
+    reasonLine->setObjectName(QStringLiteral("world.reason"));
+    wv->addWidget(reasonLine);
+    v->addWidget(buildCard(QStringLiteral("KEDININ DUNYASI"), world));
+
+    // The most used applications.
+    auto* usage = new PaintedWidget(
+        columnWidth, [this](qreal w) { return UsageCard::of(s_.usage, w).height(); },
+        [this](QPainter& p, const QRectF& r) { UsageCard::of(s_.usage, r.width()).paint(p, r.topLeft()); });
+    usage->setObjectName(QStringLiteral("usage"));
+    v->addWidget(usage);
+
+    // Where the album sheet hangs: no height, but its place in the stack.
+    v->addSpacing(12);
+
+    const SystemTextBlock hint = bonesHint();
+    auto* hintLine = new PaintedWidget(
+        columnWidth, [hint](qreal w) { return hint.heightForWidth(w - 16); },
+        [hint](QPainter& p, const QRectF& r) { hint.paint(p, r.adjusted(8, 0, -8, 0)); });
+    hintLine->setObjectName(QStringLiteral("hint"));
+    v->addWidget(hintLine);
+    return tab;
+}
+
+void HomeView::refreshFromModels() {
+    if (refresh_)
+        refresh_();
+}
+
+void HomeView::updateOverlays() {
+    if (purchase_) {
+        purchase_->setVisible(state_.pending().has_value());
+        if (state_.pending())
+            static_cast<PurchaseOverlay*>(purchase_.data())->place();
+    }
+    if (toast_) {
+        auto* t = static_cast<ToastWidget*>(toast_.data());
+        if (state_.toast())
+            t->show(*state_.toast());
+        else
+            t->hide();
+    }
+    placeLayers();
+}
+
+void HomeView::placeLayers() {
+    if (column_)
+        column_->setGeometry(rect());
+    if (help_)
+        help_->move(width() - 12 - help_->sizeHint().width(), 6);
+    if (purchase_)
+        purchase_->setGeometry(rect());
+    // Bottom to top: column, help button, purchase card, toast.
+    if (column_)
+        column_->lower();
+    if (help_)
+        help_->raise();
+    if (purchase_)
+        purchase_->raise();
+    if (toast_)
+        toast_->raise();
+}
+
+void HomeView::resizeEvent(QResizeEvent*) { placeLayers(); }
+
+void HomeView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), windowBackground());
+    Frames::panel(4).paint(p, QRectF(rect()));
+    p.setOpacity(0.09);
+    PawPattern{}.paint(p, QRectF(rect()));
+}
+
+void HomeView::mousePressEvent(QMouseEvent* e) {
+    // The window moves when its background is dragged.
+    if (e->button() == Qt::LeftButton)
+        if (QWindow* w = window()->windowHandle())
+            w->startSystemMove();
+}
+
+} // namespace zovaz

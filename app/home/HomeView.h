@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/home/HomeState.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zovaz {
+
+class CatBrain;
+class Clock;
+class Defaults;
+class Extras;
+class MenuStats;
+class PixelButtonWidget;
+class Profile;
+class Scheduler;
+class UsageStats;
+
+// The root of the home window "Voziz": the header plates, the Dock card, the tab bar
+// and the scrolling tab area on the paw backdrop, and over them the help button, the
+// purchase confirmation and the toast. Its state (HomeState) outlives its widgets: a
+// language change rebuilds every widget so each text is translated again.
+class HomeView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        Profile& profile;
+        Extras& extras;
+        CatBrain& brain; // the care buttons' target; its menuStats feed the header and the status
+        Scheduler& scheduler;
+        Defaults& defaults;
+        UsageStats& usage;
+        const Clock& clock;
+        // Moves the Dock to the bottom and tells whether it got there. Empty: no Dock to move.
+        std::function<void(std::function<void(bool)>)> moveDockToBottom;
+        // Opens the cat's room. Empty while there is no room to open.
+        std::function<void()> openRoomWindow;
+    };
+
+    // `visibleHeight`: the main screen's visible height, none without a screen.
+    HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent = nullptr);
+    ~HomeView() override;
+
+    HomeState& state() { return state_; }
+    QSize sizeHint() const override { return size_; }
+
+    // The menu's guide request.
+    void showHelpGuide() { state_.showHelpGuide(); }
+
+    // What the tab area shows now; for tests and renders.
+    QScrollArea* tabArea() const { return scroll_; }
+    // Rebuilds every widget (done by itself when the language changes).
+    void rebuild();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void buildTabArea();
+    QWidget* buildHomeTab();
+    QWidget* buildCard(const QString& title, QWidget* body);
+    void refreshFromModels();
+    void updateOverlays();
+    void placeLayers();
+    void profileChanged();
+
+    Services s_;
+    QSize size_;
+    HomeState state_;
+    QString language_;
+    bool onboarded_ = false;
+
+    // Rebuilt on a language change.
+    QPointer<QWidget> column_;
+    QPointer<QScrollArea> scroll_;
+    QPointer<PixelButtonWidget> help_;
+    QPointer<QWidget> purchase_;
+    QPointer<QWidget> toast_;
+    QList<PixelButtonWidget*> tabButtons_;
+    std::function<void()> refresh_; // updates the widgets that show model values
+};
+
+} // namespace zovaz

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/activities/Extras.h"
+#include "app/cat/CatBrain.h"
+#include "app/cat/Profile.h"
+#include "app/home/HomeView.h"
+#include "app/life/UsageStats.h"
+#include "app/partner/PartnerService.h"
+#include "app/room/HouseState.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
+#include "platform/sim/MemoryLoginItem.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zovaz {
+
+// A home window on its own: a cat, a profile and switches on in-memory defaults and
+// virtual time, and the HomeView over them. The render tool and the window's tests
+// share it. Texts are shown in the language given to setLanguage().
+class HomeStage {
+public:
+    explicit HomeStage(std::optional<int> visibleHeight = 900);
+    ~HomeStage();
+
+    void setLanguage(const QString& raw);
+    // Runs the events waiting (a rebuild after a language change, layouts).
+    void settle();
+    // The Dock's move for the card: answers `dockMoves` (true: the Dock got to the bottom).
+    std::function<void(std::function<void(bool)>)> moveDock();
+
+    // The view as it is drawn now (laid out and polished first).
+    QImage picture();
+
+    ManualClock clock{1'800'000'000.0};
+    ManualScheduler scheduler{clock};
+    ScriptedRandom random{7};
+    Defaults defaults;
+    MemoryLoginItem login;
+    Profile profile{defaults, clock, login};
+    Extras extras{defaults};
+    PartnerService partner;
+    HouseState house;
+    UsageStats usage;
+    std::unique_ptr<CatBrain> brain;
+    std::unique_ptr<HomeView> view;
+
+    // Results the simulated Dock move gives, first to last (then success).
+    std::vector<bool> dockMoves;
+    int dockMoveCalls = 0;
+};
+
+} // namespace zovaz

@@ -1,0 +1,132 @@
+// zovaz-render-home: draws the home window in one state into a PNG.
+//
+//   zovaz-render-home --out home.png [--tab home|settings|market|achievements]
+//       [--lang tr|en|es|fr|zh|hi] [--needs HUNGER,HYGIENE,ENERGY,HAPPINESS]
+//       [--bones N] [--name NAME] [--skin ID] [--purchase TITLE:PRICE] [--toast TEXT]
+//       [--dock-side [--dock-failed]] [--usage APP=MINUTES,...] [--scroll N|end]
+//       [--visible-height H]
+//
+// The same arguments always give the same picture.
+#include "HomeStage.h"
+
+#include "app/localisation/L10n.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScrollBar>
+
+#include <cstdio>
+
+using namespace zovaz;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zovaz-render-home"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Draws the home window in one state into a PNG."));
+    p.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("home, settings, market or achievements."), QStringLiteral("TAB"), QStringLiteral("home"));
+    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Language code."), QStringLiteral("CODE"), QStringLiteral("tr"));
+    const QCommandLineOption needs(QStringLiteral("needs"), QStringLiteral("Hunger, hygiene, energy, happiness."), QStringLiteral("H,Y,E,P"), QStringLiteral("72,55,38,90"));
+    const QCommandLineOption bones(QStringLiteral("bones"), QStringLiteral("Bones in the profile."), QStringLiteral("N"), QStringLiteral("125"));
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The cat's name."), QStringLiteral("NAME"));
+    const QCommandLineOption skin(QStringLiteral("skin"), QStringLiteral("The skin the cat wears."), QStringLiteral("ID"));
+    const QCommandLineOption purchase(QStringLiteral("purchase"), QStringLiteral("A purchase waiting for confirmation."), QStringLiteral("TITLE:PRICE"));
+    const QCommandLineOption toast(QStringLiteral("toast"), QStringLiteral("A toast text (a base text)."), QStringLiteral("TEXT"));
+    const QCommandLineOption dockSide(QStringLiteral("dock-side"), QStringLiteral("The Dock stands on a side."));
+    const QCommandLineOption dockFailed(QStringLiteral("dock-failed"), QStringLiteral("With --dock-side: a move that failed."));
+    const QCommandLineOption usage(QStringLiteral("usage"), QStringLiteral("Minutes of use per application."), QStringLiteral("APP=MIN,..."));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the tab area by this many points, or to its end."), QStringLiteral("N|end"));
+    const QCommandLineOption visible(QStringLiteral("visible-height"), QStringLiteral("The screen's visible height."), QStringLiteral("H"), QStringLiteral("900"));
+    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, visible});
+    p.process(app);
+    if (!p.isSet(out)) {
+        std::fprintf(stderr, "zovaz-render-home: give --out\n");
+        return 2;
+    }
+    const auto fail = [](const char* what) {
+        std::fprintf(stderr, "zovaz-render-home: %s\n", what);
+        return 2;
+    };
+
+    bool ok = false;
+    const int vh = p.value(visible).toInt(&ok);
+    if (!ok || vh < 0)
+        return fail("--visible-height must be a whole number");
+    HomeStage stage(vh);
+    if (!L10n::fromRawValue(p.value(lang)))
+        return fail("--lang must be one of auto, tr, en, es, fr, zh, hi");
+    stage.setLanguage(p.value(lang));
+
+    const QStringList n = p.value(needs).split(QLatin1Char(','));
+    if (n.size() != 4)
+        return fail("--needs takes four numbers");
+    MenuStats& st = stage.brain->menuStats;
+    st.setHunger(n[0].toInt());
+    st.setHygiene(n[1].toInt());
+    st.setEnergy(n[2].toInt());
+    st.setHappiness(n[3].toInt());
+    const qint64 b = p.value(bones).toLongLong(&ok);
+    if (!ok || b < 0)
+        return fail("--bones must be a whole number");
+    stage.profile.addBones(b - stage.profile.bones());
+    if (p.isSet(name))
+        stage.profile.setName(p.value(name));
+    if (p.isSet(skin))
+        stage.profile.setSkinID(p.value(skin));
+    if (p.isSet(usage)) {
+        for (const QString& entry : p.value(usage).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int eq = entry.lastIndexOf(QLatin1Char('='));
+            const double minutes = eq > 0 ? entry.mid(eq + 1).toDouble(&ok) : 0;
+            if (eq <= 0 || !ok)
+                return fail("--usage takes APP=MINUTES entries");
+            stage.usage.addSeconds(entry.left(eq), minutes * 60);
+        }
+    }
+
+    static const QHash<QString, HomeState::Tab> tabs = {{QStringLiteral("home"), HomeState::Tab::home},
+                                                        {QStringLiteral("settings"), HomeState::Tab::settings},
+                                                        {QStringLiteral("market"), HomeState::Tab::market},
+                                                        {QStringLiteral("achievements"), HomeState::Tab::achievements}};
+    if (!tabs.contains(p.value(tab)))
+        return fail("--tab must be home, settings, market or achievements");
+    HomeState& state = stage.view->state();
+    state.setTab(tabs.value(p.value(tab)));
+
+    if (p.isSet(dockSide)) {
+        st.setDockHorizontal(false);
+        if (p.isSet(dockFailed)) {
+            stage.dockMoves = {false};
+            stage.view->findChild<QAbstractButton*>(QStringLiteral("dock.move"))->click();
+            stage.scheduler.advance(2.0);
+        }
+    }
+    if (p.isSet(purchase)) {
+        const QString v = p.value(purchase);
+        const int colon = v.lastIndexOf(QLatin1Char(':'));
+        const qint64 price = colon > 0 ? v.mid(colon + 1).toLongLong(&ok) : 0;
+        if (colon <= 0 || !ok)
+            return fail("--purchase takes TITLE:PRICE");
+        state.setPending(PendingPurchase{QStringLiteral("render.item"), price, v.left(colon), {}, false});
+    }
+    if (p.isSet(toast))
+        state.showToast(p.value(toast));
+
+    if (p.isSet(scroll)) {
+        stage.picture(); // laid out first
+        QScrollBar* bar = stage.view->tabArea()->verticalScrollBar();
+        const int by = p.value(scroll).toInt(&ok);
+        if (!ok && p.value(scroll) != QStringLiteral("end"))
+            return fail("--scroll takes a number or end");
+        bar->setValue(ok ? by : bar->maximum());
+    }
+    if (!stage.picture().save(p.value(out), "PNG")) {
+        std::fprintf(stderr, "zovaz-render-home: cannot write %s\n", qPrintable(p.value(out)));
+        return 1;
+    }
+    return 0;
+}
