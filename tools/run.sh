@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Starts the app. With no display, starts a private X server and session bus
-# for it, and keeps a screenshot of that screen in <build>/run/screen.png.
+# Starts the app, and the stats widget beside it (ZOVAZ_WIDGET=0 leaves the
+# widget out). With no display, starts a private X server and session bus
+# for them, and keeps a screenshot of that screen in <build>/run/screen.png.
 set -euo pipefail
 build=${1:-build}
 app="$build/bin/zovaz"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$app"
+  if [ "${ZOVAZ_WIDGET:-1}" = 1 ] && [ -x "$build/bin/zovaz-widget" ]; then
+    "$build/bin/zovaz-widget" &
+    widget=$!
+    trap 'kill $widget 2>/dev/null' EXIT
+  fi
+  "$app"
+  exit
 fi
 
 out="$build/run"
