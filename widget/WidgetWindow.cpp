@@ -106,7 +106,10 @@ void WidgetWindow::reload() {
 }
 
 void WidgetWindow::advance() {
-    if (clock_() >= timeline_.reloadAfter) {
+    // The reload moment has passed, or the clock was set back before the
+    // timeline began: a new timeline from now.
+    const double now = clock_();
+    if (now >= timeline_.reloadAfter || (!timeline_.entries.isEmpty() && now < timeline_.entries.front().date)) {
         reload();
         return;
     }

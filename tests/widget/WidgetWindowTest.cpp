@@ -127,6 +127,12 @@ TEST_F(WidgetWindowTest, ShowsTheNeedsAndFollowsTheAppsWritesAndSignals) {
     window.advance();
     EXPECT_EQ(window.reloads(), beforeReload + 1);
     EXPECT_EQ(window.timeline().entries.front().date, first + 900);
+
+    // The clock set back an hour: a timeline from the new now, not the old one's first entry.
+    now = first - 3600;
+    window.advance();
+    EXPECT_EQ(window.reloads(), beforeReload + 2);
+    EXPECT_EQ(window.currentEntry().date, first - 3600);
 }
 
 TEST_F(WidgetWindowTest, WithoutAFileItShowsTheDefaultsThenTheFirstFileThatAppears) {
