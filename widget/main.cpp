@@ -10,12 +10,20 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <cstring>
+
 using namespace zovaz::widget;
 
 int main(int argc, char** argv) {
     // The window is kept below the others and on every desktop, which X11 (or
     // XWayland) allows.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // (Asked only for its options, it needs no display.)
+    bool onlyHelp = false;
+    for (int i = 1; i < argc; ++i)
+        onlyHelp |= !strcmp(argv[i], "--help") || !strcmp(argv[i], "-h");
+    if (onlyHelp)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovaz-widget"));
