@@ -23,6 +23,7 @@
 #include "app/shell/TrayMenu.h"
 #include "app/shell/UnixSignals.h"
 #include "app/shell/Updater.h"
+#include "platform/linux/DBusWidgetHost.h"
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/core/Clock.h"
@@ -91,11 +92,14 @@ int main(int argc, char** argv) {
 
     // The cat is created with the delegate, before the start-up: it has loaded
     // the saved cat when the start-up starts its timers.
+    // The desktop widget (zovaz-widget) hears of new state files on the session bus.
+    DBusWidgetHost widgetHost;
     CatBrain brain(CatServices{
         .clock = SystemClock::shared(),
         .scheduler = scheduler,
         .random = random,
         .defaults = &defaults,
+        .widgetHost = &widgetHost,
         .stateFiles = StateFileLocations::standard(),
         .soundCue = [](CatState state) { SoundCenter::shared().playForState(state); },
         .pasteboardChangeCount = {},
