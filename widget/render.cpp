@@ -1,6 +1,6 @@
-// zovaz-widget-render <folder> [scale]: draws the widget in both sizes at full,
-// half and low needs and without data, in Turkish and English, light and dark,
-// to PNG files for review.
+// zovaz-widget-render <folder> [scale] [languages]: draws the widget in both sizes at full,
+// half and low needs and without data, in Turkish and English (or the
+// comma-separated languages given), light and dark, to PNG files for review.
 #include "widget/RingViews.h"
 
 #include <QDir>
@@ -16,11 +16,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: zovaz-widget-render <folder> [scale]\n";
+        QTextStream(stderr) << "usage: zovaz-widget-render <folder> [scale] [languages, e.g. tr,en]\n";
         return 2;
     }
     const QString folder = args[1];
     const qreal scale = args.size() > 2 ? args[2].toDouble() : 1;
+    const QStringList languages =
+        (args.size() > 3 ? args[3] : QStringLiteral("tr,en")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!QDir().mkpath(folder) || scale <= 0) {
         QTextStream(stderr) << "cannot write to " << folder << "\n";
         return 1;
@@ -41,21 +43,22 @@ int main(int argc, char** argv) {
     // theme, the needs from full to none across.
     const int gap = 12;
     const QSize medium = familySize(WidgetFamily::systemMedium) * scale;
-    QImage sheet(gap + 4 * (medium.width() + gap), gap + 8 * (medium.height() + gap), QImage::Format_ARGB32);
+    QImage sheet(gap + 4 * (medium.width() + gap), gap + 4 * int(languages.size()) * (medium.height() + gap),
+                 QImage::Format_ARGB32);
     sheet.fill(QColor(128, 128, 128));
     QPainter sheetPainter(&sheet);
     int row = 0;
     for (WidgetFamily family : ZovozerStatsWidget::supportedFamilies)
-        for (const char* language : {"tr", "en"})
+        for (const QString& language : languages)
             for (const char* themeName : {"light", "dark"}) {
                 int column = 0;
                 for (const Needs& n : needs) {
-                    StatsWidgetView view{family, n.entry, QString::fromLatin1(language),
+                    StatsWidgetView view{family, n.entry, language,
                                          QLatin1String(themeName) == QLatin1String("dark") ? WidgetTheme::dark()
                                                                                            : WidgetTheme::light()};
                     const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
-                                             .arg(folder, familyName(family), QString::fromLatin1(n.name),
-                                                  QString::fromLatin1(language), QString::fromLatin1(themeName));
+                                             .arg(folder, familyName(family), QString::fromLatin1(n.name), language,
+                                                  QString::fromLatin1(themeName));
                     if (!view.render(scale).save(file)) {
                         QTextStream(stderr) << "cannot write " << file << "\n";
                         return 1;
