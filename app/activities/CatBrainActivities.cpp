@@ -4,7 +4,7 @@
 // this file.
 #include "app/cat/CatBrain.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 

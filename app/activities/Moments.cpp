@@ -2,7 +2,7 @@
 #include "app/activities/Moments.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/localisation/L10n.h"
 
 #include <QPointer>

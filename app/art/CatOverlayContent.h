@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/art/CatOverlayView.h"
-#include "app/shell/OverlayContent.h"
+#include "platform/core/OverlayContent.h"
 
 #include "platform/core/Scheduler.h"
 

@@ -6,7 +6,7 @@
 #include "app/art/Skins.h"
 #include "app/art/SpriteViews.h"
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/pixelkit/PixelControls.h"
 
 #include <QPainter>

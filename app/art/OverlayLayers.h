@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/art/SpriteAnim.h"
+#include "app/model/SpriteAnim.h"
 #include "app/art/SpriteViews.h"
 #include "app/cat/CatRecords.h"
 

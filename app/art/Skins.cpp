@@ -1,6 +1,6 @@
 #include "app/art/Skins.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/localisation/L10n.h"
 
 #include <QLocale>
@@ -193,5 +193,19 @@ void installSkinCatalogue() {
 }
 
 double skinScale(double size) { return currentSkin().isSmall() ? size * 0.65 : size; }
+
+SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet) {
+    const QString& s = sheet.isEmpty() ? currentSkin().sheet : sheet;
+    if (!isSmallSkinSheet(s))
+        return anim;
+    if (anim.sheet != kCurrentSkinSheet || anim.y >= 0 || anim.w != 64)
+        return anim;
+    const auto entry = s.startsWith(QLatin1String("pixcat_")) ? pixcatRemap(anim.row) : kittenRemap(anim.row);
+    if (!entry)
+        return anim;
+    return SpriteAnim{kCurrentSkinSheet, entry->first, entry->second, anim.fps, 32, 32, entry->first * 32};
+}
+
+SpriteAnim remapAnimForSkin(const SpriteAnim& anim) { return remapAnimForSkin(anim, QString()); }
 
 } // namespace zovaz

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/art/SpriteAnim.h"
+#include "app/model/SpriteAnim.h"
 #include "app/cat/CatRecords.h"
 
 #include <QDate>
@@ -60,6 +60,10 @@ void setCurrentSkinIdSource(std::function<QString()> source);
 // Tells the profile what it needs of the catalogue (which ids exist, which are
 // kittens, which earn triple rewards). The app calls it once at start.
 void installSkinCatalogue();
+
+// The strip as it lies on `sheet` (the current skin's sheet when empty).
+SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet);
+SpriteAnim remapAnimForSkin(const SpriteAnim& anim);
 
 // A length measured on the cat, made smaller for the small skins.
 double skinScale(double size);

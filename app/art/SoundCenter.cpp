@@ -1,6 +1,6 @@
 #include "app/art/SoundCenter.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"

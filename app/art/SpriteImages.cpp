@@ -1,7 +1,6 @@
 #include "app/art/SpriteImages.h"
 
 #include "app/art/Skins.h"
-#include "platform/core/Assets.h"
 
 #include <QHash>
 
@@ -11,10 +10,6 @@ namespace zovaz {
 
 namespace {
 
-QHash<QString, QImage>& namedImageCache() {
-    static QHash<QString, QImage> cache;
-    return cache;
-}
 // A strip of a sheet: the sheet's name and the strip's geometry.
 struct StripKey {
     QString sheet;
@@ -45,26 +40,6 @@ QImage crop(const QImage& image, const QRect& rect) {
 }
 
 } // namespace
-
-QImage cgImageNamed(const QString& name) {
-    auto& cache = namedImageCache();
-    if (const auto it = cache.constFind(name); it != cache.constEnd())
-        return *it;
-    const QString path = assetPath(name, QStringLiteral("png"));
-    if (path.isEmpty())
-        return {};
-    QImage image(path);
-    if (image.isNull())
-        return {};
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.insert(name, image);
-    return image;
-}
-
-void storeNamedImage(const QString& name, const QImage& image) {
-    if (!image.isNull())
-        namedImageCache().insert(name, image);
-}
 
 QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
     QString name = sheet;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/art/SpriteAnim.h"
+#include "app/model/SpriteAnim.h"
+#include "app/pixelkit/NamedImages.h"
 
 #include <QImage>
 #include <QList>
@@ -12,14 +13,9 @@
 
 namespace zovaz {
 
-// Loading generated images by name and cutting them into frames. Every result
-// is cached for the life of the process; a failure is not cached, so it is
-// tried again on the next call. Main thread only.
-
-// The named image (a null image when there is none).
-QImage cgImageNamed(const QString& name);
-// The shared name -> image cache; the room code stores images of its own here.
-void storeNamedImage(const QString& name, const QImage& image);
+// Cutting generated images (app/pixelkit/NamedImages.h) into frames. Every
+// result is cached for the life of the process; a failure is not cached, so it
+// is tried again on the next call. Main thread only.
 
 // The frames of a strip; `sheet` (when not empty) overrides the strip's sheet.
 QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet = QString());

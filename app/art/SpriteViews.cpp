@@ -4,8 +4,8 @@
 #include "app/art/OverlayMotion.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
-#include "app/market/AccessoryArt.h"
-#include "app/market/HeadDetection.h"
+#include "app/art/AccessoryArt.h"
+#include "app/art/HeadDetection.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/art/SpriteAnim.h"
+#include "app/model/SpriteAnim.h"
 
 #include <QImage>
 #include <QRectF>

@@ -4,7 +4,7 @@
 // runs the logic of the current state.
 #include "app/cat/CatBrain.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"

@@ -1,7 +1,7 @@
 #include "app/cat/CatBrain.h"
 
-#include "app/activities/Extras.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
 #include "app/room/HouseState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/activities/ActivityRecords.h"
+#include "app/model/ActivityRecords.h"
 #include "app/cat/CatArt.h"
 #include "app/cat/CatRecords.h"
 #include "app/cat/CatState.h"
@@ -9,7 +9,7 @@
 #include "app/life/Companion.h"
 #include "app/life/WeatherInfo.h"
 #include "app/partner/PartnerService.h"
-#include "app/shell/ShellRecords.h"
+#include "app/model/ShellRecords.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
 

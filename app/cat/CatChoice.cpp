@@ -3,7 +3,7 @@
 // and the small queries they share.
 #include "app/cat/CatBrain.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"

@@ -4,7 +4,7 @@
 // minutes after food last arrived.
 #include "app/cat/CatBrain.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "platform/core/Random.h"
 

@@ -3,9 +3,9 @@
 // entrance jump (its start, its pose and its per-tick step).
 #include "app/cat/CatPresentation.h"
 
-#include "app/activities/Extras.h"
+#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"

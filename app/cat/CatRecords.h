@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/art/SpriteAnim.h"
-#include "app/shell/ShellRecords.h"
+#include "app/model/SpriteAnim.h"
+#include "app/model/ShellRecords.h"
 
 #include <QString>
 

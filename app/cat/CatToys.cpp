@@ -3,7 +3,7 @@
 // the mouse that comes out of the Trash and runs from the cat.
 #include "app/cat/CatBrain.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"

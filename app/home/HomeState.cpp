@@ -1,6 +1,6 @@
 #include "app/home/HomeState.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
 

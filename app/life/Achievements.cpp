@@ -1,7 +1,7 @@
 // Counters, the daily streak and the achievements they earn, on the profile.
 #include "app/life/Achievements.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Clock.h"
 
 #include <QDate>

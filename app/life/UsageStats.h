@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ShellRecords.h"
+#include "app/model/ShellRecords.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/pixelkit/PixelPalette.h"
 
-#include "app/art/SpriteImages.h"
+#include "app/pixelkit/NamedImages.h"
 
 #include <QHash>
 

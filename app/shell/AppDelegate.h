@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/PanelRules.h"
+#include "app/model/PanelRules.h"
 #include "app/shell/ShellCat.h"
-#include "app/shell/ShellSeams.h"
+#include "platform/core/ShellSeams.h"
 #include "platform/core/Scheduler.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "app/shell/AppTracker.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/shell/DockScanner.h"
 #include "platform/core/Clock.h"
 

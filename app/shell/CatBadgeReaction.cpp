@@ -1,6 +1,6 @@
 // The cat's side of a new Dock badge (the shell finds the badge, see DockScanner).
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 
 namespace zovaz {
 

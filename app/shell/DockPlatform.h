@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/Dock.h"
-#include "app/shell/RunningApps.h"
+#include "platform/core/Dock.h"
+#include "platform/core/RunningApps.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/Dock.h"
-#include "app/shell/PanelRules.h"
-#include "app/shell/ShellRecords.h"
+#include "platform/core/Dock.h"
+#include "app/model/PanelRules.h"
+#include "app/model/ShellRecords.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "app/shell/MenuController.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/partner/PartnerService.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/Updater.h"

@@ -1,6 +1,6 @@
 #include "app/shell/ShellApp.h"
 
-#include "app/shell/OverlayContent.h"
+#include "platform/core/OverlayContent.h"
 #include "app/shell/ShellWindowsQt.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/X11Events.h"

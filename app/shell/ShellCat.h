@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/PanelRules.h"
+#include "app/model/PanelRules.h"
 
 #include <QPointF>
 

@@ -1,12 +1,12 @@
-#include "app/activities/Extras.h"
+#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/partner/PartnerService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "platform/sim/RecordingWidgetHost.h"
 
 #include <QCoreApplication>

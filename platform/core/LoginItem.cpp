@@ -1,6 +1,6 @@
 #include "platform/core/LoginItem.h"
 
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 
 namespace zovaz {
 

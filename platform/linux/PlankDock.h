@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/Dock.h"
+#include "platform/core/Dock.h"
 
 #include <QDBusConnection>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "platform/linux/X11Panels.h"
 
-#include "app/shell/OverlayContent.h"
+#include "platform/core/OverlayContent.h"
 #include "platform/linux/X11ShmRing.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/RunningApps.h"
+#include "platform/core/RunningApps.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/ProcessEntries.h"
 

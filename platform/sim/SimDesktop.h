@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ShellSeams.h"
+#include "platform/core/ShellSeams.h"
 
 #include <QString>
 #include <QStringList>

@@ -513,7 +513,7 @@ TEST_F(OverlayTest, ThePanelContentAsksForWhatChangedAndPassesThePointerOn) {
 
 // ---- the sprite and prop painters
 
-#include "app/market/HeadDetection.h"
+#include "app/art/HeadDetection.h"
 
 TEST_F(OverlayTest, SpriteWithoutAccessoriesLeavesTheHeadCacheAlone) {
     const int before = headCacheSizeForTesting();

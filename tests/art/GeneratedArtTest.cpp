@@ -3,8 +3,8 @@
 // eyes of the cat, its main colour, the ground line, the carrier's window).
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
-#include "app/market/AccessoryArt.h"
-#include "app/market/HeadDetection.h"
+#include "app/art/AccessoryArt.h"
+#include "app/art/HeadDetection.h"
 #include "platform/core/Assets.h"
 
 #include <gtest/gtest.h>

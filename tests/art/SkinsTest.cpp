@@ -1,5 +1,5 @@
 #include "app/art/Skins.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/activities/Extras.h"
+#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
 #include "app/room/HouseState.h"
@@ -10,7 +10,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "platform/sim/RecordingWidgetHost.h"
 
 #include <QDir>

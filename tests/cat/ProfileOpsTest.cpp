@@ -1,9 +1,9 @@
-#include "app/cat/Profile.h"
-#include "app/cat/ProfileKeys.h"
+#include "app/profile/Profile.h"
+#include "app/profile/ProfileKeys.h"
 #include "app/room/DecorCatalogue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 
 #include <gtest/gtest.h>
 

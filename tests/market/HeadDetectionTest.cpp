@@ -1,5 +1,5 @@
-#include "app/market/AccessoryArt.h"
-#include "app/market/HeadDetection.h"
+#include "app/art/AccessoryArt.h"
+#include "app/art/HeadDetection.h"
 
 #include "FrameDrawing.h"
 

@@ -1,9 +1,9 @@
-#include "app/cat/Profile.h"
-#include "app/localisation/LanguagePicker.h"
+#include "app/profile/Profile.h"
+#include "app/pixelkit/LanguagePicker.h"
 #include "app/localisation/PreferredLanguages.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "PixelKitFixture.h"
 
 #include <QApplication>

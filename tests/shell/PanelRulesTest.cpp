@@ -1,4 +1,4 @@
-#include "app/shell/PanelRules.h"
+#include "app/model/PanelRules.h"
 
 #include <gtest/gtest.h>
 

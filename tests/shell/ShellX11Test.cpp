@@ -1,6 +1,6 @@
-#include "app/shell/PlaceholderCatContent.h"
+#include "tests/shell/PlaceholderCatContent.h"
 #include "app/shell/ShellApp.h"
-#include "app/shell/StandInCat.h"
+#include "tests/shell/StandInCat.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"

@@ -7,7 +7,7 @@
 #include "app/pixelkit/PixelPalette.h"
 #include "app/pixelkit/PixelSprites.h"
 #include "app/localisation/L10n.h"
-#include "app/localisation/LanguagePickerView.h"
+#include "app/pixelkit/LanguagePickerView.h"
 #include "platform/core/Defaults.h"
 
 #include <QDir>

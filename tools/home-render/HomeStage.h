@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/activities/Extras.h"
+#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/home/HomeView.h"
 #include "app/life/UsageStats.h"
 #include "app/partner/PartnerService.h"
@@ -11,7 +11,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 
 #include <QImage>
 

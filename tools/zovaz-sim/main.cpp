@@ -26,9 +26,9 @@
 // walking range (the cat may stand up to 120 beyond an end to use a cat tree
 // there; the ball rolls up to 20 beyond). A broken rule is printed and the
 // run exits with status 1.
-#include "app/activities/Extras.h"
+#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/UsageStats.h"
 #include "app/partner/PartnerService.h"
 #include "app/room/HouseState.h"
@@ -36,7 +36,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "platform/sim/RecordingWidgetHost.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/localisation/LanguagePickerView.h"
+#include "app/pixelkit/LanguagePickerView.h"
 
 #include <QWidget>
 

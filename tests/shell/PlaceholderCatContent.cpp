@@ -1,4 +1,4 @@
-#include "app/shell/PlaceholderCatContent.h"
+#include "tests/shell/PlaceholderCatContent.h"
 
 #include <QLineF>
 #include <QPainter>

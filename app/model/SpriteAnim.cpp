@@ -1,6 +1,4 @@
-#include "app/art/SpriteAnim.h"
-
-#include "app/art/Skins.h"
+#include "app/model/SpriteAnim.h"
 
 namespace zovaz {
 
@@ -49,20 +47,6 @@ std::optional<std::pair<int, int>> pixcatRemap(int row) {
     default: return std::nullopt;
     }
 }
-
-SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet) {
-    const QString& s = sheet.isEmpty() ? currentSkin().sheet : sheet;
-    if (!isSmallSkinSheet(s))
-        return anim;
-    if (anim.sheet != kCurrentSkinSheet || anim.y >= 0 || anim.w != 64)
-        return anim;
-    const auto entry = s.startsWith(QLatin1String("pixcat_")) ? pixcatRemap(anim.row) : kittenRemap(anim.row);
-    if (!entry)
-        return anim;
-    return SpriteAnim{kCurrentSkinSheet, entry->first, entry->second, anim.fps, 32, 32, entry->first * 32};
-}
-
-SpriteAnim remapAnimForSkin(const SpriteAnim& anim) { return remapAnimForSkin(anim, QString()); }
 
 namespace PropSheets {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/shell/OverlayContent.h"
+#include "platform/core/OverlayContent.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/market/AccessoryCatalogue.h"
-#include "app/market/HeadDetection.h"
+#include "app/art/HeadDetection.h"
 
 #include <QColor>
 #include <QHash>

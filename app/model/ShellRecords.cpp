@@ -1,4 +1,4 @@
-#include "app/shell/ShellRecords.h"
+#include "app/model/ShellRecords.h"
 
 namespace zovaz {
 

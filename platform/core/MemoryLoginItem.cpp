@@ -1,4 +1,4 @@
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 
 namespace zovaz {
 

@@ -1,4 +1,4 @@
-#include "app/market/AccessoryArt.h"
+#include "app/art/AccessoryArt.h"
 
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"

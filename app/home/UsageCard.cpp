@@ -1,4 +1,4 @@
-#include "app/life/UsageCard.h"
+#include "app/home/UsageCard.h"
 
 #include "app/home/HomeCards.h"
 #include "app/localisation/L10n.h"

@@ -1,4 +1,4 @@
-#include "app/shell/StandInCat.h"
+#include "tests/shell/StandInCat.h"
 
 #include "platform/core/Clock.h"
 

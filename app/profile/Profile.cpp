@@ -1,6 +1,6 @@
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 
-#include "app/cat/ProfileKeys.h"
+#include "app/profile/ProfileKeys.h"
 #include "app/localisation/L10n.h"
 #include "app/room/DecorCatalogue.h"
 #include "platform/core/Clock.h"

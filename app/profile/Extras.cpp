@@ -1,4 +1,4 @@
-#include "app/activities/Extras.h"
+#include "app/profile/Extras.h"
 
 #include "platform/core/Defaults.h"
 

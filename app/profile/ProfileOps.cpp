@@ -1,5 +1,5 @@
 // Bones and possessions: the profile's economy.
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 
 #include "app/room/DecorCatalogue.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/OverlayContent.h"
-#include "app/shell/PanelRules.h"
+#include "platform/core/OverlayContent.h"
+#include "app/model/PanelRules.h"
 
 #include <QRect>
 

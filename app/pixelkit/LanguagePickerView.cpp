@@ -1,4 +1,4 @@
-#include "app/localisation/LanguagePickerView.h"
+#include "app/pixelkit/LanguagePickerView.h"
 
 #include <QPainter>
 

@@ -24,7 +24,7 @@ struct Decor;
 // The user's persisted profile: the cat's name, bones, options, chosen styles,
 // possessions, the room and Dock decorations, counters and achievements.
 //
-// Every change is saved at once under the "profile." keys (app/cat/ProfileKeys.h)
+// Every change is saved at once under the "profile." keys (app/profile/ProfileKeys.h)
 // and announced by the one `changed()` signal. The application uses the one
 // shared instance; tests make their own on an in-memory Defaults and a ManualClock.
 // `balance` + `amount`, held between 0 and the largest representable balance.

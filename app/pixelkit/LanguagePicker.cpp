@@ -1,6 +1,6 @@
-#include "app/localisation/LanguagePicker.h"
+#include "app/pixelkit/LanguagePicker.h"
 
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/market/HeadDetection.h"
+#include "app/art/HeadDetection.h"
 
 #include "app/art/SpriteImages.h"
 

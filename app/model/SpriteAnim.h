@@ -40,10 +40,6 @@ bool isSmallSkinSheet(const QString& sheet);
 std::optional<std::pair<int, int>> kittenRemap(int row);
 std::optional<std::pair<int, int>> pixcatRemap(int row);
 
-// The strip as it lies on `sheet` (the current skin's sheet when empty).
-SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet);
-SpriteAnim remapAnimForSkin(const SpriteAnim& anim);
-
 // How a prop sheet is cut into frames.
 struct PropArt {
     QString name;
