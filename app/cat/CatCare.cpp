@@ -7,6 +7,7 @@
 #include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/room/HouseState.h"
+#include "app/model/Ranges.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ namespace {
 
 // Minutes of a focus session by the profile's focus level.
 constexpr int focusMinutes[] = {15, 25, 45, 60};
-
-double clampInto(double v, double lo, double hi) { return std::min(std::max(lo, v), hi); }
 
 void heart(CatBrain& cat, double life) {
     cat.addEffect(QStringLiteral("💖"), cat.x, cat.art.smallSkin() ? -68.25 : -105, 45, life, 36);

@@ -8,6 +8,7 @@
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
 #include "app/room/HouseState.h"
+#include "app/model/Ranges.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@ namespace zovaz {
 namespace {
 
 double atMost100(double v) { return std::min(v, 100.0); }
-
-// x kept within [lo, hi]; lo wins when the range is empty.
-double clampInto(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 
 // Upper case as the pixel font draws it: Turkish letters folded to plain ones,
 // at most 24 characters.

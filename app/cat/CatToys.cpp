@@ -6,6 +6,7 @@
 #include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/room/HouseState.h"
+#include "app/model/Ranges.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ constexpr double fadeTime = 1.3;
 constexpr double mouseStill = 0.55;
 constexpr double mouseHomeAfter = 12;
 constexpr double mouseEscapes = 20;
-
-double clampInto(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 
 } // namespace
 
