@@ -189,31 +189,36 @@ private:
     PixelButtonWidget* no_;
 };
 
-// The toast: it takes no clicks and fades in.
+// The toast: it takes no clicks and fades in and out.
 class ToastWidget : public QWidget {
 public:
     explicit ToastWidget(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("toast"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         fade_ = new QGraphicsOpacityEffect(this);
+        fade_->setOpacity(0);
         setGraphicsEffect(fade_);
+        anim_ = new QPropertyAnimation(fade_, "opacity", this);
+        anim_->setDuration(150);
+        anim_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(anim_, &QAbstractAnimation::finished, this, [this] {
+            if (fade_->opacity() <= 0)
+                hide();
+        });
+        hide();
     }
-    void show(const QString& text) {
+    void showText(const QString& text) {
         view_.text = text;
         setGeometry(view_.rectIn(parentWidget()->size()).toAlignedRect());
         update();
-        if (!isVisible()) {
-            auto* anim = new QPropertyAnimation(fade_, "opacity", this);
-            anim->setDuration(150);
-            anim->setStartValue(0.0);
-            anim->setEndValue(1.0);
-            anim->setEasingCurve(QEasingCurve::OutCubic);
-            anim->start(QAbstractAnimation::DeleteWhenStopped);
-        }
-        QWidget::show();
+        show();
         raise();
+        fadeTo(1);
     }
-    const QString& text() const { return view_.text; }
+    void fadeOut() {
+        if (isVisible())
+            fadeTo(0);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -222,8 +227,15 @@ protected:
     }
 
 private:
+    void fadeTo(qreal opacity) {
+        anim_->stop();
+        anim_->setStartValue(fade_->opacity());
+        anim_->setEndValue(opacity);
+        anim_->start();
+    }
     ToastView view_;
     QGraphicsOpacityEffect* fade_;
+    QPropertyAnimation* anim_;
 };
 
 } // namespace
@@ -554,9 +566,9 @@ void HomeView::updateOverlays() {
     if (toast_) {
         auto* t = static_cast<ToastWidget*>(toast_.data());
         if (state_.toast())
-            t->show(*state_.toast());
+            t->showText(*state_.toast());
         else
-            t->hide();
+            t->fadeOut();
     }
     placeLayers();
 }

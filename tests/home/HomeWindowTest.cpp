@@ -111,8 +111,7 @@ TEST(HomeWindow, PurchaseCardAnswersYesNoAndClicksOutside) {
     // The toast lies over the tabs but takes no clicks.
     EXPECT_NE(w.view->childAt(toast->geometry().center()), toast);
     w.scheduler.advance(2.0);
-    w.settle();
-    EXPECT_FALSE(toast->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000)); // after its fade
 }
 
 TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
