@@ -412,6 +412,7 @@ void HomeView::buildTabArea() {
             columnWidth, [](qreal) { return AboutFooter{}.height(); },
             [](QPainter& p, const QRectF& r) { AboutFooter{}.paint(p, r); });
         footer->setObjectName(QStringLiteral("footer"));
+        footer->setAccessibleName(VeltoLogo::accessibleName());
         v->addWidget(footer);
         break;
     }
