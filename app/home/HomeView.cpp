@@ -294,10 +294,12 @@ void HomeView::rebuild() {
                                                                                               s_.clock.now());
         });
     hud->setObjectName(QStringLiteral("hud"));
-    auto* portraitTimer = new QTimer(hud);
-    portraitTimer->setInterval(1000 / 6);
-    connect(portraitTimer, &QTimer::timeout, hud, qOverload<>(&QWidget::update));
-    portraitTimer->start();
+    // The portrait moves at 6 frames a second while the window is shown.
+    portraitTimer_ = new QTimer(hud);
+    portraitTimer_->setInterval(1000 / 6);
+    connect(portraitTimer_, &QTimer::timeout, hud, qOverload<>(&QWidget::update));
+    if (isVisible())
+        portraitTimer_->start();
     auto* nameBar = new PaintedWidget(
         66 * 3.2, [](qreal) { return 19 * 3.2; },
         [this](QPainter& p, const QRectF& r) { NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft()); });
@@ -593,6 +595,16 @@ void HomeView::placeLayers() {
 }
 
 void HomeView::resizeEvent(QResizeEvent*) { placeLayers(); }
+
+void HomeView::showEvent(QShowEvent*) {
+    if (portraitTimer_)
+        portraitTimer_->start();
+}
+
+void HomeView::hideEvent(QHideEvent*) {
+    if (portraitTimer_)
+        portraitTimer_->stop();
+}
 
 void HomeView::paintEvent(QPaintEvent*) {
     QPainter p(this);

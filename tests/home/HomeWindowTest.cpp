@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zovaz;
@@ -179,9 +180,17 @@ TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(HomeWindowStyler::serverTitle(window), QStringLiteral("Voziz"));
     EXPECT_EQ(window->size(), QSize(580, 700));
+    const auto running = [view] {
+        int n = 0;
+        for (QTimer* t : view->findChildren<QTimer*>())
+            n += t->isActive();
+        return n;
+    };
+    EXPECT_GT(running(), 0); // the portrait moves
     window->close();
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(running(), 0); // a closed window does not wake the app
     EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window
     EXPECT_EQ(windows.homeWindow(), window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
