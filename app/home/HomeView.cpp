@@ -287,7 +287,7 @@ void HomeView::rebuild() {
     auto* header = new QHBoxLayout;
     header->setSpacing(16);
     auto* hud = new PaintedWidget(
-        HudCard{}.size().width() * 3.2, [](qreal) { return 28 * 3.2; },
+        HudCard{0, 0, 0, 3.2}.size().width(), [](qreal) { return HudCard{0, 0, 0, 3.2}.size().height(); },
         [this](QPainter& p, const QRectF& r) {
             const MenuStats& st = s_.brain.menuStats;
             HudCard{double(st.hunger()), double(st.energy()), s_.profile.bones(), 3.2}.paint(p, r.topLeft(),

@@ -53,6 +53,17 @@ TEST(HomeWindow, CareButtonsActOnTheCat) {
     EXPECT_EQ(w.brain->state, CatState::sleeping);
 }
 
+TEST(HomeWindow, TheHomeTabStacksItsCardsTwelveApart) {
+    Window w;
+    QWidget* usage = w.child(QStringLiteral("usage"));
+    QWidget* hint = w.child(QStringLiteral("hint"));
+    ASSERT_TRUE(usage && hint);
+    // The album sheet's empty place keeps its own spacing: the hint stands 24 below.
+    EXPECT_EQ(hint->geometry().top() - usage->geometry().bottom() - 1, 24);
+    for (QWidget* card : {usage, hint})
+        EXPECT_EQ(card->width(), 536);
+}
+
 TEST(HomeWindow, TabsSwitchAndTheSelectedOneIsDark) {
     Window w;
     EXPECT_TRUE(w.button(QStringLiteral("tab.home"))->button().dark);
