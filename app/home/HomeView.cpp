@@ -98,18 +98,29 @@ QString notYetReason() {
     return L10n::translate(QStringLiteral("Kedinin odası, yuvası, fotoğrafları ve albümü yakında geliyor."));
 }
 
+// A label drawn smaller when its translation would run over the button's edges.
+constexpr qreal labelMargin = 10;
+PixelText fitted(const QString& text, qreal room, const QColor& color) {
+    const PixelText t(text, 2, color);
+    const qreal w = t.size().width();
+    if (w <= room)
+        return t;
+    return PixelText(text, std::max<qreal>(1, 2 * room / w), color);
+}
+
+PixelButtonWidget* lightButton(const QString& text, qreal width, qreal height, QWidget* parent = nullptr) {
+    return new PixelButtonWidget(false, width, height,
+                                 PixelItem::of(fitted(text, width - 2 * labelMargin, PixelPalette::ink())), parent);
+}
+
+PixelItem iconLabel(int icon, qreal iconScale, qreal spacing, const QString& title, const QColor& color, qreal width) {
+    const PixelItem image = PixelImage{uiIcon(icon), iconScale}.item();
+    const qreal room = width - 2 * labelMargin - image.size.width() - spacing;
+    return PixelItem::row({image, PixelItem::of(fitted(title, room, color))}, spacing);
+}
+
 PixelItem tabLabel(int icon, const QString& title, bool selected) {
-    const QColor color = selected ? PixelPalette::cream() : PixelPalette::ink();
-    const PixelItem image = PixelImage{uiIcon(icon), 1.2}.item();
-    PixelItem label = PixelItem::row({image, PixelItem::of(PixelText(title, 2, color))}, 5);
-    // A long translation is drawn smaller rather than over the button's edges.
-    constexpr qreal room = 129 - 2 * 10;
-    if (label.size.width() > room) {
-        const qreal textRoom = room - image.size.width() - 5;
-        const qreal scale = std::max<qreal>(1, 2 * textRoom / PixelText(title, 2, color).size().width());
-        label = PixelItem::row({image, PixelItem::of(PixelText(title, scale, color))}, 5);
-    }
-    return label;
+    return iconLabel(icon, 1.2, 5, title, selected ? PixelPalette::cream() : PixelPalette::ink(), 129);
 }
 
 struct TabInfo {
@@ -130,10 +141,12 @@ class PurchaseOverlay : public QWidget {
 public:
     PurchaseOverlay(HomeState& state, QWidget* parent) : QWidget(parent), state_(state) {
         setObjectName(QStringLiteral("purchase"));
-        yes_ = new PixelButtonWidget(QStringLiteral("EVET"), PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight, this);
+        yes_ = lightButton(QStringLiteral("EVET"), PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight, this);
         yes_->setObjectName(QStringLiteral("purchase.yes"));
         no_ = new PixelButtonWidget(true, PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight,
-                                    PixelItem::of(PixelText(QStringLiteral("HAYIR"), 2, PixelPalette::cream())), this);
+                                    PixelItem::of(fitted(QStringLiteral("HAYIR"), PurchaseCardView::buttonWidth - 2 * labelMargin,
+                                                               PixelPalette::cream())),
+                                    this);
         no_->setObjectName(QStringLiteral("purchase.no"));
         connect(yes_, &QAbstractButton::clicked, this, [this] {
             if (const auto p = state_.pending())
@@ -176,31 +189,36 @@ private:
     PixelButtonWidget* no_;
 };
 
-// The toast: it takes no clicks and fades in.
+// The toast: it takes no clicks and fades in and out.
 class ToastWidget : public QWidget {
 public:
     explicit ToastWidget(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("toast"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         fade_ = new QGraphicsOpacityEffect(this);
+        fade_->setOpacity(0);
         setGraphicsEffect(fade_);
+        anim_ = new QPropertyAnimation(fade_, "opacity", this);
+        anim_->setDuration(150);
+        anim_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(anim_, &QAbstractAnimation::finished, this, [this] {
+            if (fade_->opacity() <= 0)
+                hide();
+        });
+        hide();
     }
-    void show(const QString& text) {
+    void showText(const QString& text) {
         view_.text = text;
         setGeometry(view_.rectIn(parentWidget()->size()).toAlignedRect());
         update();
-        if (!isVisible()) {
-            auto* anim = new QPropertyAnimation(fade_, "opacity", this);
-            anim->setDuration(150);
-            anim->setStartValue(0.0);
-            anim->setEndValue(1.0);
-            anim->setEasingCurve(QEasingCurve::OutCubic);
-            anim->start(QAbstractAnimation::DeleteWhenStopped);
-        }
-        QWidget::show();
+        show();
         raise();
+        fadeTo(1);
     }
-    const QString& text() const { return view_.text; }
+    void fadeOut() {
+        if (isVisible())
+            fadeTo(0);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -209,8 +227,15 @@ protected:
     }
 
 private:
+    void fadeTo(qreal opacity) {
+        anim_->stop();
+        anim_->setStartValue(fade_->opacity());
+        anim_->setEndValue(opacity);
+        anim_->start();
+    }
     ToastView view_;
     QGraphicsOpacityEffect* fade_;
+    QPropertyAnimation* anim_;
 };
 
 } // namespace
@@ -262,17 +287,19 @@ void HomeView::rebuild() {
     auto* header = new QHBoxLayout;
     header->setSpacing(16);
     auto* hud = new PaintedWidget(
-        HudCard{}.size().width() * 3.2, [](qreal) { return 28 * 3.2; },
+        HudCard{0, 0, 0, 3.2}.size().width(), [](qreal) { return HudCard{0, 0, 0, 3.2}.size().height(); },
         [this](QPainter& p, const QRectF& r) {
             const MenuStats& st = s_.brain.menuStats;
             HudCard{double(st.hunger()), double(st.energy()), s_.profile.bones(), 3.2}.paint(p, r.topLeft(),
                                                                                               s_.clock.now());
         });
     hud->setObjectName(QStringLiteral("hud"));
-    auto* portraitTimer = new QTimer(hud);
-    portraitTimer->setInterval(1000 / 6);
-    connect(portraitTimer, &QTimer::timeout, hud, qOverload<>(&QWidget::update));
-    portraitTimer->start();
+    // The portrait moves at 6 frames a second while the window is shown.
+    portraitTimer_ = new QTimer(hud);
+    portraitTimer_->setInterval(1000 / 6);
+    connect(portraitTimer_, &QTimer::timeout, hud, qOverload<>(&QWidget::update));
+    if (isVisible())
+        portraitTimer_->start();
     auto* nameBar = new PaintedWidget(
         66 * 3.2, [](qreal) { return 19 * 3.2; },
         [this](QPainter& p, const QRectF& r) { NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft()); });
@@ -288,8 +315,8 @@ void HomeView::rebuild() {
         columnWidth, [note](qreal w) { return DockOrientationCardView{*note, w}.height(); },
         [note](QPainter& p, const QRectF& r) { DockOrientationCardView{*note, r.width()}.paint(p, r.topLeft()); });
     dockCard->setObjectName(QStringLiteral("dockcard"));
-    auto* dockButton = new PixelButtonWidget(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
-                                             DockOrientationCardView::buttonHeight, dockCard);
+    auto* dockButton = lightButton(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
+                                   DockOrientationCardView::buttonHeight, dockCard);
     dockButton->setObjectName(QStringLiteral("dock.move"));
     const auto placeDockButton = [dockCard, dockButton, note] {
         dockCard->refresh();
@@ -387,6 +414,7 @@ void HomeView::buildTabArea() {
             columnWidth, [](qreal) { return AboutFooter{}.height(); },
             [](QPainter& p, const QRectF& r) { AboutFooter{}.paint(p, r); });
         footer->setObjectName(QStringLiteral("footer"));
+        footer->setAccessibleName(VeltoLogo::accessibleName());
         v->addWidget(footer);
         break;
     }
@@ -451,7 +479,7 @@ QWidget* HomeView::buildHomeTab() {
         [this] { s_.brain.toggleSleep(); },
     };
     for (int i = 0; i < careLabels().size(); ++i) {
-        auto* b = new PixelButtonWidget(careLabels()[i], 95, 45, care);
+        auto* b = lightButton(careLabels()[i], 95, 45, care);
         b->setObjectName(QStringLiteral("care.") + careLabels()[i].toLower());
         connect(b, &QAbstractButton::clicked, this, actions[i]);
         careRow->addWidget(b);
@@ -466,20 +494,16 @@ QWidget* HomeView::buildHomeTab() {
     auto* row1 = new QHBoxLayout;
     row1->setSpacing(8);
     auto* room = new PixelButtonWidget(
-        false, 246, 45,
-        PixelItem::row({PixelImage{uiIcon(4), 1.6}.item(),
-                        PixelItem::of(PixelText(QStringLiteral("KEDININ ODASI"), 2, PixelPalette::ink()))},
-                       8),
-        world);
+        false, 246, 45, iconLabel(4, 1.6, 8, QStringLiteral("KEDININ ODASI"), PixelPalette::ink(), 246), world);
     room->setObjectName(QStringLiteral("world.room"));
     if (s_.openRoomWindow)
         connect(room, &QAbstractButton::clicked, this, [this] { s_.openRoomWindow(); });
     else
         markUnavailable(room, notYetReason());
     const auto houseLabel = [this] {
-        return PixelItem::of(PixelText(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE")
-                                                              : QStringLiteral("YUVAYI GOSTER"),
-                                       2, PixelPalette::ink()));
+        return PixelItem::of(fitted(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE")
+                                                           : QStringLiteral("YUVAYI GOSTER"),
+                                    246 - 2 * labelMargin, PixelPalette::ink()));
     };
     auto* house = new PixelButtonWidget(false, 246, 45, houseLabel(), world);
     house->setObjectName(QStringLiteral("world.house"));
@@ -495,7 +519,7 @@ QWidget* HomeView::buildHomeTab() {
     for (const auto& [label, name] : {std::pair{QStringLiteral("FOTO KART"), QStringLiteral("world.photo")},
                                       std::pair{QStringLiteral("CIKARTMA"), QStringLiteral("world.sticker")},
                                       std::pair{QStringLiteral("ALBUM"), QStringLiteral("world.album")}}) {
-        auto* b = new PixelButtonWidget(label, 160, 45, world);
+        auto* b = lightButton(label, 160, 45, world);
         b->setObjectName(name);
         markUnavailable(b, notYetReason());
         row2->addWidget(b);
@@ -545,9 +569,9 @@ void HomeView::updateOverlays() {
     if (toast_) {
         auto* t = static_cast<ToastWidget*>(toast_.data());
         if (state_.toast())
-            t->show(*state_.toast());
+            t->showText(*state_.toast());
         else
-            t->hide();
+            t->fadeOut();
     }
     placeLayers();
 }
@@ -571,6 +595,16 @@ void HomeView::placeLayers() {
 }
 
 void HomeView::resizeEvent(QResizeEvent*) { placeLayers(); }
+
+void HomeView::showEvent(QShowEvent*) {
+    if (portraitTimer_)
+        portraitTimer_->start();
+}
+
+void HomeView::hideEvent(QHideEvent*) {
+    if (portraitTimer_)
+        portraitTimer_->stop();
+}
 
 void HomeView::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -62,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void buildTabArea();
@@ -84,6 +87,7 @@ private:
     QPointer<PixelButtonWidget> help_;
     QPointer<QWidget> purchase_;
     QPointer<QWidget> toast_;
+    QPointer<QTimer> portraitTimer_;
     QList<PixelButtonWidget*> tabButtons_;
     std::function<void()> refresh_; // updates the widgets that show model values
 };

@@ -35,8 +35,22 @@ void HomeWindowStyler::style(QWidget* window, const QString& title) {
     window->setWindowTitle(title);
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // A dark scheme for whatever system controls the window holds (a text field).
     QPalette pal = window->palette();
+    const QColor light = PixelPalette::cream();
+    const QColor field(0x2b, 0x21, 0x1d);
     pal.setColor(QPalette::Window, windowBackground());
+    pal.setColor(QPalette::WindowText, light);
+    pal.setColor(QPalette::Base, field);
+    pal.setColor(QPalette::AlternateBase, windowBackground());
+    pal.setColor(QPalette::Text, light);
+    pal.setColor(QPalette::Button, windowBackground());
+    pal.setColor(QPalette::ButtonText, light);
+    pal.setColor(QPalette::Highlight, PixelPalette::brown());
+    pal.setColor(QPalette::HighlightedText, light);
+    QColor placeholder = light;
+    placeholder.setAlphaF(0.5);
+    pal.setColor(QPalette::PlaceholderText, placeholder);
     window->setPalette(pal);
     window->setAutoFillBackground(true);
     auto* styler = new HomeWindowStyler(title, window);

@@ -8,8 +8,8 @@ class QWidget;
 namespace zovaz {
 
 // Gives a window the home window's look on X11: exactly its title (without the
-// application's name that Qt would append), the brown background, a fixed size and
-// no maximise button. The window manager keeps its own title bar and close button;
+// application's name that Qt would append), the brown background with a dark scheme
+// for system controls, and no maximise button (the caller fixes the size). The window manager keeps its own title bar and close button;
 // the view lets its background drag the window.
 class HomeWindowStyler final : public QObject {
     Q_OBJECT

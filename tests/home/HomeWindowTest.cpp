@@ -1,0 +1,210 @@
+#include "HomeStage.h"
+
+#include "app/home/HomeWindowStyler.h"
+#include "app/life/Achievements.h"
+#include "app/pixelkit/PixelWidgets.h"
+#include "app/shell/ShellWindowsQt.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+
+// A home window shown on the private X server.
+struct Window : HomeStage {
+    Window() {
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settle();
+    }
+    PixelButtonWidget* button(const QString& name) const {
+        auto* b = view->findChild<PixelButtonWidget*>(name);
+        EXPECT_TRUE(b) << name.toStdString();
+        return b;
+    }
+    void click(const QString& name) {
+        PixelButtonWidget* b = button(name);
+        ASSERT_TRUE(b && b->isVisible()) << name.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, 20));
+        settle();
+    }
+    QWidget* child(const QString& name) const { return view->findChild<QWidget*>(name); }
+};
+
+} // namespace
+
+TEST(HomeWindow, CareButtonsActOnTheCat) {
+    Window w;
+    w.click(QStringLiteral("care.mama"));
+    EXPECT_EQ(w.profile.counter(counters::feeds), 1);
+    w.click(QStringLiteral("care.sev"));
+    EXPECT_EQ(w.profile.counter(counters::pets), 1);
+    w.click(QStringLiteral("care.top"));
+    EXPECT_EQ(w.profile.counter(counters::balls), 1);
+    w.click(QStringLiteral("care.yika"));
+    EXPECT_EQ(w.brain->state, CatState::bathing);
+    w.scheduler.advance(20);
+    w.click(QStringLiteral("care.uyku"));
+    EXPECT_EQ(w.brain->state, CatState::sleeping);
+}
+
+TEST(HomeWindow, TheHomeTabStacksItsCardsTwelveApart) {
+    Window w;
+    QWidget* usage = w.child(QStringLiteral("usage"));
+    QWidget* hint = w.child(QStringLiteral("hint"));
+    ASSERT_TRUE(usage && hint);
+    // The album sheet's empty place keeps its own spacing: the hint stands 24 below.
+    EXPECT_EQ(hint->geometry().top() - usage->geometry().bottom() - 1, 24);
+    for (QWidget* card : {usage, hint})
+        EXPECT_EQ(card->width(), 536);
+}
+
+TEST(HomeWindow, TabsSwitchAndTheSelectedOneIsDark) {
+    Window w;
+    EXPECT_TRUE(w.button(QStringLiteral("tab.home"))->button().dark);
+    EXPECT_TRUE(w.child(QStringLiteral("hometab")));
+    w.click(QStringLiteral("tab.settings"));
+    EXPECT_EQ(w.view->state().tab(), HomeState::Tab::settings);
+    EXPECT_TRUE(w.button(QStringLiteral("tab.settings"))->button().dark);
+    EXPECT_FALSE(w.button(QStringLiteral("tab.home"))->button().dark);
+    EXPECT_FALSE(w.child(QStringLiteral("hometab")));
+    EXPECT_TRUE(w.child(QStringLiteral("footer"))); // the maker footer ends the settings tab only
+    w.click(QStringLiteral("tab.market"));
+    EXPECT_FALSE(w.child(QStringLiteral("footer")));
+}
+
+TEST(HomeWindow, ALanguageChangeRebuildsAndKeepsTheState) {
+    Window w;
+    w.click(QStringLiteral("tab.settings"));
+    w.view->state().setPending(PendingPurchase{QStringLiteral("bed.1"), 40, QStringLiteral("YATAK MAVI"), {}, false});
+    PixelButtonWidget* before = w.button(QStringLiteral("tab.settings"));
+    w.setLanguage(QStringLiteral("en"));
+    PixelButtonWidget* after = w.button(QStringLiteral("tab.settings"));
+    EXPECT_NE(before, after) << "not rebuilt";
+    EXPECT_EQ(w.view->state().tab(), HomeState::Tab::settings);
+    EXPECT_TRUE(after->button().dark);
+    EXPECT_TRUE(w.child(QStringLiteral("purchase"))->isVisible());
+}
+
+TEST(HomeWindow, PurchaseCardAnswersYesNoAndClicksOutside) {
+    Window w;
+    w.profile.addBones(100 - w.profile.bones());
+    auto ask = [&] {
+        w.view->state().setPending(PendingPurchase{QStringLiteral("bed.1"), 40, QStringLiteral("YATAK MAVI"), {}, false});
+        w.settle();
+    };
+    ask();
+    QWidget* overlay = w.child(QStringLiteral("purchase"));
+    ASSERT_TRUE(overlay->isVisible());
+    w.click(QStringLiteral("purchase.no"));
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(w.profile.bones(), 100);
+
+    ask();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5)); // the dimmed area
+    w.settle();
+    EXPECT_FALSE(w.view->state().pending());
+    ask();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->rect().center() - QPoint(0, 60)); // the card itself
+    w.settle();
+    EXPECT_TRUE(w.view->state().pending());
+
+    w.click(QStringLiteral("purchase.yes"));
+    EXPECT_EQ(w.profile.bones(), 60);
+    EXPECT_TRUE(w.profile.owns(QStringLiteral("bed.1")));
+    EXPECT_FALSE(overlay->isVisible());
+    QWidget* toast = w.child(QStringLiteral("toast"));
+    ASSERT_TRUE(toast->isVisible());
+    // The toast lies over the tabs but takes no clicks.
+    EXPECT_NE(w.view->childAt(toast->geometry().center()), toast);
+    w.scheduler.advance(2.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000)); // after its fade
+}
+
+TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
+    Window w;
+    QWidget* card = w.child(QStringLiteral("dockcard"));
+    EXPECT_FALSE(card->isVisible());
+    w.brain->menuStats.setDockHorizontal(false);
+    w.settle();
+    ASSERT_TRUE(card->isVisible());
+    const int plain = card->height();
+    w.dockMoves = {false, true};
+    w.click(QStringLiteral("dock.move"));
+    w.scheduler.advance(2.0);
+    w.settle();
+    EXPECT_GT(card->height(), plain); // the note
+    w.click(QStringLiteral("dock.move"));
+    w.scheduler.advance(2.0);
+    w.settle();
+    EXPECT_EQ(card->height(), plain);
+    EXPECT_EQ(w.dockMoveCalls, 2);
+    w.brain->menuStats.setDockHorizontal(true);
+    w.settle();
+    EXPECT_FALSE(card->isVisible());
+}
+
+TEST(HomeWindow, UnbuiltPartsOfTheCatsWorldAreVisiblyDisabled) {
+    Window w;
+    for (const char* name : {"world.room", "world.house", "world.photo", "world.sticker", "world.album", "help"}) {
+        PixelButtonWidget* b = w.button(QString::fromLatin1(name));
+        EXPECT_FALSE(b->isEnabled()) << name;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+        EXPECT_TRUE(b->graphicsEffect()) << name; // dimmed
+    }
+    EXPECT_TRUE(w.child(QStringLiteral("world.reason"))->isVisible());
+}
+
+TEST(HomeWindow, LabelsFitTheirButtonsInEveryLanguage) {
+    Window w;
+    for (const char* lang : {"tr", "en", "es", "fr", "zh", "hi"}) {
+        w.setLanguage(QString::fromLatin1(lang));
+        const auto buttons = w.view->findChildren<PixelButtonWidget*>();
+        ASSERT_GT(buttons.size(), 10);
+        for (PixelButtonWidget* b : buttons) {
+            const PixelButton& pb = b->button();
+            EXPECT_LE(pb.label.size.width(), pb.width - 8) << lang << " " << b->objectName().toStdString();
+            EXPECT_LE(pb.label.size.height(), pb.height) << lang << " " << b->objectName().toStdString();
+        }
+        // The tab bar and the cards stay inside the window.
+        for (const char* name : {"tab.achievements", "care.uyku", "world.album"}) {
+            QWidget* b = w.child(QString::fromLatin1(name));
+            const QRect r(b->mapTo(w.view.get(), QPoint(0, 0)), b->size());
+            EXPECT_LE(r.right(), w.view->width() - 22) << lang << " " << name;
+        }
+    }
+}
+
+TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
+    QApplication::setApplicationDisplayName(QStringLiteral("Zovaz Dock"));
+    HomeStage stage;
+    ShellWindowsQt windows;
+    HomeView* view = stage.view.release(); // the window owns it now
+    windows.setHomeView([view]() -> QWidget* { return view; });
+    windows.createHomeWindow();
+    QWidget* window = windows.homeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(HomeWindowStyler::serverTitle(window), QStringLiteral("Voziz"));
+    EXPECT_EQ(window->size(), QSize(580, 700));
+    const auto running = [view] {
+        int n = 0;
+        for (QTimer* t : view->findChildren<QTimer*>())
+            n += t->isActive();
+        return n;
+    };
+    EXPECT_GT(running(), 0); // the portrait moves
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(running(), 0); // a closed window does not wake the app
+    EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window
+    EXPECT_EQ(windows.homeWindow(), window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(HomeWindowStyler::serverTitle(window), QStringLiteral("Voziz"));
+    QApplication::setApplicationDisplayName(QString());
+}
