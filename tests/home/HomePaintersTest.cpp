@@ -2,7 +2,7 @@
 #include "app/home/HomeCards.h"
 #include "app/home/MakerLogo.h"
 #include "app/home/MarketGridLayout.h"
-#include "app/life/UsageCard.h"
+#include "app/home/UsageCard.h"
 #include "tests/pixelkit/PixelKitFixture.h"
 
 #include <QPainter>

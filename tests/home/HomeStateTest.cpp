@@ -1,9 +1,9 @@
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/home/HomeState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
-#include "platform/sim/MemoryLoginItem.h"
+#include "platform/core/MemoryLoginItem.h"
 
 #include <gtest/gtest.h>
 
