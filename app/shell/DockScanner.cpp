@@ -12,8 +12,8 @@
 namespace zovaz {
 
 namespace {
-const QString kApplication = QStringLiteral("AXApplicationDockItem");
-const QString kTrash = QStringLiteral("AXTrashDockItem");
+const QString& kApplication = DockItemKind::application;
+const QString& kTrash = DockItemKind::trash;
 
 // An optional sign followed by digits.
 std::optional<double> wholeNumber(const QString& s) {
@@ -81,15 +81,15 @@ void DockScanner::rescanDock() {
     const bool horizontal = isBottom(dock_.orientation());
     brain_.setDockHorizontal(horizontal);
     if (!horizontal) {
-        if (panelExists() && panelVisible() && host_.orderPanelsOut)
-            host_.orderPanelsOut();
+        if (panelExists() && panelVisible() && host_.unmapPanels)
+            host_.unmapPanels();
         setTracked(false);
         return;
     }
     // 4. Back at the bottom: show the cat again unless the user hid it.
     const bool hidden = host_.userHidden && host_.userHidden();
-    if (!hidden && panelExists() && !panelVisible() && host_.orderPanelsFront)
-        host_.orderPanelsFront();
+    if (!hidden && panelExists() && !panelVisible() && host_.mapPanelsRaised)
+        host_.mapPanelsRaised();
 
     // 5. Permission.
     if (!dock_.mayRead(false)) {
@@ -122,7 +122,7 @@ void DockScanner::rescanDock() {
     // 10. The application items.
     std::vector<const DockItem*> apps;
     for (const DockItem& it : items)
-        if (it.subrole == kApplication)
+        if (it.kind == kApplication)
             apps.push_back(&it);
     // 11. The cat's size.
     CatBrain::DockReading reading;
@@ -145,7 +145,7 @@ void DockScanner::rescanDock() {
     // 13. The trash.
     std::optional<double> trash;
     for (const DockItem& it : items)
-        if (it.subrole == kTrash) {
+        if (it.kind == kTrash) {
             trash = ((it.minX + it.maxX) * 0.5 - fMinX) / s;
             break;
         }
@@ -171,11 +171,11 @@ void DockScanner::rescanDock() {
 void DockScanner::checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale) {
     QHash<QString, QString> current;
     for (const DockItem& it : items)
-        if (it.subrole == kApplication)
+        if (it.kind == kApplication)
             current.insert(it.title, it.badge);
     if (badgesPrimed_) {
         for (const DockItem& it : items) {
-            if (it.subrole != kApplication || it.badge.isEmpty())
+            if (it.kind != kApplication || it.badge.isEmpty())
                 continue;
             if (isNewBadge(it.badge, lastBadges_.value(it.title))) {
                 brain_.reactToBadge(((it.minX + it.maxX) * 0.5 - screenMinX) / std::max(scale, 0.1));
@@ -207,7 +207,7 @@ void DockScanner::recheckDockOrientation(std::function<void(bool)> completion) {
         completion(bottom);
 }
 
-void DockScanner::requestAccessibilityAccess() {
+void DockScanner::detectDock() {
     dock_.mayRead(true);
     if (host_.inform)
         host_.inform(dock_.explanation());

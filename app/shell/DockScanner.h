@@ -31,8 +31,8 @@ struct DockHost {
     std::function<std::optional<QPointF>()> pointer;
     std::function<bool()> catPanelExists;
     std::function<bool()> catPanelVisible;
-    std::function<void()> orderPanelsOut;   // both panels
-    std::function<void()> orderPanelsFront; // both panels, whatever application is active
+    std::function<void()> unmapPanels;   // both panels
+    std::function<void()> mapPanelsRaised; // both panels, whatever application is active
     std::function<bool()> userHidden;
     // Tells the user something (a Turkish base text).
     std::function<void(const QString&)> inform;
@@ -54,7 +54,7 @@ public:
     void recheckDockOrientation(std::function<void(bool)> completion);
     // Nothing to grant on Linux: asks the Dock (which answers at once) and tells
     // the user where the cat's Dock comes from.
-    void requestAccessibilityAccess();
+    void detectDock();
     // Finds the first new badge among the items and lets the cat look at it.
     void checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale);
 

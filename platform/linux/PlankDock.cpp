@@ -22,9 +22,6 @@ namespace zovaz {
 
 namespace {
 
-const QString kApplicationSubrole = QStringLiteral("AXApplicationDockItem");
-const QString kTrashSubrole = QStringLiteral("AXTrashDockItem");
-
 // Plank's GtkPositionType as its hover anchors report it.
 enum PlankPosition { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -340,11 +337,11 @@ std::vector<DockItem> PlankDock::readItems() {
         const QUrl url(a.uri);
         if (a.uri.startsWith(QLatin1String("docklet://"))) {
             const QString name = a.uri.mid(10);
-            item.subrole = name == QLatin1String("trash") ? kTrashSubrole : QStringLiteral("AXDockletDockItem");
+            item.kind = name == QLatin1String("trash") ? DockItemKind::trash : DockItemKind::docklet;
             item.title = name == QLatin1String("trash") ? QStringLiteral("Trash") : name;
         } else if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".desktop"))) {
             const QString path = url.toLocalFile();
-            item.subrole = kApplicationSubrole;
+            item.kind = DockItemKind::application;
             item.url = url;
             const auto entry = DesktopEntry::read(path);
             item.title = entry && !entry->name.isEmpty() ? entry->name : QFileInfo(path).completeBaseName();
@@ -352,7 +349,7 @@ std::vector<DockItem> PlankDock::readItems() {
                 item.badge = badges_->badgeFor(DesktopEntry::idForPath(path));
         } else {
             const QFileInfo info(url.toLocalFile());
-            item.subrole = info.isDir() ? QStringLiteral("AXFolderDockItem") : QStringLiteral("AXDocumentDockItem");
+            item.kind = info.isDir() ? DockItemKind::folder : DockItemKind::document;
             item.title = info.fileName();
             if (url.isValid())
                 item.url = url;

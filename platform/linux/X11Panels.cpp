@@ -147,8 +147,8 @@ void X11OverlayPanel::setFrame(const QRectF& f) {
         setGeometry(g);
 }
 
-void X11OverlayPanel::setLevel(int level) {
-    level_ = level;
+void X11OverlayPanel::setLayer(int layer) {
+    layer_ = layer;
     desktop_.restack();
 }
 
@@ -159,12 +159,12 @@ void X11OverlayPanel::setIgnoresMouseEvents(bool ignores) {
     applyInputShape();
 }
 
-void X11OverlayPanel::orderFront() {
+void X11OverlayPanel::mapRaised() {
     show();
     desktop_.restack();
 }
 
-void X11OverlayPanel::orderOut() { hide(); }
+void X11OverlayPanel::unmap() { hide(); }
 
 void X11OverlayPanel::applyInputShape() {
     xcb_connection_t* c = qtConnection();
@@ -595,7 +595,7 @@ void X11Desktop::setComposited(bool composited) {
 
 void X11Desktop::restack() {
     std::vector<X11OverlayPanel*> order = panels_;
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->level() < b->level(); });
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer() < b->layer(); });
     for (auto* p : order)
         if (p->QWidget::isVisible())
             p->raise();

@@ -52,13 +52,13 @@ public:
     // OverlayPanel
     QRectF frame() const override;
     void setFrame(const QRectF& frame) override;
-    int level() const override { return level_; }
-    void setLevel(int level) override;
+    int layer() const override { return layer_; }
+    void setLayer(int layer) override;
     bool ignoresMouseEvents() const override { return ignoresMouse_; }
     void setIgnoresMouseEvents(bool ignores) override;
     bool isVisible() const override { return QWidget::isVisible(); }
-    void orderFront() override;
-    void orderOut() override;
+    void mapRaised() override;
+    void unmap() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,7 +80,7 @@ private:
     X11Desktop& desktop_;
     PanelRole role_;
     QPointer<OverlayContent> content_;
-    int level_ = PanelLevel::status;
+    int layer_ = PanelLayer::above;
     bool ignoresMouse_ = true;
     bool composited_ = false;
     bool shapeKnown_ = false;
@@ -141,7 +141,7 @@ public:
     // the mouse: a click there is the application's own, not a click through.
     bool pointerOverOwnInput() const;
 
-    // Puts the panels in the order of their levels (lowest first), each above the last.
+    // Puts the panels in the order of their layers (lowest first), each above the last.
     void restack();
     const std::vector<X11OverlayPanel*>& panels() const { return panels_; }
     void forget(X11OverlayPanel* panel);
