@@ -29,7 +29,17 @@ std::optional<double> wholeNumber(const QString& s) {
 } // namespace
 
 DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, DockHost host, QObject* parent)
-    : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {}
+    : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {
+    QPointer<DockScanner> self(this);
+    dock_.watchPresence([self] {
+        if (self)
+            self->rescanDock();
+    });
+}
+
+QString DockScanner::noDockText() {
+    return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım.");
+}
 
 bool DockScanner::isBottom(const std::optional<QString>& orientation) {
     return !orientation || *orientation == QLatin1String("bottom");
@@ -67,6 +77,26 @@ std::optional<double> DockScanner::dockTop() const {
 void DockScanner::setTracked(bool tracked) { brain_.setDockTracked(tracked); }
 
 void DockScanner::rescanDock() {
+    readDock();
+    Q_EMIT scanned();
+}
+
+void DockScanner::dockMissing(const ScreenInfo& screen) {
+    // No Dock line any more: the screen's bottom edge, all of it.
+    dockCache_.clear();
+    setTracked(false);
+    CatBrain::DockReading reading;
+    reading.scale = brain_.scale;
+    const double s = std::max(reading.scale, 0.1);
+    reading.minX = 70;
+    reading.maxX = std::max(reading.minX + 100, screen.frame.width() / s - 70);
+    brain_.applyDockReading(std::move(reading));
+    if (!toldNoDock_ && host_.inform)
+        host_.inform(noDockText());
+    toldNoDock_ = true;
+}
+
+void DockScanner::readDock() {
     // 1. The cat's screen.
     const std::optional<ScreenInfo> screen = catScreen();
     if (!screen)
@@ -105,20 +135,25 @@ void DockScanner::rescanDock() {
     // 7. The items.
     std::vector<DockItem> items = dock_.readItems();
     if (items.empty()) {
-        setTracked(false);
+        if (!dock_.isRunning())
+            dockMissing(*screen);
+        else
+            setTracked(false);
         return;
     }
     std::stable_sort(items.begin(), items.end(), [](const DockItem& a, const DockItem& b) { return a.minX < b.minX; });
     // 8. Validity.
     const DockItem& first = items.front();
     const DockItem& last = items.back();
-    const bool valid = last.maxX - first.minX > 200 && first.minX >= fMinX - 2 && last.maxX <= fMaxX + 2;
+    const bool valid = (dock_.answersWhole() || last.maxX - first.minX > 200) && first.minX >= fMinX - 2 &&
+                       last.maxX <= fMaxX + 2;
     if (!valid) {
         setTracked(false);
         return;
     }
     // 9.
     setTracked(true);
+    toldNoDock_ = false;
     // 10. The application items.
     std::vector<const DockItem*> apps;
     for (const DockItem& it : items)

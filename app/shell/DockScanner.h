@@ -47,7 +47,9 @@ public:
     DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, DockHost host, QObject* parent = nullptr);
 
     // Reads the Dock and updates everything derived from it (every 3 s, at
-    // start-up, after a screen change and after the Dock moved).
+    // start-up, after a screen change, after the Dock moved and whenever the
+    // Dock program starts or quits). Without a Dock program the cat walks
+    // along its screen's bottom edge, and is told so once.
     void rescanDock();
     // Moves the Dock to the bottom; 2 s later tells `completion` whether it is there.
     void moveDockToBottom(std::function<void(bool)> completion = {});
@@ -77,8 +79,17 @@ public:
     // Whether `badge` is a new badge over `old`.
     static bool isNewBadge(const QString& badge, const QString& old);
 
+    // What the cat says, once, when there is no Dock program to stand on.
+    static QString noDockText();
+
+Q_SIGNALS:
+    // A reading ended (whatever it found): dockCache() may have changed.
+    void scanned();
+
 private:
     void setTracked(bool tracked);
+    void readDock();
+    void dockMissing(const ScreenInfo& screen);
 
     Dock& dock_;
     CatBrain& brain_;
@@ -87,6 +98,7 @@ private:
     std::vector<DockItem> dockCache_;
     QHash<QString, QString> lastBadges_;
     bool badgesPrimed_ = false;
+    bool toldNoDock_ = false;
 };
 
 } // namespace zovaz

@@ -18,6 +18,8 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     // A click reads the pointer where it is now (connected before the click monitor).
     connect(events_.get(), &X11Events::leftButtonPressed, desktop_.get(), &X11Desktop::pointerMoved);
     desktop_->setMotionReported(events_->watchMotion());
+    connect(events_.get(), &X11Events::windowsRestacked, desktop_.get(), &X11Desktop::windowsRestacked);
+    events_->watchStacking();
     clicks_ = std::make_unique<X11ClickMonitor>(*events_, [d = desktop_.get()] { return d->pointerOverOwnInput(); });
     sleep_ = std::make_unique<LogindSleepWatcher>();
     windows_ = std::make_unique<ShellWindowsQt>();

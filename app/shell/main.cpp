@@ -124,16 +124,16 @@ int main(int argc, char** argv) {
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler,
                             dockHostFor(controller, shell.desktop(), [&brain](const QString& text) { brain.say(L10n::translate(text), 6); }));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SystemClock::shared(), &profile);
-    controller.hooks().rescanDock = [&dockScanner, &shell] {
-        dockScanner.rescanDock();
-        // The Dock's band is not part of the screen the cat walks on.
+    controller.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
+    // The Dock's band is not part of the screen the cat walks on; without a Dock there is none.
+    QObject::connect(&dockScanner, &DockScanner::scanned, &shell, [&dockScanner, &shell] {
         std::optional<QRect> band;
         for (const DockItem& it : dockScanner.dockCache()) {
             const QRect r = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height).toAlignedRect();
             band = band ? band->united(r) : r;
         }
         shell.desktop().setDockFrame(band);
-    };
+    });
     controller.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
     controller.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
 
@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
     shell.start();
     catView.start(scheduler); // after the cat's tick: a frame shows the tick just taken
     tray.show();
+    // A right click on the cat opens the same menu (the only way in without a tray).
+    if (X11OverlayPanel* panel = shell.catPanel())
+        QObject::connect(panel, &X11OverlayPanel::contextMenuRequested, &tray,
+                         [&tray](const QPoint& at) { tray.popup(at); });
 
     bool terminated = false;
     auto terminate = [&] {

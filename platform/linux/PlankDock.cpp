@@ -4,6 +4,7 @@
 #include "platform/linux/LauncherEntryBadges.h"
 
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -306,6 +307,9 @@ std::vector<DockItem> PlankDock::readItems() {
     }
     const double pad = std::round(settings.iconSize * std::max(0.0, bottomPadding));
     const std::optional<QRect> frame = dockWindow_ ? dockWindow_() : std::nullopt;
+    // Without its window Plank is still coming up (or going away): no reading.
+    if (dockWindow_ && !frame)
+        return {};
     const bool hasWindow = frame.has_value();
     const QRect window = frame.value_or(QRect());
 
@@ -403,6 +407,16 @@ void PlankDock::openSettings() {
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.startDetached();
+}
+
+void PlankDock::watchPresence(std::function<void()> changed) {
+    presence_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(service), bus_,
+                                                      QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(presence_.get(), &QDBusServiceWatcher::serviceOwnerChanged, presence_.get(),
+                     [changed = std::move(changed)](const QString&, const QString&, const QString&) {
+                         if (changed)
+                             changed();
+                     });
 }
 
 QString PlankDock::explanation() const {

@@ -19,7 +19,11 @@ class X11ShmRing;
 
 // An overlay panel on X11: a frameless ARGB window that never takes the focus,
 // is in no taskbar or pager, is on every desktop and stacks above normal
-// windows. Whether it takes the mouse is its input shape. Without a compositing
+// windows. The window manager does not manage it (override-redirect): a window
+// manager that frames its windows would put a frame around it that takes every
+// click, whatever the panel's own input shape says. So the desktop keeps the
+// panels above the other windows itself. Whether it takes the mouse is its
+// input shape. Without a compositing
 // manager its bounding shape is cut from what it draws, so the transparent parts
 // show what is beneath instead of black.
 //
@@ -59,6 +63,10 @@ public:
     bool isVisible() const override { return QWidget::isVisible(); }
     void mapRaised() override;
     void unmap() override;
+
+Q_SIGNALS:
+    // A right click on the panel where it takes the mouse (Qt's global pixels).
+    void contextMenuRequested(const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -143,6 +151,8 @@ public:
 
     // Puts the panels in the order of their layers (lowest first), each above the last.
     void restack();
+    // Other windows came up or were raised: the panels go back above them.
+    void windowsRestacked(const QList<quint32>& windows);
     const std::vector<X11OverlayPanel*>& panels() const { return panels_; }
     void forget(X11OverlayPanel* panel);
 
@@ -164,6 +174,7 @@ private:
     std::function<void()> screensChanged_;
     bool backgroundOnly_ = false;
     bool composited_ = false;
+    bool restackQueued_ = false;
     std::optional<QRect> dockFrame_;
     bool motionReported_ = false;
     mutable bool pointerStale_ = true;
