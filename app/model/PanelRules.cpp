@@ -44,8 +44,8 @@ double wantedPanelHeight(const CatPose& cat, double visibleHeight) {
     return panelExpanded(cat) ? std::max(380.0, visibleHeight) : 380.0;
 }
 
-int catPanelLevel(const CatPose& cat) {
-    return (cat.panelStage != 0 || cat.dropping) ? PanelLevel::shielding : PanelLevel::status;
+int catPanelLayer(const CatPose& cat) {
+    return (cat.panelStage != 0 || cat.dropping) ? PanelLayer::topmost : PanelLayer::above;
 }
 
 bool framesDiffer(const QRectF& a, const QRectF& b) {

@@ -21,12 +21,13 @@ struct ScreenInfo {
     std::optional<std::uint32_t> displayID; // stable id of the output; none when unknown
 };
 
-// Window levels of the overlay panels. Higher levels stack above lower ones.
-namespace PanelLevel {
-inline constexpr int status = 25;          // the cat panel, normally
-inline constexpr int popUpMenu = 101;      // the icon panel
-inline constexpr int shielding = 2147483630; // the cat panel while it climbs or falls
-} // namespace PanelLevel
+// Stacking layers of the overlay panels (all above ordinary windows); a panel in
+// a higher layer is kept above those in lower ones.
+namespace PanelLayer {
+inline constexpr int above = 25;          // the cat panel, normally
+inline constexpr int menu = 101;          // the icon panel
+inline constexpr int topmost = 2147483630; // the cat panel while it climbs or falls
+} // namespace PanelLayer
 
 // What the overlay's hit tests read of the cat model, in cat coordinates:
 // x from the left edge of the cat's screen, heights upward from the top of the
@@ -76,7 +77,7 @@ double dockBandOf(const ScreenInfo& screen);
 
 bool panelExpanded(const CatPose& cat);
 double wantedPanelHeight(const CatPose& cat, double visibleHeight);
-int catPanelLevel(const CatPose& cat);
+int catPanelLayer(const CatPose& cat);
 // Frames that differ by more than half a point in any edge or size.
 bool framesDiffer(const QRectF& a, const QRectF& b);
 

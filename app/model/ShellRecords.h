@@ -87,11 +87,20 @@ private:
     ToyMode toy_ = ToyMode::none;
 };
 
-// One Dock entry as read from the Dock. Accessibility-style coordinates: x
-// grows right, minYTop is measured downward from the top of the main screen.
+// What a Dock entry is, as DockItem::kind.
+namespace DockItemKind {
+inline const QString application = QStringLiteral("application"); // a launcher (a desktop entry)
+inline const QString trash = QStringLiteral("trash");
+inline const QString docklet = QStringLiteral("docklet");   // Plank's other docklets (clock, ...)
+inline const QString folder = QStringLiteral("folder");
+inline const QString document = QStringLiteral("document");
+} // namespace DockItemKind
+
+// One Dock entry as read from the Dock. Window-list coordinates: x grows
+// right, minYTop is measured downward from the top of the first screen.
 struct DockItem {
     QString title;   // empty when the Dock gives none
-    QString subrole; // "AXApplicationDockItem", "AXTrashDockItem", ...; empty when none
+    QString kind;    // one of DockItemKind; empty when unknown
     double minX = 0;
     double maxX = 0; // minX + width
     double minYTop = 0;

@@ -12,7 +12,7 @@ namespace AppInfo {
 
 inline constexpr const char* shortVersionKey = "ZovazShortVersion";
 inline constexpr const char* buildVersionKey = "ZovazBuildVersion";
-inline constexpr const char* bundleNameKey = "ZovazBundleName";
+inline constexpr const char* displayNameKey = "ZovazDisplayName";
 // The public key that signed updates are checked against.
 inline constexpr const char* updateKey = "ZovazUpdatePublicKey";
 

@@ -22,7 +22,7 @@ void AppTracker::observeApplications() {
 
 Profile& AppTracker::profile() const { return profile_ ? *profile_ : Profile::shared(); }
 
-QString AppTracker::ownBundleID() { return QStringLiteral("zovaz.desktop"); }
+QString AppTracker::ownDesktopId() { return QStringLiteral("zovaz.desktop"); }
 
 const QStringList& AppTracker::largePortionIDs() {
     // The same applications under their macOS bundle identifiers and their
@@ -43,22 +43,22 @@ const QStringList& AppTracker::largePortionIDs() {
     return ids;
 }
 
-int AppTracker::quitPortion(const std::optional<QString>& bundleID) {
-    return bundleID && largePortionIDs().contains(*bundleID) ? 40 : 20;
+int AppTracker::quitPortion(const std::optional<QString>& desktopId) {
+    return desktopId && largePortionIDs().contains(*desktopId) ? 40 : 20;
 }
 
 void AppTracker::snapshotRunningApps() {
     std::map<qint32, Entry> next;
     for (const RunningApp& app : apps_.runningApps())
         if (app.regular)
-            next[app.pid] = Entry{app.name, app.path, app.bundleID};
+            next[app.pid] = Entry{app.name, app.path, app.desktopId};
     regularPIDs_.clear();
     for (const auto& [pid, e] : next)
         regularPIDs_.insert(pid);
     const std::map<qint32, Entry> previous = runningSnapshot_;
     for (const auto& [pid, e] : previous)
         if (!next.contains(pid))
-            handleAppQuit(pid, e.name, e.path, e.bundleID, QStringLiteral("tarama"));
+            handleAppQuit(pid, e.name, e.path, e.desktopId, QStringLiteral("tarama"));
     runningSnapshot_ = std::move(next);
 }
 
@@ -66,7 +66,7 @@ void AppTracker::appLaunched(const RunningApp& app) {
     if (!app.regular)
         return;
     regularPIDs_.insert(app.pid);
-    runningSnapshot_[app.pid] = Entry{app.name, app.path, app.bundleID};
+    runningSnapshot_[app.pid] = Entry{app.name, app.path, app.desktopId};
 }
 
 void AppTracker::appTerminated(const RunningApp& app) {
@@ -78,11 +78,11 @@ void AppTracker::appTerminated(const RunningApp& app) {
     if (!app.regular && !snap && !inApplications)
         return;
     const QString name = !app.name.isEmpty() ? app.name : snap ? snap->name : QString();
-    const std::optional<QString> bundleID = app.bundleID ? app.bundleID : snap ? snap->bundleID : std::nullopt;
-    handleAppQuit(app.pid, name, path, bundleID, QStringLiteral("bildirim"));
+    const std::optional<QString> desktopId = app.desktopId ? app.desktopId : snap ? snap->desktopId : std::nullopt;
+    handleAppQuit(app.pid, name, path, desktopId, QStringLiteral("bildirim"));
 }
 
-void AppTracker::handleAppQuit(qint32 pid, const QString& name, const QString& path, const std::optional<QString>& bundleID,
+void AppTracker::handleAppQuit(qint32 pid, const QString& name, const QString& path, const std::optional<QString>& desktopId,
                                const QString& via) {
     const double now = clock_.now();
     // 1. The same quit from the notification and the scan counts once.
@@ -93,10 +93,10 @@ void AppTracker::handleAppQuit(qint32 pid, const QString& name, const QString& p
     recentQuits_.insert(pid, now);
     runningSnapshot_.erase(pid);
     // 3. Not for ourselves.
-    if (bundleID.value_or(QString()) == ownBundleID())
+    if (desktopId.value_or(QString()) == ownDesktopId())
         return;
     // 4.
-    const int portion = quitPortion(bundleID);
+    const int portion = quitPortion(desktopId);
     // 5. The application's Dock icon.
     std::optional<double> x;
     if (const auto screen = dock_.catScreen()) {

@@ -28,7 +28,7 @@ public:
     struct Entry {
         QString name;
         QString path;
-        std::optional<QString> bundleID;
+        std::optional<QString> desktopId;
         bool operator==(const Entry&) const = default;
     };
 
@@ -45,7 +45,7 @@ public:
     void appLaunched(const RunningApp& app);
     void appTerminated(const RunningApp& app);
     // The reaction to one quit; `via` is "bildirim" (notification) or "tarama" (scan).
-    void handleAppQuit(qint32 pid, const QString& name, const QString& path, const std::optional<QString>& bundleID,
+    void handleAppQuit(qint32 pid, const QString& name, const QString& path, const std::optional<QString>& desktopId,
                        const QString& via);
 
     const QSet<qint32>& regularPIDs() const { return regularPIDs_; }
@@ -53,9 +53,9 @@ public:
     const QHash<qint32, double>& recentQuits() const { return recentQuits_; }
 
     // This application's own bundle identifier (its desktop id).
-    static QString ownBundleID();
+    static QString ownDesktopId();
     // The portion a quit earns: 40 for the applications of the large table, else 20.
-    static int quitPortion(const std::optional<QString>& bundleID);
+    static int quitPortion(const std::optional<QString>& desktopId);
     static const QStringList& largePortionIDs();
 
 private:

@@ -63,8 +63,8 @@ void CatBrainShellCat::startTimers() { brain_.startTimers(); }
 void CatBrainShellCat::saveState() { brain_.saveState(); }
 void CatBrainShellCat::pet() { brain_.pet(); }
 void CatBrainShellCat::startIntro() { brain_.startIntro(); }
-void CatBrainShellCat::macWillSleep() { brain_.willSuspend(); }
-void CatBrainShellCat::macDidWake() { brain_.didResume(); }
+void CatBrainShellCat::prepareForSleep() { brain_.willSuspend(); }
+void CatBrainShellCat::resumeFromSleep() { brain_.didResume(); }
 void CatBrainShellCat::setPointerProvider(std::function<std::optional<QPointF>()> provider) {
     brain_.pointerProvider = std::move(provider);
 }

@@ -43,8 +43,8 @@ public:
     void saveState() override;
     void pet() override;
     void startIntro() override;
-    void macWillSleep() override;
-    void macDidWake() override;
+    void prepareForSleep() override;
+    void resumeFromSleep() override;
     void setPointerProvider(std::function<std::optional<QPointF>()> provider) override;
     void setLayoutChanged(std::function<void()> hook) override;
 

@@ -17,7 +17,7 @@ RunningApps& DockPlatform::runningApps() const { return *x11; }
 
 DockPlatform DockPlatform::create() {
     DockPlatform p;
-    p.x11 = std::make_unique<X11RunningApps>(AppTracker::ownBundleID());
+    p.x11 = std::make_unique<X11RunningApps>(AppTracker::ownDesktopId());
     const QString file = qEnvironmentVariable("ZOVAZ_DOCK_FILE");
     if (!file.isEmpty()) {
         p.dock = std::make_unique<SimulatedDock>(file);

@@ -12,8 +12,8 @@
 namespace zovaz {
 
 namespace {
-const QString kApplication = QStringLiteral("AXApplicationDockItem");
-const QString kTrash = QStringLiteral("AXTrashDockItem");
+const QString& kApplication = DockItemKind::application;
+const QString& kTrash = DockItemKind::trash;
 
 // An optional sign followed by digits.
 std::optional<double> wholeNumber(const QString& s) {
@@ -29,7 +29,17 @@ std::optional<double> wholeNumber(const QString& s) {
 } // namespace
 
 DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, DockHost host, QObject* parent)
-    : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {}
+    : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {
+    QPointer<DockScanner> self(this);
+    dock_.watchPresence([self] {
+        if (self)
+            self->rescanDock();
+    });
+}
+
+QString DockScanner::noDockText() {
+    return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım.");
+}
 
 bool DockScanner::isBottom(const std::optional<QString>& orientation) {
     return !orientation || *orientation == QLatin1String("bottom");
@@ -67,6 +77,26 @@ std::optional<double> DockScanner::dockTop() const {
 void DockScanner::setTracked(bool tracked) { brain_.setDockTracked(tracked); }
 
 void DockScanner::rescanDock() {
+    readDock();
+    Q_EMIT scanned();
+}
+
+void DockScanner::dockMissing(const ScreenInfo& screen) {
+    // No Dock line any more: the screen's bottom edge, all of it.
+    dockCache_.clear();
+    setTracked(false);
+    CatBrain::DockReading reading;
+    reading.scale = brain_.scale;
+    const double s = std::max(reading.scale, 0.1);
+    reading.minX = 70;
+    reading.maxX = std::max(reading.minX + 100, screen.frame.width() / s - 70);
+    brain_.applyDockReading(std::move(reading));
+    if (!toldNoDock_ && host_.inform)
+        host_.inform(noDockText());
+    toldNoDock_ = true;
+}
+
+void DockScanner::readDock() {
     // 1. The cat's screen.
     const std::optional<ScreenInfo> screen = catScreen();
     if (!screen)
@@ -81,15 +111,15 @@ void DockScanner::rescanDock() {
     const bool horizontal = isBottom(dock_.orientation());
     brain_.setDockHorizontal(horizontal);
     if (!horizontal) {
-        if (panelExists() && panelVisible() && host_.orderPanelsOut)
-            host_.orderPanelsOut();
+        if (panelExists() && panelVisible() && host_.unmapPanels)
+            host_.unmapPanels();
         setTracked(false);
         return;
     }
     // 4. Back at the bottom: show the cat again unless the user hid it.
     const bool hidden = host_.userHidden && host_.userHidden();
-    if (!hidden && panelExists() && !panelVisible() && host_.orderPanelsFront)
-        host_.orderPanelsFront();
+    if (!hidden && panelExists() && !panelVisible() && host_.mapPanelsRaised)
+        host_.mapPanelsRaised();
 
     // 5. Permission.
     if (!dock_.mayRead(false)) {
@@ -105,24 +135,29 @@ void DockScanner::rescanDock() {
     // 7. The items.
     std::vector<DockItem> items = dock_.readItems();
     if (items.empty()) {
-        setTracked(false);
+        if (!dock_.isRunning())
+            dockMissing(*screen);
+        else
+            setTracked(false);
         return;
     }
     std::stable_sort(items.begin(), items.end(), [](const DockItem& a, const DockItem& b) { return a.minX < b.minX; });
     // 8. Validity.
     const DockItem& first = items.front();
     const DockItem& last = items.back();
-    const bool valid = last.maxX - first.minX > 200 && first.minX >= fMinX - 2 && last.maxX <= fMaxX + 2;
+    const bool valid = (dock_.answersWhole() || last.maxX - first.minX > 200) && first.minX >= fMinX - 2 &&
+                       last.maxX <= fMaxX + 2;
     if (!valid) {
         setTracked(false);
         return;
     }
     // 9.
     setTracked(true);
+    toldNoDock_ = false;
     // 10. The application items.
     std::vector<const DockItem*> apps;
     for (const DockItem& it : items)
-        if (it.subrole == kApplication)
+        if (it.kind == kApplication)
             apps.push_back(&it);
     // 11. The cat's size.
     CatBrain::DockReading reading;
@@ -145,7 +180,7 @@ void DockScanner::rescanDock() {
     // 13. The trash.
     std::optional<double> trash;
     for (const DockItem& it : items)
-        if (it.subrole == kTrash) {
+        if (it.kind == kTrash) {
             trash = ((it.minX + it.maxX) * 0.5 - fMinX) / s;
             break;
         }
@@ -171,11 +206,11 @@ void DockScanner::rescanDock() {
 void DockScanner::checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale) {
     QHash<QString, QString> current;
     for (const DockItem& it : items)
-        if (it.subrole == kApplication)
+        if (it.kind == kApplication)
             current.insert(it.title, it.badge);
     if (badgesPrimed_) {
         for (const DockItem& it : items) {
-            if (it.subrole != kApplication || it.badge.isEmpty())
+            if (it.kind != kApplication || it.badge.isEmpty())
                 continue;
             if (isNewBadge(it.badge, lastBadges_.value(it.title))) {
                 brain_.reactToBadge(((it.minX + it.maxX) * 0.5 - screenMinX) / std::max(scale, 0.1));
@@ -207,7 +242,7 @@ void DockScanner::recheckDockOrientation(std::function<void(bool)> completion) {
         completion(bottom);
 }
 
-void DockScanner::requestAccessibilityAccess() {
+void DockScanner::detectDock() {
     dock_.mayRead(true);
     if (host_.inform)
         host_.inform(dock_.explanation());

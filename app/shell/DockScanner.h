@@ -31,8 +31,8 @@ struct DockHost {
     std::function<std::optional<QPointF>()> pointer;
     std::function<bool()> catPanelExists;
     std::function<bool()> catPanelVisible;
-    std::function<void()> orderPanelsOut;   // both panels
-    std::function<void()> orderPanelsFront; // both panels, whatever application is active
+    std::function<void()> unmapPanels;   // both panels
+    std::function<void()> mapPanelsRaised; // both panels, whatever application is active
     std::function<bool()> userHidden;
     // Tells the user something (a Turkish base text).
     std::function<void(const QString&)> inform;
@@ -47,14 +47,16 @@ public:
     DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, DockHost host, QObject* parent = nullptr);
 
     // Reads the Dock and updates everything derived from it (every 3 s, at
-    // start-up, after a screen change and after the Dock moved).
+    // start-up, after a screen change, after the Dock moved and whenever the
+    // Dock program starts or quits). Without a Dock program the cat walks
+    // along its screen's bottom edge, and is told so once.
     void rescanDock();
     // Moves the Dock to the bottom; 2 s later tells `completion` whether it is there.
     void moveDockToBottom(std::function<void(bool)> completion = {});
     void recheckDockOrientation(std::function<void(bool)> completion);
     // Nothing to grant on Linux: asks the Dock (which answers at once) and tells
     // the user where the cat's Dock comes from.
-    void requestAccessibilityAccess();
+    void detectDock();
     // Finds the first new badge among the items and lets the cat look at it.
     void checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale);
 
@@ -77,8 +79,17 @@ public:
     // Whether `badge` is a new badge over `old`.
     static bool isNewBadge(const QString& badge, const QString& old);
 
+    // What the cat says, once, when there is no Dock program to stand on.
+    static QString noDockText();
+
+Q_SIGNALS:
+    // A reading ended (whatever it found): dockCache() may have changed.
+    void scanned();
+
 private:
     void setTracked(bool tracked);
+    void readDock();
+    void dockMissing(const ScreenInfo& screen);
 
     Dock& dock_;
     CatBrain& brain_;
@@ -87,6 +98,7 @@ private:
     std::vector<DockItem> dockCache_;
     QHash<QString, QString> lastBadges_;
     bool badgesPrimed_ = false;
+    bool toldNoDock_ = false;
 };
 
 } // namespace zovaz

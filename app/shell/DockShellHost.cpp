@@ -1,12 +1,12 @@
 #include "app/shell/DockShellHost.h"
 
-#include "app/shell/AppDelegate.h"
+#include "app/shell/ShellController.h"
 
 namespace zovaz {
 
-DockHost dockHostFor(AppDelegate& delegate, Desktop& desktop, std::function<void(const QString&)> inform) {
+DockHost dockHostFor(ShellController& controller, Desktop& desktop, std::function<void(const QString&)> inform) {
     DockHost host;
-    host.catScreen = [&delegate] { return delegate.catScreen(); };
+    host.catScreen = [&controller] { return controller.catScreen(); };
     host.firstScreenHeight = [&desktop]() -> std::optional<double> {
         const auto screens = desktop.screens();
         if (screens.empty())
@@ -14,19 +14,19 @@ DockHost dockHostFor(AppDelegate& delegate, Desktop& desktop, std::function<void
         return screens.front().frame.height();
     };
     host.pointer = [&desktop] { return std::optional<QPointF>(desktop.mouseLocation()); };
-    host.catPanelExists = [&delegate] { return delegate.panel() != nullptr; };
-    host.catPanelVisible = [&delegate] { return delegate.panel() && delegate.panel()->isVisible(); };
-    host.orderPanelsOut = [&delegate] {
-        for (OverlayPanel* p : {delegate.panel(), delegate.iconPanel()})
+    host.catPanelExists = [&controller] { return controller.panel() != nullptr; };
+    host.catPanelVisible = [&controller] { return controller.panel() && controller.panel()->isVisible(); };
+    host.unmapPanels = [&controller] {
+        for (OverlayPanel* p : {controller.panel(), controller.iconPanel()})
             if (p)
-                p->orderOut();
+                p->unmap();
     };
-    host.orderPanelsFront = [&delegate] {
-        for (OverlayPanel* p : {delegate.panel(), delegate.iconPanel()})
+    host.mapPanelsRaised = [&controller] {
+        for (OverlayPanel* p : {controller.panel(), controller.iconPanel()})
             if (p)
-                p->orderFront();
+                p->mapRaised();
     };
-    host.userHidden = [&delegate] { return delegate.userHidden(); };
+    host.userHidden = [&controller] { return controller.userHidden(); };
     host.inform = std::move(inform);
     return host;
 }

@@ -4,12 +4,12 @@
 
 namespace zovaz {
 
-class AppDelegate;
+class ShellController;
 class Desktop;
 
-// The Dock reading's view of the shell: the delegate's cat screen, panels and
+// The Dock reading's view of the shell: the controller's cat screen, panels and
 // hidden flag, the desktop's screens and pointer. `inform` shows a text to the
 // user (a Turkish base text). Both must outlive the scanner.
-DockHost dockHostFor(AppDelegate& delegate, Desktop& desktop, std::function<void(const QString&)> inform = {});
+DockHost dockHostFor(ShellController& controller, Desktop& desktop, std::function<void(const QString&)> inform = {});
 
 } // namespace zovaz

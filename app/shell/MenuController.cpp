@@ -3,7 +3,7 @@
 #include "app/cat/CatBrain.h"
 #include "app/profile/Profile.h"
 #include "app/partner/PartnerService.h"
-#include "app/shell/AppDelegate.h"
+#include "app/shell/ShellController.h"
 #include "app/shell/Updater.h"
 #include "platform/core/Defaults.h"
 
@@ -18,9 +18,9 @@ void call(const std::function<void()>& f) {
 }
 } // namespace
 
-MenuController::MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, AppDelegate& delegate,
+MenuController::MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, ShellController& controller,
                                Hooks hooks, QObject* parent)
-    : QObject(parent), brain_(brain), profile_(profile), partner_(partner), delegate_(delegate),
+    : QObject(parent), brain_(brain), profile_(profile), partner_(partner), controller_(controller),
       hooks_(std::move(hooks)) {
     connect(&brain_.menuStats, &MenuStats::changed, this, &MenuController::changed);
     connect(&profile_, &Profile::changed, this, &MenuController::changed);
@@ -64,7 +64,7 @@ void MenuController::trigger(MenuAction action, bool checked) {
     switch (action) {
     case MenuAction::none: break;
     case MenuAction::moveDockToBottom: call(hooks_.moveDockToBottom); break;
-    case MenuAction::openHome: delegate_.openHomeWindow(); break;
+    case MenuAction::openHome: controller_.openHomeWindow(); break;
     case MenuAction::feed: brain_.feed(25); break;
     case MenuAction::pet: brain_.pet(); break;
     case MenuAction::bath: brain_.takeBath(); break;
@@ -78,16 +78,16 @@ void MenuController::trigger(MenuAction action, bool checked) {
     case MenuAction::giftHello: gift(PartnerGift::hello); break;
     case MenuAction::focus: brain_.setFocusMode(checked); break;
     case MenuAction::carrier: setCarrier(checked); break;
-    case MenuAction::openRoom: delegate_.openRoomWindow(); break;
+    case MenuAction::openRoom: controller_.openRoomWindow(); break;
     case MenuAction::showHouse: profile_.setShowHouse(checked); break;
     case MenuAction::addBed: brain_.addFurniture(FurnitureKind::bed); break;
     case MenuAction::addPost: brain_.addFurniture(FurnitureKind::post); break;
     case MenuAction::addTree: brain_.addFurniture(FurnitureKind::tree); break;
     case MenuAction::editing: setEditing(checked); break;
-    case MenuAction::toggleCatVisible: delegate_.toggleCatVisible(); break;
+    case MenuAction::toggleCatVisible: controller_.toggleCatVisible(); break;
     case MenuAction::autoScale: setAutoScale(checked); break;
     case MenuAction::backgroundOnly: profile_.setBackgroundOnly(checked); break;
-    case MenuAction::requestAccess: call(hooks_.requestAccess); break;
+    case MenuAction::detectDock: call(hooks_.detectDock); break;
     case MenuAction::guide: openGuide(); break;
     case MenuAction::checkForUpdates: Updater::checkForUpdatesAction(hooks_.activate); break;
     case MenuAction::quit: call(hooks_.quit); break;
@@ -101,7 +101,7 @@ void MenuController::setEditing(bool on) { brain_.setEditing(on); }
 void MenuController::setAutoScale(bool on) { brain_.setAutoScale(on); }
 
 void MenuController::openGuide() {
-    delegate_.openHomeWindow();
+    controller_.openHomeWindow();
     QPointer<MenuController> self(this);
     brain_.scheduler().after(0.4, [self] {
         if (self)

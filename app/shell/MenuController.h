@@ -8,14 +8,14 @@
 
 namespace zovaz {
 
-class AppDelegate;
+class ShellController;
 class CatBrain;
 class PartnerService;
 class Profile;
 enum class PartnerGift;
 
 // The tray menu's state and actions over the cat, the profile, the partner
-// service and the application delegate. changed() fires whenever one of the
+// service and the shell controller. changed() fires whenever one of the
 // three models the menu reads publishes a change.
 class MenuController final : public QObject {
     Q_OBJECT
@@ -23,14 +23,14 @@ public:
     // What the menu calls outside the cat model; an empty slot does nothing.
     struct Hooks {
         std::function<void()> moveDockToBottom;
-        std::function<void()> requestAccess;
+        std::function<void()> detectDock;
         std::function<bool()> canSendGift;           // false while absent
         std::function<void(PartnerGift)> sendGift;
         std::function<void()> activate;              // brings the application forward
         std::function<void()> quit;
     };
 
-    MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, AppDelegate& delegate, Hooks hooks,
+    MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, ShellController& controller, Hooks hooks,
                    QObject* parent = nullptr);
 
     MenuState state() const;
@@ -51,7 +51,7 @@ private:
     CatBrain& brain_;
     Profile& profile_;
     PartnerService& partner_;
-    AppDelegate& delegate_;
+    ShellController& controller_;
     Hooks hooks_;
 };
 

@@ -33,7 +33,7 @@ std::vector<MenuEntry> buildMenu(const MenuState& s, const Translate& translate)
     std::vector<MenuEntry> m;
     if (!s.dockHorizontal) {
         m.push_back(text(tr("⚠️ Dock yatay (ekranın altında) olmalı")));
-        m.push_back(text(tr("Sistem Ayarları › Masaüstü ve Dock › Ekrandaki konum")));
+        m.push_back(text(tr("Plank ayarları › Görünüm › Konum")));
         m.push_back(item(tr("Dock'u alta al"), MenuAction::moveDockToBottom));
         m.push_back(separator());
     }
@@ -85,7 +85,7 @@ std::vector<MenuEntry> buildMenu(const MenuState& s, const Translate& translate)
                                                   MenuAction::backgroundOnly, s.backgroundOnly),
                                        }));
     if (!s.dockTracked)
-        m.push_back(item(tr("⚠️ Dock'u algıla (izin ver)…"), MenuAction::requestAccess));
+        m.push_back(item(tr("⚠️ Dock'u algıla (izin ver)…"), MenuAction::detectDock));
     m.push_back(separator());
     m.push_back(item(tr("Rehber ve yardım"), MenuAction::guide));
     if (s.updaterReady)

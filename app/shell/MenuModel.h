@@ -56,7 +56,7 @@ enum class MenuAction {
     toggleCatVisible,
     autoScale,
     backgroundOnly,
-    requestAccess,
+    detectDock,
     guide,
     checkForUpdates,
     quit,

@@ -18,23 +18,25 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     // A click reads the pointer where it is now (connected before the click monitor).
     connect(events_.get(), &X11Events::leftButtonPressed, desktop_.get(), &X11Desktop::pointerMoved);
     desktop_->setMotionReported(events_->watchMotion());
+    connect(events_.get(), &X11Events::windowsRestacked, desktop_.get(), &X11Desktop::windowsRestacked);
+    events_->watchStacking();
     clicks_ = std::make_unique<X11ClickMonitor>(*events_, [d = desktop_.get()] { return d->pointerOverOwnInput(); });
     sleep_ = std::make_unique<LogindSleepWatcher>();
     windows_ = std::make_unique<ShellWindowsQt>();
-    delegate_ = std::make_unique<AppDelegate>(
-        cat, AppDelegate::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get()}, std::move(hooks));
+    controller_ = std::make_unique<ShellController>(
+        cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get()}, std::move(hooks));
 }
 
 ShellApp::~ShellApp() {
-    // The delegate owns the panels, which refer to the desktop: it goes first.
-    delegate_.reset();
+    // The controller owns the panels, which refer to the desktop: it goes first.
+    controller_.reset();
 }
 
-X11OverlayPanel* ShellApp::catPanel() const { return static_cast<X11OverlayPanel*>(delegate_->panel()); }
-X11OverlayPanel* ShellApp::iconPanel() const { return static_cast<X11OverlayPanel*>(delegate_->iconPanel()); }
+X11OverlayPanel* ShellApp::catPanel() const { return static_cast<X11OverlayPanel*>(controller_->panel()); }
+X11OverlayPanel* ShellApp::iconPanel() const { return static_cast<X11OverlayPanel*>(controller_->iconPanel()); }
 
 void ShellApp::start() {
-    delegate_->applicationDidFinishLaunching();
+    controller_->start();
     if (catPanel())
         catPanel()->setContent(catContent_);
     if (iconPanel())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/AppDelegate.h"
+#include "app/shell/ShellController.h"
 
 #include <QObject>
 
@@ -19,7 +19,7 @@ class X11OverlayPanel;
 
 // The shell on X11, put together: the desktop and its panels, the compositor
 // watch, the global click, sleep and wake from logind, the application's windows
-// and the delegate that drives them. main() and the window-system tests use it.
+// and the controller that drives them. main() and the window-system tests use it.
 class ShellApp final : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     void setCatContent(OverlayContent* content);
     void setIconContent(OverlayContent* content);
 
-    AppDelegate& delegate() { return *delegate_; }
+    ShellController& controller() { return *controller_; }
     X11Desktop& desktop() { return *desktop_; }
     X11Events& events() { return *events_; }
     ShellWindowsQt& windows() { return *windows_; }
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<X11ClickMonitor> clicks_;
     std::unique_ptr<LogindSleepWatcher> sleep_;
     std::unique_ptr<ShellWindowsQt> windows_;
-    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<ShellController> controller_;
     OverlayContent* catContent_ = nullptr;
     OverlayContent* iconContent_ = nullptr;
 };

@@ -34,8 +34,8 @@ public:
     virtual void saveState() = 0;
     virtual void pet() = 0;
     virtual void startIntro() = 0;
-    virtual void macWillSleep() = 0;
-    virtual void macDidWake() = 0;
+    virtual void prepareForSleep() = 0;
+    virtual void resumeFromSleep() = 0;
 
     virtual void setPointerProvider(std::function<std::optional<QPointF>()> provider) = 0;
     virtual void setLayoutChanged(std::function<void()> hook) = 0;

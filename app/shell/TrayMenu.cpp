@@ -36,6 +36,20 @@ TrayMenu::~TrayMenu() {
 
 void TrayMenu::show() { tray_->show(); }
 
+void TrayMenu::popup(const QPoint& globalPos) {
+    if (menu_->isVisible())
+        return;
+    if (pending_)
+        rebuild();
+    menu_->popup(globalPos);
+}
+
+QString TrayMenu::menuText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return t;
+}
+
 void TrayMenu::invalidate() {
     if (pending_)
         return;
@@ -58,16 +72,16 @@ void TrayMenu::rebuild() {
                 into->addSeparator();
                 break;
             case MenuEntry::Kind::text: {
-                QAction* a = into->addAction(e.text);
+                QAction* a = into->addAction(menuText(e.text));
                 a->setEnabled(false);
                 break;
             }
             case MenuEntry::Kind::submenu:
-                fill(into->addMenu(e.text), e.children);
+                fill(into->addMenu(menuText(e.text)), e.children);
                 break;
             case MenuEntry::Kind::item:
             case MenuEntry::Kind::toggle: {
-                QAction* a = into->addAction(e.text);
+                QAction* a = into->addAction(menuText(e.text));
                 a->setEnabled(e.enabled);
                 if (e.kind == MenuEntry::Kind::toggle) {
                     a->setCheckable(true);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class QPoint;
 class QSystemTrayIcon;
 
 namespace zovaz {
@@ -26,6 +27,11 @@ public:
     ~TrayMenu() override;
 
     void show();
+    // Opens the menu at `globalPos` (screen pixels, Qt's coordinates).
+    void popup(const QPoint& globalPos);
+    // A text as a menu shows it: "&" is a mnemonic marker there, so a literal
+    // one is doubled.
+    static QString menuText(const QString& text);
     // The models changed: rebuild once on the next turn of the event loop.
     void invalidate();
     void rebuild();

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovaz"));
-    QApplication::setApplicationDisplayName(AppInfo::text(AppInfo::main(), AppInfo::bundleNameKey));
+    QApplication::setApplicationDisplayName(AppInfo::text(AppInfo::main(), AppInfo::displayNameKey));
     QApplication::setApplicationVersion(AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     QtSoundOutput sound;
     SoundCenter::setSharedOutput(&sound);
 
-    // The cat is created with the delegate, before the start-up: it has loaded
+    // The cat is created with the controller, before the start-up: it has loaded
     // the saved cat when the start-up starts its timers.
     // The desktop widget (zovaz-widget) hears of new state files on the session bus.
     DBusWidgetHost widgetHost;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     hooks.backgroundOnly = [&profile] { return profile.backgroundOnly(); };
     hooks.onboarded = [&profile] { return profile.onboarded(); };
     ShellApp shell(cat, scheduler, defaults, hooks);
-    AppDelegate& delegate = shell.delegate();
+    ShellController& controller = shell.controller();
     profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
 
     // The cat and its world, drawn from the model; it repaints what changed.
@@ -119,33 +119,33 @@ int main(int argc, char** argv) {
     CatOverlayContent catView(brain, profile, SystemClock::shared());
     shell.setCatContent(&catView);
 
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&delegate] {
-        delegate.applicationShouldHandleReopen();
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&controller] {
+        controller.launchedAgain();
     });
 
     // The Dock the cat lives on (Plank) and the running applications.
     DockPlatform dockPlatform = DockPlatform::create();
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler,
-                            dockHostFor(delegate, shell.desktop(), [&brain](const QString& text) { brain.say(text, 6); }));
+                            dockHostFor(controller, shell.desktop(), [&brain](const QString& text) { brain.say(L10n::translate(text), 6); }));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SystemClock::shared(), &profile);
-    delegate.hooks().rescanDock = [&dockScanner, &shell] {
-        dockScanner.rescanDock();
-        // The Dock's band is not part of the screen the cat walks on.
+    controller.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
+    // The Dock's band is not part of the screen the cat walks on; without a Dock there is none.
+    QObject::connect(&dockScanner, &DockScanner::scanned, &shell, [&dockScanner, &shell] {
         std::optional<QRect> band;
         for (const DockItem& it : dockScanner.dockCache()) {
             const QRect r = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height).toAlignedRect();
             band = band ? band->united(r) : r;
         }
         shell.desktop().setDockFrame(band);
-    };
-    delegate.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
-    delegate.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
+    });
+    controller.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
+    controller.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
 
     MenuController::Hooks menuHooks;
     menuHooks.moveDockToBottom = [&dockScanner] { dockScanner.moveDockToBottom(); };
-    menuHooks.requestAccess = [&dockScanner] { dockScanner.requestAccessibilityAccess(); };
+    menuHooks.detectDock = [&dockScanner] { dockScanner.detectDock(); };
     menuHooks.quit = [] { QApplication::quit(); };
-    MenuController menu(brain, profile, PartnerService::shared(), delegate, menuHooks);
+    MenuController menu(brain, profile, PartnerService::shared(), controller, menuHooks);
     TrayMenu tray([&menu] { return menu.state(); },
                   [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
                   [](const QString& text) { return L10n::translate(text); });
@@ -181,13 +181,17 @@ int main(int argc, char** argv) {
     shell.start();
     catView.start(scheduler); // after the cat's tick: a frame shows the tick just taken
     tray.show();
+    // A right click on the cat opens the same menu (the only way in without a tray).
+    if (X11OverlayPanel* panel = shell.catPanel())
+        QObject::connect(panel, &X11OverlayPanel::contextMenuRequested, &tray,
+                         [&tray](const QPoint& at) { tray.popup(at); });
 
     bool terminated = false;
     auto terminate = [&] {
         if (terminated)
             return;
         terminated = true;
-        delegate.applicationWillTerminate();
+        controller.aboutToQuit();
         defaults.flush();
     };
     gLastSave = terminate;
@@ -195,7 +199,7 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QApplication::aboutToQuit, &app, terminate);
     // Logging out through a session manager: save while the session still waits.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) {
-        delegate.applicationWillTerminate();
+        controller.aboutToQuit();
         defaults.flush();
     });
 

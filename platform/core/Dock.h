@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,13 @@ public:
     virtual void openSettings() = 0;
     // Where the cat's dock comes from, told to the user (a Turkish base text).
     virtual QString explanation() const = 0;
+    // True when a reading is either the whole dock or nothing: such a reading
+    // needs no minimum width to be trusted. A dock that may answer with part
+    // of its items (some of them still unknown) says false.
+    virtual bool answersWhole() const { return false; }
+    // Calls `changed` whenever the dock program starts or quits; a dock that
+    // cannot tell is only seen on the next periodic reading.
+    virtual void watchPresence(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace zovaz

@@ -9,12 +9,12 @@
 namespace zovaz {
 
 // A running application. On Linux its desktop entry stands in for the bundle:
-// `path` is the desktop file and `bundleID` its desktop id.
+// `path` is the desktop file and `desktopId` its desktop id.
 struct RunningApp {
     qint32 pid = 0;
     QString name;                    // empty when unknown
     QString path;                    // empty when there is none
-    std::optional<QString> bundleID; // none when unknown
+    std::optional<QString> desktopId; // none when unknown
     bool regular = true;             // shows ordinary windows (in the task list)
 
     bool operator==(const RunningApp&) const = default;

@@ -13,19 +13,19 @@
 namespace zovaz {
 
 // A borderless, transparent, never-focused window floating over the bottom of
-// the cat's screen. Frames are in screen space (y up); levels as in PanelLevel.
+// the cat's screen. Frames are in screen space (y up); stacking layers as in PanelLayer.
 class OverlayPanel {
 public:
     virtual ~OverlayPanel() = default;
     virtual QRectF frame() const = 0;
     virtual void setFrame(const QRectF& frame) = 0; // moves, resizes and redraws
-    virtual int level() const = 0;
-    virtual void setLevel(int level) = 0;
+    virtual int layer() const = 0;
+    virtual void setLayer(int layer) = 0;
     virtual bool ignoresMouseEvents() const = 0;
     virtual void setIgnoresMouseEvents(bool ignores) = 0;
     virtual bool isVisible() const = 0;
-    virtual void orderFront() = 0;
-    virtual void orderOut() = 0;
+    virtual void mapRaised() = 0;
+    virtual void unmap() = 0;
 };
 
 enum class PanelRole { cat, icon };

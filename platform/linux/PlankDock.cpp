@@ -4,6 +4,7 @@
 #include "platform/linux/LauncherEntryBadges.h"
 
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,9 +22,6 @@
 namespace zovaz {
 
 namespace {
-
-const QString kApplicationSubrole = QStringLiteral("AXApplicationDockItem");
-const QString kTrashSubrole = QStringLiteral("AXTrashDockItem");
 
 // Plank's GtkPositionType as its hover anchors report it.
 enum PlankPosition { Left = 0, Right = 1, Top = 2, Bottom = 3 };
@@ -309,6 +307,9 @@ std::vector<DockItem> PlankDock::readItems() {
     }
     const double pad = std::round(settings.iconSize * std::max(0.0, bottomPadding));
     const std::optional<QRect> frame = dockWindow_ ? dockWindow_() : std::nullopt;
+    // Without its window Plank is still coming up (or going away): no reading.
+    if (dockWindow_ && !frame)
+        return {};
     const bool hasWindow = frame.has_value();
     const QRect window = frame.value_or(QRect());
 
@@ -340,11 +341,11 @@ std::vector<DockItem> PlankDock::readItems() {
         const QUrl url(a.uri);
         if (a.uri.startsWith(QLatin1String("docklet://"))) {
             const QString name = a.uri.mid(10);
-            item.subrole = name == QLatin1String("trash") ? kTrashSubrole : QStringLiteral("AXDockletDockItem");
+            item.kind = name == QLatin1String("trash") ? DockItemKind::trash : DockItemKind::docklet;
             item.title = name == QLatin1String("trash") ? QStringLiteral("Trash") : name;
         } else if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".desktop"))) {
             const QString path = url.toLocalFile();
-            item.subrole = kApplicationSubrole;
+            item.kind = DockItemKind::application;
             item.url = url;
             const auto entry = DesktopEntry::read(path);
             item.title = entry && !entry->name.isEmpty() ? entry->name : QFileInfo(path).completeBaseName();
@@ -352,7 +353,7 @@ std::vector<DockItem> PlankDock::readItems() {
                 item.badge = badges_->badgeFor(DesktopEntry::idForPath(path));
         } else {
             const QFileInfo info(url.toLocalFile());
-            item.subrole = info.isDir() ? QStringLiteral("AXFolderDockItem") : QStringLiteral("AXDocumentDockItem");
+            item.kind = info.isDir() ? DockItemKind::folder : DockItemKind::document;
             item.title = info.fileName();
             if (url.isValid())
                 item.url = url;
@@ -406,6 +407,16 @@ void PlankDock::openSettings() {
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.startDetached();
+}
+
+void PlankDock::watchPresence(std::function<void()> changed) {
+    presence_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(service), bus_,
+                                                      QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(presence_.get(), &QDBusServiceWatcher::serviceOwnerChanged, presence_.get(),
+                     [changed = std::move(changed)](const QString&, const QString&, const QString&) {
+                         if (changed)
+                             changed();
+                     });
 }
 
 QString PlankDock::explanation() const {

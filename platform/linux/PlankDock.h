@@ -11,6 +11,7 @@
 #include <optional>
 
 typedef struct _GSettings GSettings;
+class QDBusServiceWatcher;
 
 namespace zovaz {
 
@@ -49,6 +50,10 @@ public:
     bool restart() override;
     void openSettings() override;
     QString explanation() const override;
+    // Plank answers with all its items and its window, or not at all.
+    bool answersWhole() const override { return true; }
+    // Plank's bus name gaining or losing its owner (NameOwnerChanged).
+    void watchPresence(std::function<void()> changed) override;
 
     // The process that owns Plank's bus name; 0 when none.
     qint64 plankPid() const;
@@ -90,6 +95,7 @@ private:
     };
     mutable std::unique_ptr<GSettings, SettingsDeleter> settings_;
     mutable bool settingsLookedUp_ = false;
+    std::unique_ptr<QDBusServiceWatcher> presence_;
 };
 
 } // namespace zovaz

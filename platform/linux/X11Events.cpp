@@ -123,16 +123,40 @@ bool X11Events::watchMotion() {
     return motion_;
 }
 
+void X11Events::watchStacking() {
+    if (!conn_ || stacking_)
+        return;
+    stacking_ = true;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn_);
+}
+
 void X11Events::readEvents() {
     if (!conn_)
         return;
     for (;;) {
         bool recheck = false;
         bool moved = false;
+        QList<quint32> restacked;
         while (xcb_generic_event_t* ev = xcb_poll_for_event(conn_)) {
             const uint8_t type = ev->response_type & 0x7f;
             if (xfixesEvent_ && type == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
                 recheck = true;
+            } else if (type == XCB_MAP_NOTIFY) {
+                auto* m = reinterpret_cast<xcb_map_notify_event_t*>(ev);
+                if (m->event == root_ && !restacked.contains(m->window))
+                    restacked.push_back(m->window);
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                // Only a change of place in the stacking order: moves and resizes
+                // keep the sibling below the window.
+                auto* cfg = reinterpret_cast<xcb_configure_notify_event_t*>(ev);
+                auto& below = belowSibling_[cfg->window];
+                if (cfg->event == root_ && below != cfg->above_sibling && !restacked.contains(cfg->window))
+                    restacked.push_back(cfg->window);
+                below = cfg->above_sibling;
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                belowSibling_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(ev)->window);
             } else if (type == XCB_GE_GENERIC) {
                 auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(ev);
                 if (ge->extension == xinputOpcode_ && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
@@ -147,6 +171,8 @@ void X11Events::readEvents() {
         }
         if (moved)
             Q_EMIT pointerMoved();
+        if (!restacked.isEmpty())
+            Q_EMIT windowsRestacked(restacked);
         if (xcb_connection_has_error(conn_)) {
             notifier_->setEnabled(false);
             return;

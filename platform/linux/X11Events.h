@@ -2,9 +2,11 @@
 
 #include "platform/core/ShellSeams.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
+#include <unordered_map>
 
 struct xcb_connection_t;
 class QSocketNotifier;
@@ -15,7 +17,8 @@ namespace zovaz {
 // Qt does not report: whether a compositing manager runs (the owner of the
 // _NET_WM_CM_Sn selection, followed as it comes and goes) and left button
 // presses anywhere on the desktop (XInput2 raw events on the root window; no grab,
-// so every application keeps its clicks).
+// so every application keeps its clicks), and windows mapped or restacked at the
+// top level (so the overlay can go back above them).
 class X11Events final : public QObject {
     Q_OBJECT
 public:
@@ -29,12 +32,17 @@ public:
     bool watchButtons();
     // Starts the raw motion events (pointerMoved); false without XInput 2.
     bool watchMotion();
+    // Starts the top-level stacking reports (windowsRestacked).
+    void watchStacking();
 
 Q_SIGNALS:
     void compositedChanged(bool composited);
     void leftButtonPressed();
     // The pointer moved (at most once per batch of events read).
     void pointerMoved();
+    // These top-level windows were mapped or changed their place in the stacking
+    // order (one report per batch of events read).
+    void windowsRestacked(const QList<quint32>& windows);
 
 private:
     void readEvents();
@@ -49,6 +57,8 @@ private:
     uint8_t xinputOpcode_ = 0;
     bool buttons_ = false;
     bool motion_ = false;
+    bool stacking_ = false;
+    std::unordered_map<uint32_t, uint32_t> belowSibling_; // top-level window -> the one beneath it
     bool xiReady_ = false;
     bool composited_ = false;
 };

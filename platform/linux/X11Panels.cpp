@@ -65,7 +65,8 @@ std::vector<xcb_rectangle_t> deviceRects(const QRegion& region, double dpr) {
 
 X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRectF& frame)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint |
+                           Qt::X11BypassWindowManagerHint),
       desktop_(desktop), role_(role), composited_(desktop.composited()) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_PaintOnScreen); // no backing store: the server keeps the picture
@@ -91,11 +92,10 @@ void X11OverlayPanel::setWindowProperties() {
     if (!c)
         return;
     const xcb_window_t w = static_cast<xcb_window_t>(winId());
-    // A dock-type window: no decoration, no focus, no taskbar entry for most window managers.
+    // Unmanaged, but described for compositors and tools that read the hints:
+    // a dock-type window, on every desktop, in no taskbar or pager, above.
     const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
-    // Every desktop, no taskbar, no pager, above normal windows. Set before the window
-    // is mapped, the window manager reads them when it takes the window.
     const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_STICKY"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                  atom(c, "_NET_WM_STATE_SKIP_PAGER"), atom(c, "_NET_WM_STATE_ABOVE")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
@@ -147,8 +147,8 @@ void X11OverlayPanel::setFrame(const QRectF& f) {
         setGeometry(g);
 }
 
-void X11OverlayPanel::setLevel(int level) {
-    level_ = level;
+void X11OverlayPanel::setLayer(int layer) {
+    layer_ = layer;
     desktop_.restack();
 }
 
@@ -159,12 +159,12 @@ void X11OverlayPanel::setIgnoresMouseEvents(bool ignores) {
     applyInputShape();
 }
 
-void X11OverlayPanel::orderFront() {
+void X11OverlayPanel::mapRaised() {
     show();
     desktop_.restack();
 }
 
-void X11OverlayPanel::orderOut() { hide(); }
+void X11OverlayPanel::unmap() { hide(); }
 
 void X11OverlayPanel::applyInputShape() {
     xcb_connection_t* c = qtConnection();
@@ -373,16 +373,21 @@ void X11OverlayPanel::flushNow() {
     xcb_flush(c);
 }
 
+// The content sees the left button only; the right one asks for the menu.
 void X11OverlayPanel::mousePressEvent(QMouseEvent* e) {
-    if (content_)
+    if (e->button() == Qt::RightButton) {
+        Q_EMIT contextMenuRequested(e->globalPosition().toPoint());
+        return;
+    }
+    if (content_ && e->button() == Qt::LeftButton)
         content_->mousePressed(e->position());
 }
 void X11OverlayPanel::mouseMoveEvent(QMouseEvent* e) {
-    if (content_)
+    if (content_ && (e->buttons() == Qt::NoButton || (e->buttons() & Qt::LeftButton)))
         content_->mouseMoved(e->position());
 }
 void X11OverlayPanel::mouseReleaseEvent(QMouseEvent* e) {
-    if (content_)
+    if (content_ && e->button() == Qt::LeftButton)
         content_->mouseReleased(e->position());
 }
 
@@ -593,9 +598,23 @@ void X11Desktop::setComposited(bool composited) {
     Q_EMIT compositedChanged(composited);
 }
 
+void X11Desktop::windowsRestacked(const QList<quint32>& windows) {
+    const bool others = std::any_of(windows.begin(), windows.end(), [](quint32 w) { return !QWidget::find(WId(w)); });
+    if (!others || restackQueued_)
+        return;
+    restackQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        restackQueued_ = false;
+        restack();
+    }, Qt::QueuedConnection);
+}
+
 void X11Desktop::restack() {
+    // An open menu of ours stays above the panels.
+    if (QApplication::activePopupWidget())
+        return;
     std::vector<X11OverlayPanel*> order = panels_;
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->level() < b->level(); });
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer() < b->layer(); });
     for (auto* p : order)
         if (p->QWidget::isVisible())
             p->raise();

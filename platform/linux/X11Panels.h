@@ -19,7 +19,11 @@ class X11ShmRing;
 
 // An overlay panel on X11: a frameless ARGB window that never takes the focus,
 // is in no taskbar or pager, is on every desktop and stacks above normal
-// windows. Whether it takes the mouse is its input shape. Without a compositing
+// windows. The window manager does not manage it (override-redirect): a window
+// manager that frames its windows would put a frame around it that takes every
+// click, whatever the panel's own input shape says. So the desktop keeps the
+// panels above the other windows itself. Whether it takes the mouse is its
+// input shape. Without a compositing
 // manager its bounding shape is cut from what it draws, so the transparent parts
 // show what is beneath instead of black.
 //
@@ -52,13 +56,17 @@ public:
     // OverlayPanel
     QRectF frame() const override;
     void setFrame(const QRectF& frame) override;
-    int level() const override { return level_; }
-    void setLevel(int level) override;
+    int layer() const override { return layer_; }
+    void setLayer(int layer) override;
     bool ignoresMouseEvents() const override { return ignoresMouse_; }
     void setIgnoresMouseEvents(bool ignores) override;
     bool isVisible() const override { return QWidget::isVisible(); }
-    void orderFront() override;
-    void orderOut() override;
+    void mapRaised() override;
+    void unmap() override;
+
+Q_SIGNALS:
+    // A right click on the panel where it takes the mouse (Qt's global pixels).
+    void contextMenuRequested(const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,7 +88,7 @@ private:
     X11Desktop& desktop_;
     PanelRole role_;
     QPointer<OverlayContent> content_;
-    int level_ = PanelLevel::status;
+    int layer_ = PanelLayer::above;
     bool ignoresMouse_ = true;
     bool composited_ = false;
     bool shapeKnown_ = false;
@@ -141,8 +149,10 @@ public:
     // the mouse: a click there is the application's own, not a click through.
     bool pointerOverOwnInput() const;
 
-    // Puts the panels in the order of their levels (lowest first), each above the last.
+    // Puts the panels in the order of their layers (lowest first), each above the last.
     void restack();
+    // Other windows came up or were raised: the panels go back above them.
+    void windowsRestacked(const QList<quint32>& windows);
     const std::vector<X11OverlayPanel*>& panels() const { return panels_; }
     void forget(X11OverlayPanel* panel);
 
@@ -164,6 +174,7 @@ private:
     std::function<void()> screensChanged_;
     bool backgroundOnly_ = false;
     bool composited_ = false;
+    bool restackQueued_ = false;
     std::optional<QRect> dockFrame_;
     bool motionReported_ = false;
     mutable bool pointerStale_ = true;

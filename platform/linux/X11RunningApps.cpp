@@ -29,8 +29,8 @@ struct Freed {
 
 } // namespace
 
-X11RunningApps::X11RunningApps(QString ownBundleID, QObject* parent)
-    : RunningApps(parent), ownBundleID_(std::move(ownBundleID)) {
+X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent)
+    : RunningApps(parent), ownDesktopId_(std::move(ownDesktopId)) {
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     if (!c || xcb_connection_has_error(c)) {
@@ -291,12 +291,12 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
         if (auto e = entries_.entryFor(p, seen.instance, seen.klass)) {
             app.name = e->name;
             app.path = e->path;
-            app.bundleID = e->id;
+            app.desktopId = e->id;
         } else {
             app.name = QString::fromUtf8(seen.klass.isEmpty() ? seen.instance : seen.klass);
         }
         if (p == self)
-            app.bundleID = ownBundleID_;
+            app.desktopId = ownDesktopId_;
         apps[p] = app;
     }
     entries_.forgetUnasked();

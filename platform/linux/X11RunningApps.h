@@ -24,8 +24,8 @@ namespace zovaz {
 class X11RunningApps final : public RunningApps {
     Q_OBJECT
 public:
-    // `ownBundleID` is given to this process's own windows.
-    explicit X11RunningApps(QString ownBundleID, QObject* parent = nullptr);
+    // `ownDesktopId` is given to this process's own windows.
+    explicit X11RunningApps(QString ownDesktopId, QObject* parent = nullptr);
     ~X11RunningApps() override;
 
     bool connected() const { return connection_ != nullptr; }
@@ -60,7 +60,7 @@ private:
     std::vector<unsigned> clientWindows();
     void readWindows();
 
-    QString ownBundleID_;
+    QString ownDesktopId_;
     xcb_connection_t* connection_ = nullptr;
     unsigned root_ = 0;
     QSocketNotifier* notifier_ = nullptr;

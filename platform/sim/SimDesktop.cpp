@@ -15,19 +15,19 @@ void SimPanel::setFrame(const QRectF& f) {
     frame_ = f;
     ++frameSets;
 }
-void SimPanel::setLevel(int level) {
-    level_ = level;
-    ++levelSets;
+void SimPanel::setLayer(int layer) {
+    layer_ = layer;
+    ++layerSets;
 }
 void SimPanel::setIgnoresMouseEvents(bool ignores) {
     ignores_ = ignores;
     ++mouseSets;
 }
-void SimPanel::orderFront() {
+void SimPanel::mapRaised() {
     visible_ = true;
     note(QStringLiteral("front"));
 }
-void SimPanel::orderOut() {
+void SimPanel::unmap() {
     visible_ = false;
     note(QStringLiteral("out"));
 }

@@ -18,23 +18,23 @@ public:
     SimPanel(PanelRole role, const QRectF& frame, QStringList* log) : role(role), frame_(frame), log_(log) {}
     QRectF frame() const override { return frame_; }
     void setFrame(const QRectF& f) override;
-    int level() const override { return level_; }
-    void setLevel(int level) override;
+    int layer() const override { return layer_; }
+    void setLayer(int layer) override;
     bool ignoresMouseEvents() const override { return ignores_; }
     void setIgnoresMouseEvents(bool ignores) override;
     bool isVisible() const override { return visible_; }
-    void orderFront() override;
-    void orderOut() override;
+    void mapRaised() override;
+    void unmap() override;
 
     const PanelRole role;
     int frameSets = 0;
-    int levelSets = 0;
+    int layerSets = 0;
     int mouseSets = 0;
 
 private:
     void note(const QString& what);
     QRectF frame_;
-    int level_ = PanelLevel::status;
+    int layer_ = PanelLayer::above;
     bool ignores_ = true;
     bool visible_ = false;
     QStringList* log_;

@@ -16,7 +16,7 @@ namespace {
 DockItem itemFromJson(const QJsonObject& o) {
     DockItem item;
     item.title = o.value(QStringLiteral("title")).toString();
-    item.subrole = o.value(QStringLiteral("subrole")).toString();
+    item.kind = o.value(QStringLiteral("kind")).toString();
     item.minX = o.value(QStringLiteral("minX")).toDouble();
     item.maxX = o.value(QStringLiteral("maxX")).toDouble(item.minX);
     item.minYTop = o.value(QStringLiteral("minYTop")).toDouble();

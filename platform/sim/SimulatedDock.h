@@ -10,7 +10,7 @@ namespace zovaz {
 // A dock described by a JSON file, for tests and for machines without Plank:
 //
 //   { "running": true, "trusted": true, "orientation": "bottom",
-//     "items": [ { "title": "Files", "subrole": "AXApplicationDockItem",
+//     "items": [ { "title": "Files", "kind": "application",
 //                  "minX": 300, "maxX": 348, "minYTop": 840, "height": 48,
 //                  "url": "file:///usr/share/applications/files.desktop",
 //                  "badge": "2" } ] }

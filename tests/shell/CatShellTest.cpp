@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/shell/ShellController.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/MenuController.h"
 #include "platform/sim/SimDesktop.h"
@@ -36,10 +36,10 @@ TEST(CatSleep, EnergyIsCreditedAt180AnHour) {
         b.focusMode = c.focus;
         b.energy = c.energy;
         if (c.asleep >= 0) {
-            s.cat.macWillSleep();
+            s.cat.prepareForSleep();
             s.clock.advance(c.asleep);
         }
-        s.cat.macDidWake();
+        s.cat.resumeFromSleep();
         EXPECT_NEAR(b.energy, c.expected, 1e-9) << c.name;
         EXPECT_FALSE(b.suspendStart.has_value()) << c.name;
         EXPECT_EQ(b.lastTick, s.clock.now()) << c.name << ": the next tick does not see the night";
@@ -50,12 +50,12 @@ TEST(CatSleep, SleepsAndSavesThenSitsOnWaking) {
     CatShell s;
     CatBrain& b = *s.brain;
     b.energy = 33;
-    s.cat.macWillSleep();
+    s.cat.prepareForSleep();
     EXPECT_EQ(b.state, CatState::sleeping);
     EXPECT_EQ(b.sleepUntil, Clock::distantFuture);
     EXPECT_NEAR(s.defaults.real("energy"), 33, 1e-9) << "saved before the machine sleeps";
     s.clock.advance(600);
-    s.cat.macDidWake();
+    s.cat.resumeFromSleep();
     EXPECT_EQ(b.state, CatState::sitting);
     EXPECT_NEAR(b.stateUntil - s.clock.now(), 2.0, 1e-9);
     EXPECT_NEAR(s.defaults.real("energy"), 33, 1e-9) << "waking does not save";
@@ -65,11 +65,11 @@ TEST(CatSleep, SleepsAndSavesThenSitsOnWaking) {
     f.brain->focusMode = true;
     const CatState before = f.brain->state;
     f.brain->energy = 12;
-    f.cat.macWillSleep();
+    f.cat.prepareForSleep();
     EXPECT_EQ(f.brain->state, before);
     EXPECT_NEAR(f.defaults.real("energy"), 12, 1e-9);
     f.clock.advance(60);
-    f.cat.macDidWake();
+    f.cat.resumeFromSleep();
     EXPECT_EQ(f.brain->state, before);
 }
 
@@ -103,7 +103,7 @@ TEST(CatShellView, PoseReadsTheModel) {
 struct MenuShell : CatShell {
     SimDesktop desktop;
     SimWindows windows;
-    AppDelegate app{cat, {desktop, windows, scheduler, defaults, nullptr, nullptr}};
+    ShellController app{cat, {desktop, windows, scheduler, defaults, nullptr, nullptr}};
     MenuController menu{*brain, profile, partner, app, {}};
 };
 

@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(std::atoi(argv[1])), int16_t(std::atoi(argv[2])),
                       uint16_t(std::atoi(argv[3])), uint16_t(std::atoi(argv[4])), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    // The place is the user's choice: window managers keep it.
+    uint32_t hints[18] = {1 | 2 | 4 | 8}; // USPosition, USSize, PPosition, PSize
+    for (int i = 0; i < 4; ++i)
+        hints[1 + i] = uint32_t(std::atoi(argv[1 + i]));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_map_window(c, w);
     xcb_flush(c);
     bool ready = false;

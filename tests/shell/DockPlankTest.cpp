@@ -107,7 +107,7 @@ TEST_F(PlankDockTest, ReadsTheItemsWherePlankDrawsThem) {
         SCOPED_TRACE(titles[int(i)].toStdString());
         const DockItem& it = items[i];
         EXPECT_EQ(it.title, titles[int(i)]);
-        EXPECT_EQ(it.subrole, i < 3 ? QStringLiteral("AXApplicationDockItem") : QStringLiteral("AXTrashDockItem"));
+        EXPECT_EQ(it.kind, i < 3 ? DockItemKind::application : DockItemKind::trash);
         EXPECT_EQ(it.url, i < 3 ? QUrl(uris[int(i)]) : QUrl());
         // Centred on Plank's own anchor, one icon wide and high, standing in its window.
         EXPECT_DOUBLE_EQ((it.minX + it.maxX) / 2, hover(uris[int(i)]).x());
@@ -248,8 +248,8 @@ struct PlankWorld {
                            .pointer = {},
                            .catPanelExists = {},
                            .catPanelVisible = {},
-                           .orderPanelsOut = {},
-                           .orderPanelsFront = {},
+                           .unmapPanels = {},
+                           .mapPanelsRaised = {},
                            .userHidden = {},
                            .inform = {}}) {}
 };
@@ -328,7 +328,7 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     ASSERT_TRUE(PlankSession::waitFor([&] { return tracker.regularPIDs().contains(pid); }, 10000)); // the launch, as X11 tells it
     const auto& seen = tracker.runningSnapshot().at(pid);
     EXPECT_EQ(seen.name, QStringLiteral("Gamma"));
-    EXPECT_EQ(seen.bundleID, QStringLiteral("zovaz-gamma.desktop"));
+    EXPECT_EQ(seen.desktopId, QStringLiteral("zovaz-gamma.desktop"));
 
     gamma.terminate();
     ASSERT_TRUE(gamma.waitForFinished(5000));

@@ -14,20 +14,20 @@ using namespace zovaz::test;
 
 namespace {
 
-const QString kApp = QStringLiteral("AXApplicationDockItem");
-const QString kTrash = QStringLiteral("AXTrashDockItem");
+const QString kApp = DockItemKind::application;
+const QString kTrash = DockItemKind::trash;
 
 // Window-list space on a 900-point-high screen: the icons stand 6 points above its bottom.
-DockItem item(const QString& title, double minX, double width, const QString& subrole = kApp, const QString& badge = {},
+DockItem item(const QString& title, double minX, double width, const QString& kind = kApp, const QString& badge = {},
               bool withUrl = true) {
     DockItem it;
     it.title = title;
-    it.subrole = subrole;
+    it.kind = kind;
     it.minX = minX;
     it.maxX = minX + width;
     it.minYTop = 836;
     it.height = 58;
-    if (withUrl && subrole == kApp)
+    if (withUrl && kind == kApp)
         it.url = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/") + title.toLower() + QStringLiteral(".desktop"));
     it.badge = badge;
     return it;
@@ -42,7 +42,7 @@ struct DockWorld {
     std::optional<ScreenInfo> screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
     std::optional<QPointF> pointer = QPointF(800, 500);
     bool panelExists = true, panelVisible = true, userHidden = false;
-    int orderedOut = 0, orderedFront = 0;
+    int unmapped = 0, mappedRaised = 0;
     QStringList told;
     DockScanner scanner{dock, *cat, f.scheduler, host()};
 
@@ -53,8 +53,8 @@ struct DockWorld {
             .pointer = [this] { return pointer; },
             .catPanelExists = [this] { return panelExists; },
             .catPanelVisible = [this] { return panelVisible; },
-            .orderPanelsOut = [this] { ++orderedOut; panelVisible = false; },
-            .orderPanelsFront = [this] { ++orderedFront; panelVisible = true; },
+            .unmapPanels = [this] { ++unmapped; panelVisible = false; },
+            .mapPanelsRaised = [this] { ++mappedRaised; panelVisible = true; },
             .userHidden = [this] { return userHidden; },
             .inform = [this](const QString& t) { told << t; },
         };
@@ -172,13 +172,13 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     EXPECT_TRUE(w.cat->dockIcons.empty());
     EXPECT_FALSE(w.cat->menuStats.dockHorizontal());
     EXPECT_FALSE(w.cat->menuStats.dockTracked());
-    EXPECT_EQ(w.orderedOut, 1);
+    EXPECT_EQ(w.unmapped, 1);
     w.scanner.rescanDock(); // already out: not again
-    EXPECT_EQ(w.orderedOut, 1);
+    EXPECT_EQ(w.unmapped, 1);
 
     w.dock.setOrientationValue(std::nullopt); // never set: the bottom
     w.scanner.rescanDock();
-    EXPECT_EQ(w.orderedFront, 1);
+    EXPECT_EQ(w.mappedRaised, 1);
     EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
     EXPECT_TRUE(w.cat->menuStats.dockTracked());
     EXPECT_EQ(w.cat->dockIcons.size(), 5u);
@@ -187,7 +187,7 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     w.userHidden = true;
     w.panelVisible = false;
     w.scanner.rescanDock();
-    EXPECT_EQ(w.orderedFront, 1);
+    EXPECT_EQ(w.mappedRaised, 1);
 }
 
 TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
@@ -337,7 +337,7 @@ TEST(DockMove, MovesTheDockToTheBottomAndChecksTwoSecondsLater) {
 
 TEST(DockMove, AskingForAccessExplainsWhereTheDockComesFrom) {
     DockWorld w;
-    w.scanner.requestAccessibilityAccess();
+    w.scanner.detectDock();
     EXPECT_EQ(w.dock.prompts(), 1);
     EXPECT_EQ(w.told, QStringList{w.dock.explanation()});
 }
@@ -425,7 +425,7 @@ TEST(AppQuits, PortionIconAndTheAppsOwnQuit) {
     }
 
     AppWorld w;
-    w.tracker.handleAppQuit(5, QStringLiteral("Zovaz"), {}, AppTracker::ownBundleID(), QStringLiteral("bildirim"));
+    w.tracker.handleAppQuit(5, QStringLiteral("Zovaz"), {}, AppTracker::ownDesktopId(), QStringLiteral("bildirim"));
     EXPECT_EQ(w.quits(), 0);
     EXPECT_TRUE(w.cat->fishes->empty());
     EXPECT_EQ(w.cat->menuStats.lastQuit(), QStringLiteral("henüz yok"));

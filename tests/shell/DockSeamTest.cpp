@@ -118,8 +118,8 @@ TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dock.json"));
     writeFile(path, R"({"orientation": "bottom", "items": [
-        {"title": "Trash", "subrole": "AXTrashDockItem", "minX": 900, "maxX": 948, "minYTop": 840, "height": 48},
-        {"title": "Files", "subrole": "AXApplicationDockItem", "minX": 300, "maxX": 348, "minYTop": 840, "height": 48,
+        {"title": "Trash", "kind": "trash", "minX": 900, "maxX": 948, "minYTop": 840, "height": 48},
+        {"title": "Files", "kind": "application", "minX": 300, "maxX": 348, "minYTop": 840, "height": 48,
          "url": "file:///usr/share/applications/files.desktop", "badge": "2"}]})");
     SimulatedDock dock(path);
     EXPECT_TRUE(dock.loaded());

@@ -151,10 +151,10 @@ TEST_F(X11RunningAppsTest, MatchesWindowsToTheirDesktopEntries) {
         EXPECT_TRUE(app.regular);
         EXPECT_EQ(app.name, QString::fromUtf8(c.name));
         if (*c.id) {
-            EXPECT_EQ(app.bundleID, QString::fromUtf8(c.id));
+            EXPECT_EQ(app.desktopId, QString::fromUtf8(c.id));
             EXPECT_EQ(app.path, dir.filePath(QStringLiteral("applications/")) + QString::fromUtf8(c.id));
         } else {
-            EXPECT_EQ(app.bundleID, std::nullopt);
+            EXPECT_EQ(app.desktopId, std::nullopt);
             EXPECT_TRUE(app.path.isEmpty());
         }
     }
@@ -165,7 +165,7 @@ TEST_F(X11RunningAppsTest, TellsLaunchesAndQuits) {
     const qint32 pid = qint32(p->processId());
     ASSERT_TRUE(waitFor([&] { return !launched.empty(); }));
     EXPECT_EQ(launched.front().pid, pid);
-    EXPECT_EQ(launched.front().bundleID, QStringLiteral("org.example.Lettuce.desktop"));
+    EXPECT_EQ(launched.front().desktopId, QStringLiteral("org.example.Lettuce.desktop"));
     EXPECT_TRUE(ended.empty());
 
     p->terminate();
@@ -182,12 +182,12 @@ TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
     const qint32 pid = qint32(p->processId());
     ASSERT_TRUE(waitFor([&] { return find(pid).has_value(); }));
     EXPECT_EQ(find(pid)->name, QStringLiteral("Newcomer"));
-    EXPECT_EQ(find(pid)->bundleID, std::nullopt);
+    EXPECT_EQ(find(pid)->desktopId, std::nullopt);
 
     // An entry installed while the application runs.
     entry(QStringLiteral("org.example.Newcomer"), QStringLiteral("Fresh"), {});
     ASSERT_TRUE(find(pid));
-    EXPECT_EQ(find(pid)->bundleID, QStringLiteral("org.example.Newcomer.desktop"));
+    EXPECT_EQ(find(pid)->desktopId, QStringLiteral("org.example.Newcomer.desktop"));
     EXPECT_EQ(find(pid)->name, QStringLiteral("Fresh"));
 
     // Changes of the window, seen as soon as the server has made them.
@@ -201,7 +201,7 @@ TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
     const std::string cls("lettuce\0Lettuce\0", 16);
     x.set(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, cls.data(), uint32_t(cls.size()));
     ASSERT_TRUE(find(pid));
-    EXPECT_EQ(find(pid)->bundleID, QStringLiteral("org.example.Lettuce.desktop"));
+    EXPECT_EQ(find(pid)->desktopId, QStringLiteral("org.example.Lettuce.desktop"));
     const uint32_t nobody = 0;
     x.set(w, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, &nobody, 1);
     EXPECT_FALSE(find(pid));

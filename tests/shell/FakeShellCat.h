@@ -29,8 +29,8 @@ public:
     void saveState() override { note("cat save"); ++saves; }
     void pet() override { note("pet"); ++pets; }
     void startIntro() override { note("intro"); }
-    void macWillSleep() override { note("cat will sleep"); }
-    void macDidWake() override { note("cat did wake"); }
+    void prepareForSleep() override { note("cat will sleep"); }
+    void resumeFromSleep() override { note("cat did wake"); }
     void setPointerProvider(std::function<std::optional<QPointF>()> f) override { pointer = std::move(f); note("pointer provider"); }
     void setLayoutChanged(std::function<void()> f) override { layoutChanged = std::move(f); note("layout hook"); }
 

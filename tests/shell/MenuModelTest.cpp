@@ -40,7 +40,7 @@ TEST(MenuModel, TopLevelFollowsTheState) {
     const auto menu = buildMenu(side);
     const QString text = describeMenu(menu);
     EXPECT_TRUE(text.startsWith("| ⚠️ Dock yatay (ekranın altında) olmalı\n"
-                                "| Sistem Ayarları › Masaüstü ve Dock › Ekrandaki konum\n"
+                                "| Plank ayarları › Görünüm › Konum\n"
                                 "Dock'u alta al\n---\n| 🍗"));
     EXPECT_TRUE(text.contains("⚠️ Dock'u algıla (izin ver)…\n---\nRehber ve yardım\nGüncellemeleri denetle\nÇıkış"));
     EXPECT_EQ(find(menu, "Çıkış")->shortcut, "Ctrl+Q");

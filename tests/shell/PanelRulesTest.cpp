@@ -45,21 +45,21 @@ TEST(PanelRules, ExpansionAndLevel) {
         const char* name;
         void (*set)(CatPose&);
         double height;
-        int level;
+        int layer;
     } cases[] = {
-        {"on the dock", [](CatPose&) {}, 380, PanelLevel::status},
-        {"carrier", [](CatPose& c) { c.carrierMode = true; }, 836, PanelLevel::status},
-        {"entry jump", [](CatPose& c) { c.introRunning = true; }, 836, PanelLevel::status},
-        {"held", [](CatPose& c) { c.isHeld = true; }, 836, PanelLevel::status},
-        {"dropping", [](CatPose& c) { c.dropping = true; }, 836, PanelLevel::shielding},
-        {"banner stage 1", [](CatPose& c) { c.panelStage = 1; }, 380, PanelLevel::shielding},
-        {"banner stage 2", [](CatPose& c) { c.panelStage = 2; }, 836, PanelLevel::shielding},
+        {"on the dock", [](CatPose&) {}, 380, PanelLayer::above},
+        {"carrier", [](CatPose& c) { c.carrierMode = true; }, 836, PanelLayer::above},
+        {"entry jump", [](CatPose& c) { c.introRunning = true; }, 836, PanelLayer::above},
+        {"held", [](CatPose& c) { c.isHeld = true; }, 836, PanelLayer::above},
+        {"dropping", [](CatPose& c) { c.dropping = true; }, 836, PanelLayer::topmost},
+        {"banner stage 1", [](CatPose& c) { c.panelStage = 1; }, 380, PanelLayer::topmost},
+        {"banner stage 2", [](CatPose& c) { c.panelStage = 2; }, 836, PanelLayer::topmost},
     };
     for (const auto& c : cases) {
         CatPose pose;
         c.set(pose);
         EXPECT_EQ(wantedPanelHeight(pose, 836), c.height) << c.name;
-        EXPECT_EQ(catPanelLevel(pose), c.level) << c.name;
+        EXPECT_EQ(catPanelLayer(pose), c.layer) << c.name;
     }
     CatPose held;
     held.isHeld = true;

@@ -108,6 +108,14 @@ struct Overlay {
     }
 };
 
+// Moves the pointer and waits until the shell sees it there: a bare warp makes
+// no motion report, so the shell may take up to a second to look again.
+void pointTo(Overlay& o, int x, int y) {
+    ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x), QString::number(y)}));
+    const QPointF want(x + 0.5, 800 - y - 0.5);
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().mouseLocation() == want; }, 3000));
+}
+
 // A child process, ended with the test.
 struct Child {
     QProcess p;
@@ -134,22 +142,66 @@ QString clickTarget() {
     return QString::fromLocal8Bit(qgetenv("ZOVAZ_BUILD_DIR")) + "/tests/shell/zovaz_click_target";
 }
 
-class ShellX11 : public ::testing::TestWithParam<bool> {
+// The desktop the panels run on: a window manager (none, or one that frames
+// its windows) and a compositing manager (none, or one of two).
+struct DesktopSetup {
+    const char* name;
+    QStringList windowManager; // program and arguments; empty: none
+    QStringList compositor;
+};
+
+void PrintTo(const DesktopSetup& d, std::ostream* os) { *os << d.name; }
+
+xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(conn())).data->root; }
+
+// The window a window manager names as its own on the root window; 0 when none.
+xcb_window_t windowManagerCheck() {
+    xcb_connection_t* c = conn();
+    const char* name = "_NET_SUPPORTING_WM_CHECK";
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    free(a);
+    xcb_window_t w = 0;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+        w = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+    free(r);
+    if (w) { // still alive?
+        auto* g = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        if (!g)
+            w = 0;
+        free(g);
+    }
+    return w;
+}
+
+class ShellX11 : public ::testing::TestWithParam<DesktopSetup> {
 protected:
     void SetUp() override {
-        if (GetParam()) {
-            if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
-                GTEST_SKIP() << "xcompmgr is not installed";
-            compositor = std::make_unique<Child>("xcompmgr", QStringList{});
+        const DesktopSetup& d = GetParam();
+        for (const QStringList* program : {&d.windowManager, &d.compositor})
+            if (!program->isEmpty() && QStandardPaths::findExecutable(program->front()).isEmpty())
+                GTEST_SKIP() << program->front().toStdString() << " is not installed";
+        if (!d.windowManager.isEmpty()) {
+            const xcb_window_t before = windowManagerCheck();
+            windowManager = std::make_unique<Child>(d.windowManager.front(), d.windowManager.mid(1));
+            ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 10000))
+                << "the window manager did not come up";
         }
+        if (!d.compositor.isEmpty())
+            compositor = std::make_unique<Child>(d.compositor.front(), d.compositor.mid(1));
     }
-    void TearDown() override { compositor.reset(); }
-    std::unique_ptr<Child> compositor;
+    void TearDown() override {
+        compositor.reset();
+        windowManager.reset();
+        waitFor([] { return windowManagerCheck() == 0; }, 3000);
+    }
+    bool composited() const { return !GetParam().compositor.isEmpty(); }
+    std::unique_ptr<Child> windowManager, compositor;
 };
 
 TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
     Overlay o;
-    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     X11OverlayPanel* cat = o.shell->catPanel();
     X11OverlayPanel* icons = o.shell->iconPanel();
     ASSERT_TRUE(cat && icons);
@@ -178,7 +230,7 @@ TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
     free(tree);
     EXPECT_GT(iconAt, catAt);
     // With a compositor the whole window exists (transparent); without one only what is drawn.
-    if (GetParam())
+    if (composited())
         EXPECT_EQ(boundingRects(cat), 1);
     else {
         EXPECT_GT(boundingRects(cat), 1);
@@ -190,11 +242,10 @@ TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
 
 TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     Overlay o;
-    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     Child target(clickTarget(), {"100", "500", "1000", "280", "60"});
     ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }));
-    o.shell->desktop().restack(); // the new window came up above the panels
-    settle(200);
+    settle(300); // the new window came up above the panels; they go back above it by themselves
 
     // A transparent part of the cat panel: the window beneath gets the click, the cat nothing.
     clickAt(900, 700);
@@ -204,22 +255,25 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     // Beside the cat, inside its click rectangle but not over its body: the panel lets the
     // click through and the global click pets the cat.
     const int bottom = 800;
+    pointTo(o, 300 + 48, bottom - 20);
     clickAt(300 + 48, bottom - 20);
     EXPECT_EQ(o.cat.pets(), 1);
     EXPECT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
 
     // On the cat: the panel takes the mouse while the pointer is over it, and the tap
     // pets once (the global click does not count it again).
+    pointTo(o, 300, bottom - 20);
     clickAt(300, bottom - 20);
     EXPECT_FALSE(o.shell->catPanel()->ignoresMouseEvents());
     EXPECT_EQ(o.cat.pets(), 2);
-    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20)));
+    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
 
     // Moving away gives the mouse back.
     ASSERT_TRUE(run("xdotool", {"mousemove", "900", "700"}));
     EXPECT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents(); }));
 
     // Out of the rectangle: nothing.
+    pointTo(o, 300 + 60, bottom - 20);
     clickAt(300 + 60, bottom - 20);
     EXPECT_EQ(o.cat.pets(), 2);
 }
@@ -246,7 +300,7 @@ int orangePixelsOnScreen(const QRect& global) {
 TEST_P(ShellX11, TheCatReachesTheScreenAndLeavesNoTrail) {
     ASSERT_TRUE(run("xdotool", {"mousemove", "10", "10"})); // a pointer on the cat would hold it
     Overlay o;
-    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == GetParam(); }));
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     X11OverlayPanel* cat = o.shell->catPanel();
     const QRect first = o.content->catRect().translated(cat->geometry().topLeft());
     EXPECT_TRUE(waitFor([&] { return orangePixelsOnScreen(first) > 20; }));
@@ -261,8 +315,14 @@ TEST_P(ShellX11, TheCatReachesTheScreenAndLeavesNoTrail) {
         << orangePixelsOnScreen(first) << " " << orangePixelsOnScreen(now);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositor, ShellX11, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "WithCompositor" : "WithoutCompositor"; });
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ShellX11,
+    ::testing::Values(DesktopSetup{"Bare", {}, {}}, DesktopSetup{"Xcompmgr", {}, {"xcompmgr"}},
+                      DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
+                      DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
+                      DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}},
+                      DesktopSetup{"Xfwm4", {"xfwm4", "--compositor=off"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     if (QStandardPaths::findExecutable("xcompmgr").isEmpty())

@@ -36,8 +36,8 @@ public:
     void saveState() override { ++saves_; }
     void pet() override;
     void startIntro() override {}
-    void macWillSleep() override { ++sleeps_; }
-    void macDidWake() override { ++wakes_; }
+    void prepareForSleep() override { ++sleeps_; }
+    void resumeFromSleep() override { ++wakes_; }
     void setPointerProvider(std::function<std::optional<QPointF>()> f) override { pointer_ = std::move(f); }
     void setLayoutChanged(std::function<void()> f) override { layoutChanged_ = std::move(f); }
 

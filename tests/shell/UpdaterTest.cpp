@@ -69,7 +69,7 @@ TEST(Updater, CheckActionActivatesAndChecksOnlyWhenReady) {
 TEST(Updater, ShippedBuildHasNoUpdateKey) {
     const QJsonObject& info = AppInfo::main();
     EXPECT_FALSE(AppInfo::text(info, AppInfo::shortVersionKey).isEmpty()) << "the information resource is compiled in";
-    EXPECT_EQ(AppInfo::text(info, AppInfo::bundleNameKey), "Zovaz Dock");
+    EXPECT_EQ(AppInfo::text(info, AppInfo::displayNameKey), "Zovaz Dock");
     EXPECT_FALSE(Updater::shared().isReady());
 }
 

@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/shell/ShellController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
@@ -27,12 +27,12 @@ struct Shell {
     SimSleepWatcher sleep{&log};
     SimClickMonitor clicks{&log};
     bool onboarded = true;
-    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<ShellController> app;
 
     explicit Shell(std::vector<ScreenInfo> screens = {screen(0, 0, 1440, 900, 70, 7)}) {
         desktop.screenList = std::move(screens);
     }
-    AppDelegate& make() {
+    ShellController& make() {
         ShellHooks hooks;
         hooks.backgroundOnly = [] { return true; };
         hooks.onboarded = [this] { return onboarded; };
@@ -44,7 +44,7 @@ struct Shell {
         hooks.rescanDock = [this] { log.append("rescan dock"); };
         hooks.startServices = [this] { log.append("services"); };
         hooks.saveUsage = [this] { log.append("save usage"); };
-        app = std::make_unique<AppDelegate>(cat, AppDelegate::Seams{desktop, windows, scheduler, defaults, &sleep, &clicks},
+        app = std::make_unique<ShellController>(cat, ShellController::Seams{desktop, windows, scheduler, defaults, &sleep, &clicks},
                                             hooks);
         return *app;
     }
@@ -52,10 +52,10 @@ struct Shell {
     SimPanel& iconPanel() { return *desktop.panels.at(1); }
 };
 
-TEST(AppDelegate, StartUpRunsInOrder) {
+TEST(ShellController, StartUpRunsInOrder) {
     Shell s;
     s.onboarded = false;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     const QStringList expected = {
         "backgroundOnly 1", "panel cat", "cat front", "panel icon", "icon front", "cat timers", "cat save",
         "house", "partner", "observe screens", "snapshot apps", "observe apps", "observe sleep and wake",
@@ -77,17 +77,17 @@ TEST(AppDelegate, StartUpRunsInOrder) {
     EXPECT_TRUE(s.app->hasClickMonitor());
 }
 
-TEST(AppDelegate, OnboardedUserGetsNoWelcome) {
+TEST(ShellController, OnboardedUserGetsNoWelcome) {
     Shell s;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     s.scheduler.advance(2.0);
     EXPECT_FALSE(s.log.contains("home window"));
     EXPECT_TRUE(s.log.contains("intro"));
 }
 
-TEST(AppDelegate, NoScreenNoPanelsButTheAppRuns) {
+TEST(ShellController, NoScreenNoPanelsButTheAppRuns) {
     Shell s(std::vector<ScreenInfo>{});
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     EXPECT_TRUE(s.desktop.panels.empty());
     EXPECT_FALSE(s.log.contains("cat timers")) << "the cat's timers start with the panels";
     s.scheduler.advance(1.0);
@@ -96,35 +96,35 @@ TEST(AppDelegate, NoScreenNoPanelsButTheAppRuns) {
     EXPECT_EQ(s.cat.pets, 0);
 }
 
-TEST(AppDelegate, RefusedClickMonitorIsNotKept) {
+TEST(ShellController, RefusedClickMonitorIsNotKept) {
     Shell s;
     SimClickMonitor refusing(nullptr, false);
     ShellHooks none;
-    AppDelegate app(s.cat, {s.desktop, s.windows, s.scheduler, s.defaults, nullptr, &refusing}, none);
-    app.applicationDidFinishLaunching();
+    ShellController app(s.cat, {s.desktop, s.windows, s.scheduler, s.defaults, nullptr, &refusing}, none);
+    app.start();
     EXPECT_FALSE(app.hasClickMonitor());
 }
 
-TEST(AppDelegate, PanelsAreLaidOutOnTheDockScreen) {
+TEST(ShellController, PanelsAreLaidOutOnTheDockScreen) {
     Shell s({screen(0, 0, 1440, 900, 0, 1), screen(1440, -100, 1920, 1080, 64, 2)});
     s.cat.p.scale = 2;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     EXPECT_EQ(s.catPanel().frame(), QRectF(1440, -36, 1920, 380));
     EXPECT_EQ(s.iconPanel().frame(), QRectF(1440, -100, 1920, 184));
-    EXPECT_EQ(s.iconPanel().level(), PanelLevel::popUpMenu);
-    EXPECT_EQ(s.catPanel().level(), PanelLevel::status);
+    EXPECT_EQ(s.iconPanel().layer(), PanelLayer::menu);
+    EXPECT_EQ(s.catPanel().layer(), PanelLayer::above);
     EXPECT_TRUE(s.catPanel().ignoresMouseEvents()) << "click-through from the start";
     EXPECT_EQ(s.cat.minX(), 70);
     EXPECT_EQ(s.cat.maxX(), 1920 / 2 - 70);
     EXPECT_EQ(s.cat.dockBand, 64);
     EXPECT_EQ(s.cat.fullHeight, 1016);
 
-    // Held: the panel grows to the visible height and stays at its level;
-    // dropping: shielding level. Nothing is written when nothing moved.
+    // Held: the panel grows to the visible height and stays in its layer;
+    // dropping: the topmost layer. Nothing is written when nothing moved.
     const int frameSets = s.catPanel().frameSets;
     s.app->layoutPanels();
     EXPECT_EQ(s.catPanel().frameSets, frameSets);
-    EXPECT_EQ(s.catPanel().levelSets, 0);
+    EXPECT_EQ(s.catPanel().layerSets, 0);
     s.cat.p.isHeld = true;
     s.app->layoutPanels();
     EXPECT_EQ(s.cat.windowHeight(), 1016);
@@ -132,12 +132,12 @@ TEST(AppDelegate, PanelsAreLaidOutOnTheDockScreen) {
     s.cat.p.isHeld = false;
     s.cat.p.dropping = true;
     s.app->layoutPanels();
-    EXPECT_EQ(s.catPanel().level(), PanelLevel::shielding);
+    EXPECT_EQ(s.catPanel().layer(), PanelLayer::topmost);
     s.cat.p.dropping = false;
     s.app->layoutPanels();
-    EXPECT_EQ(s.catPanel().level(), PanelLevel::status);
+    EXPECT_EQ(s.catPanel().layer(), PanelLayer::above);
     EXPECT_EQ(s.catPanel().frame().height(), 380);
-    EXPECT_EQ(s.catPanel().levelSets, 2);
+    EXPECT_EQ(s.catPanel().layerSets, 2);
 
     // The cat's layout hook lays the panels out at once.
     s.cat.p.carrierMode = true;
@@ -145,9 +145,9 @@ TEST(AppDelegate, PanelsAreLaidOutOnTheDockScreen) {
     EXPECT_EQ(s.catPanel().frame().height(), 1016);
 }
 
-TEST(AppDelegate, InteractivityFollowsThePointer) {
+TEST(ShellController, InteractivityFollowsThePointer) {
     Shell s;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     s.cat.p.x = 400;
     // The cat panel starts at y 70 (top of the dock band).
     s.desktop.mouse = {400 + 45, 70 + 50};
@@ -195,9 +195,9 @@ TEST(AppDelegate, InteractivityFollowsThePointer) {
     EXPECT_EQ(*s.cat.pointer(), QPointF(100, 50));
 }
 
-TEST(AppDelegate, GlobalClickPetsOnlyOnTheCat) {
+TEST(ShellController, GlobalClickPetsOnlyOnTheCat) {
     Shell s;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     s.cat.p.x = 400;
     s.desktop.mouse = {400, 71};
     s.clicks.click();
@@ -211,9 +211,9 @@ TEST(AppDelegate, GlobalClickPetsOnlyOnTheCat) {
     EXPECT_EQ(s.cat.pets, 1) << "no petting while a toy is chosen";
 }
 
-TEST(AppDelegate, DroppedOnAnotherScreenTheCatMovesThere) {
+TEST(ShellController, DroppedOnAnotherScreenTheCatMovesThere) {
     Shell s({screen(0, 0, 1440, 900, 70, 1), screen(1440, 0, 1920, 1080, 0, 2), screen(3360, 0, 800, 600, 0, {})});
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     s.log.clear();
     s.cat.p.isHeld = true;
     s.desktop.mouse = {1440 + 900, 500};
@@ -260,37 +260,37 @@ TEST(AppDelegate, DroppedOnAnotherScreenTheCatMovesThere) {
     EXPECT_EQ(s.app->catScreenID(), 1u);
 }
 
-TEST(AppDelegate, RememberedScreenComesBackWhenConnected) {
+TEST(ShellController, RememberedScreenComesBackWhenConnected) {
     Shell s({screen(0, 0, 1440, 900, 70, 1)});
     s.defaults.setInteger("catDisplayID", 5);
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     EXPECT_EQ(s.catPanel().frame().x(), 0) << "not connected: the dock's screen";
     s.desktop.changeScreens({screen(0, 0, 1440, 900, 70, 1), screen(-1280, 0, 1280, 1024, 0, 5)});
     EXPECT_EQ(s.catPanel().frame(), QRectF(-1280, 0, 1280, 380));
     EXPECT_EQ(s.app->catScreenID(), 5u);
 }
 
-TEST(AppDelegate, StoredScreenThatIsNotANumberIsIgnored) {
+TEST(ShellController, StoredScreenThatIsNotANumberIsIgnored) {
     Shell s({screen(0, 0, 1440, 900, 70, 1)});
     s.defaults.setText("catDisplayID", "two");
     s.make();
     EXPECT_FALSE(s.app->catScreenID());
 }
 
-TEST(AppDelegate, SleepWakeAndTermination) {
+TEST(ShellController, SleepWakeAndTermination) {
     Shell s;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     s.log.clear();
     s.sleep.sleep();
     s.sleep.wake();
-    s.app->applicationWillTerminate();
+    s.app->aboutToQuit();
     EXPECT_EQ(s.log, (QStringList{"cat will sleep", "cat did wake", "save usage", "cat save"}));
 }
 
-TEST(AppDelegate, ReopenOpensTheHomeWindow) {
+TEST(ShellController, ReopenOpensTheHomeWindow) {
     Shell s;
-    s.make().applicationDidFinishLaunching();
-    EXPECT_TRUE(s.app->applicationShouldHandleReopen());
+    s.make().start();
+    EXPECT_TRUE(s.app->launchedAgain());
     EXPECT_EQ(s.windows.homeShown, 1);
     s.scheduler.advance(0.5);
     EXPECT_EQ(s.windows.homeShown, 3) << "brought forward again after 0.12 s and 0.4 s";
@@ -299,9 +299,9 @@ TEST(AppDelegate, ReopenOpensTheHomeWindow) {
     EXPECT_EQ(s.log.count("home window"), 1);
 }
 
-TEST(AppDelegate, TimersStopWithTheDelegate) {
+TEST(ShellController, TimersStopWithTheController) {
     Shell s;
-    s.make().applicationDidFinishLaunching();
+    s.make().start();
     s.app.reset();
     s.log.clear();
     s.scheduler.advance(5.0);

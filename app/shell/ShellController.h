@@ -31,7 +31,7 @@ struct ShellHooks {
 // Owner of the cat's panels and of the shell's timers, observers and monitors for
 // the whole run: the start-up sequence, the panel layout, the interactivity check,
 // the global click, screen changes, sleep and wake, and termination.
-class AppDelegate {
+class ShellController {
 public:
     struct Seams {
         Desktop& desktop;
@@ -42,16 +42,16 @@ public:
         ClickMonitor* clicks = nullptr;     // none: no global click
     };
 
-    AppDelegate(ShellCat& cat, Seams seams, ShellHooks hooks = {});
-    ~AppDelegate();
-    AppDelegate(const AppDelegate&) = delete;
-    AppDelegate& operator=(const AppDelegate&) = delete;
+    ShellController(ShellCat& cat, Seams seams, ShellHooks hooks = {});
+    ~ShellController();
+    ShellController(const ShellController&) = delete;
+    ShellController& operator=(const ShellController&) = delete;
 
-    void applicationDidFinishLaunching();
-    void applicationWillTerminate();
-    bool applicationShouldHandleReopen();
-    void macWillSleep();
-    void macDidWake();
+    void start();
+    void aboutToQuit();
+    bool launchedAgain();
+    void prepareForSleep();
+    void resumeFromSleep();
 
     void openHomeWindow();
     void openRoomWindow();
@@ -79,13 +79,13 @@ public:
     ShellHooks& hooks() { return hooks_; }
 
 private:
-    // Runs `f` only while this delegate lives.
-    std::function<void()> weakly(std::function<void(AppDelegate&)> f);
+    // Runs `f` only while this controller lives.
+    std::function<void()> weakly(std::function<void(ShellController&)> f);
 
     ShellCat& cat_;
     Seams seams_;
     ShellHooks hooks_;
-    std::shared_ptr<AppDelegate*> self_;
+    std::shared_ptr<ShellController*> self_;
 
     std::unique_ptr<OverlayPanel> panel_;
     std::unique_ptr<OverlayPanel> iconPanel_;

@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/shell/ShellController.h"
 
 #include "platform/core/Defaults.h"
 
@@ -27,12 +27,12 @@ void call(const std::function<void()>& f) {
 }
 } // namespace
 
-AppDelegate::AppDelegate(ShellCat& cat, Seams seams, ShellHooks hooks)
-    : cat_(cat), seams_(seams), hooks_(std::move(hooks)), self_(std::make_shared<AppDelegate*>(this)) {
+ShellController::ShellController(ShellCat& cat, Seams seams, ShellHooks hooks)
+    : cat_(cat), seams_(seams), hooks_(std::move(hooks)), self_(std::make_shared<ShellController*>(this)) {
     catScreenID_ = storedDisplayID(seams_.defaults);
 }
 
-AppDelegate::~AppDelegate() {
+ShellController::~ShellController() {
     // Timers outlive nothing they point at: every closure checks self_ first.
     self_.reset();
     for (auto id : {interactivityTimer_, frameTimer_, dockTimer_})
@@ -40,15 +40,15 @@ AppDelegate::~AppDelegate() {
             seams_.scheduler.cancel(*id);
 }
 
-std::function<void()> AppDelegate::weakly(std::function<void(AppDelegate&)> f) {
-    std::weak_ptr<AppDelegate*> weak = self_;
+std::function<void()> ShellController::weakly(std::function<void(ShellController&)> f) {
+    std::weak_ptr<ShellController*> weak = self_;
     return [weak, f = std::move(f)] {
         if (auto strong = weak.lock())
             f(**strong);
     };
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void ShellController::start() {
     auto& sched = seams_.scheduler;
     // 1. taskbar presence
     seams_.desktop.setBackgroundOnly(hooks_.backgroundOnly ? hooks_.backgroundOnly() : false);
@@ -59,126 +59,126 @@ void AppDelegate::applicationDidFinishLaunching() {
     call(hooks_.restorePartner);
     // 5. the welcome, one second later
     if (hooks_.onboarded && !hooks_.onboarded())
-        sched.after(1.0, weakly([](AppDelegate& d) { d.seams_.windows.createHomeWindow(); }));
+        sched.after(1.0, weakly([](ShellController& d) { d.seams_.windows.createHomeWindow(); }));
     // 6. screen changes
-    seams_.desktop.observeScreenChanges(weakly([](AppDelegate& d) { d.screenChanged(); }));
+    seams_.desktop.observeScreenChanges(weakly([](ShellController& d) { d.screenChanged(); }));
     // 7. running applications  8. launch, quit, sleep, wake
     call(hooks_.snapshotRunningApps);
     call(hooks_.observeApplications);
     if (seams_.sleep)
-        seams_.sleep->start(weakly([](AppDelegate& d) { d.macWillSleep(); }),
-                            weakly([](AppDelegate& d) { d.macDidWake(); }));
+        seams_.sleep->start(weakly([](ShellController& d) { d.prepareForSleep(); }),
+                            weakly([](ShellController& d) { d.resumeFromSleep(); }));
     // 9. the global click
     if (seams_.clicks)
-        clickMonitor_ = seams_.clicks->start(weakly([](AppDelegate& d) { d.handleGlobalClick(); }));
+        clickMonitor_ = seams_.clicks->start(weakly([](ShellController& d) { d.handleGlobalClick(); }));
     // 10., 11. interactivity and panel frames
-    interactivityTimer_ = sched.repeat(1.0 / 30.0, weakly([](AppDelegate& d) { d.updateInteractivity(); }));
-    frameTimer_ = sched.repeat(0.5, weakly([](AppDelegate& d) { d.layoutPanels(); }));
+    interactivityTimer_ = sched.repeat(1.0 / 30.0, weakly([](ShellController& d) { d.updateInteractivity(); }));
+    frameTimer_ = sched.repeat(0.5, weakly([](ShellController& d) { d.layoutPanels(); }));
     // 12. the cat's pointer provider and layout hook
     {
-        std::weak_ptr<AppDelegate*> weak = self_;
+        std::weak_ptr<ShellController*> weak = self_;
         cat_.setPointerProvider([weak]() -> std::optional<QPointF> {
             auto strong = weak.lock();
             return strong ? (*strong)->pointerInCat() : std::nullopt;
         });
-        cat_.setLayoutChanged(weakly([](AppDelegate& d) { d.layoutPanels(); }));
+        cat_.setLayoutChanged(weakly([](ShellController& d) { d.layoutPanels(); }));
     }
     // 13. the dock, now and every 3 s  14. running applications every second
     call(hooks_.rescanDock);
-    dockTimer_ = sched.repeat(3.0, weakly([](AppDelegate& d) { call(d.hooks_.rescanDock); }));
-    sched.repeat(1.0, weakly([](AppDelegate& d) { call(d.hooks_.snapshotRunningApps); }));
+    dockTimer_ = sched.repeat(3.0, weakly([](ShellController& d) { call(d.hooks_.rescanDock); }));
+    sched.repeat(1.0, weakly([](ShellController& d) { call(d.hooks_.snapshotRunningApps); }));
     // 15. services  16. one layout  17. the entry jump
     call(hooks_.startServices);
     layoutPanels();
-    sched.after(1.0, weakly([](AppDelegate& d) { d.cat_.startIntro(); }));
+    sched.after(1.0, weakly([](ShellController& d) { d.cat_.startIntro(); }));
 }
 
-void AppDelegate::applicationWillTerminate() {
+void ShellController::aboutToQuit() {
     call(hooks_.saveUsage);
     cat_.saveState();
 }
 
-bool AppDelegate::applicationShouldHandleReopen() {
+bool ShellController::launchedAgain() {
     openHomeWindow();
     return true;
 }
 
-void AppDelegate::macWillSleep() { cat_.macWillSleep(); }
-void AppDelegate::macDidWake() { cat_.macDidWake(); }
+void ShellController::prepareForSleep() { cat_.prepareForSleep(); }
+void ShellController::resumeFromSleep() { cat_.resumeFromSleep(); }
 
-void AppDelegate::openHomeWindow() {
+void ShellController::openHomeWindow() {
     seams_.desktop.activate();
     if (!seams_.windows.showHomeWindow())
         seams_.windows.createHomeWindow();
     // The window manager may still be mapping the window: bring it forward again.
     for (double delay : {0.12, 0.4})
-        seams_.scheduler.after(delay, weakly([](AppDelegate& d) {
+        seams_.scheduler.after(delay, weakly([](ShellController& d) {
             d.seams_.desktop.activate();
             d.seams_.windows.showHomeWindow();
         }));
 }
 
-void AppDelegate::openRoomWindow() {
+void ShellController::openRoomWindow() {
     seams_.desktop.activate();
     seams_.windows.openRoomWindow();
 }
 
-void AppDelegate::toggleCatVisible() {
+void ShellController::toggleCatVisible() {
     if (!panel_)
         return;
     if (panel_->isVisible()) {
         userHidden_ = true;
-        panel_->orderOut();
+        panel_->unmap();
         if (iconPanel_)
-            iconPanel_->orderOut();
+            iconPanel_->unmap();
     } else {
         userHidden_ = false;
-        panel_->orderFront();
+        panel_->mapRaised();
         if (iconPanel_)
-            iconPanel_->orderFront();
+            iconPanel_->mapRaised();
     }
 }
 
-std::optional<ScreenInfo> AppDelegate::catScreen() const {
+std::optional<ScreenInfo> ShellController::catScreen() const {
     const auto screens = seams_.desktop.screens();
     const ScreenInfo* s = chooseCatScreen(screens, catScreenID_);
     return s ? std::optional<ScreenInfo>(*s) : std::nullopt;
 }
 
-QRectF AppDelegate::catPanelFrame() const {
+QRectF ShellController::catPanelFrame() const {
     const auto s = catScreen();
     return zovaz::catPanelFrame(s ? &*s : nullptr, cat_.windowHeight());
 }
 
-QRectF AppDelegate::iconPanelFrame() const {
+QRectF ShellController::iconPanelFrame() const {
     const auto s = catScreen();
     return zovaz::iconPanelFrame(s ? &*s : nullptr);
 }
 
-std::optional<QPointF> AppDelegate::pointerInCat() const {
+std::optional<QPointF> ShellController::pointerInCat() const {
     if (!panel_)
         return std::nullopt;
     return toCatPoint(seams_.desktop.mouseLocation(), panel_->frame(), cat_.pose().scale);
 }
 
-void AppDelegate::setupPanels() {
+void ShellController::setupPanels() {
     const auto screen = catScreen();
     if (!screen)
         return;
     cat_.setScreenWidth(screen->frame.width());
     const QRectF catFrame = zovaz::catPanelFrame(&*screen, cat_.windowHeight());
     panel_ = seams_.desktop.createPanel(PanelRole::cat, catFrame);
-    panel_->orderFront();
+    panel_->mapRaised();
     iconPanel_ = seams_.desktop.createPanel(PanelRole::icon, zovaz::iconPanelFrame(&*screen));
-    iconPanel_->setLevel(PanelLevel::popUpMenu);
-    iconPanel_->orderFront();
+    iconPanel_->setLayer(PanelLayer::menu);
+    iconPanel_->mapRaised();
     // The walking range divides by the scale as it stands (the cat keeps it positive).
     cat_.setWalkingRange(70, catFrame.width() / cat_.pose().scale - 70);
     cat_.startTimers();
     cat_.saveState();
 }
 
-void AppDelegate::layoutPanels() {
+void ShellController::layoutPanels() {
     if (!panel_)
         return;
     const CatPose pose = cat_.pose();
@@ -189,9 +189,9 @@ void AppDelegate::layoutPanels() {
             cat_.setWindowHeight(wanted);
         cat_.setDockBand(dockBandOf(*screen));
     }
-    const int level = catPanelLevel(pose);
-    if (panel_->level() != level)
-        panel_->setLevel(level);
+    const int layer = catPanelLayer(pose);
+    if (panel_->layer() != layer)
+        panel_->setLayer(layer);
     const QRectF frame = catPanelFrame();
     cat_.setScreenWidth(frame.width());
     if (framesDiffer(panel_->frame(), frame))
@@ -203,7 +203,7 @@ void AppDelegate::layoutPanels() {
     }
 }
 
-void AppDelegate::updateInteractivity() {
+void ShellController::updateInteractivity() {
     if (!panel_)
         return;
     trackDragScreen();
@@ -220,7 +220,7 @@ void AppDelegate::updateInteractivity() {
         panel_->setIgnoresMouseEvents(!takes);
 }
 
-void AppDelegate::handleGlobalClick() {
+void ShellController::handleGlobalClick() {
     const CatPose pose = cat_.pose();
     const bool exists = panel_ != nullptr;
     if (globalClickPets(pose, exists, exists && panel_->isVisible(), exists ? panel_->frame() : QRectF(),
@@ -228,7 +228,7 @@ void AppDelegate::handleGlobalClick() {
         cat_.pet();
 }
 
-void AppDelegate::screenChanged() {
+void ShellController::screenChanged() {
     const auto screen = catScreen();
     if (!screen)
         return;
@@ -242,7 +242,7 @@ void AppDelegate::screenChanged() {
     call(hooks_.rescanDock);
 }
 
-void AppDelegate::trackDragScreen() {
+void ShellController::trackDragScreen() {
     const CatPose pose = cat_.pose();
     if (pose.isHeld) {
         const QPointF m = seams_.desktop.mouseLocation();
@@ -270,7 +270,7 @@ void AppDelegate::trackDragScreen() {
         }
 }
 
-void AppDelegate::moveCatToScreen(const ScreenInfo& screen) {
+void ShellController::moveCatToScreen(const ScreenInfo& screen) {
     if (!screen.displayID)
         return;
     catScreenID_ = screen.displayID;
