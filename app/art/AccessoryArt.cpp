@@ -2,6 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/model/StripLayout.h"
 #include "app/pixelkit/PixelSprites.h"
 
 #include <QPainter>
@@ -109,7 +110,7 @@ QHash<QChar, QColor> catPalette() {
     if (auto it = cache.constFind(skin.id); it != cache.constEnd())
         return *it;
     // the first seated frame, cut as a 64-pixel cell whatever the sheet
-    const QList<QImage> frames = spriteFrames(SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1});
+    const QList<QImage> frames = spriteFrames(catStrip(QStringLiteral("sit"), 6));
     const Rgb main = paletteMainColour(frames.isEmpty() ? QImage() : frames.first());
     QHash<QChar, QColor> palette = pxPalette();
     palette.insert(QLatin1Char('m'), toColor(main));

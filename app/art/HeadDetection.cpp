@@ -1,6 +1,7 @@
 #include "app/art/HeadDetection.h"
 
 #include "app/art/SpriteImages.h"
+#include "app/model/StripLayout.h"
 
 #include <QHash>
 
@@ -228,7 +229,7 @@ int sheetLift(const QString& sheet) {
     if (const auto it = lifts.constFind(sheet); it != lifts.constEnd())
         return *it;
     QHash<int, int> votes;
-    for (const QImage& frame : spriteFrames(SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1}, sheet)) {
+    for (const QImage& frame : spriteFrames(catStrip(QStringLiteral("sit"), 6), sheet)) {
         const Detected d = detect(FramePixels::of(frame), 64, false);
         if (d.head && d.head->eye)
             ++votes[d.lift];
@@ -255,7 +256,7 @@ const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, 
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
-    const bool narrow = h == 64 && row == 4 && y < 0;
+    const bool narrow = h == 64 && y < 0 && everydayStripName(row) == QLatin1String("stretch");
     QList<FramePixels> pixels;
     QList<Detected> found;
     pixels.reserve(frames.size());

@@ -4,6 +4,7 @@
 #include "app/art/OverlayMotion.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/model/StripLayout.h"
 #include "app/localisation/L10n.h"
 
 #include <QFontMetricsF>
@@ -261,7 +262,7 @@ QRectF CarrierView::windowRect() const {
 
 SpriteView CarrierView::sprite() const {
     const bool small = currentSkin().isSmall();
-    return SpriteView{SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1}, small ? 91.0 : 70.0, QString(), {}, spriteStart};
+    return SpriteView{catStrip(QStringLiteral("sit"), 6), small ? 91.0 : 70.0, QString(), {}, spriteStart};
 }
 
 QRectF CarrierView::spriteBox() const {

@@ -1,5 +1,6 @@
 #include "app/art/Skins.h"
 
+#include "app/model/StripLayout.h"
 #include "app/profile/Profile.h"
 #include "app/localisation/L10n.h"
 
@@ -149,11 +150,8 @@ const QList<CatSkin>& starterSkins() {
 const QHash<QString, SpriteAnim>& specialAnims() {
     static const QHash<QString, SpriteAnim> table = [] {
         QHash<QString, SpriteAnim> t;
-        for (const char* id : {"robot", "astro", "maneki", "police", "pirate", "banana", "gamer", "love", "ninja", "wizard",
-                               "samurai", "dragon", "pizza", "king", "ghost", "galaxy", "gold", "math", "pumpkin", "halloween",
-                               "winter", "reindeer", "ginger"})
-            t.insert(QString::fromLatin1(id), SpriteAnim{kCurrentSkinSheet, 21, 8, 8, 64, 64, 1344});
-        t[QStringLiteral("halloween")].y = 1404;
+        for (const QString& id : skinsWithMove(QStringLiteral("eat")))
+            t.insert(id, *skinMoveStrip(id, QStringLiteral("eat")));
         return t;
     }();
     return table;
@@ -200,10 +198,8 @@ SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet) {
         return anim;
     if (anim.sheet != kCurrentSkinSheet || anim.y >= 0 || anim.w != 64)
         return anim;
-    const auto entry = s.startsWith(QLatin1String("pixcat_")) ? pixcatRemap(anim.row) : kittenRemap(anim.row);
-    if (!entry)
-        return anim;
-    return SpriteAnim{kCurrentSkinSheet, entry->first, entry->second, anim.fps, 32, 32, entry->first * 32};
+    const QString kind = s.startsWith(QLatin1String("pixcat_")) ? QStringLiteral("pixcat") : QStringLiteral("kitten");
+    return smallSheetStrip(kind, everydayStripName(anim.row), anim.fps).value_or(anim);
 }
 
 SpriteAnim remapAnimForSkin(const SpriteAnim& anim) { return remapAnimForSkin(anim, QString()); }

@@ -45,7 +45,7 @@ const QList<CatSkin>& allSkins();
 const QList<CatSkin>& kittenSkins();
 // The skins the welcome page offers, in catalogue order.
 const QList<CatSkin>& starterSkins();
-// Skin id -> the strip that skin plays while eating (and in the market preview).
+// Skin id -> the strip that skin plays while eating: its own eating move.
 const QHash<QString, SpriteAnim>& specialAnims();
 
 // The skin with this id; the default cat when none has it.
@@ -61,7 +61,9 @@ void setCurrentSkinIdSource(std::function<QString()> source);
 // kittens, which earn triple rewards). The app calls it once at start.
 void installSkinCatalogue();
 
-// The strip as it lies on `sheet` (the current skin's sheet when empty).
+// The strip as it lies on `sheet` (the current skin's sheet when empty): an
+// everyday strip of the 64-pixel layout becomes what a 32-pixel sheet plays
+// for it; strips the small sheets have nothing for keep their geometry.
 SpriteAnim remapAnimForSkin(const SpriteAnim& anim, const QString& sheet);
 SpriteAnim remapAnimForSkin(const SpriteAnim& anim);
 

@@ -4,6 +4,7 @@
 #include "app/cat/CatPresentation.h"
 
 #include "app/profile/Extras.h"
+#include "app/model/StripLayout.h"
 #include "app/cat/CatBrain.h"
 #include "app/profile/Profile.h"
 #include "app/market/AccessoryCatalogue.h"
@@ -24,9 +25,8 @@ constexpr double pi = std::numbers::pi;
 constexpr double hangTime = 1.8;
 constexpr double fallTime = 1.3;
 
-SpriteAnim strip(int row, int frames, double fps) {
-    return SpriteAnim{QStringLiteral("zovaz"), row, frames, fps, 64, 64, -1};
-}
+// An everyday strip of the cat sheets, by the name the layout gives it.
+SpriteAnim strip(const char* name, double fps) { return catStrip(QLatin1String(name), fps); }
 
 double clamp01(double v) { return std::max(0.0, std::min(v, 1.0)); }
 
@@ -81,7 +81,7 @@ IntroPose introJumpPose(const Intro& intro, double t, double hang, double off) {
 IntroPose introJumpPose(const Intro& intro, double t, const CatArt& art) {
     double hang = 70, off = 38;
     if (art.smallSkin() && art.opaqueBounds) {
-        if (const auto bounds = art.opaqueBounds(strip(0, 6, 6))) {
+        if (const auto bounds = art.opaqueBounds(strip("sit", 6))) {
             off = 2 * bounds->top();
             hang = 1.2 * bounds->height();
         }
@@ -94,80 +94,78 @@ IntroPose introJumpPose(const Intro& intro, double t, const CatArt& art) {
 SpriteAnim CatBrain::animationName() const {
     const double t = now();
     if (intro->has_value())
-        return t - intro()->born < hangTime ? strip(0, 6, 6) : strip(6, 12, 14);
+        return t - intro()->born < hangTime ? strip("sit", 6) : strip("leap", 14);
 
     const bool tired = hunger <= 0 || lowBattery;
-    auto moving = [tired](int row, int frames, double fps) { return strip(row, frames, tired ? 4 : fps); };
+    auto moving = [tired](const char* name, double fps) { return strip(name, tired ? 4 : fps); };
 
     switch (state.get()) {
-    case CatState::sitting: return strip(0, 6, 6);
-    case CatState::standing: return strip(1, 3, 4);
-    case CatState::stretching: return strip(4, 10, 8);
-    case CatState::lookingUp: return strip(12, 8, 6);
-    case CatState::lying: return strip(2, 1, 1);
-    case CatState::walking: return moving(5, 6, 8);
-    case CatState::goingToFood: return moving(5, 6, 14);
+    case CatState::sitting: return strip("sit", 6);
+    case CatState::standing: return strip("stand", 4);
+    case CatState::stretching: return strip("stretch", 8);
+    case CatState::lookingUp: return strip("lookup", 6);
+    case CatState::lying: return strip("lie", 1);
+    case CatState::walking: return moving("walk", 8);
+    case CatState::goingToFood: return moving("walk", 14);
     case CatState::eating: {
         const QString skin = art.currentSkinId();
-        if (skin == QStringLiteral("santa"))
-            return SpriteAnim{QStringLiteral("zovaz"), 19, 8, 5, 64, 64, 1216};
         if (art.specialAnim)
             if (auto own = art.specialAnim(skin))
                 return *own;
-        return strip(10, 4, 4);
+        return strip("eat", 4);
     }
-    case CatState::goingToTrash: return moving(5, 6, 14);
-    case CatState::enteringTrash: return strip(18, 7, 10);
-    case CatState::inTrash: return strip(0, 6, 6);
-    case CatState::leavingTrash: return strip(18, 7, 10);
-    case CatState::goingToProp: return moving(5, 6, 8);
-    case CatState::scratching: return strip(4, 10, 8);
-    case CatState::chasingToy: return fastChase ? strip(6, 5, 14) : strip(5, 6, 14);
-    case CatState::watchingToy: return toy == ToyMode::wand ? strip(12, 8, 6) : strip(0, 6, 6);
-    case CatState::leaping: return strip(6, 12, 14);
-    case CatState::pouncing: return strip(18, 7, 10);
-    case CatState::chasingBall: return moving(5, 6, 14);
-    case CatState::kickingBall: return strip(18, 7, 10);
+    case CatState::goingToTrash: return moving("walk", 14);
+    case CatState::enteringTrash: return strip("pounce", 10);
+    case CatState::inTrash: return strip("sit", 6);
+    case CatState::leavingTrash: return strip("pounce", 10);
+    case CatState::goingToProp: return moving("walk", 8);
+    case CatState::scratching: return strip("stretch", 8);
+    case CatState::chasingToy: return fastChase ? strip("takeoff", 14) : strip("walk", 14);
+    case CatState::watchingToy: return toy == ToyMode::wand ? strip("lookup", 6) : strip("sit", 6);
+    case CatState::leaping: return strip("leap", 14);
+    case CatState::pouncing: return strip("pounce", 10);
+    case CatState::chasingBall: return moving("walk", 14);
+    case CatState::kickingBall: return strip("pounce", 10);
     case CatState::inBox: {
         const auto k = qint64(std::floor((t - stateStart) / 6));
-        return k % 3 == 2 ? strip(8, 9, 8) : strip(9, 12, 8);
+        return k % 3 == 2 ? strip("boxpeek", 8) : strip("inbox", 8);
     }
-    case CatState::goingToIcon: return moving(5, 6, 8);
+    case CatState::goingToIcon: return moving("walk", 8);
     case CatState::battingIcon:
         if (batKind == 3) {
             const double a = t - stateStart - 0.3;
-            return a <= 1.4 ? strip(4, 10, 8) : strip(14, 4, 6);
+            return a <= 1.4 ? strip("stretch", 8) : strip("roll", 6);
         }
-        return strip(18, 7, 10);
-    case CatState::chasingMouse: return moving(5, 6, 14);
-    case CatState::sleeping: return strip(3, 4, 2);
-    case CatState::dancing: return strip(11, 4, 6);
-    case CatState::playing: return strip(18, 7, 10);
-    case CatState::petted: return strip(14, 4, 6);
-    case CatState::meowing: return strip(13, 2, 3);
-    case CatState::lookingAtIcon: return strip(12, 8, 6);
-    case CatState::special: return special->has_value() ? special()->anim : strip(0, 6, 6);
-    case CatState::held: return strip(1, 3, 4);
-    case CatState::dropping: return strip(6, 12, 14);
+        return strip("pounce", 10);
+    case CatState::chasingMouse: return moving("walk", 14);
+    case CatState::sleeping: return strip("sleep", 2);
+    case CatState::dancing: return strip("dance", 6);
+    case CatState::playing: return strip("pounce", 10);
+    case CatState::petted: return strip("roll", 6);
+    case CatState::meowing: return strip("meow", 3);
+    case CatState::lookingAtIcon: return strip("lookup", 6);
+    case CatState::special: return special->has_value() ? special()->anim : strip("sit", 6);
+    case CatState::held: return strip("stand", 4);
+    case CatState::dropping: return strip("leap", 14);
     case CatState::bathing: {
         const int row = std::clamp(profile().tubStyle(), 0, 5);
         return SpriteAnim{QStringLiteral("cat_bath"), row, 7, 6, 64, 64, row * 64};
     }
-    case CatState::goingToBunny: return moving(5, 6, 14);
-    case CatState::chasingBunny: return strip(5, 6, 14);
-    case CatState::panelWalk: return strip(5, 6, 14);
-    case CatState::panelClimb: return strip(5, 6, 8);
-    case CatState::panelHang: return strip(0, 6, 6);
-    case CatState::panelHop: return strip(6, 5, 14);
+    case CatState::goingToBunny: return moving("walk", 14);
+    case CatState::chasingBunny: return strip("walk", 14);
+    case CatState::panelWalk: return strip("walk", 14);
+    case CatState::panelClimb: return strip("walk", 8);
+    case CatState::panelHang: return strip("sit", 6);
+    case CatState::panelHop: return strip("takeoff", 14);
     case CatState::panelPerch:
         switch (perchPhase) {
-        case 1: return strip(0, 6, 6);
-        case 2: return strip(12, 8, 6);
-        case 3: return strip(18, 7, 10);
-        default: return strip(5, 6, 8);
+        case 1: return strip("sit", 6);
+        case 2: return strip("lookup", 6);
+        case 3: return strip("pounce", 10);
+        default: return strip("walk", 8);
         }
     }
-    return strip(0, 6, 6);
+    return strip("sit", 6);
 }
 
 // ---- lift, tilt, opacity ------------------------------------------------------------

@@ -6,47 +6,6 @@ bool isSmallSkinSheet(const QString& sheet) {
     return sheet.startsWith(QLatin1String("kitten_")) || sheet.startsWith(QLatin1String("pixcat_"));
 }
 
-std::optional<std::pair<int, int>> kittenRemap(int row) {
-    switch (row) {
-    case 0: return std::pair{0, 10};
-    case 1: return std::pair{1, 10};
-    case 2: return std::pair{6, 1};
-    case 3: return std::pair{2, 4};
-    case 4: return std::pair{5, 12};
-    case 5: return std::pair{6, 12};
-    case 6: return std::pair{6, 12};
-    case 8: return std::pair{11, 4};
-    case 9: return std::pair{9, 12};
-    case 10: return std::pair{13, 6};
-    case 11: return std::pair{3, 4};
-    case 12: return std::pair{7, 9};
-    case 13: return std::pair{4, 5};
-    case 14: return std::pair{8, 4};
-    case 18: return std::pair{12, 12};
-    default: return std::nullopt;
-    }
-}
-
-std::optional<std::pair<int, int>> pixcatRemap(int row) {
-    switch (row) {
-    case 0: return std::pair{6, 3};
-    case 1: return std::pair{3, 7};
-    case 2: return std::pair{7, 1};
-    case 3: return std::pair{7, 3};
-    case 4: return std::pair{1, 15};
-    case 5: return std::pair{5, 7};
-    case 6: return std::pair{4, 13};
-    case 8: return std::pair{8, 7};
-    case 9: return std::pair{8, 7};
-    case 10: return std::pair{9, 4};
-    case 11: return std::pair{4, 13};
-    case 12: return std::pair{3, 7};
-    case 13: return std::pair{3, 7};
-    case 14: return std::pair{0, 9};
-    case 18: return std::pair{0, 9};
-    default: return std::nullopt;
-    }
-}
 
 namespace PropSheets {
 namespace {

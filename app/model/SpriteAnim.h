@@ -35,10 +35,6 @@ inline const QString kCurrentSkinSheet = QStringLiteral("zovaz");
 // True for the sheets of the small skins, whose cells are 32 x 32 pixels.
 bool isSmallSkinSheet(const QString& sheet);
 
-// Where a row of the 64-pixel layout lies on a 32-pixel sheet: (row, frames).
-// Rows without an entry keep the 64-pixel geometry.
-std::optional<std::pair<int, int>> kittenRemap(int row);
-std::optional<std::pair<int, int>> pixcatRemap(int row);
 
 // How a prop sheet is cut into frames.
 struct PropArt {
@@ -70,8 +66,5 @@ const PropArt& carrier();
 // All eleven, in the order the animation browser shows them.
 const QList<PropArt>& all();
 } // namespace PropSheets
-
-// The frame counts of rows 0 to 18 of the standard cat sheet.
-inline constexpr int kStandardRowFrames[19] = {6, 3, 1, 4, 10, 6, 12, 12, 9, 12, 4, 4, 8, 2, 4, 6, 5, 8, 7};
 
 } // namespace zovaz

@@ -5,6 +5,7 @@
 #include "app/art/SpriteImages.h"
 #include "app/art/AccessoryArt.h"
 #include "app/art/HeadDetection.h"
+#include "app/model/StripLayout.h"
 #include "platform/core/Assets.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,8 @@ TEST(GeneratedArt, EverySkinCutsToItsRows) {
     for (const CatSkin& skin : allSkins()) {
         WearSkin wear(skin.id);
         ASSERT_FALSE(cgImageNamed(skin.sheet).isNull()) << skin.sheet.toStdString();
-        for (int row = 0; row < 19; ++row) {
-            const SpriteAnim std{"zovaz", row, kStandardRowFrames[row], 8, 64, 64, -1};
+        for (const SpriteAnim& std : everydayStrips()) {
+            const int row = std.row;
             const SpriteAnim a = remapAnimForSkin(std);
             if (skin.isSmall() && a == std)
                 continue;  // rows the small sheets do not have
@@ -114,8 +115,6 @@ TEST(GeneratedArt, EverySkinCutsToItsRows) {
             extra << m.anim;
         if (specialAnims().contains(skin.id))
             extra << specialAnims().value(skin.id);
-        if (skin.id == QLatin1String("santa"))
-            extra << SpriteAnim{"zovaz", 19, 8, 5, 64, 64, 1216};
         for (const SpriteAnim& a : extra) {
             const QList<QImage> frames = spriteFrames(a);
             ASSERT_EQ(frames.size(), a.frames) << skin.id.toStdString() << " row " << a.row;
@@ -133,7 +132,7 @@ TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
     for (const CatSkin& skin : allSkins().mid(0, 30)) {
         WearSkin wear(skin.id);
         for (const auto& [row, frame] : open) {
-            const QList<QImage> frames = spriteFrames(SpriteAnim{"zovaz", row, kStandardRowFrames[row], 8, 64, 64, -1});
+            const QList<QImage> frames = spriteFrames(everydayStrips().value(row));
             ASSERT_GT(frames.size(), frame);
             const auto head = detectHead(frames[frame], 64, false);
             ASSERT_TRUE(head.has_value()) << skin.id.toStdString() << " row " << row;

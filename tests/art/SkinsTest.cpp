@@ -84,17 +84,21 @@ TEST(Skins, SpecialMovesFollowTheirSets) {
 
 TEST(Skins, SpecialStripsBelongToAdultSkins) {
     const auto& table = specialAnims();
-    EXPECT_EQ(table.size(), 23);
+    EXPECT_EQ(table.size(), 24);
     QSet<QString> adults;
     for (const CatSkin& s : allSkins().mid(0, 30))
         adults.insert(s.id);
     for (auto it = table.begin(); it != table.end(); ++it) {
         EXPECT_TRUE(adults.contains(it.key())) << it.key().toStdString();
+        if (it.key() == QLatin1String("santa"))
+            continue;
         EXPECT_EQ(it->y, it.key() == QLatin1String("halloween") ? 1404 : 1344);
         EXPECT_EQ(it->row, 21);
         EXPECT_EQ(it->frames, 8);
+        EXPECT_EQ(it->fps, 8);
     }
-    EXPECT_FALSE(table.contains(QStringLiteral("santa")));
+    // santa eats its cookie on its first extra row, more slowly
+    EXPECT_EQ(table.value(QStringLiteral("santa")), (SpriteAnim{"zovaz", 19, 8, 5, 64, 64, 1216}));
 }
 
 TEST(Skins, CurrentSkinFallsBackToTheDefaultCat) {

@@ -1,5 +1,6 @@
 #include "CatRun.h"
 
+#include "app/model/StripLayout.h"
 #include "app/cat/CatPresentation.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
         {"eating as santa",
          [](CatBrain& c, CatFixture&) {
              c.art.skinId = [] { return QStringLiteral("santa"); };
+             c.art.specialAnim = [](const QString& id) { return skinMoveStrip(id, QStringLiteral("eat")); };
              c.setState(CatState::eating, 3);
          },
          SpriteAnim{QStringLiteral("zovaz"), 19, 8, 5, 64, 64, 1216}},

@@ -1,6 +1,7 @@
 #include "Assets.h"
 
 #include "CatSheets.h"
+#include "Palette.h"
 #include "Props.h"
 #include "Sounds.h"
 #include "UiSheet.h"
@@ -9,6 +10,8 @@ namespace assetgen {
 
 bool generateAll(const QString& resourcesDir, Output& out, QString& error) {
     Sources src;
+    if (!readPalettes(resourcesDir + QStringLiteral("/art"), error))
+        return false;
     if (!readSources(resourcesDir + QStringLiteral("/art"), src, error))
         return false;
     for (const SkinSpec& skin : src.skins)

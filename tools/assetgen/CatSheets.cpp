@@ -1,5 +1,7 @@
 #include "CatSheets.h"
 
+#include "Palette.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -285,13 +287,13 @@ QImage catSheet(const SkinSpec& skin, const Sources& src) {
 
 QImage bathSheet(const SkinSpec& skin) {
     const Look look = lookFor(skin);
-    static const char* tubs[6] = {"FFFFFF", "F4A9C0", "8FC7EA", "9ED68A", "F5D35A", "B89AE0"};
+    const QList<QRgb> tubs = tubColours();
     Grid sheet(7 * 64, 6 * 64);
     QHash<char, QRgb> palette = look.palette;
     for (int t = 0; t < 6; ++t) {
         const char tubLetter = "ABCDFH"[t], tubShade = "IJLNOS"[t];
-        palette[tubLetter] = parseHex(QString::fromLatin1(tubs[t]));
-        palette[tubShade] = scaleRgb(parseHex(QString::fromLatin1(tubs[t])), 0.8);
+        palette[tubLetter] = tubs.value(t);
+        palette[tubShade] = scaleRgb(tubs.value(t), 0.8);
         for (int i = 0; i < 7; ++i) {
             Grid g(64, 64);
             Pose p;

@@ -1,6 +1,7 @@
 #include "Props.h"
 
 #include "Grid.h"
+#include "Palette.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,40 +17,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Letters of the prop sheets. 'A' is a variant's colour, 'B' its shade, 'C' its light.
-QHash<char, QRgb> basePalette() {
-    QHash<char, QRgb> p;
-    p['o'] = qRgb(52, 36, 40);
-    p['W'] = qRgb(246, 244, 238);
-    p['w'] = qRgb(214, 210, 202);
-    p['K'] = qRgb(40, 34, 44);
-    p['k'] = qRgb(80, 70, 84);
-    p['q'] = qRgb(205, 150, 92);
-    p['Q'] = qRgb(168, 116, 64);
-    p['u'] = qRgb(120, 82, 50);
-    p['U'] = qRgb(92, 62, 38);
-    p['t'] = qRgb(214, 196, 150);   // sisal rope
-    p['T'] = qRgb(176, 156, 110);
-    p['g'] = qRgb(120, 196, 80);
-    p['G'] = qRgb(70, 150, 60);
-    p['y'] = qRgb(230, 232, 80);    // tennis ball
-    p['Y'] = qRgb(190, 196, 50);
-    p['r'] = qRgb(226, 70, 80);
-    p['R'] = qRgb(170, 40, 56);
-    p['n'] = qRgb(240, 150, 165);
-    p['x'] = qRgb(255, 216, 90);
-    p['X'] = qRgb(236, 160, 40);
-    p['b'] = qRgb(130, 100, 70);    // kibble
-    p['m'] = qRgb(150, 150, 160);   // mouse grey
-    p['M'] = qRgb(110, 110, 122);
-    p['c'] = qRgb(248, 232, 210);   // cream
-    p['C'] = qRgb(222, 200, 170);
-    p['f'] = qRgb(252, 252, 250);   // bunny
-    p['F'] = qRgb(216, 214, 222);
-    p['h'] = qRgb(88, 160, 220);
-    p['e'] = qRgb(255, 255, 255);
-    p['p'] = qRgb(26, 20, 30);
-    return p;
-}
+QHash<char, QRgb> basePalette() { return palette(QStringLiteral("props")); }
 
 void setVariant(QHash<char, QRgb>& p, QRgb c) {
     p['A'] = c;

@@ -1,5 +1,7 @@
 #include "Sources.h"
 
+#include "Palette.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -42,6 +44,9 @@ QMap<QString, QString> keyValues(const QStringList& words, int from) {
 
 bool readSources(const QString& dir, Sources& out, QString& error) {
     for (const QStringList& w : readLines(dir + QStringLiteral("/layout.txt"), error)) {
+        // what the app plays from the rows; nothing to draw
+        if (w[0] == QLatin1String("part") || w[0] == QLatin1String("plays"))
+            continue;
         if (w.size() != 4) {
             error = QStringLiteral("layout.txt: bad line: %1").arg(w.join(u' '));
             return false;
@@ -124,8 +129,6 @@ Look lookFor(const SkinSpec& skin) {
     p['n'] = colour("nose", QStringLiteral("EC8698"));
     if (k.contains(QStringLiteral("blush")))
         p['k'] = colour("blush", QString());
-    p['E'] = qRgb(255, 255, 255);
-    p['p'] = qRgb(26, 20, 30);
     p['g'] = colour("eye", QStringLiteral("7BC24E"));
     for (int i = 1; i <= 4; ++i) {
         const QString key = QStringLiteral("c%1").arg(i);
@@ -133,21 +136,11 @@ Look lookFor(const SkinSpec& skin) {
         p[char('0' + i)] = c;
         p[char('4' + i)] = scaleRgb(c, 0.72);
     }
-    // things the cat shows with: sparkles, hearts, a box, food
-    p['x'] = qRgb(255, 222, 89);
-    p['X'] = qRgb(245, 170, 40);
-    p['y'] = qRgb(255, 248, 214);
-    p['r'] = qRgb(232, 74, 95);
-    p['R'] = qRgb(176, 44, 66);
-    p['G'] = qRgb(93, 187, 99);
-    p['b'] = qRgb(84, 150, 220);
-    p['K'] = qRgb(43, 43, 51);
-    p['W'] = qRgb(244, 244, 240);
-    p['q'] = qRgb(205, 150, 92);
-    p['Q'] = qRgb(168, 116, 64);
-    p['u'] = qRgb(110, 74, 42);
-    p['m'] = qRgb(150, 200, 230);
-    p['M'] = qRgb(96, 150, 190);
+    // the eyes' highlight and pupil, and things the cat shows with: sparkles,
+    // hearts, a box, food
+    const QHash<char, QRgb> shared = palette(QStringLiteral("cat"));
+    for (auto it = shared.begin(); it != shared.end(); ++it)
+        p[it.key()] = it.value();
     look.pattern = k.value(QStringLiteral("pattern"));
     look.costume = k.value(QStringLiteral("costume"));
     look.chest = k.value(QStringLiteral("chest"), QStringLiteral("1")) != QLatin1String("0");

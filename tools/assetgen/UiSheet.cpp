@@ -1,6 +1,7 @@
 #include "UiSheet.h"
 
 #include "Grid.h"
+#include "Palette.h"
 
 #include <QHash>
 
@@ -10,29 +11,7 @@ namespace assetgen {
 
 namespace {
 
-QHash<char, QRgb> uiPalette() {
-    QHash<char, QRgb> p;
-    p['i'] = qRgb(64, 57, 57);      // ink
-    p['c'] = qRgb(250, 220, 183);   // cream
-    p['C'] = qRgb(232, 196, 152);   // cream shade
-    p['l'] = qRgb(255, 240, 218);   // cream light
-    p['b'] = qRgb(126, 108, 85);    // brown
-    p['B'] = qRgb(96, 80, 62);      // brown shade
-    p['d'] = qRgb(84, 64, 54);      // window brown
-    p['D'] = qRgb(60, 44, 38);
-    p['y'] = qRgb(255, 214, 102);   // highlight gold
-    p['Y'] = qRgb(214, 162, 60);
-    p['g'] = qRgb(120, 196, 110);
-    p['G'] = qRgb(80, 150, 76);
-    p['r'] = qRgb(222, 88, 88);
-    p['R'] = qRgb(170, 56, 60);
-    p['w'] = qRgb(255, 255, 255);
-    p['s'] = qRgb(196, 170, 140);   // paw print
-    p['S'] = qRgb(170, 144, 116);
-    p['u'] = qRgb(110, 160, 210);
-    p['U'] = qRgb(70, 120, 170);
-    return p;
-}
+QHash<char, QRgb> uiPalette() { return palette(QStringLiteral("ui")); }
 
 // A framed box: outline, fill, a light top-left rim and a darker bottom edge.
 void box(Grid& g, int x, int y, int w, int h, char line, char fill, char light, char shade, int bottom = 1) {

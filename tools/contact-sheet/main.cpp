@@ -4,6 +4,7 @@
 // Writes <dir>/<skin id>.png and <dir>/props.png.
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/model/StripLayout.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         wearing = skin.id;
         QList<QList<QImage>> strips;
         for (int row = rowFrom; row <= rowTo; ++row) {
-            const SpriteAnim a = remapAnimForSkin(SpriteAnim{kCurrentSkinSheet, row, kStandardRowFrames[row], 8, 64, 64, -1});
+            const SpriteAnim a = remapAnimForSkin(everydayStrips().value(row));
             QList<QImage> frames = spriteFrames(a);
             if (a.w == 32)
                 for (QImage& f : frames)
@@ -90,8 +91,6 @@ int main(int argc, char** argv) {
         }
         if (extras && specialAnims().contains(skin.id))
             strips << spriteFrames(specialAnims().value(skin.id));
-        if (extras && skin.id == QLatin1String("santa"))
-            strips << spriteFrames(SpriteAnim{kCurrentSkinSheet, 19, 8, 5, 64, 64, 1216});
         if (extras)
             for (const SpecialMove& m : skin.specials)
                 strips << spriteFrames(m.anim);
