@@ -1,5 +1,7 @@
 #include "Cat.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -402,245 +404,288 @@ Pose backPose(double wave) {
 
 double wave(int i, int n, double cycles = 1) { return std::sin(2 * kPi * cycles * double(i) / double(std::max(1, n))); }
 
+// The poses by name: each sets `p` for frame `i` of `n`; `name` tells apart
+// the poses that share a drawing (walk and run, leap and hop, ...).
+using PoseFn = void (*)(Pose& p, const QString& name, int i, int n);
+
+const QHash<QString, PoseFn>& poseTable() {
+    static const QHash<QString, PoseFn> table = [] {
+        QHash<QString, PoseFn> t;
+        const auto add = [&t](std::initializer_list<const char*> names, PoseFn f) {
+            for (const char* n : names)
+                t.insert(QLatin1String(n), f);
+        };
+        add({"sit"}, [](Pose& p, const QString&, int i, int n) {
+            const double w = wave(i, n);
+            p = sitPose();
+            p.tail.back() = {7 + 2.5 * w, 47.5 - 1.0 * std::abs(w)};
+            p.tail[3].x += 1.0 * w;
+            if (i == 3)
+                p.eyes = Eyes::closed;
+            if (i == 4)
+                p.earTwitch = 1.5;
+        });
+        add({"stand"}, [](Pose& p, const QString&, int i, int n) {
+            const double w = wave(i, n);
+            p = standPose();
+            p.body.y += i == 1 ? 0.4 : 0;
+            p.tail.back().x += 1.5 * w;
+            p.tail[3].x += 0.8 * w;
+        });
+        add({"lie"}, [](Pose& p, const QString&, int, int) {
+            p = Pose{};
+            p.body = {31, 54};
+            p.brx = 17;
+            p.bry = 7.5;
+            p.haunch = true;
+            p.haunchC = {20, 55};
+            p.hrx = 8;
+            p.hry = 6.5;
+            p.chest = false;
+            p.head = {47, 47};
+            p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
+            p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
+        });
+        add({"sleep"}, [](Pose& p, const QString&, int i, int n) {
+            const double w = wave(i, n);
+            p = Pose{};
+            p.body = {30, 52};
+            p.brx = 15.5;
+            p.bry = 10 + 0.5 * w;
+            p.haunch = false;
+            p.chest = false;
+            p.head = {41, 50.5 - 0.3 * w};
+            p.headRx = 11.5;
+            p.headRy = 9.5;
+            p.earDrop = 0.35;
+            p.eyes = Eyes::closed;
+            p.mouth = Mouth::none;
+            p.tailFront = true;
+            p.tail = {{16, 59}, {24, 61.5}, {34, 61.8}, {44, 60.8}, {50, 58.5}};
+            p.tailR = 2.6;
+        });
+        add({"stretch"}, [](Pose& p, const QString&, int i, int n) {
+            // rises onto the hind legs, scratches up high, and comes down again
+            double reach = 0;
+            if (i < 2)
+                reach = 6 - 3 * i;
+            else if (i >= n - 2)
+                reach = 3 + 3 * (i - (n - 2));
+            else
+                reach = 3 * std::sin(kPi * (i - 2) / 1.5);
+            p = uprightPose(reach);
+            if (i == 3 || i == 4) {
+                p.mouth = Mouth::open;
+                p.eyes = Eyes::happy;
+            }
+        });
+        add({"walk", "run"}, [](Pose& p, const QString& name, int i, int n) {
+            p = standPose();
+            const bool run = name == QLatin1String("run");
+            const double ph = 2 * kPi * i / n;
+            legsWalk(p, ph, run ? 6.0 : 4.2, run ? 3.5 : 2.4);
+            const double bob = run ? 1.2 * std::abs(std::sin(ph)) : 0.6 * std::abs(std::sin(ph));
+            p.body.y -= bob;
+            p.haunchC.y -= bob;
+            p.head.y -= bob * 0.7;
+            p.tail.back().x += 1.5 * std::sin(ph);
+            p.tail[3].x += 0.7 * std::sin(ph);
+            if (run) {
+                p.bangle = 4 * std::sin(ph);
+                p.earDrop = 0.3;
+                p.tail = {{15, 42}, {9, 39}, {4, 37.5 + 2 * std::sin(ph)}, {0.5, 38 + 3 * std::sin(ph)}};
+            }
+        });
+        add({"leap", "hop"}, [](Pose& p, const QString&, int i, int n) {
+            const int crouchN = std::max(1, n / 4);
+            if (i < crouchN)
+                p = crouchPose(1.5 * (i + 1) / crouchN);
+            else if (i >= n - crouchN)
+                p = crouchPose(1.5 * double(n - i) / crouchN);
+            else {
+                const double t = double(i - crouchN) / std::max(1, n - 2 * crouchN - 1);
+                p = airPose(-18 + 36 * t, 2 - 4 * std::abs(t - 0.5));
+            }
+        });
+        add({"groom"}, [](Pose& p, const QString&, int i, int n) {
+            p = sitPose();
+            const double lick = std::abs(wave(i, n, 2));
+            p.limbs[1] = Limb{{38, 47}, {43.5, 37 + 2 * lick}, 2.8, false};
+            p.head = {35.5, 28.5 + lick * 0.8};
+            p.eyes = Eyes::happy;
+            p.mouth = (i % 2) ? Mouth::tongue : Mouth::smile;
+        });
+        add({"lookup"}, [](Pose& p, const QString&, int i, int n) {
+            const double w = wave(i, n);
+            p = sitPose();
+            p.head = {35, 27};
+            p.eyes = Eyes::up;
+            p.mouth = (i % 4 == 2) ? Mouth::open : Mouth::smile;
+            p.tail.back() = {7 + 2.5 * w, 47.5};
+            if (i == 5)
+                p.earTwitch = -1.5;
+        });
+        add({"meow"}, [](Pose& p, const QString&, int i, int) {
+            p = sitPose();
+            if (i % 2 == 1) {
+                p.mouth = Mouth::open;
+                p.eyes = Eyes::happy;
+                p.head.y -= 1;
+            }
+        });
+        add({"roll"}, [](Pose& p, const QString&, int i, int n) {
+            const double w = wave(i, n);
+            p = backPose(2 * w);
+        });
+        add({"knead"}, [](Pose& p, const QString&, int i, int) {
+            p = sitPose();
+            p.eyes = Eyes::happy;
+            const bool up = i % 2 == 0;
+            p.limbs[1].b = {38.5, up ? 58.5 : 61.2};
+            p.limbs[0].b = {32.5, up ? 61 : 58.8};
+        });
+        add({"yawn"}, [](Pose& p, const QString&, int i, int) {
+            p = sitPose();
+            if (i >= 1 && i <= 3) {
+                p.mouth = Mouth::open;
+                p.eyes = Eyes::closed;
+                p.earDrop = 0.4;
+                p.head.y -= i == 2 ? 1.5 : 0.5;
+            }
+        });
+        add({"eat"}, [](Pose& p, const QString&, int i, int) {
+            p = crouchPose(0);
+            p.head = {44, 50};
+            p.headRx = 12;
+            p.headRy = 10;
+            p.body = {27, 51};
+            p.mouth = (i % 2) ? Mouth::chew : Mouth::tongue;
+            p.eyes = (i % 2) ? Eyes::happy : Eyes::open;
+            p.head.y += (i % 2) ? 0.8 : 0;
+            p.limbs = {Limb{{37, 55}, {40, 61.2}, 2.5, true}, Limb{{40, 55}, {43, 61.4}, 2.7, false},
+                       Limb{{20, 56}, {25, 61.4}, 2.6, false}};
+        });
+        add({"dance", "cheer"}, [](Pose& p, const QString& name, int i, int n) {
+            const double w = wave(i, n);
+            const bool cheer = name == QLatin1String("cheer");
+            p = Pose{};
+            const double sway = cheer ? 0 : 1.5 * (i % 2 ? 1 : -1);
+            p.body = {32 + sway, 45};
+            p.brx = 10;
+            p.bry = 12.5;
+            p.haunch = true;
+            p.haunchC = {32 + sway, 53};
+            p.hrx = 10;
+            p.hry = 6.5;
+            p.chestC = {33 + sway, 44};
+            p.crx = 5;
+            p.cry = 8;
+            p.head = {33 + sway * 1.3, 24};
+            p.headRx = 12;
+            p.headRy = 10;
+            const bool a = i % 2 == 0;
+            const double lift = cheer ? 4 * std::abs(w) : 0;
+            p.body.y -= lift;
+            p.haunchC.y -= lift;
+            p.head.y -= lift;
+            p.limbs = {Limb{{27 + sway, 37 - lift}, {19 + sway, (a ? 25 : 31) - lift}, 2.5, true},
+                       Limb{{37 + sway, 37 - lift}, {46 + sway, (a ? 31 : 25) - lift}, 2.7, false},
+                       Limb{{28 + sway, 56 - lift}, {(a ? 26 : 28) + sway, 61.4 - (a && !cheer ? 2 : 0) - lift}, 2.7, true},
+                       Limb{{36 + sway, 56 - lift}, {(a ? 38 : 37) + sway, 61.4 - (!a && !cheer ? 2 : 0) - lift}, 2.8, false}};
+            p.tail = {{26 + sway, 57 - lift}, {19 + sway, 57 - lift}, {15 + sway, 52 - lift}, {15 + sway + 2 * w, 46 - lift}};
+            p.eyes = a ? Eyes::happy : Eyes::open;
+            p.mouth = a ? Mouth::open : Mouth::smile;
+        });
+        add({"pounce"}, [](Pose& p, const QString&, int i, int) {
+            if (i < 3) {
+                p = crouchPose(2.5);
+                p.haunchC.y -= 3;  // bottom up, wiggling
+                p.haunchC.x += (i % 2) ? 1 : -1;
+                p.head = {45, 47};
+                p.eyes = Eyes::wide;
+                p.mouth = Mouth::none;
+                p.tail = {{15, 47}, {10, 44}, {7.0 + (i % 2 ? 2 : -1), 40}, {6, 36}};
+            } else if (i < 5) {
+                p = airPose(i == 3 ? -14 : -4, 3);
+                p.eyes = Eyes::wide;
+                p.mouth = Mouth::open;
+            } else {
+                p = crouchPose(2);
+                p.head = {46, 49};
+                p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
+                p.limbs[0] = Limb{{39, 54}, {49, 61.2}, 2.5, true};
+                p.eyes = i == 5 ? Eyes::wide : Eyes::happy;
+            }
+        });
+        add({"wave"}, [](Pose& p, const QString&, int i, int n) {
+            p = sitPose();
+            const double up = std::sin(2 * kPi * i / n);
+            p.limbs[1] = Limb{{38, 46}, {45 + 1.5 * up, 33 - 2.5 * up}, 2.8, false};
+            p.mouth = i % 2 ? Mouth::open : Mouth::smile;
+            p.eyes = i % 4 == 3 ? Eyes::happy : Eyes::open;
+        });
+        add({"fly"}, [](Pose& p, const QString&, int i, int n) {
+            const double w = wave(i, n);
+            // in the air with the legs tucked in: nothing touches the bottom of the cell
+            p = airPose(-6 + 6 * w, -3);
+            for (Limb& l : p.limbs) {
+                l.b = {l.b.x * 0.6 + l.a.x * 0.4, l.b.y * 0.6 + l.a.y * 0.4 - 1.5};
+            }
+            const double bob = 2 * w;
+            p.body.y -= 6 + bob;
+            p.head.y -= 6 + bob;
+            for (Limb& l : p.limbs) {
+                l.a.y -= 6 + bob;
+                l.b.y -= 6 + bob;
+            }
+            for (P& t : p.tail)
+                t.y -= 6 + bob;
+            p.eyes = Eyes::open;
+            p.mouth = Mouth::open;
+        });
+        add({"spin"}, [](Pose& p, const QString&, int i, int n) {
+            p = sitPose();
+            const double t = double(i) / std::max(1, n - 1);
+            const double lift = 10 * std::sin(kPi * t);
+            p.body.y -= lift;
+            p.haunchC.y -= lift;
+            p.head.y -= lift;
+            for (Limb& l : p.limbs) {
+                l.a.y -= lift;
+                l.b.y -= lift * 0.9;
+            }
+            for (P& q : p.tail)
+                q.y -= lift;
+            p.eyes = (i > 0 && i < n - 1) ? Eyes::happy : Eyes::open;
+            p.mouth = Mouth::open;
+        });
+        add({"boxpeek", "inbox"}, [](Pose& p, const QString& name, int i, int n) {
+            p = sitPose();
+            p.showBody = false;
+            if (name == QLatin1String("boxpeek")) {
+                const double t = double(i) / std::max(1, n - 1);
+                p.head.y = 52 - 19 * std::sin(kPi * t);
+                p.eyes = (i == n / 2) ? Eyes::wide : Eyes::open;
+            } else {
+                p.head.y = 33 + ((i % 6 == 5) ? 1 : 0);
+                p.eyes = (i == 4 || i == 10) ? Eyes::closed : Eyes::open;
+                p.earTwitch = (i == 7) ? 1.5 : 0;
+                p.mouth = (i == 8) ? Mouth::open : Mouth::smile;
+            }
+            p.head.x = 32;
+        });
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 bool poseFor(const QString& name, int i, int n, Pose& p) {
-    const double w = wave(i, n);
-    if (name == QLatin1String("sit")) {
-        p = sitPose();
-        p.tail.back() = {7 + 2.5 * w, 47.5 - 1.0 * std::abs(w)};
-        p.tail[3].x += 1.0 * w;
-        if (i == 3)
-            p.eyes = Eyes::closed;
-        if (i == 4)
-            p.earTwitch = 1.5;
-    } else if (name == QLatin1String("stand")) {
-        p = standPose();
-        p.body.y += i == 1 ? 0.4 : 0;
-        p.tail.back().x += 1.5 * w;
-        p.tail[3].x += 0.8 * w;
-    } else if (name == QLatin1String("lie")) {
-        p = Pose{};
-        p.body = {31, 54};
-        p.brx = 17;
-        p.bry = 7.5;
-        p.haunch = true;
-        p.haunchC = {20, 55};
-        p.hrx = 8;
-        p.hry = 6.5;
-        p.chest = false;
-        p.head = {47, 47};
-        p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
-        p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
-    } else if (name == QLatin1String("sleep")) {
-        p = Pose{};
-        p.body = {30, 52};
-        p.brx = 15.5;
-        p.bry = 10 + 0.5 * w;
-        p.haunch = false;
-        p.chest = false;
-        p.head = {41, 50.5 - 0.3 * w};
-        p.headRx = 11.5;
-        p.headRy = 9.5;
-        p.earDrop = 0.35;
-        p.eyes = Eyes::closed;
-        p.mouth = Mouth::none;
-        p.tailFront = true;
-        p.tail = {{16, 59}, {24, 61.5}, {34, 61.8}, {44, 60.8}, {50, 58.5}};
-        p.tailR = 2.6;
-    } else if (name == QLatin1String("stretch")) {
-        // rises onto the hind legs, scratches up high, and comes down again
-        double reach = 0;
-        if (i < 2)
-            reach = 6 - 3 * i;
-        else if (i >= n - 2)
-            reach = 3 + 3 * (i - (n - 2));
-        else
-            reach = 3 * std::sin(kPi * (i - 2) / 1.5);
-        p = uprightPose(reach);
-        if (i == 3 || i == 4) {
-            p.mouth = Mouth::open;
-            p.eyes = Eyes::happy;
-        }
-    } else if (name == QLatin1String("walk") || name == QLatin1String("run")) {
-        p = standPose();
-        const bool run = name == QLatin1String("run");
-        const double ph = 2 * kPi * i / n;
-        legsWalk(p, ph, run ? 6.0 : 4.2, run ? 3.5 : 2.4);
-        const double bob = run ? 1.2 * std::abs(std::sin(ph)) : 0.6 * std::abs(std::sin(ph));
-        p.body.y -= bob;
-        p.haunchC.y -= bob;
-        p.head.y -= bob * 0.7;
-        p.tail.back().x += 1.5 * std::sin(ph);
-        p.tail[3].x += 0.7 * std::sin(ph);
-        if (run) {
-            p.bangle = 4 * std::sin(ph);
-            p.earDrop = 0.3;
-            p.tail = {{15, 42}, {9, 39}, {4, 37.5 + 2 * std::sin(ph)}, {0.5, 38 + 3 * std::sin(ph)}};
-        }
-    } else if (name == QLatin1String("leap") || name == QLatin1String("hop")) {
-        const int crouchN = std::max(1, n / 4);
-        if (i < crouchN)
-            p = crouchPose(1.5 * (i + 1) / crouchN);
-        else if (i >= n - crouchN)
-            p = crouchPose(1.5 * double(n - i) / crouchN);
-        else {
-            const double t = double(i - crouchN) / std::max(1, n - 2 * crouchN - 1);
-            p = airPose(-18 + 36 * t, 2 - 4 * std::abs(t - 0.5));
-        }
-    } else if (name == QLatin1String("groom")) {
-        p = sitPose();
-        const double lick = std::abs(wave(i, n, 2));
-        p.limbs[1] = Limb{{38, 47}, {43.5, 37 + 2 * lick}, 2.8, false};
-        p.head = {35.5, 28.5 + lick * 0.8};
-        p.eyes = Eyes::happy;
-        p.mouth = (i % 2) ? Mouth::tongue : Mouth::smile;
-    } else if (name == QLatin1String("lookup")) {
-        p = sitPose();
-        p.head = {35, 27};
-        p.eyes = Eyes::up;
-        p.mouth = (i % 4 == 2) ? Mouth::open : Mouth::smile;
-        p.tail.back() = {7 + 2.5 * w, 47.5};
-        if (i == 5)
-            p.earTwitch = -1.5;
-    } else if (name == QLatin1String("meow")) {
-        p = sitPose();
-        if (i % 2 == 1) {
-            p.mouth = Mouth::open;
-            p.eyes = Eyes::happy;
-            p.head.y -= 1;
-        }
-    } else if (name == QLatin1String("roll")) {
-        p = backPose(2 * w);
-    } else if (name == QLatin1String("knead")) {
-        p = sitPose();
-        p.eyes = Eyes::happy;
-        const bool up = i % 2 == 0;
-        p.limbs[1].b = {38.5, up ? 58.5 : 61.2};
-        p.limbs[0].b = {32.5, up ? 61 : 58.8};
-    } else if (name == QLatin1String("yawn")) {
-        p = sitPose();
-        if (i >= 1 && i <= 3) {
-            p.mouth = Mouth::open;
-            p.eyes = Eyes::closed;
-            p.earDrop = 0.4;
-            p.head.y -= i == 2 ? 1.5 : 0.5;
-        }
-    } else if (name == QLatin1String("eat")) {
-        p = crouchPose(0);
-        p.head = {44, 50};
-        p.headRx = 12;
-        p.headRy = 10;
-        p.body = {27, 51};
-        p.mouth = (i % 2) ? Mouth::chew : Mouth::tongue;
-        p.eyes = (i % 2) ? Eyes::happy : Eyes::open;
-        p.head.y += (i % 2) ? 0.8 : 0;
-        p.limbs = {Limb{{37, 55}, {40, 61.2}, 2.5, true}, Limb{{40, 55}, {43, 61.4}, 2.7, false},
-                   Limb{{20, 56}, {25, 61.4}, 2.6, false}};
-    } else if (name == QLatin1String("dance") || name == QLatin1String("cheer")) {
-        const bool cheer = name == QLatin1String("cheer");
-        p = Pose{};
-        const double sway = cheer ? 0 : 1.5 * (i % 2 ? 1 : -1);
-        p.body = {32 + sway, 45};
-        p.brx = 10;
-        p.bry = 12.5;
-        p.haunch = true;
-        p.haunchC = {32 + sway, 53};
-        p.hrx = 10;
-        p.hry = 6.5;
-        p.chestC = {33 + sway, 44};
-        p.crx = 5;
-        p.cry = 8;
-        p.head = {33 + sway * 1.3, 24};
-        p.headRx = 12;
-        p.headRy = 10;
-        const bool a = i % 2 == 0;
-        const double lift = cheer ? 4 * std::abs(w) : 0;
-        p.body.y -= lift;
-        p.haunchC.y -= lift;
-        p.head.y -= lift;
-        p.limbs = {Limb{{27 + sway, 37 - lift}, {19 + sway, (a ? 25 : 31) - lift}, 2.5, true},
-                   Limb{{37 + sway, 37 - lift}, {46 + sway, (a ? 31 : 25) - lift}, 2.7, false},
-                   Limb{{28 + sway, 56 - lift}, {(a ? 26 : 28) + sway, 61.4 - (a && !cheer ? 2 : 0) - lift}, 2.7, true},
-                   Limb{{36 + sway, 56 - lift}, {(a ? 38 : 37) + sway, 61.4 - (!a && !cheer ? 2 : 0) - lift}, 2.8, false}};
-        p.tail = {{26 + sway, 57 - lift}, {19 + sway, 57 - lift}, {15 + sway, 52 - lift}, {15 + sway + 2 * w, 46 - lift}};
-        p.eyes = a ? Eyes::happy : Eyes::open;
-        p.mouth = a ? Mouth::open : Mouth::smile;
-    } else if (name == QLatin1String("pounce")) {
-        if (i < 3) {
-            p = crouchPose(2.5);
-            p.haunchC.y -= 3;  // bottom up, wiggling
-            p.haunchC.x += (i % 2) ? 1 : -1;
-            p.head = {45, 47};
-            p.eyes = Eyes::wide;
-            p.mouth = Mouth::none;
-            p.tail = {{15, 47}, {10, 44}, {7.0 + (i % 2 ? 2 : -1), 40}, {6, 36}};
-        } else if (i < 5) {
-            p = airPose(i == 3 ? -14 : -4, 3);
-            p.eyes = Eyes::wide;
-            p.mouth = Mouth::open;
-        } else {
-            p = crouchPose(2);
-            p.head = {46, 49};
-            p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
-            p.limbs[0] = Limb{{39, 54}, {49, 61.2}, 2.5, true};
-            p.eyes = i == 5 ? Eyes::wide : Eyes::happy;
-        }
-    } else if (name == QLatin1String("wave")) {
-        p = sitPose();
-        const double up = std::sin(2 * kPi * i / n);
-        p.limbs[1] = Limb{{38, 46}, {45 + 1.5 * up, 33 - 2.5 * up}, 2.8, false};
-        p.mouth = i % 2 ? Mouth::open : Mouth::smile;
-        p.eyes = i % 4 == 3 ? Eyes::happy : Eyes::open;
-    } else if (name == QLatin1String("fly")) {
-        // in the air with the legs tucked in: nothing touches the bottom of the cell
-        p = airPose(-6 + 6 * w, -3);
-        for (Limb& l : p.limbs) {
-            l.b = {l.b.x * 0.6 + l.a.x * 0.4, l.b.y * 0.6 + l.a.y * 0.4 - 1.5};
-        }
-        const double bob = 2 * w;
-        p.body.y -= 6 + bob;
-        p.head.y -= 6 + bob;
-        for (Limb& l : p.limbs) {
-            l.a.y -= 6 + bob;
-            l.b.y -= 6 + bob;
-        }
-        for (P& t : p.tail)
-            t.y -= 6 + bob;
-        p.eyes = Eyes::open;
-        p.mouth = Mouth::open;
-    } else if (name == QLatin1String("spin")) {
-        p = sitPose();
-        const double t = double(i) / std::max(1, n - 1);
-        const double lift = 10 * std::sin(kPi * t);
-        p.body.y -= lift;
-        p.haunchC.y -= lift;
-        p.head.y -= lift;
-        for (Limb& l : p.limbs) {
-            l.a.y -= lift;
-            l.b.y -= lift * 0.9;
-        }
-        for (P& q : p.tail)
-            q.y -= lift;
-        p.eyes = (i > 0 && i < n - 1) ? Eyes::happy : Eyes::open;
-        p.mouth = Mouth::open;
-    } else if (name == QLatin1String("boxpeek") || name == QLatin1String("inbox")) {
-        p = sitPose();
-        p.showBody = false;
-        if (name == QLatin1String("boxpeek")) {
-            const double t = double(i) / std::max(1, n - 1);
-            p.head.y = 52 - 19 * std::sin(kPi * t);
-            p.eyes = (i == n / 2) ? Eyes::wide : Eyes::open;
-        } else {
-            p.head.y = 33 + ((i % 6 == 5) ? 1 : 0);
-            p.eyes = (i == 4 || i == 10) ? Eyes::closed : Eyes::open;
-            p.earTwitch = (i == 7) ? 1.5 : 0;
-            p.mouth = (i == 8) ? Mouth::open : Mouth::smile;
-        }
-        p.head.x = 32;
-    } else {
+    const auto it = poseTable().constFind(name);
+    if (it == poseTable().constEnd())
         return false;
-    }
+    (*it)(p, name, i, n);
     return true;
 }
 
