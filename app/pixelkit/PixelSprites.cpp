@@ -1,17 +1,16 @@
 #include "app/pixelkit/PixelSprites.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <cmath>
 
 namespace zovaz {
 
-// The text art, in PixelSpriteArt.cpp.
-extern const char* const pixelSpriteArt;
-
 namespace {
 
-QHash<QString, PxSprite> parseArt(const char* art) {
+// The text art of resources/art/sprites.txt, built into the app.
+QHash<QString, PxSprite> parseArt(const QString& path) {
     QHash<QString, PxSprite> sprites;
     QString name;
     PxSprite frames;
@@ -27,9 +26,12 @@ QHash<QString, PxSprite> parseArt(const char* art) {
             sprites.insert(name, frames);
         frames.clear();
     };
-    for (const QString& raw : QString::fromUtf8(art).split(u'\n')) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qWarning("cannot read %s", qPrintable(path));
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1String("//")))
+        if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'@')) {
             finishSprite();
@@ -69,7 +71,7 @@ const PxPalette& pxPalette() {
 }
 
 const QHash<QString, PxSprite>& pxSprites() {
-    static const QHash<QString, PxSprite> sprites = parseArt(pixelSpriteArt);
+    static const QHash<QString, PxSprite> sprites = parseArt(QStringLiteral(":/art/sprites.txt"));
     return sprites;
 }
 
