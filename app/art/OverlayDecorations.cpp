@@ -91,6 +91,22 @@ void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRect
     paintText(p, emojiFont(pointSize, heavy), emoji, Qt::white, box);
 }
 
+// ---- labels of the overlay's own controls
+
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color) {
+    const QString text = L10n::translate(base);
+    const QStringList chars = graphemes(text);
+    const QString icon = chars.isEmpty() ? QString() : spriteForEmoji(chars.first());
+    if (icon.isEmpty())
+        return PixelItem::of(PixelText::verbatim(text, scale, color));
+    const QString rest = text.mid(chars.first().size()).trimmed();
+    const PXView view{icon, scale, false, 0};
+    const PixelItem sprite{view.size(), [view](QPainter& p, QPointF at) { view.paint(p, at, 0); }};
+    if (rest.isEmpty())
+        return sprite;
+    return PixelItem::row({sprite, PixelItem::of(PixelText::verbatim(rest, scale, color))}, 2 * scale);
+}
+
 // ---- speech bubble
 
 namespace {
@@ -112,69 +128,77 @@ void SpeechBubble::paint(QPainter& p, QPointF topLeft) const {
 // ---- focus pill
 
 namespace {
-constexpr qreal pillPadH = 12, pillPadV = 5;
-QFont pillFont() {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(18);
-    f.setWeight(QFont::Black);
-    return f;
-}
+constexpr qreal pillPadH = 12, pillPadV = 8;
+PixelText pillText(const QString& text) { return PixelText::verbatim(text, 3, PixelPalette::ink()); }
 } // namespace
 
 QString FocusPill::text(double now) const { return motion::focusPillText(end, now); }
 
 QSizeF FocusPill::size(double now) const {
-    const QSizeF t = textSize(pillFont(), text(now));
+    const QSizeF t = pillText(text(now)).size();
     return {t.width() + 2 * pillPadH, t.height() + 2 * pillPadV};
 }
 
 void FocusPill::paint(QPainter& p, QPointF topLeft, double now) const {
     const QRectF frame(topLeft, size(now));
     Frames::card(3).paint(p, frame);
-    paintText(p, pillFont(), text(now), PixelPalette::ink(), frame);
+    PixelItem::of(pillText(text(now))).paintCentred(p, frame);
 }
 
 // ---- snow
 
+namespace {
+// The flakes are drawn in pixels of this many points, on a grid of them.
+constexpr double flakePixel = 2;
+double onGrid(double v) { return std::round(v / flakePixel) * flakePixel; }
+} // namespace
+
 QRectF SnowLayer::bounds() const {
-    // flakes sway 8 points past either side and wrap 5 points past the top and bottom
-    const double reach = 2 * 3.1; // the largest flake
-    return {-8, -motion::snowHeight - 5, width + 16 + reach, motion::snowHeight + 10 + reach};
+    // flakes sway 8 points past either side and wrap 5 points past the top and
+    // bottom; a flake is snapped to the pixel grid, up to a pixel away
+    const double reach = 2 * 3.1 + flakePixel; // the largest flake
+    return {-8 - flakePixel, -motion::snowHeight - 5 - flakePixel, width + 16 + reach + flakePixel,
+            motion::snowHeight + 10 + reach + flakePixel};
 }
 
 void SnowLayer::paint(QPainter& p, double now) const {
     const double T = motion::referenceSeconds(now);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgbF(1, 1, 1, 0.9f));
+    const QColor white = QColor::fromRgbF(1, 1, 1, 0.9f);
     const double top = -motion::snowHeight;
+    const double d = flakePixel;
     for (int i = 0; i < motion::flakeCount; ++i) {
         const motion::Flake f = motion::snowFlake(i, T, width, motion::snowHeight);
-        p.drawEllipse(QRectF(f.x, top + f.y, 2 * f.radius, 2 * f.radius));
+        // a small flake is one pixel, a large one a cross of five, centred where
+        // the round flake was
+        const double cx = onGrid(f.x + f.radius), cy = onGrid(top + f.y + f.radius);
+        if (f.radius < 2) {
+            p.fillRect(QRectF(cx - d / 2, cy - d / 2, d, d), white);
+        } else {
+            p.fillRect(QRectF(cx - d / 2, cy - 3 * d / 2, d, 3 * d), white);
+            p.fillRect(QRectF(cx - 3 * d / 2, cy - d / 2, d, d), white);
+            p.fillRect(QRectF(cx + d / 2, cy - d / 2, d, d), white);
+        }
     }
-    p.restore();
 }
 
 // ---- edit banners
 
 namespace {
 constexpr qreal bannerPadH = 12, bannerPadV = 6, bannerGap = 10;
-constexpr qreal buttonPadH = 10, buttonPadV = 3;
+constexpr qreal buttonPadH = 12, buttonPadV = 6;
 const QPointF bannerOffset(20, -150);
 
 struct BannerLayout {
     QRectF frame, textRect, button;
-    QString text, title;
+    PixelItem text, title;
 };
 
 BannerLayout bannerLayout(const QString& base) {
     BannerLayout l;
-    l.text = L10n::translate(base);
-    l.title = L10n::translate(QStringLiteral("Bitti"));
-    const QSizeF ts = textSize(EditBanner::textFont(), l.text);
-    const QSizeF bt = textSize(EditBanner::buttonFont(), l.title);
+    l.text = chromeLabel(base, 2, PixelPalette::ink());
+    l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink());
+    const QSizeF ts = l.text.size;
+    const QSizeF bt = l.title.size;
     const QSizeF bs(bt.width() + 2 * buttonPadH, bt.height() + 2 * buttonPadV);
     const qreal h = std::max(ts.height(), bs.height()) + 2 * bannerPadV;
     const qreal w = ts.width() + bannerGap + bs.width() + 2 * bannerPadH;
@@ -184,19 +208,6 @@ BannerLayout bannerLayout(const QString& base) {
     return l;
 }
 } // namespace
-
-QFont EditBanner::textFont() {
-    QFont f;
-    f.setPixelSize(12);
-    f.setWeight(QFont::Medium);
-    return f;
-}
-
-QFont EditBanner::buttonFont() {
-    QFont f;
-    f.setPixelSize(12);
-    return f;
-}
 
 QString editBannerText(bool editMode, bool dockEditMode) {
     if (editMode)
@@ -210,21 +221,9 @@ QRectF EditBanner::buttonRect() const { return bannerLayout(text).button; }
 
 void EditBanner::paint(QPainter& p, bool buttonDown) const {
     const BannerLayout l = bannerLayout(text);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    // the translucent capsule
-    const qreal r = l.frame.height() / 2;
-    p.setPen(QPen(QColor(255, 255, 255, 90), 1));
-    p.setBrush(QColor(236, 236, 240, 200));
-    p.drawRoundedRect(l.frame, r, r);
-    paintText(p, textFont(), l.text, QColor(30, 30, 30), l.textRect, Qt::AlignLeft | Qt::AlignVCenter);
-    // the push button
-    p.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    p.setBrush(buttonDown ? QColor(205, 205, 210) : QColor(252, 252, 252));
-    p.drawRoundedRect(l.button.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    paintText(p, buttonFont(), l.title, QColor(20, 20, 20), l.button);
-    p.restore();
+    Frames::card(2).paint(p, l.frame);
+    l.text.paint(p, l.textRect.topLeft());
+    PixelButton{false, l.button.width(), l.button.height(), l.title}.paint(p, l.button.topLeft(), buttonDown);
 }
 
 // ---- effects

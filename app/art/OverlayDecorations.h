@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cat/CatRecords.h"
+#include "app/pixelkit/PixelControls.h"
 
 #include <QColor>
 #include <QFont>
@@ -44,13 +45,11 @@ struct SnowLayer {
 };
 
 // The banner shown while the furniture or the Dock decorations are edited:
-// a hint and a "Bitti" button on a translucent capsule, its bottom-left
-// corner at (20, -150).
+// a hint and a "Bitti" button on a pixel card, its bottom-left corner at
+// (20, -150).
 struct EditBanner {
     QString text; // Turkish base text
 
-    static QFont textFont();
-    static QFont buttonFont();
     QRectF bounds() const;
     // Where the button lies (ground coordinates): what a click must hit.
     QRectF buttonRect() const;
@@ -80,6 +79,11 @@ struct LaserView {
     QRectF bounds() const;
     void paint(QPainter& p, double now) const;
 };
+
+// The label of one of the overlay's own controls in the pixel font: the base
+// text translated, a leading emoji that has a pixel sprite drawn as that
+// sprite, `scale` points per font pixel.
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color);
 
 // An emoji drawn in the system's colour-emoji font, `pointSize` points high,
 // centred in `box`.

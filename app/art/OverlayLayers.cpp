@@ -6,6 +6,7 @@
 #include "app/art/SpriteImages.h"
 #include "app/model/StripLayout.h"
 #include "app/localisation/L10n.h"
+#include "app/pixelkit/PixelPalette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -43,13 +44,22 @@ PropArt furnitureArt(FurnitureKind kind) {
 }
 
 namespace {
-QFont removeFont() {
-    QFont f;
-    f.setPixelSize(11);
-    f.setWeight(QFont::DemiBold);
-    return f;
+PixelItem removeLabel() { return chromeLabel(QStringLiteral("🗑 Kaldır"), 2, PixelPalette::ink()); }
+
+// A dashed frame of whole pixels of `d` points along the inside of `r`.
+void dashedFrame(QPainter& p, const QRectF& r, qreal d, const QColor& color) {
+    const int across = int(r.width() / d), down = int(r.height() / d);
+    for (int i = 0; i < across; ++i)
+        if (i % 4 < 2) {
+            p.fillRect(QRectF(r.left() + i * d, r.top(), d, d), color);
+            p.fillRect(QRectF(r.left() + i * d, r.top() + (down - 1) * d, d, d), color);
+        }
+    for (int j = 0; j < down; ++j)
+        if (j % 4 < 2) {
+            p.fillRect(QRectF(r.left(), r.top() + j * d, d, d), color);
+            p.fillRect(QRectF(r.left() + (across - 1) * d, r.top() + j * d, d, d), color);
+        }
 }
-QString removeLabel() { return L10n::translate(QStringLiteral("🗑 Kaldır")); }
 } // namespace
 
 QSizeF FurnitureView::pieceSize() const { return drawnSize(furnitureArt(item.kind), item.variant, 2); }
@@ -61,8 +71,8 @@ QRectF FurnitureView::pieceRect() const {
 }
 
 QRectF FurnitureView::removeRect() const {
-    const QSizeF t = textSize(removeFont(), removeLabel());
-    const QSizeF s(t.width() + 16, t.height() + 6);
+    const QSizeF t = removeLabel().size;
+    const QSizeF s(t.width() + 20, t.height() + 12);
     const double H = pieceSize().height();
     return {item.x - 30, -(H + 6) - s.height(), s.width(), s.height()};
 }
@@ -83,21 +93,14 @@ void FurnitureView::paint(QPainter& p, bool removeDown) const {
     const PropArt art = furnitureArt(item.kind);
     const QRectF piece = pieceRect();
     PropView{art, item.variant, item.kind == FurnitureKind::bed ? bedHue : 0}.paint(p, piece);
+    if (editing) {
+        dashedFrame(p, piece.adjusted(-1, -1, 1, 1), 2, QColor::fromRgbF(1, 1, 1, 0.9f));
+        // the remove button
+        const QRectF b = removeRect();
+        PixelButton{false, b.width(), b.height(), removeLabel()}.paint(p, b.topLeft(), removeDown);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    if (editing) {
-        QPen pen(QColor::fromRgbF(1, 1, 1, 0.9f), 2);
-        pen.setDashPattern({2.5, 2}); // 5 on, 4 off at a width of 2
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(piece, 4, 4);
-        // the remove button on a light capsule
-        const QRectF b = removeRect();
-        p.setPen(Qt::NoPen);
-        p.setBrush(removeDown ? QColor(200, 200, 205, 230) : QColor(240, 240, 244, 215));
-        p.drawRoundedRect(b, b.height() / 2, b.height() / 2);
-        paintText(p, removeFont(), removeLabel(), QColor(30, 30, 30), b);
-    }
     if (item.kind == FurnitureKind::bowl && item.fill > 0) {
         const int n = motion::bowlDots(item.fill);
         const double H = pieceSize().height();

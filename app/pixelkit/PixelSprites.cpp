@@ -92,7 +92,7 @@ const QHash<QString, QString>& emojiSprites() {
             {"⚡️", "bolt"},       {"⚡", "bolt"},       {"☀️", "sun"},          {"☁️", "cloud"},
             {"🌫️", "fogcloud"},   {"⛈️", "storm"},      {"😼", "cat_happy"},    {"😿", "cat_sad"},
             {"🤢", "cat_sick"},   {"🤧", "cat_sneeze"}, {"🥵", "cat_hot"},      {"🐦", "bird"},
-            {"🦋", "butterfly"},  {"🐞", "ladybug"},
+            {"🦋", "butterfly"},  {"🐞", "ladybug"},    {"✋", "hand"},         {"🗑️", "trash"},
         };
         QHash<QString, QString> m;
         for (const auto& pair : pairs) {

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace zovaz;
 
 namespace {
@@ -129,6 +131,29 @@ TEST(EditBanner, TextFollowsTheModesAndTheButtonIsInside) {
     EXPECT_DOUBLE_EQ(banner.bounds().bottom(), -150);
     EXPECT_TRUE(banner.bounds().contains(banner.buttonRect()));
     EXPECT_GT(banner.buttonRect().width(), 20);
+}
+
+TEST(OverlayChrome, IsDrawnInHardEdgedPixels) {
+    // the banner, the remove button and the snow come from the pixel kit: no
+    // antialiased edge leaves a pixel partly covered
+    L10n::setLanguage(L10n::Lang::en);
+    const auto alphas = [](const QImage& img) {
+        QSet<int> seen;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                seen.insert(qAlpha(img.pixel(x, y)));
+        return seen;
+    };
+    const EditBanner banner{editBannerText(true, true)};
+    for (const bool down : {false, true}) {
+        const QImage img = ground(int(banner.bounds().right()) + 10, 220, [&](QPainter& p) { banner.paint(p, down); });
+        EXPECT_EQ(alphas(img), (QSet<int>{0, 255})) << down;
+    }
+    const QImage snow = ground(340, 240, [](QPainter& p) { SnowLayer{300}.paint(p, 1.8e9); });
+    EXPECT_EQ(alphas(snow).size(), 2u);
+    // the banner's hand is the pixel sprite: the labels carry no emoji drawn by a font
+    EXPECT_EQ(chromeLabel(editBannerText(true, false), 2, Qt::black).size.height(), 20);
+    L10n::setLanguage(L10n::Lang::tr);
 }
 
 TEST(LaserView, DrawsARedDotNearTheLine) {

@@ -33,14 +33,15 @@ const SpriteShape shapes[] = {
     {"pile2", 1, 15, 6},      {"pile3", 1, 19, 8},        {"paper", 1, 7, 8},       {"photo", 1, 8, 7},
     {"snowball", 1, 5, 5},    {"snow1", 1, 9, 3},         {"snow2", 1, 9, 6},       {"snow3", 1, 9, 9},
     {"icecream1", 1, 7, 10},  {"icecream2", 1, 7, 10},    {"icecream3", 1, 7, 10},  {"beachumb", 1, 17, 18},
-    {"flower1", 1, 5, 4},     {"flower2", 1, 5, 6},       {"flower3", 1, 9, 9},
+    {"flower1", 1, 5, 4},     {"flower2", 1, 5, 6},       {"flower3", 1, 9, 9},       {"hand", 1, 10, 10},
+    {"trash", 1, 8, 10},
 };
 
 } // namespace
 
 TEST(PixelSprites, TableHoldsEverySpriteAtItsSizeAndFrameCount) {
     EXPECT_EQ(pxSprites().size(), int(std::size(shapes)));
-    EXPECT_EQ(std::size(shapes), 67u);
+    EXPECT_EQ(std::size(shapes), 69u);
     for (const SpriteShape& s : shapes) {
         SCOPED_TRACE(s.name);
         const auto it = pxSprites().constFind(QString::fromLatin1(s.name));
@@ -86,7 +87,7 @@ TEST(PixelSprites, PaletteHasTwentyOpaqueColours) {
 }
 
 TEST(PixelSprites, EmojiMapDropsTheVariationSelectorAndNamesOnlyRealSprites) {
-    EXPECT_EQ(emojiSprites().size(), 48);
+    EXPECT_EQ(emojiSprites().size(), 50);
     for (auto it = emojiSprites().constBegin(); it != emojiSprites().constEnd(); ++it) {
         EXPECT_FALSE(it.key().contains(QChar(0xFE0F)));
         EXPECT_TRUE(pxSprites().contains(it.value())) << it.value().toStdString();
