@@ -150,7 +150,9 @@ TEST(OverlayChrome, IsDrawnInHardEdgedPixels) {
         EXPECT_EQ(alphas(img), (QSet<int>{0, 255})) << down;
     }
     const QImage snow = ground(340, 240, [](QPainter& p) { SnowLayer{300}.paint(p, 1.8e9); });
-    EXPECT_EQ(alphas(snow).size(), 2u);
+    // a flake is white at 0.9, two overlapping more: never an edge fading out
+    for (const int a : alphas(snow))
+        EXPECT_TRUE(a == 0 || a >= 229) << a;
     // the banner's hand is the pixel sprite: the labels carry no emoji drawn by a font
     EXPECT_EQ(chromeLabel(editBannerText(true, false), 2, Qt::black).size.height(), 20);
     L10n::setLanguage(L10n::Lang::tr);
