@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace zovaz;
@@ -179,6 +182,113 @@ TEST(GeneratedArt, HeadsAndEyesAreFoundWhereTheyAre) {
     }
 }
 
+namespace {
+
+// Every strip a skin plays, as it lies on its sheet: the everyday strips (a
+// small sheet's own rows once each) and its extra moves.
+QList<std::pair<QString, SpriteAnim>> playedStrips(const CatSkin& skin) {
+    QList<std::pair<QString, SpriteAnim>> out;
+    QSet<int> seen;
+    for (const SpriteAnim& a : everydayStrips()) {
+        const SpriteAnim s = remapAnimForSkin(a);
+        if (skin.isSmall() && s == a)
+            continue;
+        if (!seen.contains(s.top()) || !skin.isSmall()) {
+            seen.insert(s.top());
+            out << std::pair{everydayStripName(a.row), s};
+        }
+    }
+    for (const SpecialMove& m : skin.specials)
+        out << std::pair{QStringLiteral("move %1").arg(m.anim.row), m.anim};
+    return out;
+}
+
+} // namespace
+
+TEST(GeneratedArt, LoopsDoNotRepeatTheirFirstFrame) {
+    // a strip played in a loop shows its first frame twice in a row when its
+    // last frame is the same picture
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            const QList<QImage> frames = spriteFrames(anim);
+            if (frames.size() < 3)
+                continue;
+            EXPECT_NE(frames.first(), frames.last()) << skin.id.toStdString() << " " << name.toStdString();
+        }
+    }
+}
+
+TEST(GeneratedArt, WalkFramesArePairwiseDistinct) {
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        for (const char* name : {"walk", "run"}) {
+            const SpriteAnim a = remapAnimForSkin(catStrip(QLatin1String(name), 8));
+            if (skin.isSmall() && a.w == 64)
+                continue;
+            const QList<QImage> frames = spriteFrames(a);
+            // two frames that differ in a handful of pixels read as one pose
+            const int enough = a.w * a.h / 160;
+            for (int i = 0; i < frames.size(); ++i)
+                for (int j = i + 1; j < frames.size(); ++j) {
+                    const Pixels p(frames[i]), q(frames[j]);
+                    int differ = 0;
+                    for (int y = 0; y < p.h(); ++y)
+                        for (int x = 0; x < p.w(); ++x)
+                            differ += std::memcmp(p.px(x, y), q.px(x, y), 4) != 0;
+                    EXPECT_GE(differ, enough) << skin.id.toStdString() << " " << name << " frames " << i << " and " << j;
+                }
+        }
+    }
+}
+
+TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
+    // what is worn is placed on the detected head: in every frame where the cat
+    // shows its face it must be the head, not the raised tail or paws. The cat
+    // faces right with its tail at the left; the head found lies on the head's
+    // side of the figure and is no wider than the standing cat's head.
+    const QSet<QString> upright{QStringLiteral("sit"),  QStringLiteral("stand"), QStringLiteral("walk"),
+                                QStringLiteral("run"),  QStringLiteral("lookup"), QStringLiteral("meow"),
+                                QStringLiteral("knead"), QStringLiteral("groom"), QStringLiteral("yawn")};
+    // the low poses (lying, crouching, belly up, eating, leaping): the small
+    // cats' heads stand clear of their bodies; the adults' still join theirs
+    // at the row the width is measured on
+    const QSet<QString> low{QStringLiteral("leap"), QStringLiteral("roll"), QStringLiteral("eat"), QStringLiteral("pounce"),
+                            QStringLiteral("lie")};
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        const int cell = skin.isSmall() ? 32 : 64;
+        const QList<QImage> standing = spriteFrames(remapAnimForSkin(catStrip(QStringLiteral("stand"), 8)));
+        ASSERT_FALSE(standing.isEmpty());
+        const auto stand = detectHead(standing.first(), cell, false);
+        ASSERT_TRUE(stand.has_value()) << skin.id.toStdString();
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            if (!upright.contains(name) && !(skin.isSmall() && low.contains(name)))
+                continue;
+            const QList<QImage> frames = spriteFrames(anim);
+            for (int i = 0; i < frames.size(); ++i) {
+                const auto head = detectHead(frames[i], cell, false);
+                ASSERT_TRUE(head.has_value()) << skin.id.toStdString() << " " << name.toStdString() << " frame " << i;
+                const Pixels p(frames[i]);
+                int left = p.w(), right = -1;
+                for (int y = 0; y < p.h(); ++y)
+                    for (int x = 0; x < p.w(); ++x)
+                        if (p.opaque(x, y)) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                const double middle = (left + right + 1) / 2.0;
+                EXPECT_GE(head->x, middle - cell / 16.0)
+                    << skin.id.toStdString() << " " << name.toStdString() << " frame " << i << ": head at " << head->x
+                    << ", the figure's middle " << middle;
+                EXPECT_LE(head->w, stand->w + cell / 8.0)
+                    << skin.id.toStdString() << " " << name.toStdString() << " frame " << i << ": head " << head->w
+                    << " wide, standing " << stand->w;
+            }
+        }
+    }
+}
+
 TEST(GeneratedArt, MainColourIsTheFur) {
     const auto fur = furColours();
     ASSERT_EQ(fur.size(), allSkins().size());
@@ -281,9 +391,15 @@ TEST(GeneratedArt, InterfaceAtlasHoldsEveryPiece) {
     };
     for (const auto& [ch, first, last] : letters) {
         EXPECT_TRUE(column(first)) << ch;
-        EXPECT_TRUE(column(last)) << ch;
+        // the I is a one-pixel stem in its two columns
+        EXPECT_EQ(column(last), ch != 'I') << ch;
         EXPECT_FALSE(column(first - 1)) << ch;
         EXPECT_FALSE(column(last + 1)) << ch;
+        // strokes are one pixel wide: no letter holds a lit 2 x 2 block
+        for (int y = 661; y + 1 < 668; ++y)
+            for (int x = first; x < last; ++x)
+                EXPECT_FALSE(p.opaque(x, y) && p.opaque(x + 1, y) && p.opaque(x, y + 1) && p.opaque(x + 1, y + 1))
+                    << ch << " at " << x << "," << y;
     }
 }
 
@@ -333,4 +449,49 @@ TEST(GeneratedSounds, EveryKindHasTwoPlayableFiles) {
     }
     ASSERT_TRUE(all.contains(QStringLiteral("Pop.wav")));
     check(QStringLiteral("Pop.wav"));
+}
+
+TEST(GeneratedSounds, EveryCatSoundIsEquallyLoud) {
+    // loudness: the root mean square of the 20 ms windows that hold at least a
+    // hundredth of the loudest window's energy (pauses do not count), in dB
+    const auto loudness = [](const QByteArray& b) {
+        const int n = (b.size() - 44) / 2;
+        const auto sample = [&](int i) { return double(qint16(uchar(b[44 + 2 * i]) | uchar(b[45 + 2 * i]) << 8)) / 32768; };
+        QList<double> energy;
+        for (int i = 0; i < n; i += 441) {
+            double e = 0;
+            const int end = std::min(n, i + 441);
+            for (int j = i; j < end; ++j)
+                e += sample(j) * sample(j);
+            energy << e / (end - i);
+        }
+        const double most = *std::max_element(energy.begin(), energy.end());
+        double sum = 0;
+        int count = 0;
+        for (double e : energy)
+            if (e >= 0.01 * most) {
+                sum += e;
+                ++count;
+            }
+        return 10 * std::log10(sum / count);
+    };
+    QDir dir(assetDirectory());
+    double quietest = 0, loudest = -100;
+    QString quiet, loud;
+    for (const QString& file : dir.entryList({QStringLiteral("cat_*.wav")}, QDir::Files)) {
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const double db = loudness(f.readAll());
+        if (db < quietest || quiet.isEmpty()) {
+            quietest = db;
+            quiet = file;
+        }
+        if (db > loudest) {
+            loudest = db;
+            loud = file;
+        }
+    }
+    // the recipes' gains spread the kinds over 3.5 dB; the peak limiter may take a little more
+    EXPECT_LT(loudest - quietest, 4.5) << quiet.toStdString() << " " << quietest << " dB, " << loud.toStdString() << " "
+                                       << loudest << " dB";
 }

@@ -305,7 +305,7 @@ Pose standPose() {
     p.head = {46, 30};
     p.limbs = {Limb{{39, 48}, {40.5, 61}, 2.6, true}, Limb{{19, 49}, {20.5, 61}, 2.6, true},
                Limb{{43, 48}, {44.5, 61.2}, 2.8, false}, Limb{{23, 50}, {24.5, 61.2}, 2.8, false}};
-    p.tail = {{15, 41}, {9.5, 36}, {7.5, 29}, {9, 23.5}, {12.5, 21.5}};
+    p.tail = {{15, 41}, {10, 39.5}, {7, 37}, {6.5, 34}, {8, 32}};
     return p;
 }
 
@@ -391,13 +391,13 @@ Pose backPose(double wave) {
     p.chestC = {33, 49};
     p.crx = 9;
     p.cry = 3.5;
-    p.head = {48, 48};
+    p.head = {48, 42};
     p.headRx = 12;
     p.headRy = 10;
     p.eyes = Eyes::happy;
     p.mouth = Mouth::smile;
-    p.limbs = {Limb{{40, 48}, {43 + wave, 38}, 2.4, true}, Limb{{21, 48}, {18 - wave, 39}, 2.4, true},
-               Limb{{36, 47}, {38 - wave, 37}, 2.6, false}, Limb{{25, 47}, {25 + wave, 38}, 2.6, false}};
+    p.limbs = {Limb{{40, 48}, {42 + wave, 40}, 2.4, true}, Limb{{21, 48}, {18 - wave, 40}, 2.4, true},
+               Limb{{35, 47}, {35 - wave, 40}, 2.6, false}, Limb{{25, 47}, {25 + wave, 40}, 2.6, false}};
     p.tail = {{17, 57}, {10, 60}, {4, 58 - wave}};
     return p;
 }
@@ -470,7 +470,7 @@ const QHash<QString, PoseFn>& poseTable() {
             if (i < 2)
                 reach = 6 - 3 * i;
             else if (i >= n - 2)
-                reach = 3 + 3 * (i - (n - 2));
+                reach = 3 + 1.5 * (i - (n - 2));  // short of the first frame, which follows it
             else
                 reach = 3 * std::sin(kPi * (i - 2) / 1.5);
             p = uprightPose(reach);
@@ -500,8 +500,12 @@ const QHash<QString, PoseFn>& poseTable() {
             const int crouchN = std::max(1, n / 4);
             if (i < crouchN)
                 p = crouchPose(1.5 * (i + 1) / crouchN);
-            else if (i >= n - crouchN)
+            else if (i >= n - crouchN) {
+                // landing with the ears still back and the tail up
                 p = crouchPose(1.5 * double(n - i) / crouchN);
+                p.earDrop = 0.3;
+                p.tail.back().y -= 6;
+            }
             else {
                 const double t = double(i - crouchN) / std::max(1, n - 2 * crouchN - 1);
                 p = airPose(-18 + 36 * t, 2 - 4 * std::abs(t - 0.5));
@@ -525,12 +529,16 @@ const QHash<QString, PoseFn>& poseTable() {
             if (i == 5)
                 p.earTwitch = -1.5;
         });
-        add({"meow"}, [](Pose& p, const QString&, int i, int) {
+        add({"meow"}, [](Pose& p, const QString&, int i, int n) {
             p = sitPose();
             if (i % 2 == 1) {
                 p.mouth = Mouth::open;
                 p.eyes = Eyes::happy;
                 p.head.y -= 1;
+            } else if (i == n - 1 && i > 0) {
+                // an odd-length strip ends listening, not on its first frame
+                p.mouth = Mouth::none;
+                p.earTwitch = 1.5;
             }
         });
         add({"roll"}, [](Pose& p, const QString&, int i, int n) {
@@ -544,13 +552,17 @@ const QHash<QString, PoseFn>& poseTable() {
             p.limbs[1].b = {38.5, up ? 58.5 : 61.2};
             p.limbs[0].b = {32.5, up ? 61 : 58.8};
         });
-        add({"yawn"}, [](Pose& p, const QString&, int i, int) {
+        add({"yawn"}, [](Pose& p, const QString&, int i, int n) {
             p = sitPose();
             if (i >= 1 && i <= 3) {
                 p.mouth = Mouth::open;
                 p.eyes = Eyes::closed;
                 p.earDrop = 0.4;
                 p.head.y -= i == 2 ? 1.5 : 0.5;
+            } else if (i == n - 1 && i > 0) {
+                // settling after the yawn, eyes still half shut
+                p.eyes = Eyes::happy;
+                p.earDrop = 0.2;
             }
         });
         add({"eat"}, [](Pose& p, const QString&, int i, int) {
@@ -604,14 +616,14 @@ const QHash<QString, PoseFn>& poseTable() {
                 p.head = {45, 47};
                 p.eyes = Eyes::wide;
                 p.mouth = Mouth::none;
-                p.tail = {{15, 47}, {10, 44}, {7.0 + (i % 2 ? 2 : -1), 40}, {6, 36}};
+                p.tail = {{15, 48}, {10, 46}, {6.0 + (i % 2 ? 2 : -1), 44}, {4, 42}};
             } else if (i < 5) {
                 p = airPose(i == 3 ? -14 : -4, 3);
                 p.eyes = Eyes::wide;
                 p.mouth = Mouth::open;
             } else {
                 p = crouchPose(2);
-                p.head = {46, 49};
+                p.head = {47, 45};
                 p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
                 p.limbs[0] = Limb{{39, 54}, {49, 61.2}, 2.5, true};
                 p.eyes = i == 5 ? Eyes::wide : Eyes::happy;
@@ -663,13 +675,14 @@ const QHash<QString, PoseFn>& poseTable() {
             p = sitPose();
             p.showBody = false;
             if (name == QLatin1String("boxpeek")) {
-                const double t = double(i) / std::max(1, n - 1);
+                const double t = double(i) / std::max(1, n);  // the last frame is on its way down
                 p.head.y = 52 - 19 * std::sin(kPi * t);
                 p.eyes = (i == n / 2) ? Eyes::wide : Eyes::open;
             } else {
                 p.head.y = 33 + ((i % 6 == 5) ? 1 : 0);
                 p.eyes = (i == 4 || i == 10) ? Eyes::closed : Eyes::open;
-                p.earTwitch = (i == 7) ? 1.5 : 0;
+                // the far ear flicks, and again on a last frame that would repeat the first
+                p.earTwitch = (i == 7 || (i == n - 1 && i % 6 == 0)) ? 1.5 : 0;
                 p.mouth = (i == 8) ? Mouth::open : Mouth::smile;
             }
             p.head.x = 32;

@@ -258,14 +258,67 @@ std::vector<double> pop(double dur) {
     return out;
 }
 
+// The loudness of a sound: the root mean square of its 20 ms windows that hold
+// at least a hundredth of the loudest window's energy, so that the pauses
+// between clicks or syllables do not count.
+double activeRms(const std::vector<double>& s) {
+    const size_t w = kRate / 50;
+    std::vector<double> energy;
+    for (size_t i = 0; i < s.size(); i += w) {
+        const size_t end = std::min(s.size(), i + w);
+        double e = 0;
+        for (size_t j = i; j < end; ++j)
+            e += s[j] * s[j];
+        energy.push_back(e / double(end - i));
+    }
+    double most = 0;
+    for (double e : energy)
+        most = std::max(most, e);
+    double sum = 0;
+    int count = 0;
+    for (double e : energy)
+        if (e >= 0.01 * most) {
+            sum += e;
+            ++count;
+        }
+    return count ? std::sqrt(sum / count) : 0;
+}
+
+// Peaks above `knee` are bent down smoothly so that nothing passes 1.
+double softLimit(double v) {
+    constexpr double knee = 0.7;
+    const double a = std::abs(v);
+    if (a <= knee)
+        return v;
+    return std::copysign(knee + (1 - knee) * std::tanh((a - knee) / (1 - knee)), v);
+}
+
+// Every sound is brought to the same loudness, -12 dB of full scale for a gain
+// of 0.8 (a gain of 0.6 is 2.5 dB quieter), its peaks limited: a sound of short
+// clicks is as loud as a long meow.
+std::vector<double> levelled(const std::vector<double>& samples, double gain) {
+    const double target = std::pow(10.0, -12.0 / 20) * gain / 0.8;
+    const double rms = activeRms(samples);
+    std::vector<double> out(samples.size());
+    if (rms <= 0)
+        return out;
+    double scale = target / rms;
+    for (int pass = 0; pass < 4; ++pass) {
+        for (size_t i = 0; i < samples.size(); ++i)
+            out[i] = softLimit(samples[i] * scale);
+        const double got = activeRms(out);
+        if (got <= 0)
+            break;
+        scale *= target / got;
+    }
+    return out;
+}
+
 QByteArray wavBytes(const std::vector<double>& samples, double gain) {
-    double peak = 1e-9;
-    for (double s : samples)
-        peak = std::max(peak, std::abs(s));
     QByteArray pcm;
     pcm.reserve(int(samples.size() * 2));
-    for (double s : samples) {
-        const auto v = std::int16_t(std::lround(std::clamp(s / peak * gain, -1.0, 1.0) * 32000));
+    for (double s : levelled(samples, gain)) {
+        const auto v = std::int16_t(std::lround(std::clamp(s, -1.0, 1.0) * 32000));
         pcm.append(char(v & 0xff));
         pcm.append(char((v >> 8) & 0xff));
     }
