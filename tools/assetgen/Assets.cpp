@@ -23,7 +23,8 @@ bool generateAll(const QString& resourcesDir, Output& out, QString& error) {
     for (const auto& [name, image] : propSheets(resourcesDir + QStringLiteral("/art")))
         if (!out.png(name, image))
             return false;
-    if (!out.png(QStringLiteral("ui_sheet"), uiSheet()))
+    const QImage ui = uiSheet(resourcesDir + QStringLiteral("/art"), error);
+    if (ui.isNull() || !out.png(QStringLiteral("ui_sheet"), ui))
         return false;
     QList<std::pair<QString, QByteArray>> sounds;
     if (!makeSounds(resourcesDir + QStringLiteral("/sound/recipes.txt"), sounds, error))

@@ -3,6 +3,7 @@
 #include "Grid.h"
 #include "Palette.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <cmath>
@@ -37,96 +38,55 @@ struct Letter {
     QStringList rows;
 };
 
-// The letters of the pixel font, at their fixed columns of the strip.
-const QList<Letter>& letters() {
-    static const QList<Letter> l{
-        {'A', 9, 14, {"..##..", ".#..#.", "#....#", "#....#", "######", "#....#", "#....#"}},
-        {'B', 18, 22, {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
-        {'C', 26, 30, {".####", "#....", "#....", "#....", "#....", "#....", ".####"}},
-        {'D', 34, 38, {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
-        {'E', 41, 44, {"####", "#...", "#...", "###.", "#...", "#...", "####"}},
-        {'F', 47, 51, {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
-        {'G', 54, 58, {".####", "#....", "#....", "#.###", "#...#", "#...#", ".####"}},
-        {'H', 61, 67, {"#.....#", "#.....#", "#.....#", "#######", "#.....#", "#.....#", "#.....#"}},
-        {'I', 71, 72, {"#.", "#.", "#.", "#.", "#.", "#.", "#."}},
-        {'J', 76, 80, {"....#", "....#", "....#", "....#", "#...#", "#...#", ".###."}},
-        {'K', 83, 88, {"#....#", "#...#.", "#..#..", "###...", "#..#..", "#...#.", "#....#"}},
-        {'L', 91, 94, {"#...", "#...", "#...", "#...", "#...", "#...", "####"}},
-        {'M', 97, 103, {"#.....#", "##...##", "#.#.#.#", "#..#..#", "#.....#", "#.....#", "#.....#"}},
-        {'N', 108, 111, {"#..#", "#..#", "##.#", "#.##", "#..#", "#..#", "#..#"}},
-        {'O', 117, 121, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-        {'P', 125, 130, {"#####.", "#....#", "#....#", "#####.", "#.....", "#.....", "#....."}},
-        {'R', 133, 138, {"#####.", "#....#", "#....#", "#####.", "#..#..", "#...#.", "#....#"}},
-        {'S', 141, 145, {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-        {'T', 147, 150, {"####", ".#..", ".#..", ".#..", ".#..", ".#..", ".#.."}},
-        {'U', 153, 157, {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-        {'V', 160, 164, {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
-        {'Y', 167, 172, {"#....#", ".#..#.", "..##..", "..#...", "..#...", "..#...", "..#..."}},
-        {'Z', 175, 179, {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
-        {'X', 183, 189, {"#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"}},
-        {'W', 192, 200, {"#.......#", "#.......#", "#...#...#", "#...#...#", "#..#.#..#", "#.#...#.#", ".#.....#."}},
-    };
-    return l;
-}
+// The text art of the sheet, from ui.txt: the letters of the pixel font at
+// their fixed columns of the strip, and the 16 x 16 icons in palette letters.
+struct UiArt {
+    QList<Letter> letters;
+    QList<QStringList> icons;
+};
 
-// The twelve 16 x 16 icons, in palette letters.
-const QList<QStringList>& icons() {
-    static const QList<QStringList> l{
-        // 0 heart (spare)
-        {"................", "................", "...iii....iii...", "..irrri..irrri..", ".irwrrrirrrrrri.", ".irrrrrrrrrrrri.",
-         ".irrrrrrrrrrrri.", ".iRrrrrrrrrrrRi.", "..iRrrrrrrrrRi..", "...iRrrrrrrRi...", "....iRrrrrRi....", ".....iRrrRi.....",
-         "......iRRi......", ".......ii.......", "................", "................"},
-        // 1 trophy
-        {"................", "...iiiiiiiiii...", ".iiiyyyyyyyyiii.", "iyyiyyyyyyyyiyyi", "iyi.iyyyyyyi.iyi", ".iyiiyyyyyyiiyi.",
-         "..iiiyyyyyyiii..", "....iYyyyyYi....", ".....iYyyYi.....", "......iYYi......", "......iyyi......", ".....iYYYYi.....",
-         "....iiiiiiii....", "....ibbbbbbi....", "....iiiiiiii....", "................"},
-        // 2 help
-        {"................", ".....iiiiii.....", "....iccccccii...", "...icciiiiccci..", "...icci...icci..", "....ii...icci...",
-         "........icci....", ".......icci.....", ".......icci.....", "........ii......", "................", ".......iiii.....",
-         ".......icci.....", ".......icci.....", ".......iiii.....", "................"},
-        // 3 market stall
-        {"................", "..iiiiiiiiiiii..", ".irwrwrwrwrwrwri", "irwrwrwrwrwrwrwi", "iiiiiiiiiiiiiiii", ".icccccccccccci.",
-         ".icbbbbccyyycci.", ".icbllbccyyycci.", ".icbllbcciiicci.", ".icbbbbccccccci.", ".icbbbbccccccci.", ".icbbbbccccccci.",
-         ".iCCCCCCCCCCCCi.", ".iiiiiiiiiiiiii.", "................", "................"},
-        // 4 home
-        {"................", ".......ii.......", "......irri......", ".....irrrri.iii.", "....irrrrrriibi.", "...irrrrrrrrrii.",
-         "..irrrrrrrrrrri.", ".iiiiiiiiiiiiiii", "..icccccccccci..", "..icuucccbbbci..", "..icuucccbbbci..", "..iccccccbbbci..",
-         "..iccccccbbbci..", "..iCCCCCCbbbCi..", "..iiiiiiiiiiii..", "................"},
-        // 5 close
-        {"................", "................", "..ii........ii..", ".icci......icci.", ".iccci....iccci.", "..iccci..iccci..",
-         "...iccciiccci...", "....icccccci....", "....icccccci....", "...iccciiccci...", "..iccci..iccci..", ".iccci....iccci.",
-         ".icci......icci.", "..ii........ii..", "................", "................"},
-        // 6 sound on
-        {"................", ".......ii.......", "......ici....i..", ".....icci.....i.", "iiiiiccci..i..i.", "icccccccci..i..i",
-         "icccccccci..i..i", "icccccccci..i..i", "icccccccci..i..i", "iiiiiccci..i..i.", ".....icci.....i.", "......ici....i..",
-         ".......ii.......", "................", "................", "................"},
-        // 7 star (spare)
-        {"................", ".......ii.......", "......iyyi......", "......iyyi......", ".....iyyyyi.....", "iiiiiiyyyyiiiiii",
-         "iyyyyyyyyyyyyyyi", ".iyyyyyyyyyyyyi.", "..iyyyyyyyyyyi..", "...iyyyyyyyyi...", "...iyyyiiyyyi...", "..iyyyi..iyyyi..",
-         "..iyyi....iyyi..", "..iii......iii..", "................", "................"},
-        // 8 paw (spare)
-        {"................", "....ii....ii....", "...icci..icci...", "...icci..icci...", "ii..ii....ii..ii", "icci........icci",
-         "icci..iiii..icci", ".ii..icccci..ii.", "....icccccci....", "...icccccccci...", "...icccccccci...", "...iccciiccci...",
-         "....iii..iii....", "................", "................", "................"},
-        // 9 settings gear
-        {"................", ".......ii.......", "...ii.icci.ii...", "..icciccccicci..", "..icccccccccci..", "...icccbbccci...",
-         ".iiccbiiiibcci..", "iccccbi..ibccci.", "iccccbi..ibccci.", ".iiccbiiiibcci..", "...icccbbccci...", "..icccccccccci..",
-         "..icciccccicci..", "...ii.icci.ii...", ".......ii.......", "................"},
-        // 10 sound off
-        {"................", ".......ii.......", "......ici.......", ".....icci.......", "iiiiiccci.ii..ii", "icccccccci.ii.ii",
-         "icccccccci..iii.", "icccccccci...i..", "icccccccci..iii.", "iiiiiccci..ii.ii", ".....icci..ii.ii", "......ici.......",
-         ".......ii.......", "................", "................", "................"},
-        // 11 preview eye
-        {"................", "................", "................", ".....iiiiii.....", "...iiccccccii...", "..icccciiccccci.",
-         ".icccciuuicccci.", "icccciuwwuicccci", "icccciuuuuicccci", ".icccciuuicccci.", "..icccciiccccci.", "...iiccccccii...",
-         ".....iiiiii.....", "................", "................", "................"},
-    };
-    return l;
+bool readUiArt(const QString& path, UiArt& art, QString& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    QStringList* rows = nullptr;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("# ")) || line == QLatin1String("#"))
+            continue;
+        const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
+        if (w[0] == QLatin1String("letter") && w.size() == 4 && w[1].size() == 1) {
+            art.letters << Letter{w[1][0].toLatin1(), w[2].toInt(), w[3].toInt(), {}};
+            rows = &art.letters.last().rows;
+        } else if (w[0] == QLatin1String("icon") && w.size() >= 2) {
+            art.icons << QStringList{};
+            rows = &art.icons.last();
+        } else if (rows && w.size() == 1) {
+            *rows << line;
+        } else {
+            error = QStringLiteral("ui.txt: bad line: %1").arg(line);
+            return false;
+        }
+    }
+    for (const Letter& l : art.letters)
+        if (l.rows.size() != 7) {
+            error = QStringLiteral("ui.txt: the letter %1 needs 7 rows").arg(QLatin1Char(l.ch));
+            return false;
+        }
+    if (art.icons.size() != 12) {
+        error = QStringLiteral("ui.txt: 12 icons expected");
+        return false;
+    }
+    return true;
 }
-
 } // namespace
 
-QImage uiSheet() {
+QImage uiSheet(const QString& artDir, QString& error) {
+    UiArt art;
+    if (!readUiArt(artDir + QStringLiteral("/ui.txt"), art, error))
+        return {};
     Grid g(490, 668);
 
     // header plate: a portrait window on the left, two bar grooves, a bones box
@@ -181,7 +141,7 @@ QImage uiSheet() {
 
     // icons: columns 4 to 7, rows 28 to 30 of the 16-pixel grid
     for (int n = 0; n < 12; ++n)
-        g.stamp(64 + 16 * (n % 4), 448 + 16 * (n / 4), icons()[n]);
+        g.stamp(64 + 16 * (n % 4), 448 + 16 * (n / 4), art.icons[n]);
 
     // buttons: light and dark, each with a darker lip at the bottom
     box(g, 6, 177, 52, 15, 'i', 'c', 'l', 'C', 3);
@@ -197,7 +157,7 @@ QImage uiSheet() {
         g.set(x, 258, 'b');
 
     // the letters of the pixel font
-    for (const Letter& l : letters())
+    for (const Letter& l : art.letters)
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < l.rows[r].size(); ++c)
                 if (l.rows[r][c] == u'#')
