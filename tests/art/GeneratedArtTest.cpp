@@ -242,6 +242,37 @@ TEST(GeneratedArt, WalkFramesArePairwiseDistinct) {
     }
 }
 
+TEST(GeneratedArt, SpritesKeepOffTheirCellEdges) {
+    // only the ground is touched: a figure cut by its cell's top, left or right
+    // edge has lost a piece. Checked: the adults and the kittens (their
+    // everyday strips and extra moves) and the carrier; the pixel cats, drawn
+    // on a 16-pixel grid, still fill their cells.
+    const auto edges = [](const QImage& frame) {
+        const Pixels p(frame);
+        QString cut;
+        bool top = false, left = false, right = false;
+        for (int x = 0; x < p.w(); ++x)
+            top = top || p.opaque(x, 0);
+        for (int y = 0; y < p.h(); ++y) {
+            left = left || p.opaque(0, y);
+            right = right || p.opaque(p.w() - 1, y);
+        }
+        return QStringLiteral("%1%2%3").arg(top ? " top" : "", left ? " left" : "", right ? " right" : "").toStdString();
+    };
+    for (const CatSkin& skin : allSkins()) {
+        if (skin.sheet.startsWith(QLatin1String("pixcat_")))
+            continue;
+        WearSkin wear(skin.id);
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            const QList<QImage> frames = spriteFrames(anim);
+            for (int i = 0; i < frames.size(); ++i)
+                EXPECT_EQ(edges(frames[i]), "") << skin.id.toStdString() << " " << name.toStdString() << " frame " << i;
+        }
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(edges(propFrame(PropSheets::carrier(), i)), "") << "carrier frame " << i;
+}
+
 TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
     // what is worn is placed on the detected head: in every frame where the cat
     // shows its face it must be the head, not the raised tail or paws. The cat

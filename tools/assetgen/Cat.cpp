@@ -357,7 +357,7 @@ Pose crouchPose(double lower) {
     p.head = {45, 42 + lower};
     p.limbs = {Limb{{39, 55}, {44, 61.2}, 2.5, true}, Limb{{42, 55}, {48, 61.4}, 2.7, false},
                Limb{{20, 56}, {25, 61.4}, 2.6, false}};
-    p.tail = {{15, 50}, {9, 49}, {5, 51}, {2.5, 55}};
+    p.tail = {{15, 50}, {10, 49}, {6.5, 51}, {5, 54.5}};
     return p;
 }
 
@@ -369,7 +369,7 @@ Pose airPose(double angle, double spread) {
     p.bangle = angle;
     p.haunch = false;
     p.chest = false;
-    p.head = {48, 31 + angle * 0.25};
+    p.head = {46, 31 + angle * 0.25};
     p.earDrop = 0.5;
     const double a = angle * kPi / 180.0;
     const P fr{31 + 12 * std::cos(a), 42 + 12 * std::sin(a)};
@@ -378,7 +378,7 @@ Pose airPose(double angle, double spread) {
                Limb{{bk.x + 1, bk.y + 1}, {bk.x - 9 - spread, bk.y + 5 + spread * 0.2}, 2.4, true},
                Limb{{fr.x, fr.y + 1}, {fr.x + 10 + spread, fr.y + 1 - spread * 0.2}, 2.6, false},
                Limb{{bk.x + 3, bk.y + 2}, {bk.x - 7 - spread, bk.y + 8}, 2.6, false}};
-    p.tail = {{bk.x - 2, bk.y - 2}, {bk.x - 8, bk.y - 4}, {bk.x - 13, bk.y - 3}, {bk.x - 17, bk.y - 5}};
+    p.tail = {{bk.x - 2, bk.y - 2}, {bk.x - 7, bk.y - 4}, {bk.x - 11, bk.y - 3}, {bk.x - 14, bk.y - 5}};
     return p;
 }
 
@@ -391,7 +391,7 @@ Pose backPose(double wave) {
     p.chestC = {33, 49};
     p.crx = 9;
     p.cry = 3.5;
-    p.head = {48, 42};
+    p.head = {46, 42};
     p.headRx = 12;
     p.headRy = 10;
     p.eyes = Eyes::happy;
@@ -442,7 +442,7 @@ const QHash<QString, PoseFn>& poseTable() {
             p.hrx = 8;
             p.hry = 6.5;
             p.chest = false;
-            p.head = {47, 47};
+            p.head = {46, 47};
             p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
             p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
         });
@@ -493,7 +493,7 @@ const QHash<QString, PoseFn>& poseTable() {
             if (run) {
                 p.bangle = 4 * std::sin(ph);
                 p.earDrop = 0.3;
-                p.tail = {{15, 42}, {9, 39}, {4, 37.5 + 2 * std::sin(ph)}, {0.5, 38 + 3 * std::sin(ph)}};
+                p.tail = {{15, 42}, {10, 39}, {6, 37.5 + 2 * std::sin(ph)}, {3.5, 38 + 3 * std::sin(ph)}};
             }
         });
         add({"leap", "hop"}, [](Pose& p, const QString&, int i, int n) {
@@ -623,7 +623,7 @@ const QHash<QString, PoseFn>& poseTable() {
                 p.mouth = Mouth::open;
             } else {
                 p = crouchPose(2);
-                p.head = {47, 45};
+                p.head = {45.5, 45};
                 p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
                 p.limbs[0] = Limb{{39, 54}, {49, 61.2}, 2.5, true};
                 p.eyes = i == 5 ? Eyes::wide : Eyes::happy;
@@ -658,7 +658,7 @@ const QHash<QString, PoseFn>& poseTable() {
         add({"spin"}, [](Pose& p, const QString&, int i, int n) {
             p = sitPose();
             const double t = double(i) / std::max(1, n - 1);
-            const double lift = 10 * std::sin(kPi * t);
+            const double lift = 8 * std::sin(kPi * t);
             p.body.y -= lift;
             p.haunchC.y -= lift;
             p.head.y -= lift;

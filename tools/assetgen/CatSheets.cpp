@@ -36,13 +36,17 @@ const QHash<QString, QStringList>& items() {
     return table;
 }
 
+// Stamps `art` centred on cx with its last row at `bottom`, kept a pixel
+// inside the cell's top, left and right edges.
 void stampCentered(Grid& g, const QStringList& art, int cx, int bottom) {
     if (art.isEmpty())
         return;
     int w = 0;
     for (const QString& r : art)
         w = std::max(w, int(r.size()));
-    g.stamp(cx - w / 2, bottom - int(art.size()) + 1, art);
+    const int x = std::clamp(cx - w / 2, 1, std::max(1, g.width() - w - 1));
+    const int y = std::max(1, bottom - int(art.size()) + 1);
+    g.stamp(x, y, art);
 }
 
 QStringList colored(const QStringList& glyph, char c) {
@@ -96,15 +100,19 @@ Grid drawFrame(const Look& look, const QString& pose, int i, int n, int cell) {
         poseFor(QStringLiteral("sit"), i, n, p);
     const bool box = pose == QLatin1String("boxpeek") || pose == QLatin1String("inbox");
     const int work = look.detail == 0 ? 16 : cell;
-    const double s = double(work) / 64.0;
+    // the kittens' bigger heads and paws would reach their cells' sides: they
+    // are drawn a little smaller, standing on the same ground line
+    const double shrink = look.detail == 1 ? 0.875 : 1.0;
+    const double s = double(work) / 64.0 * shrink;
+    const P offset{work * (1 - shrink) / 2, work * (1 - shrink)};
     if (look.detail < 2)
         p = kittenize(p);
     Grid g(work, work);
     if (box)
-        drawBoxBack(g, s);
-    drawCat(g, p, look, s, P{});
+        drawBoxBack(g, double(work) / 64.0);
+    drawCat(g, p, look, s, box ? P{work * (1 - shrink) / 2, 0} : offset);
     if (box)
-        drawBoxFront(g, s);
+        drawBoxFront(g, double(work) / 64.0);
     g.outline('o');
     if (look.detail == 0)
         return g.scaledUp(2);
@@ -147,7 +155,7 @@ void drawEffect(Grid& g, const MoveSpec& m, const Pose& p, int i, int n, P off) 
         for (int k = 0; k < shown; ++k)
             width += int(glyph(m.text[k]).value(0).size()) + 1;
         int x = hx - width / 2;
-        const int base = std::max(4, hy - 24);
+        const int base = std::max(6, hy - 24);
         for (int k = 0; k < shown; ++k) {
             const QStringList gl = glyph(m.text[k]);
             const int bob = (k == shown - 1 && i % 2) ? -1 : 0;

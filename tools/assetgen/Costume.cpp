@@ -134,7 +134,7 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
         g.capsule(P{h.x - rx, top + 5 * s}, P{h.x - rx - 4 * s, top + 10 * s}, 1.1 * s, 0.7 * s, c(1));
     } else if (k == QLatin1String("wizard")) {
         g.ellipse(P{h.x, top + 1.5 * s}, rx + 2.5 * s, 2.2 * s, c(1));
-        g.triangle(P{h.x - 7 * s, top + 0.5 * s}, P{h.x + 7 * s, top + 0.5 * s}, P{h.x - 1 * s, top - 13 * s}, c(1));
+        g.triangle(P{h.x - 7 * s, top + 0.5 * s}, P{h.x + 7 * s, top + 0.5 * s}, P{h.x - 1 * s, top - 12 * s}, c(1));
         if (s >= 0.9) {
             g.set(int(std::lround(h.x - 2)), int(std::lround(top - 4)), '2');
             g.set(int(std::lround(h.x + 2)), int(std::lround(top - 1)), '2');

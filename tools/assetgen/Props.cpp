@@ -291,15 +291,16 @@ QImage carrier(const QHash<QString, QList<QRgb>>& v) {
         QHash<char, QRgb> p = basePalette();
         setVariant(p, variant(v, QStringLiteral("cat_carrier"), i));
         Grid g(48, 52);
-        g.capsule(P{16, 3}, P{32, 3}, 1.6, Paint::flat('k'));
-        g.rect(15, 3, 2, 4, 'k');
-        g.rect(31, 3, 2, 4, 'k');
+        // the handle clear of the frame's top edge, the box of its sides
+        g.capsule(P{16, 4}, P{32, 4}, 1.6, Paint::flat('k'));
+        g.rect(15, 4, 2, 3, 'k');
+        g.rect(31, 4, 2, 3, 'k');
         for (int y = 5; y < 51; ++y)
-            for (int x = 1; x < 47; ++x) {
-                const bool corner = (y < 8 && (x < 4 || x > 43)) || (y > 47 && (x < 3 || x > 44));
+            for (int x = 2; x < 46; ++x) {
+                const bool corner = (y < 8 && (x < 5 || x > 42)) || (y > 47 && (x < 4 || x > 43));
                 if (corner)
                     continue;
-                g.set(x, y, x > 42 || y > 46 ? 'B' : (y < 8 ? 'L' : 'A'));
+                g.set(x, y, x > 41 || y > 46 ? 'B' : (y < 8 ? 'L' : 'A'));
             }
         // door frame and window
         g.rect(6, 4, 24, 33, 'D');
