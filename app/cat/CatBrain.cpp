@@ -157,7 +157,7 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       introPending{this, profile_.introEnabled()},
       defaults(s.defaults ? *s.defaults : Defaults::shared()),
       companion(std::make_unique<Companion>()),
-      partnerCat(std::make_unique<PartnerCat>()) {
+      partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     lastPets = profile_.counter(QStringLiteral("pets"));
     lastFeeds = profile_.counter(QStringLiteral("feeds"));
     pasteCount = s.pasteboardChangeCount ? s.pasteboardChangeCount() : 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/partner/PartnerCat.h"
+#include "app/partner/PartnerProtocol.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,55 +11,139 @@
 
 namespace zovaz {
 
-// What the partner's app last told about its cat.
-struct PartnerSnapshot {
-    QString name;
-    QString state;
-    bool operator==(const PartnerSnapshot&) const = default;
+class Clock;
+class Defaults;
+class Scheduler;
+class SecretStore;
+
+// What the partner service works with. The three providers describe the local
+// cat (the app reads them from the profile); one left empty reports "".
+struct PartnerServices {
+    Clock& clock;
+    Scheduler& scheduler;
+    Defaults& defaults;
+    SecretStore& secrets;
+    PartnerTransport& transport;
+    std::function<QString()> catName = {};
+    std::function<QString()> skinId = {};
+    std::function<QString()> accessory = {};
 };
 
-enum class PartnerGift { heart, fish, hello };
-
-// The pairing with a partner's cat. For now it is never paired: the client of
-// the pairing server comes with the partner feature.
+// This side of a pairing with a partner's cat: creating or joining it through the
+// pairing server, keeping it across restarts, polling the partner's state every
+// 6 s, and gifts both ways. One instance on the main thread; changed() on every
+// change of what it publishes.
+//
+// Every request is tagged with the pairing it was sent for: an answer that comes
+// back after that pairing ended (left, reset, or replaced) is dropped.
 class PartnerService : public QObject {
     Q_OBJECT
 public:
     enum class Status { off, waiting, linked, partnerLeft };
 
-    explicit PartnerService(QObject* parent = nullptr);
-    static PartnerService& shared();
+    // What this side reports about its cat.
+    struct Mine {
+        QString name;
+        QString skin;
+        QString acc;
+        QString state;
+    };
 
+    // Unwired: stays off and sends nothing until wire() (tests and tools set
+    // status and partner by hand).
+    explicit PartnerService(QObject* parent = nullptr);
+    PartnerService(const PartnerServices& services, QObject* parent = nullptr);
+    ~PartnerService() override;
+
+    static PartnerService& shared();
+    void wire(const PartnerServices& services);
+
+    // Published state.
     Status status() const { return status_; }
     const std::optional<PartnerSnapshot>& partner() const { return partner_; }
+    const QString& code() const { return code_; }
+    bool busy() const { return busy_; }
+    const std::optional<QString>& message() const { return message_; }
+    void setMessage(std::optional<QString> text);
+    double lastGiftSent() const { return lastGiftSent_; }
+
+    // Operations.
+    void restore();
+    void create();
+    void join(const QString& typed);
+    void leave();
+    void sendGift(PartnerGift gift);
+    bool canSendGift() const;
+    void sync();
+
+    Mine mine() const;
+    QJsonObject mineBody() const;
+
+    // Installed by the application at launch.
+    std::function<void(PartnerGift)> onGift;
+    std::function<QString()> stateProvider;
+
+    // Plain state, readable for tests.
+    const QString& slot() const { return slot_; }
+    qint64 lastSeq() const { return lastSeq_; }
+    bool everLinked() const { return everLinked_; }
+    qint64 mySeq() const { return mySeq_; }
+    const QString& myGift() const { return myGift_; }
+    bool syncing() const { return syncing_; }
+    bool polling() const { return timer_ != 0; }
 
     // For tests and tools.
     void setStatus(Status s);
     void setPartner(std::optional<PartnerSnapshot> p);
 
-    std::function<QString()> stateProvider;
-    std::function<void(PartnerGift)> onGift;
+    static constexpr double pollInterval = 6.0;
+    static constexpr double giftCooldown = 4.0;
+    static constexpr double freshFor = 150.0;
+    // Where the credential lives in the secret service.
+    static const QString keychainService;
+    static const QString keychainAccount;
+    // The setting that holds the pairing server's base address.
+    static const QString serverKey;
+    static QString serverAddress(const Defaults& defaults);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    void beginPairing(const QString& code, const QString& secret, const QString& slot);
+    void finishRestore(const QString& secret);
+    void persist();
+    void reset();
+    void startPolling();
+    void applySnapshot(const PartnerSnapshot& s);
+    void setBusy(bool on);
+    void showMessage(const QString& text, bool onlyIfNone);
+    bool wired() const { return services_.has_value(); }
+
+    std::optional<PartnerServices> services_;
+
     Status status_ = Status::off;
     std::optional<PartnerSnapshot> partner_;
+    QString code_;
+    bool busy_ = false;
+    std::optional<QString> message_;
+    double lastGiftSent_;
+
+    QString slot_ = QStringLiteral("A");
+    QString secret_;
+    quint64 timer_ = 0;
+    qint64 lastSeq_ = -1;
+    bool everLinked_ = false;
+    qint64 mySeq_ = 0;
+    QString myGift_;
+    bool syncing_ = false;
+    // Which pairing is current: raised whenever one begins or ends.
+    quint64 pairingTag_ = 0;
 };
 
-// The partner's cat visiting the Dock.
-class PartnerCat {
-public:
-    double x = 0;
-    QString name;
-    bool active = false;
-
-    // Called on every tick of the cat. Returns true when the partner's cat
-    // reached the own cat on a visit and a heart is due.
-    bool tick(double now, const std::optional<PartnerSnapshot>& partner, bool active, double dt,
-              double catX, double minX, double maxX);
-    void receiveGift(PartnerGift gift, double ownX);
-};
+// The pairing code's 32 characters: A to Z without I and O, then 2 to 9.
+const QString& pairingCodeAlphabet();
+// Upper-cases `typed` and drops every character outside the alphabet.
+QString normalizePairingCode(const QString& typed);
 
 } // namespace zovaz

@@ -1,4 +1,5 @@
 #include "app/art/CatArtBinding.h"
+#include "app/art/PartnerSkins.h"
 #include "app/art/CatOverlayContent.h"
 #include "app/art/Skins.h"
 #include "app/art/SoundCenter.h"
@@ -6,11 +7,14 @@
 #include "app/cat/CatBrain.h"
 #include "app/profile/Profile.h"
 #include "app/profile/Extras.h"
+#include "app/market/AccessoryCatalogue.h"
 #include "app/home/HomeView.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
+#include "app/partner/HttpPartnerTransport.h"
 #include "app/partner/PartnerService.h"
 #include "app/shell/AppInfo.h"
+#include "app/shell/PartnerStateName.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/MenuController.h"
 #include "app/shell/ShellApp.h"
@@ -24,6 +28,7 @@
 #include "app/shell/UnixSignals.h"
 #include "app/shell/Updater.h"
 #include "platform/linux/DBusWidgetHost.h"
+#include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/core/Clock.h"
@@ -141,11 +146,28 @@ int main(int argc, char** argv) {
     controller.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
     controller.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
 
+    // The pairing with a partner's cat: its credential in the Secret Service, the
+    // server's address a setting ("partner.server").
+    KeychainSecretStore secrets;
+    HttpPartnerTransport partnerTransport([&defaults] { return PartnerService::serverAddress(defaults); });
+    PartnerService& partner = PartnerService::shared();
+    partner.wire(PartnerServices{SystemClock::shared(), scheduler, defaults, secrets, partnerTransport,
+                                 [&profile] { return profile.name(); }, [&profile] { return profile.skinID(); },
+                                 [] { return Extras::shared().accessory(); }});
+    PartnerCat::installLookups({partnerSheet, [](const QString& id) { return findAccessory(id) != nullptr; }});
+    controller.hooks().restorePartner = [&partner, &brain] {
+        partner.stateProvider = [&brain] { return partnerStateName(brain.state); };
+        partner.onGift = [&brain](PartnerGift gift) { brain.partnerCat->receiveGift(gift, brain.x); };
+        partner.restore();
+    };
+
     MenuController::Hooks menuHooks;
+    menuHooks.canSendGift = [&partner] { return partner.canSendGift(); };
+    menuHooks.sendGift = [&partner](PartnerGift gift) { partner.sendGift(gift); };
     menuHooks.moveDockToBottom = [&dockScanner] { dockScanner.moveDockToBottom(); };
     menuHooks.detectDock = [&dockScanner] { dockScanner.detectDock(); };
     menuHooks.quit = [] { QApplication::quit(); };
-    MenuController menu(brain, profile, PartnerService::shared(), controller, menuHooks);
+    MenuController menu(brain, profile, partner, controller, menuHooks);
     TrayMenu tray([&menu] { return menu.state(); },
                   [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
                   [](const QString& text) { return L10n::translate(text); });

@@ -508,7 +508,7 @@ TEST(CatBrainTick, PartnerCatComesOnlyWhenLinkedAndTheCatIsFree) {
     for (const auto& c : cases) {
         CatFixture f;
         f.partner.setStatus(c.status);
-        f.partner.setPartner(PartnerSnapshot{QStringLiteral("Pamuk"), QStringLiteral("sitting")});
+        f.partner.setPartner(PartnerSnapshot{.name = QStringLiteral("Pamuk"), .ts = f.clock.now()});
         auto cat = f.make();
         if (c.intro)
             cat->intro = Intro{0, 300, 200, f.clock.now()};

@@ -1,0 +1,57 @@
+#include "app/partner/HttpPartnerTransport.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace zovaz {
+
+HttpPartnerTransport::HttpPartnerTransport(std::function<QString()> baseUrl, QObject* parent)
+    : QObject(parent), baseUrl_(std::move(baseUrl)) {
+    nam_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+std::optional<QUrl> HttpPartnerTransport::endpoint(const QString& base, PartnerAction action) {
+    QUrl url(base.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    const QHostAddress host(url.host());
+    const bool loopback = url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
+        return std::nullopt;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/api/partner/") + partnerActionWord(action));
+    return url;
+}
+
+void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, Done done) {
+    const std::optional<QUrl> url = endpoint(baseUrl_ ? baseUrl_() : QString(), action);
+    if (!url) {
+        // Like any failed request: the answer comes later, never inside the call.
+        QMetaObject::invokeMethod(this, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(*url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(timeoutMs_);
+    QNetworkReply* reply = nam_.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError
+            || reply->error() == QNetworkReply::TimeoutError) {
+            done(std::nullopt);
+            return;
+        }
+        // Answers are a few hundred bytes; anything huge is not one of them.
+        const QJsonDocument doc = reply->bytesAvailable() <= 65536 ? QJsonDocument::fromJson(reply->readAll()) : QJsonDocument();
+        done(PartnerReply{status.toInt(), doc.isObject() ? doc.object() : QJsonObject{}});
+    });
+}
+
+} // namespace zovaz

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace zovaz {
+
+// Credentials kept by the desktop's secret service, one text per service and
+// account. Every operation is asynchronous: its callback runs later, on the main
+// thread, once. Operations on one store complete in the order they were asked.
+class SecretStore {
+public:
+    struct Read {
+        enum class Outcome { found, missing, failed } outcome = Outcome::missing;
+        QString secret;
+    };
+    using ReadDone = std::function<void(const Read&)>;
+    using Done = std::function<void(bool ok)>;
+
+    virtual ~SecretStore() = default;
+    virtual void read(const QString& service, const QString& account, ReadDone done) = 0;
+    virtual void write(const QString& service, const QString& account, const QString& secret, Done done) = 0;
+    // Removing what is not there succeeds.
+    virtual void remove(const QString& service, const QString& account, Done done) = 0;
+};
+
+} // namespace zovaz

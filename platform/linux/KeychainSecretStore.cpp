@@ -1,0 +1,65 @@
+#include "platform/linux/KeychainSecretStore.h"
+
+#include <QCoreApplication>
+
+#include <qt6keychain/keychain.h>
+
+namespace zovaz {
+
+namespace {
+
+// Hands a result over on the next turn of the event loop: a job started from a
+// callback then starts after the finished one has let go of the secret service.
+template <class F>
+void later(F f) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+}
+
+} // namespace
+
+void KeychainSecretStore::read(const QString& service, const QString& account, ReadDone done) {
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, done = std::move(done)] {
+        Read r;
+        if (job->error() == QKeychain::NoError)
+            r = Read{Read::Outcome::found, job->textData()};
+        else if (job->error() == QKeychain::EntryNotFound)
+            r.outcome = Read::Outcome::missing;
+        else
+            r.outcome = Read::Outcome::failed;
+        if (done)
+            later([done, r] { done(r); });
+    });
+    job->start();
+}
+
+void KeychainSecretStore::write(const QString& service, const QString& account, const QString& secret, Done done) {
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setKey(account);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setTextData(secret);
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, done = std::move(done)] {
+        if (done)
+            later([done, ok = job->error() == QKeychain::NoError] { done(ok); });
+    });
+    job->start();
+}
+
+void KeychainSecretStore::remove(const QString& service, const QString& account, Done done) {
+    auto* job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(account);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, done = std::move(done)] {
+        const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+        if (done)
+            later([done, ok] { done(ok); });
+    });
+    job->start();
+}
+
+} // namespace zovaz

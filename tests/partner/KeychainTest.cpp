@@ -1,0 +1,158 @@
+// The credential in a real Secret Service: gnome-keyring-daemon, unlocked with a
+// throwaway password, on the private session bus this test runs on.
+
+#include "app/partner/PartnerService.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Scheduler.h"
+#include "platform/linux/KeychainSecretStore.h"
+#include "ScriptedTransport.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// One keyring for the whole program: the secret-service library keeps its
+// connection to the first daemon it talked to.
+class Keychain : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty()) {
+            skipReason = "gnome-keyring-daemon is not installed (tools/setup.sh)";
+            return;
+        }
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            skipReason = "no session bus";
+            return;
+        }
+        home = new QTemporaryDir;
+        daemon = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home->path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home->path());
+        daemon->setProcessEnvironment(env);
+        daemon->start(QStringLiteral("gnome-keyring-daemon"),
+                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        daemon->waitForStarted();
+        daemon->write("throwaway");
+        daemon->closeWriteChannel();
+        if (!waitUntil([] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+            }))
+            skipReason = "the keyring did not come up on the bus";
+    }
+    static void TearDownTestSuite() {
+        if (daemon) {
+            daemon->terminate();
+            daemon->waitForFinished(3000);
+        }
+        delete daemon;
+        delete home;
+        daemon = nullptr;
+        home = nullptr;
+    }
+    void SetUp() override {
+        if (skipReason)
+            GTEST_SKIP() << skipReason;
+    }
+
+    // Runs one store operation to its end.
+    SecretStore::Read read() {
+        std::optional<SecretStore::Read> r;
+        store.read(QStringLiteral("zovazTest"), QStringLiteral("credential"), [&](const SecretStore::Read& x) { r = x; });
+        EXPECT_TRUE(waitUntil([&] { return r.has_value(); }));
+        return r.value_or(SecretStore::Read{SecretStore::Read::Outcome::failed, {}});
+    }
+    bool write(const QString& secret) {
+        std::optional<bool> ok;
+        store.write(QStringLiteral("zovazTest"), QStringLiteral("credential"), secret, [&](bool x) { ok = x; });
+        EXPECT_TRUE(waitUntil([&] { return ok.has_value(); }));
+        return ok.value_or(false);
+    }
+    bool remove() {
+        std::optional<bool> ok;
+        store.remove(QStringLiteral("zovazTest"), QStringLiteral("credential"), [&](bool x) { ok = x; });
+        EXPECT_TRUE(waitUntil([&] { return ok.has_value(); }));
+        return ok.value_or(false);
+    }
+    // Whether any file under the private home holds `text` in the clear.
+    bool inTheClear(const QByteArray& text) {
+        QDirIterator it(home->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    static inline QTemporaryDir* home = nullptr;
+    static inline QProcess* daemon = nullptr;
+    static inline const char* skipReason = nullptr;
+    KeychainSecretStore store;
+};
+
+} // namespace
+
+TEST_F(Keychain, StoresReadsAndRemovesACredential) {
+    EXPECT_EQ(read().outcome, SecretStore::Read::Outcome::missing);
+    ASSERT_TRUE(write(QStringLiteral("first-secret-5f2a")));
+    ASSERT_TRUE(write(QStringLiteral("second-secret-9c1e")));
+    const SecretStore::Read r = read();
+    EXPECT_EQ(r.outcome, SecretStore::Read::Outcome::found);
+    EXPECT_EQ(r.secret, "second-secret-9c1e");
+    EXPECT_FALSE(inTheClear("second-secret-9c1e"));
+    EXPECT_TRUE(remove());
+    EXPECT_EQ(read().outcome, SecretStore::Read::Outcome::missing);
+    EXPECT_TRUE(remove()) << "removing what is not there";
+}
+
+TEST_F(Keychain, APairingSurvivesARestartThroughTheKeyring) {
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    Defaults defaults;
+    ScriptedTransport net;
+    const PartnerServices services{clock, scheduler, defaults, store, net, [] { return QStringLiteral("Tekir"); },
+                                   [] { return QStringLiteral("zovaz"); }, [] { return QString(); }};
+    // An older version left the credential in the user defaults.
+    defaults.setText("partner.code", "ABCD2345");
+    defaults.setText("partner.secret", "legacy-secret-77d0");
+    {
+        PartnerService svc(services);
+        svc.restore();
+        ASSERT_TRUE(waitUntil([&] { return svc.status() != PartnerService::Status::off; }));
+        EXPECT_EQ(net.last().body.value("secret").toString(), "legacy-secret-77d0");
+        ASSERT_TRUE(waitUntil([&] { return !defaults.contains("partner.secret"); }));
+    }
+    PartnerService again(services);
+    again.restore();
+    ASSERT_TRUE(waitUntil([&] { return again.status() != PartnerService::Status::off; }));
+    EXPECT_EQ(net.last().body.value("secret").toString(), "legacy-secret-77d0");
+    EXPECT_FALSE(inTheClear("legacy-secret-77d0"));
+    again.leave();
+    PartnerService afterLeave(services);
+    std::optional<SecretStore::Read> left;
+    store.read(PartnerService::keychainService, PartnerService::keychainAccount,
+               [&](const SecretStore::Read& r) { left = r; });
+    ASSERT_TRUE(waitUntil([&] { return left.has_value(); }));
+    EXPECT_EQ(left->outcome, SecretStore::Read::Outcome::missing);
+}

@@ -1,0 +1,297 @@
+// The pairing client over real sockets: against the pairing server on loopback,
+// and against a scripted server that answers badly on purpose.
+
+#include "app/partner/HttpPartnerTransport.h"
+#include "app/partner/PartnerService.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Scheduler.h"
+#include "platform/sim/MemorySecretStore.h"
+#include "server/HttpServer.h"
+#include "server/PairingRules.h"
+#include "server/PairingStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+using Status = PartnerService::Status;
+
+namespace {
+
+// Runs the event loop (and the scheduler's posted work) until `done` or 5 s.
+bool waitUntil(const std::function<bool()>& done, ManualScheduler* scheduler = nullptr, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (scheduler)
+            scheduler->runPosted();
+    }
+    return done();
+}
+
+// The pairing server on loopback, on a clock the test moves.
+struct LoopbackServer {
+    QTemporaryDir dir;
+    double now = 1'800'000'000.0;
+    pairing::PairingStore store{dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("wire-test")};
+    pairing::Limits limits;
+    std::unique_ptr<pairing::PairingRules> rules;
+    std::unique_ptr<pairing::HttpServer> http;
+
+    explicit LoopbackServer(pairing::Limits l = {}) : limits(l) {
+        store.open();
+        rules = std::make_unique<pairing::PairingRules>(store, [this] { return now; }, limits);
+        http = std::make_unique<pairing::HttpServer>(
+            [this](const QString& a, const QByteArray& b, const QString& peer) { return rules->handle(a, b, peer); },
+            pairing::HttpServer::Options{});
+        http->listen(QHostAddress::LocalHost, 0);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(http->serverPort()); }
+};
+
+// One app: its own defaults, secret store and transport, on virtual time.
+struct App {
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    Defaults defaults;
+    MemorySecretStore secrets;
+    HttpPartnerTransport transport;
+    PartnerService svc;
+    QList<PartnerGift> gifts;
+
+    App(const QString& base, const QString& name)
+        : transport([base] { return base; }),
+          svc(PartnerServices{clock, scheduler, defaults, secrets, transport, [name] { return name; },
+                              [] { return QStringLiteral("zovaz"); }, [] { return QString(); }}) {
+        svc.onGift = [this](PartnerGift g) { gifts.append(g); };
+    }
+    bool wait(const std::function<bool()>& done) { return waitUntil(done, &scheduler); }
+    // One poll, answered.
+    void poll() {
+        scheduler.advance(PartnerService::pollInterval);
+        wait([this] { return !svc.syncing(); });
+    }
+};
+
+} // namespace
+
+TEST(PartnerWire, TwoAppsPairExchangeGiftsAndOneLeaves) {
+    LoopbackServer server;
+    App a(server.base(), QStringLiteral("Tekir"));
+    App b(server.base(), QStringLiteral("Pamuk"));
+
+    a.svc.create();
+    ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; }));
+    EXPECT_FALSE(a.svc.busy());
+    const QString code = a.svc.code();
+    ASSERT_EQ(code.size(), 8);
+    a.poll();
+    EXPECT_EQ(a.svc.status(), Status::waiting) << "nobody joined yet";
+
+    b.svc.join(code.left(4).toLower() + QStringLiteral("-") + code.right(4));
+    ASSERT_TRUE(b.wait([&] { return b.svc.status() == Status::linked; }));
+    EXPECT_EQ(b.svc.partner()->name, "Tekir");
+    EXPECT_EQ(b.svc.slot(), "B");
+
+    a.poll();
+    ASSERT_EQ(a.svc.status(), Status::linked);
+    EXPECT_EQ(a.svc.partner()->name, "Pamuk");
+
+    a.svc.sendGift(PartnerGift::fish);
+    a.wait([&] { return !a.svc.syncing(); });
+    b.poll();
+    EXPECT_EQ(b.gifts, QList<PartnerGift>{PartnerGift::fish});
+    b.poll();
+    EXPECT_EQ(b.gifts.size(), 1) << "delivered once";
+
+    b.svc.leave();
+    EXPECT_EQ(b.svc.status(), Status::off);
+    // The leave goes out without waiting for its answer; let it reach the server.
+    ASSERT_TRUE(a.wait([&] {
+        const auto sides = server.store.sides(code);
+        return sides && sides->size() == 2 && sides->at(1).left;
+    }));
+    a.poll();
+    EXPECT_EQ(a.svc.status(), Status::partnerLeft);
+    a.svc.leave();
+    EXPECT_EQ(a.svc.status(), Status::off);
+}
+
+TEST(PartnerWire, WhatTheRealServerAnswersAndWhatTheUserSees) {
+    pairing::Limits limits;
+    limits.attemptBurst = 5; // every app here has the same address: create, join, then three more
+    LoopbackServer server(limits);
+    App a(server.base(), QStringLiteral("Tekir"));
+    App b(server.base(), QStringLiteral("Pamuk"));
+    App c(server.base(), QStringLiteral("Üçüncü"));
+    a.svc.create();
+    ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; }));
+    b.svc.join(a.svc.code());
+    ASSERT_TRUE(b.wait([&] { return b.svc.status() == Status::linked; }));
+
+    struct Case {
+        const char* name;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {"no such code", QStringLiteral("ZZZZ-2222"), QStringLiteral("Kod bulunamadı")},
+        {"taken", a.svc.code(), QStringLiteral("Bu kod başka biriyle eşleşmiş")},
+        {"taken again", a.svc.code(), QStringLiteral("Bu kod başka biriyle eşleşmiş")},
+        {"too many attempts", a.svc.code(), QStringLiteral("Çok fazla deneme yaptın, biraz sonra tekrar dene")},
+    };
+    for (const Case& k : cases) {
+        c.svc.join(k.typed);
+        ASSERT_TRUE(c.wait([&] { return !c.svc.busy() && c.svc.message(); })) << k.name;
+        EXPECT_EQ(*c.svc.message(), k.message) << k.name;
+        EXPECT_EQ(c.svc.status(), Status::off) << k.name;
+    }
+
+    // The server forgot an idle pairing: the next sync ends it on this side.
+    server.now += server.limits.idleTtl + 1;
+    server.rules->sweep();
+    a.poll();
+    EXPECT_EQ(a.svc.status(), Status::off);
+    EXPECT_EQ(a.svc.message(), QStringLiteral("Eşleşme sona erdi, yeniden eşleşebilirsin"));
+    EXPECT_FALSE(a.defaults.contains("partner.code"));
+}
+
+namespace {
+
+// A server that answers each request with the next scripted behaviour.
+struct ScriptedServer {
+    struct Step {
+        QByteArray response; // written as it is; empty: close without answering
+        int delayMs = 0;
+    };
+    QTcpServer server;
+    QList<Step> script;
+    QList<QTcpSocket*> sockets;
+
+    ScriptedServer() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                sockets.append(s);
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+                    *buffer += s->readAll();
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0 || script.isEmpty())
+                        return;
+                    const qsizetype at = buffer->toLower().indexOf("content-length:");
+                    const int length = buffer->mid(at + 15, buffer->indexOf("\r\n", at) - at - 15).trimmed().toInt();
+                    if (buffer->size() < end + 4 + length)
+                        return;
+                    buffer->clear();
+                    const Step step = script.takeFirst();
+                    QTimer::singleShot(step.delayMs, s, [s, step] {
+                        if (step.response.isEmpty()) {
+                            s->abort();
+                            return;
+                        }
+                        s->write(step.response);
+                        s->disconnectFromHost();
+                    });
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+};
+
+QByteArray http(int status, const QByteArray& body, const QByteArray& extra = {}) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+}
+
+} // namespace
+
+TEST(PartnerWire, BadAnswersFromAScriptedServer) {
+    struct Case {
+        const char* name;
+        ScriptedServer::Step step;
+        std::optional<int> status; // nullopt: no reply
+        QJsonObject body;
+    } cases[] = {
+        {"ok", {http(200, R"({"partner":{"age":3}})")}, 200, {{"partner", QJsonObject{{"age", 3}}}}},
+        {"not JSON", {http(200, "<html>hello</html>")}, 200, {}},
+        {"a JSON array", {http(200, "[1,2]")}, 200, {}},
+        {"empty body", {http(200, "")}, 200, {}},
+        {"cut-off JSON", {http(200, R"({"partner":{"age")")}, 200, {}},
+        {"429", {http(429, "Too many")}, 429, {}},
+        {"503", {http(503, "")}, 503, {}},
+        {"redirect: not followed", {http(302, "", "Location: http://127.0.0.1:1/elsewhere\r\n")}, 302, {}},
+        {"slow but in time", {http(200, "{}"), 100}, 200, {}},
+        {"too slow", {http(200, "{}"), 1500}, std::nullopt, {}},
+        {"dropped", {QByteArray()}, std::nullopt, {}},
+        {"not HTTP", {"SSH-2.0-nope\r\n\r\n"}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        server.script = {c.step};
+        HttpPartnerTransport transport([&] { return server.base(); });
+        transport.setTimeoutMs(500);
+        bool done = false;
+        std::optional<PartnerReply> got;
+        transport.post(PartnerAction::sync, {{"code", "ABCD2345"}}, [&](std::optional<PartnerReply> r) {
+            done = true;
+            got = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return done; })) << c.name;
+        EXPECT_EQ(got.has_value(), c.status.has_value()) << c.name;
+        if (got && c.status) {
+            EXPECT_EQ(got->status, *c.status) << c.name;
+            EXPECT_EQ(got->body, c.body) << c.name;
+        }
+    }
+
+    // No server at all, and an address that is not allowed.
+    for (const QString& base : {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("http://example.org")}) {
+        HttpPartnerTransport transport([&] { return base; });
+        bool done = false;
+        std::optional<PartnerReply> got = PartnerReply{};
+        transport.post(PartnerAction::create, {}, [&](std::optional<PartnerReply> r) {
+            done = true;
+            got = r;
+        });
+        EXPECT_FALSE(done) << "never inside the call";
+        ASSERT_TRUE(waitUntil([&] { return done; })) << base.toStdString();
+        EXPECT_FALSE(got.has_value()) << base.toStdString();
+    }
+}
+
+TEST(PartnerWire, TheServiceOverAScriptedServerKeepsThePairingThroughErrors) {
+    ScriptedServer server;
+    App a(server.base(), QStringLiteral("Tekir"));
+    a.transport.setTimeoutMs(500);
+    server.script = {{http(200, R"({"code":"ABCD2345","secret":"s"})")}};
+    a.svc.create();
+    ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; }));
+    struct Case {
+        const char* name;
+        ScriptedServer::Step step;
+        Status status;
+        QString message;
+    } cases[] = {
+        {"partner", {http(200, R"({"partner":{"age":1,"name":"Pamuk"}})")}, Status::linked, {}},
+        {"429", {http(429, "")}, Status::linked, QStringLiteral("Çok fazla deneme yaptın, biraz sonra tekrar dene")},
+        {"dropped", {QByteArray()}, Status::linked, QStringLiteral("İnternet bağlantısı yok")},
+        {"too slow", {http(200, "{}"), 1500}, Status::linked, QStringLiteral("İnternet bağlantısı yok")},
+        {"garbage", {http(200, "nonsense")}, Status::partnerLeft, {}},
+        {"401", {http(401, "")}, Status::off, QStringLiteral("Eşleşme sona erdi, yeniden eşleşebilirsin")},
+    };
+    for (const Case& c : cases) {
+        a.svc.setMessage(std::nullopt);
+        server.script = {c.step};
+        a.poll();
+        EXPECT_EQ(a.svc.status(), c.status) << c.name;
+        EXPECT_EQ(a.svc.message().value_or(QString()), c.message) << c.name;
+    }
+}
