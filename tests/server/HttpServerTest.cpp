@@ -2,7 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zovaz::pairing;
@@ -119,4 +125,44 @@ TEST(HttpServer, ClosesSlowRequestsAndRefusesBeyondItsConnections) {
     EXPECT_EQ(timedOut.statuses, QList<int>{408});
     EXPECT_TRUE(timedOut.closed);
     EXPECT_TRUE(f.actions.isEmpty());
+}
+
+TEST(HttpServer, ServesTlsWithTheGivenCertificate) {
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty() || !QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no openssl to make a certificate, or no TLS backend";
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+                   "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
+    ASSERT_TRUE(openssl.waitForFinished(20000) && openssl.exitCode() == 0);
+    QFile c(cert), k(key);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(c.readAll(), QSsl::Pem);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    HttpServer::Options o;
+    o.tls = tls;
+    Fixture f(o);
+
+    // A client that trusts the certificate gets its answer over TLS.
+    QSslSocket socket;
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.setCaCertificates(chain);
+    socket.setSslConfiguration(trusting);
+    socket.connectToHostEncrypted(QStringLiteral("localhost"), f.server.serverPort());
+    const Answer a = exchange(socket, post("/api/partner/sync", "{}"), 1);
+    EXPECT_EQ(a.statuses, QList<int>{200});
+    EXPECT_TRUE(socket.isEncrypted());
+
+    // Plain HTTP on the TLS port gets nothing.
+    QTcpSocket plain;
+    plain.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
+    const Answer none = exchange(plain, post("/api/partner/sync", "{}"), 1, 1500);
+    EXPECT_TRUE(none.statuses.isEmpty());
+    EXPECT_EQ(f.actions, QStringList{"sync"});
 }
