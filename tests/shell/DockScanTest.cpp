@@ -134,6 +134,7 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
         const char* what;
         double first, last; // minX of the first item, maxX of the last
         bool valid;
+        bool whole = false; // a dock that answers all or nothing (Plank)
     } cases[] = {
         {"span of exactly 200", 300, 500, false},
         {"span of 201", 300, 501, true},
@@ -141,10 +142,13 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
         {"2 points beyond the left edge", -2, 600, true},
         {"3 points beyond the right edge", 1000, 1603, false},
         {"2 points beyond the right edge", 1000, 1602, true},
+        {"two launchers, 184 wide, of a whole answer", 300, 484, true, true},
+        {"a whole answer beyond the left edge", -3, 600, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DockWorld w;
+        w.dock.setAnswersWhole(c.whole);
         w.icons(300, 58);
         w.scanner.rescanDock();
         ASSERT_TRUE(w.cat->menuStats.dockTracked());
