@@ -125,6 +125,23 @@ TEST_F(PlankDockTest, ReadsTheItemsWherePlankDrawsThem) {
     }
 }
 
+TEST_F(PlankDockTest, ReadsPointsWhereTheApplicationDrawsAtTwiceThePixels) {
+    // At QT_SCALE_FACTOR=2 the application's points are two of Plank's pixels.
+    PlankDock::Options options;
+    options.devicePixelRatio = [] { return 2.0; };
+    PlankDock scaled(badges.get(), [this] { return x11->dockWindowFrame(); }, options);
+    const std::vector<DockItem> pixels = dock->readItems();
+    const std::vector<DockItem> points = scaled.readItems();
+    ASSERT_EQ(points.size(), pixels.size());
+    ASSERT_FALSE(points.empty());
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_DOUBLE_EQ(points[i].minX, pixels[i].minX / 2);
+        EXPECT_DOUBLE_EQ(points[i].maxX, pixels[i].maxX / 2);
+        EXPECT_DOUBLE_EQ(points[i].minYTop, pixels[i].minYTop / 2);
+        EXPECT_DOUBLE_EQ(points[i].height, pixels[i].height / 2);
+    }
+}
+
 TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
     // The application's own connection: its badge lasts while it is on the bus.
     auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender")));
