@@ -165,6 +165,23 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
     }
 }
 
+TEST(DockScan, OnAScreenWithoutTheDockTheCatWalksThatScreensBottom) {
+    DockWorld w;
+    w.icons(300, 58);
+    w.scanner.rescanDock();
+    ASSERT_DOUBLE_EQ(w.cat->minX, 350);
+    // The cat moves to a second screen, right of the first; the Dock stays on the first.
+    w.screen = ScreenInfo{QRectF(1600, 0, 1200, 900), QRectF(1600, 0, 1200, 900), {}};
+    w.scanner.rescanDock();
+    EXPECT_DOUBLE_EQ(w.cat->minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->maxX, 1200 / w.cat->scale - 70);
+    EXPECT_TRUE(w.told.isEmpty()) << "there is a Dock, only elsewhere";
+    // Back on the Dock's screen: on the Dock again.
+    w.screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
+    w.scanner.rescanDock();
+    EXPECT_DOUBLE_EQ(w.cat->minX, 350);
+}
+
 TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     DockWorld w;
     w.icons(300, 58);
