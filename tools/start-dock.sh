@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts Plank, the dock the cat lives on, unless one is running already.
-# The first time (no Plank configuration yet) it gets launchers for a few
-# installed applications and the trash, so that there is a dock to walk on.
+# The first time (no Plank configuration yet) it gets launchers for five or six
+# installed applications and the trash, as a user's dock would have, so that
+# there is a dock to walk on. A dock this script made earlier with fewer
+# launchers is made again.
 set -uo pipefail
 
 command -v plank >/dev/null || exit 0
@@ -10,6 +12,10 @@ running=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/fr
 [[ "$running" == *true* ]] && exit 0
 
 conf="${XDG_CONFIG_HOME:-$HOME/.config}/plank/dock1"
+marker="$conf/.made-by-zovaz-run"
+if [ -e "$marker" ] && [ "$(find "$conf/launchers" -name '*.dockitem' ! -name trash.dockitem 2>/dev/null | wc -l)" -lt 5 ]; then
+  rm -rf "$conf"
+fi
 if [ ! -e "$conf" ]; then
   mkdir -p "$conf/launchers"
   dirs=("${XDG_DATA_HOME:-$HOME/.local/share}/applications")
@@ -23,7 +29,7 @@ if [ ! -e "$conf" ]; then
     printf '[PlankDockItemPreferences]\nLauncher=file://%s\n' "$1" > "$conf/launchers/$id.dockitem"
     items+=("'$id.dockitem'")
   }
-  shown() { grep -q '^Type=Application' "$1" && ! grep -qE '^(NoDisplay|Hidden)=true' "$1"; }
+  shown() { grep -q '^Type=Application' "$1" && ! grep -qE '^(NoDisplay|Hidden|Terminal)=true' "$1"; }
   # Familiar applications first, then whatever else is installed.
   for id in firefox-esr firefox chromium org.gnome.Nautilus thunar pcmanfm org.gnome.Terminal xfce4-terminal \
             lxterminal xterm org.gnome.TextEditor org.gnome.gedit mousepad gimp libreoffice-writer vlc code; do
@@ -35,7 +41,7 @@ if [ ! -e "$conf" ]; then
   for pass in shown any; do
     for d in "${dirs[@]}"; do
       for f in "$d"/*.desktop; do
-        [ ${#items[@]} -ge 4 ] && break 3
+        [ ${#items[@]} -ge 6 ] && break 3
         [ -f "$f" ] || continue
         grep -q '^Exec=' "$f" || continue
         [ "$pass" = shown ] && ! shown "$f" && continue
@@ -45,6 +51,7 @@ if [ ! -e "$conf" ]; then
     done
   done
   printf '[PlankDockItemPreferences]\nLauncher=docklet://trash\n' > "$conf/launchers/trash.dockitem"
+  touch "$marker"
   items+=("'trash.dockitem'")
   list=$(IFS=,; echo "${items[*]}")
   gsettings set net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/ dock-items "[$list]" 2>/dev/null

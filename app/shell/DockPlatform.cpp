@@ -6,6 +6,9 @@
 #include "platform/linux/X11RunningApps.h"
 #include "platform/sim/SimulatedDock.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace zovaz {
 
 DockPlatform::DockPlatform() = default;
@@ -25,7 +28,12 @@ DockPlatform DockPlatform::create() {
     }
     p.badges = std::make_unique<LauncherEntryBadges>();
     X11RunningApps* x11 = p.x11.get();
-    p.dock = std::make_unique<PlankDock>(p.badges.get(), [x11] { return x11->dockWindowFrame(); });
+    PlankDock::Options options;
+    options.devicePixelRatio = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->devicePixelRatio() : 1.0;
+    };
+    p.dock = std::make_unique<PlankDock>(p.badges.get(), [x11] { return x11->dockWindowFrame(); }, std::move(options));
     return p;
 }
 

@@ -85,15 +85,19 @@ void DockScanner::dockMissing(const ScreenInfo& screen) {
     // No Dock line any more: the screen's bottom edge, all of it.
     dockCache_.clear();
     setTracked(false);
+    walkScreenBottom(screen);
+    if (!toldNoDock_ && host_.inform)
+        host_.inform(noDockText());
+    toldNoDock_ = true;
+}
+
+void DockScanner::walkScreenBottom(const ScreenInfo& screen) {
     CatBrain::DockReading reading;
     reading.scale = brain_.scale;
     const double s = std::max(reading.scale, 0.1);
     reading.minX = 70;
     reading.maxX = std::max(reading.minX + 100, screen.frame.width() / s - 70);
     brain_.applyDockReading(std::move(reading));
-    if (!toldNoDock_ && host_.inform)
-        host_.inform(noDockText());
-    toldNoDock_ = true;
 }
 
 void DockScanner::readDock() {
@@ -145,6 +149,13 @@ void DockScanner::readDock() {
     // 8. Validity.
     const DockItem& first = items.front();
     const DockItem& last = items.back();
+    // The Dock on another screen than the cat's: the cat walks along its own
+    // screen's bottom edge, never over the other screen's Dock offsets.
+    if (last.maxX <= fMinX || first.minX >= fMaxX) {
+        dockCache_ = items;
+        walkScreenBottom(*screen);
+        return;
+    }
     const bool valid = (dock_.answersWhole() || last.maxX - first.minX > 200) && first.minX >= fMinX - 2 &&
                        last.maxX <= fMaxX + 2;
     if (!valid) {

@@ -90,6 +90,7 @@ private:
     void setTracked(bool tracked);
     void readDock();
     void dockMissing(const ScreenInfo& screen);
+    void walkScreenBottom(const ScreenInfo& screen);
 
     Dock& dock_;
     CatBrain& brain_;

@@ -251,6 +251,11 @@ void ShellController::trackDragScreen() {
             const QRectF& f = s.frame;
             if (m.x() >= f.left() && m.x() < f.right() && m.y() >= f.top() && m.y() < f.bottom()) {
                 dragScreenID_ = s.displayID;
+                // The panels go along at once, so that the held cat follows the
+                // pointer over the edge instead of stopping at it.
+                const auto current = catScreen();
+                if (s.displayID && !(current && current->displayID == s.displayID))
+                    moveCatToScreen(s);
                 break;
             }
         }

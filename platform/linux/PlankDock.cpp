@@ -312,6 +312,8 @@ std::vector<DockItem> PlankDock::readItems() {
         return {};
     const bool hasWindow = frame.has_value();
     const QRect window = frame.value_or(QRect());
+    const double r = options_.devicePixelRatio ? options_.devicePixelRatio() : 1.0;
+    const double ratio = std::isfinite(r) && r > 0 ? r : 1.0;
 
     std::vector<DockItem> items;
     for (const Anchor& a : anchors) {
@@ -337,6 +339,11 @@ std::vector<DockItem> PlankDock::readItems() {
         }
         item.maxX = item.minX + size;
         item.height = size;
+        // Pixels to points.
+        item.minX /= ratio;
+        item.maxX /= ratio;
+        item.minYTop /= ratio;
+        item.height /= ratio;
 
         const QUrl url(a.uri);
         if (a.uri.startsWith(QLatin1String("docklet://"))) {

@@ -33,6 +33,10 @@ public:
         QString configDir;
         // How long one D-Bus call may take.
         int timeoutMs = 500;
+        // X pixels per point of the application's coordinates (Qt's device
+        // pixel ratio, 2 at QT_SCALE_FACTOR=2); Plank and the X server speak
+        // in pixels. Empty: 1.
+        std::function<double()> devicePixelRatio;
     };
 
     // `badges` may be null (no badges). `dockWindow` answers the dock window's

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTimer>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -86,7 +89,7 @@ void X11RunningApps::takeEvents() {
             if (p->window == root_) {
                 if (p->atom == atoms_.clientList)
                     listChanged_ = relevant = true;
-            } else if (p->atom == atoms_.pid || p->atom == XCB_ATOM_WM_CLASS || p->atom == atoms_.type ||
+            } else if (p->atom == atoms_.pid || p->atom == XCB_ATOM_WM_CLASS || p->atom == XCB_ATOM_WM_CLIENT_MACHINE || p->atom == atoms_.type ||
                        p->atom == atoms_.state) {
                 const auto w = followed_.find(p->window);
                 if (w != followed_.end()) {
@@ -195,7 +198,7 @@ void X11RunningApps::readWindows() {
     // of what was read is told.
     struct Cookies {
         xcb_window_t window;
-        xcb_get_property_cookie_t pid, wmClass, type, state;
+        xcb_get_property_cookie_t pid, wmClass, type, state, machine;
     };
     std::vector<Cookies> cookies;
     for (xcb_window_t w : windows_) {
@@ -209,13 +212,15 @@ void X11RunningApps::readWindows() {
         cookies.push_back({w, xcb_get_property(c, 0, w, atoms_.pid, XCB_ATOM_CARDINAL, 0, 1),
                            xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
                            xcb_get_property(c, 0, w, atoms_.type, XCB_ATOM_ATOM, 0, 32),
-                           xcb_get_property(c, 0, w, atoms_.state, XCB_ATOM_ATOM, 0, 32)});
+                           xcb_get_property(c, 0, w, atoms_.state, XCB_ATOM_ATOM, 0, 32),
+                           xcb_get_property(c, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, 64)});
     }
     for (const Cookies& k : cookies) {
         Freed<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, k.pid, nullptr));
         Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, k.wmClass, nullptr));
         Freed<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
         Freed<xcb_get_property_reply_t> state(xcb_get_property_reply(c, k.state, nullptr));
+        Freed<xcb_get_property_reply_t> machine(xcb_get_property_reply(c, k.machine, nullptr));
         Window win;
         win.read = true;
         if (pid && pid->format == 32 && xcb_get_property_value_length(pid.p) >= 4)
@@ -237,9 +242,39 @@ void X11RunningApps::readWindows() {
             win.instance = parts.value(0);
             win.klass = parts.value(1);
         }
+        // Older clients (xlogo, xcalc) leave out _NET_WM_PID: a client of this
+        // machine is then known by its connection, which the server can name
+        // the process of; its WM_CLASS finds the desktop entry as for any other.
+        if (win.pid <= 0 && win.hasClass) {
+            const QByteArray host = machine && xcb_get_property_value_length(machine.p) > 0
+                                        ? QByteArray(static_cast<const char*>(xcb_get_property_value(machine.p)),
+                                                     xcb_get_property_value_length(machine.p))
+                                        : QByteArray();
+            if (host.isEmpty() || host == QSysInfo::machineHostName().toLocal8Bit())
+                win.pid = clientPid(k.window);
+        }
         // A change made after these replies is told by an event read next.
         followed_[k.window] = std::move(win);
     }
+}
+
+qint32 X11RunningApps::clientPid(std::uint32_t window) {
+    xcb_connection_t* c = connection_;
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
+    if (!res || !res->present)
+        return 0;
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    Freed<xcb_res_query_client_ids_reply_t> r(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    if (!r)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem; xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4)
+            continue;
+        const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+        return pid > 0 && pid < uint32_t(INT32_MAX) ? qint32(pid) : 0;
+    }
+    return 0;
 }
 
 const std::map<qint32, RunningApp>& X11RunningApps::scan() {

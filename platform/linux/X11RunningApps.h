@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -54,6 +55,8 @@ private:
     };
 
     void onEvents();
+    // The process of the local client that made `window`, from the server; 0 when unknown.
+    qint32 clientPid(std::uint32_t window);
     void takeEvents();
     void refresh();
     const std::map<qint32, RunningApp>& scan();

@@ -32,6 +32,7 @@ public:
     bool restart() override;
     void openSettings() override;
     QString explanation() const override;
+    bool answersWhole() const override { return answersWhole_; }
 
     // Scripting.
     void setRunning(bool running) { running_ = running; }
@@ -39,6 +40,8 @@ public:
     void setOrientationValue(std::optional<QString> value) { orientation_ = std::move(value); }
     void setItems(std::vector<DockItem> items) { items_ = std::move(items); }
     void setWritable(bool writable) { writable_ = writable; }
+    // A dock whose readings are all or nothing (as Plank's are); false by default.
+    void setAnswersWhole(bool whole) { answersWhole_ = whole; }
     // What the shell asked of it.
     int reads() const { return reads_; }
     int restarts() const { return restarts_; }
@@ -60,6 +63,7 @@ private:
     mutable std::optional<QString> orientation_;
     mutable std::vector<DockItem> items_;
     bool writable_ = true;
+    bool answersWhole_ = false;
     int reads_ = 0;
     int restarts_ = 0;
     int prompts_ = 0;

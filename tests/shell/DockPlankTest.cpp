@@ -125,6 +125,23 @@ TEST_F(PlankDockTest, ReadsTheItemsWherePlankDrawsThem) {
     }
 }
 
+TEST_F(PlankDockTest, ReadsPointsWhereTheApplicationDrawsAtTwiceThePixels) {
+    // At QT_SCALE_FACTOR=2 the application's points are two of Plank's pixels.
+    PlankDock::Options options;
+    options.devicePixelRatio = [] { return 2.0; };
+    PlankDock scaled(badges.get(), [this] { return x11->dockWindowFrame(); }, options);
+    const std::vector<DockItem> pixels = dock->readItems();
+    const std::vector<DockItem> points = scaled.readItems();
+    ASSERT_EQ(points.size(), pixels.size());
+    ASSERT_FALSE(points.empty());
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_DOUBLE_EQ(points[i].minX, pixels[i].minX / 2);
+        EXPECT_DOUBLE_EQ(points[i].maxX, pixels[i].maxX / 2);
+        EXPECT_DOUBLE_EQ(points[i].minYTop, pixels[i].minYTop / 2);
+        EXPECT_DOUBLE_EQ(points[i].height, pixels[i].height / 2);
+    }
+}
+
 TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
     // The application's own connection: its badge lasts while it is on the bus.
     auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender")));
@@ -235,6 +252,7 @@ struct PlankWorld {
     CatFixture f;
     std::unique_ptr<CatBrain> cat = f.make();
     QtScheduler timers;
+    QStringList told; // what the cat was given to say
     DockScanner scanner;
 
     explicit PlankWorld(Dock& dock)
@@ -251,7 +269,7 @@ struct PlankWorld {
                            .unmapPanels = {},
                            .mapPanelsRaised = {},
                            .userHidden = {},
-                           .inform = {}}) {}
+                           .inform = [this](const QString& text) { told << text; }}) {}
 };
 
 TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
@@ -340,6 +358,51 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     const double s = std::max<double>(w.cat->scale, 0.1);
     EXPECT_DOUBLE_EQ(w.cat->fishes->back().fromX, hover(appUri(QStringLiteral("zovaz-gamma"))).x() / s);
     EXPECT_DOUBLE_EQ(w.cat->fishes->back().portion, 20);
+}
+
+TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
+    PlankWorld w(*dock);
+    w.scanner.rescanDock();
+    ASSERT_TRUE(w.cat->menuStats.dockTracked());
+    const double onDockMax = w.cat->maxX;
+    const double s = std::max<double>(w.cat->scale, 0.1);
+    const double screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+
+    // Plank dies: its bus name leaves and the reading follows at once, without a rescan of ours.
+    const qint64 pid = PlankSession::busPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(PlankSession::waitFor([&] { return w.scanner.dockCache().empty(); }, 5000)) << "the Dock is gone";
+    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+    EXPECT_TRUE(w.cat->dockIcons.empty());
+    EXPECT_FALSE(w.cat->trashX.has_value());
+    // The walking range is the whole bottom of the screen, and the cat says why, once.
+    EXPECT_DOUBLE_EQ(w.cat->minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->maxX, screenWidth / s - 70);
+    EXPECT_NE(w.cat->maxX, onDockMax);
+    w.scanner.rescanDock();
+    w.scanner.rescanDock();
+    EXPECT_EQ(w.told, QStringList{DockScanner::noDockText()});
+
+    // Plank comes back: the cat climbs onto it again (its window may take a moment).
+    session->plank->waitForFinished(5000);
+    delete session->plank;
+    session->plank = nullptr;
+    ASSERT_TRUE(session->start(3));
+    ASSERT_TRUE(PlankSession::waitFor([&] {
+        settle();
+        w.scanner.rescanDock();
+        return w.cat->menuStats.dockTracked();
+    }, 30000));
+    EXPECT_EQ(w.cat->dockIcons.size(), 3u);
+    EXPECT_DOUBLE_EQ(w.cat->maxX, onDockMax);
+
+    // Gone again: told again, once.
+    session->stop();
+    ASSERT_TRUE(PlankSession::waitFor([&] { return w.scanner.dockCache().empty(); }, 5000));
+    EXPECT_EQ(w.told.size(), 2);
+    ASSERT_TRUE(session->start(3));
+    settle();
 }
 
 } // namespace

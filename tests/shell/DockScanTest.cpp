@@ -134,6 +134,7 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
         const char* what;
         double first, last; // minX of the first item, maxX of the last
         bool valid;
+        bool whole = false; // a dock that answers all or nothing (Plank)
     } cases[] = {
         {"span of exactly 200", 300, 500, false},
         {"span of 201", 300, 501, true},
@@ -141,10 +142,13 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
         {"2 points beyond the left edge", -2, 600, true},
         {"3 points beyond the right edge", 1000, 1603, false},
         {"2 points beyond the right edge", 1000, 1602, true},
+        {"two launchers, 184 wide, of a whole answer", 300, 484, true, true},
+        {"a whole answer beyond the left edge", -3, 600, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DockWorld w;
+        w.dock.setAnswersWhole(c.whole);
         w.icons(300, 58);
         w.scanner.rescanDock();
         ASSERT_TRUE(w.cat->menuStats.dockTracked());
@@ -159,6 +163,23 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
             EXPECT_EQ(w.scanner.dockCache().size(), 6u);
         }
     }
+}
+
+TEST(DockScan, OnAScreenWithoutTheDockTheCatWalksThatScreensBottom) {
+    DockWorld w;
+    w.icons(300, 58);
+    w.scanner.rescanDock();
+    ASSERT_DOUBLE_EQ(w.cat->minX, 350);
+    // The cat moves to a second screen, right of the first; the Dock stays on the first.
+    w.screen = ScreenInfo{QRectF(1600, 0, 1200, 900), QRectF(1600, 0, 1200, 900), {}};
+    w.scanner.rescanDock();
+    EXPECT_DOUBLE_EQ(w.cat->minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->maxX, 1200 / w.cat->scale - 70);
+    EXPECT_TRUE(w.told.isEmpty()) << "there is a Dock, only elsewhere";
+    // Back on the Dock's screen: on the Dock again.
+    w.screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
+    w.scanner.rescanDock();
+    EXPECT_DOUBLE_EQ(w.cat->minX, 350);
 }
 
 TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {

@@ -111,9 +111,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/nonexistent/%1\n%2").arg(name, extra).toUtf8());
     }
-    QProcess* start(const QString& instance, const QString& klass) {
+    QProcess* start(const QString& instance, const QString& klass, bool withPid = true) {
         auto* p = new QProcess;
-        p->start(QStringLiteral(ZOVAZ_FAKE_APP), {instance, klass, QStringLiteral("60")});
+        QStringList args{instance, klass, QStringLiteral("60")};
+        if (!withPid)
+            args << QStringLiteral("nopid");
+        p->start(QStringLiteral(ZOVAZ_FAKE_APP), args);
         EXPECT_TRUE(p->waitForStarted(5000));
         running.push_back(p);
         return p;
@@ -161,20 +164,26 @@ TEST_F(X11RunningAppsTest, MatchesWindowsToTheirDesktopEntries) {
 }
 
 TEST_F(X11RunningAppsTest, TellsLaunchesAndQuits) {
-    QProcess* p = start(QStringLiteral("lettuce"), QStringLiteral("Lettuce"));
-    const qint32 pid = qint32(p->processId());
-    ASSERT_TRUE(waitFor([&] { return !launched.empty(); }));
-    EXPECT_EQ(launched.front().pid, pid);
-    EXPECT_EQ(launched.front().desktopId, QStringLiteral("org.example.Lettuce.desktop"));
-    EXPECT_TRUE(ended.empty());
+    // With _NET_WM_PID, and without it (older clients: the server names the process).
+    for (const bool withPid : {true, false}) {
+        SCOPED_TRACE(withPid ? "with _NET_WM_PID" : "without _NET_WM_PID");
+        launched.clear();
+        ended.clear();
+        QProcess* p = start(QStringLiteral("lettuce"), QStringLiteral("Lettuce"), withPid);
+        const qint32 pid = qint32(p->processId());
+        ASSERT_TRUE(waitFor([&] { return !launched.empty(); }));
+        EXPECT_EQ(launched.front().pid, pid);
+        EXPECT_EQ(launched.front().desktopId, QStringLiteral("org.example.Lettuce.desktop"));
+        EXPECT_TRUE(ended.empty());
 
-    p->terminate();
-    p->waitForFinished(5000);
-    ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
-    EXPECT_EQ(ended.front().pid, pid);
-    EXPECT_EQ(ended.front().name, QStringLiteral("Lettuce"));
-    EXPECT_FALSE(find(pid).has_value());
-    EXPECT_EQ(launched.size(), 1u);
+        p->terminate();
+        p->waitForFinished(5000);
+        ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
+        EXPECT_EQ(ended.front().pid, pid);
+        EXPECT_EQ(ended.front().name, QStringLiteral("Lettuce"));
+        EXPECT_FALSE(find(pid).has_value());
+        EXPECT_EQ(launched.size(), 1u);
+    }
 }
 
 TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
@@ -202,8 +211,14 @@ TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
     x.set(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, cls.data(), uint32_t(cls.size()));
     ASSERT_TRUE(find(pid));
     EXPECT_EQ(find(pid)->desktopId, QStringLiteral("org.example.Lettuce.desktop"));
+    // Without _NET_WM_PID the server still names the process of a client of
+    // this machine; one of another machine has no process here to follow.
     const uint32_t nobody = 0;
     x.set(w, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, &nobody, 1);
+    ASSERT_TRUE(find(pid));
+    EXPECT_EQ(find(pid)->desktopId, QStringLiteral("org.example.Lettuce.desktop"));
+    const std::string elsewhere("elsewhere.example");
+    x.set(w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, elsewhere.data(), uint32_t(elsewhere.size()));
     EXPECT_FALSE(find(pid));
 }
 

@@ -219,6 +219,9 @@ TEST(ShellController, DroppedOnAnotherScreenTheCatMovesThere) {
     s.desktop.mouse = {1440 + 900, 500};
     s.scheduler.advance(1.0 / 30);
     EXPECT_EQ(s.app->dragScreenID(), 2u);
+    // Still held: the panels are on the pointer's screen already.
+    EXPECT_EQ(s.app->catScreenID(), 2u);
+    EXPECT_EQ(s.catPanel().frame(), QRectF(1440, 0, 1920, 380));
     s.cat.p.isHeld = false;
     s.scheduler.advance(1.0 / 30);
     EXPECT_FALSE(s.app->dragScreenID());

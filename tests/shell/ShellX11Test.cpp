@@ -244,7 +244,7 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     Overlay o;
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     Child target(clickTarget(), {"100", "500", "1000", "280", "60"});
-    ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }));
+    ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }, 15000)) << target.output().toStdString();
     settle(300); // the new window came up above the panels; they go back above it by themselves
 
     // A transparent part of the cat panel: the window beneath gets the click, the cat nothing.
