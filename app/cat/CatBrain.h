@@ -270,7 +270,7 @@ public:
     // A weather report arrived: the cat reacts to it at once.
     void setWeather(const WeatherInfo& report);
 
-    // ---- the desktop's services (app/life/CatServiceReactions.cpp) -----------
+    // ---- the desktop's services (app/activities/CatServiceReactions.cpp) -----------
     // A calendar event is about to start.
     void reactToCalendarEvent();
     // The network state reported (repeats and the first 3 s only store it).

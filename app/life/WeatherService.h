@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/life/LifeSeams.h"
+#include "platform/core/LifeSeams.h"
 #include "app/life/WeatherInfo.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "app/life/Achievements.h"
 #include "app/life/DesktopMonitors.h"
-#include "app/life/LifeServices.h"
+#include "app/activities/LifeServices.h"
 #include "app/life/UsageStats.h"
 #include "app/life/WeatherService.h"
 #include "platform/sim/ScriptedLifeServices.h"

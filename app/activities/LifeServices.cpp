@@ -1,7 +1,7 @@
-#include "app/life/LifeServices.h"
+#include "app/activities/LifeServices.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/cat/Profile.h"
+#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/life/UsageStats.h"
 

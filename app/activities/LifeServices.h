@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/life/DesktopMonitors.h"
-#include "app/life/LifeSeams.h"
+#include "platform/core/LifeSeams.h"
 #include "platform/core/Scheduler.h"
 
 #include <functional>
