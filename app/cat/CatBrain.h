@@ -270,6 +270,20 @@ public:
     // A weather report arrived: the cat reacts to it at once.
     void setWeather(const WeatherInfo& report);
 
+    // ---- the desktop's services (app/activities/CatServiceReactions.cpp) -----------
+    // A calendar event is about to start.
+    void reactToCalendarEvent();
+    // The network state reported (repeats and the first 3 s only store it).
+    void reactToNetwork(bool isOnline);
+    // Music started or stopped playing.
+    void reactToMusic(bool playing);
+    // A new track began while music plays.
+    void reactToNewTrack();
+    // A battery reading: percent 0...100 and whether on mains power.
+    void handlePower(int percent, bool onAC);
+    // An achievement was earned: its toast and trophy on the cat.
+    void announceAchievement(const QString& title);
+
     // ---- the banner stay (stand-in in CatBannerStandIn.cpp) -------------------
     void updatePanel(double now, double dt);
 

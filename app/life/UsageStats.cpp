@@ -1,59 +1,174 @@
 #include "app/life/UsageStats.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace zovaz {
 
+namespace {
+const QString kTotal = QStringLiteral("usage.total");
+const QString kNames = QStringLiteral("usage.names");
+const QString kToday = QStringLiteral("usage.today");
+const QString kDay = QStringLiteral("usage.day");
+
+constexpr double kIdleLimit = 120;
+
+// A stored table of numbers; empty when any value is not a number.
+QHash<QString, double> numberTable(const Defaults& d, const QString& key) {
+    QHash<QString, double> out;
+    if (d.type(key) != Defaults::Type::Map)
+        return out;
+    const QVariantMap m = d.map(key);
+    for (auto it = m.cbegin(); it != m.cend(); ++it) {
+        const auto t = it.value().typeId();
+        if (t != QMetaType::Double && t != QMetaType::Int && t != QMetaType::LongLong)
+            return {};
+        out.insert(it.key(), it.value().toDouble());
+    }
+    return out;
+}
+
+QHash<QString, QString> textTable(const Defaults& d, const QString& key) {
+    QHash<QString, QString> out;
+    if (d.type(key) != Defaults::Type::Map)
+        return out;
+    const QVariantMap m = d.map(key);
+    for (auto it = m.cbegin(); it != m.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return {};
+        out.insert(it.key(), it.value().toString());
+    }
+    return out;
+}
+
+template <class T>
+QVariantMap toMap(const QHash<QString, T>& h) {
+    QVariantMap m;
+    for (auto it = h.cbegin(); it != h.cend(); ++it)
+        m.insert(it.key(), it.value());
+    return m;
+}
+
+// Sorted by seconds, most first (ties by id, for a stable order).
+std::vector<std::pair<QString, double>> ranked(const QHash<QString, double>& table) {
+    std::vector<std::pair<QString, double>> all(table.constKeyValueBegin(), table.constKeyValueEnd());
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return all;
+}
+} // namespace
+
+UsageStats::UsageStats(Defaults* defaults, Clock* clock) : defaults_(defaults), clock_(clock) {
+    day_ = todayDate();
+    if (!defaults_)
+        return;
+    total_ = numberTable(*defaults_, kTotal);
+    names_ = textTable(*defaults_, kNames);
+    if (defaults_->type(kDay) == Defaults::Type::Text)
+        day_ = defaults_->text(kDay);
+    if (day_ == todayDate())
+        today_ = numberTable(*defaults_, kToday);
+}
+
 UsageStats& UsageStats::shared() {
-    static UsageStats instance;
+    static UsageStats instance(&Defaults::shared(), &SystemClock::shared());
     return instance;
 }
 
+QString UsageStats::todayDate() const {
+    if (!clock_)
+        return day_;
+    return QDateTime::fromMSecsSinceEpoch(qint64(clock_->now() * 1000)).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void UsageStats::usageTick(double seconds, DesktopActivity& desktop) {
+    const QString date = todayDate();
+    if (date != day_) {
+        day_ = date;
+        today_.clear();
+    }
+    const auto front = desktop.frontmost();
+    if (!front || front->id.isEmpty())
+        return;
+    if (front->id == desktop.ownID())
+        return;
+    if (desktop.idleSeconds() >= kIdleLimit)
+        return;
+    total_[front->id] += seconds;
+    today_[front->id] += seconds;
+    names_[front->id] = front->name.isEmpty() ? front->id : front->name;
+    if (changed)
+        changed();
+}
+
+void UsageStats::saveUsage() {
+    if (!defaults_)
+        return;
+    defaults_->setMap(kTotal, toMap(total_));
+    defaults_->setMap(kNames, toMap(names_));
+    defaults_->setMap(kToday, toMap(today_));
+    defaults_->setText(kDay, day_);
+}
+
 void UsageStats::addSeconds(const QString& app, double seconds) {
-    if (seconds > 0)
-        seconds_[app] += seconds;
+    if (seconds <= 0)
+        return;
+    total_[app] += seconds;
+    today_[app] += seconds;
+    if (!names_.contains(app))
+        names_.insert(app, app);
+}
+
+QString UsageStats::dockIconBundleID(const DockIcon& icon) {
+    // On Linux an application's bundle is its desktop entry: its id is the
+    // file's name without ".desktop".
+    if (icon.url.isLocalFile()) {
+        const QFileInfo file(icon.url.toLocalFile());
+        if (file.suffix() == QStringLiteral("desktop") && file.isFile())
+            return file.completeBaseName();
+    }
+    return icon.title;
 }
 
 std::optional<DockIcon> UsageStats::favouriteDockIcon(const std::vector<DockIcon>& icons, Random& random) const {
     if (icons.empty())
         return std::nullopt;
-    auto weight = [this](const DockIcon& icon) {
-        return 1.0 + std::min(totalSeconds(icon.title), 36000.0) / 1800.0;
-    };
-    double total = 0;
-    for (const auto& icon : icons)
-        total += weight(icon);
-    double pick = random.randomInRange(0, total);
+    std::vector<double> weights;
+    double sum = 0;
     for (const auto& icon : icons) {
-        pick -= weight(icon);
-        if (pick < 0)
-            return icon;
+        weights.push_back(1.0 + std::min(totalSeconds(dockIconBundleID(icon)), 36000.0) / 1800.0);
+        sum += weights.back();
+    }
+    double r = random.randomInRange(0, sum);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        if (r < weights[i])
+            return icons[i];
+        r -= weights[i];
     }
     return icons.back();
 }
 
 bool UsageStats::isTopApp(const DockIcon& icon) const {
-    const double mine = totalSeconds(icon.title);
-    if (mine <= 0)
-        return false;
-    // Among the three most used: fewer than three applications used longer.
-    int longer = 0;
-    for (auto it = seconds_.constBegin(); it != seconds_.constEnd(); ++it)
-        if (it.value() > mine)
-            ++longer;
-    return longer < 3;
+    const QString id = dockIconBundleID(icon);
+    const auto all = ranked(total_);
+    for (std::size_t i = 0; i < all.size() && i < 3; ++i)
+        if (all[i].first == id)
+            return true;
+    return false;
 }
 
 std::vector<UsageStats::TopApp> UsageStats::topApps() const {
-    std::vector<std::pair<QString, double>> all(seconds_.constKeyValueBegin(), seconds_.constKeyValueEnd());
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    const auto all = ranked(today_);
     std::vector<TopApp> top;
     for (std::size_t i = 0; i < all.size() && i < 3; ++i)
-        top.push_back({all[i].first, int(all[i].second / 60)});
+        top.push_back({names_.value(all[i].first, all[i].first), int(all[i].second / 60)});
     return top;
 }
 

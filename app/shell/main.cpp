@@ -1,3 +1,4 @@
+#include "app/activities/LifeServices.h"
 #include "app/art/CatArtBinding.h"
 #include "app/art/PartnerSkins.h"
 #include "app/art/CatOverlayContent.h"
@@ -29,6 +30,11 @@
 #include "app/shell/Updater.h"
 #include "platform/linux/DBusWidgetHost.h"
 #include "platform/linux/KeychainSecretStore.h"
+
+#include "platform/linux/MprisPlayers.h"
+#include "platform/linux/QtNetworkWatch.h"
+#include "platform/linux/UPowerBattery.h"
+#include "platform/linux/X11DesktopActivity.h"
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/core/Clock.h"
@@ -160,6 +166,26 @@ int main(int argc, char** argv) {
         partner.onGift = [&brain](PartnerGift gift) { brain.partnerCat->receiveGift(gift, brain.x); };
         partner.restore();
     };
+
+    // The desktop's services the cat reacts to: the network, music players,
+    // the battery, the front application's use, earned achievements, the streak.
+    QtNetworkWatch networkWatch;
+    MprisPlayers musicPlayers;
+    UPowerBattery battery;
+    X11DesktopActivity desktopActivity(dockPlatform.runningApps(), AppTracker::ownDesktopId());
+    LifeServices life({.brain = brain,
+                       .profile = profile,
+                       .usage = UsageStats::shared(),
+                       .clock = SystemClock::shared(),
+                       .scheduler = scheduler,
+                       .network = &networkWatch,
+                       .music = &musicPlayers,
+                       .battery = &battery,
+                       .calendar = nullptr, // no calendar service yet: the switch stays without effect
+                       .desktop = &desktopActivity,
+                       .meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); }});
+    controller.hooks().startServices = [&life] { life.startServices(); };
+    controller.hooks().saveUsage = [] { UsageStats::shared().saveUsage(); };
 
     MenuController::Hooks menuHooks;
     menuHooks.canSendGift = [&partner] { return partner.canSendGift(); };

@@ -1,0 +1,87 @@
+// The cat's side of the desktop's services: the network, music, a calendar
+// event, the battery and an earned achievement.
+#include "app/cat/CatBrain.h"
+
+#include <algorithm>
+
+namespace zovaz {
+
+void CatBrain::reactToCalendarEvent() {
+    if (focusMode || isHeld || intro->has_value())
+        return;
+    addEffect(QStringLiteral("🔔"), x, -art.skinScale(110), 40, 2, 36);
+    say(QStringLiteral("HATIRLATMA!"), 5);
+    if (canAct() || state == CatState::sleeping)
+        setState(CatState::meowing, 3.5);
+}
+
+void CatBrain::reactToNetwork(bool isOnline) {
+    if (now() - lifeStart < 3 || isOnline == online) {
+        online = isOnline;
+        return;
+    }
+    if (!isOnline) {
+        addEffect(QStringLiteral("❓"), x, -art.skinScale(110), 40, 2.2, 36);
+        say(QStringLiteral("INTERNET YOK?"), 4);
+        if (canAct())
+            setState(CatState::lookingAtIcon, 3);
+    } else {
+        happiness = std::min(happiness() + 2, 100.0);
+        say(QStringLiteral("INTERNET GELDI"), 3);
+        addEffect(QStringLiteral("📶"), x, -art.skinScale(110), 40, 1.6, 36);
+    }
+    online = isOnline;
+}
+
+void CatBrain::reactToMusic(bool playing) {
+    musicPlaying = playing;
+    if (!playing) {
+        stopDJ();
+        return;
+    }
+    addEffect(QStringLiteral("🎵"), x - 20, -art.skinScale(110), 45, 2, 36);
+    addEffect(QStringLiteral("🎶"), x + 25, -art.skinScale(100), 50, 2.2, 36);
+    if (!startDJ(false) && canAct())
+        setState(CatState::dancing, 4);
+}
+
+void CatBrain::reactToNewTrack() {
+    const double t = now();
+    if (djActive) {
+        if (djStage != 1)
+            return;
+        djSwapUntil = t + 1;
+        djUntil = std::max(djUntil, t + 90);
+        addEffect(QStringLiteral("✨"), djProp() ? djProp()->x : x(), -70, 30, 1.2, 24);
+        return;
+    }
+    if (musicPlaying) {
+        djCooldownUntil = Clock::distantPast;
+        startDJ(false);
+    }
+}
+
+void CatBrain::handlePower(int percent, bool onAC) {
+    const bool low = percent < 11 && !onAC;
+    if (low != lowBattery) {
+        lowBattery = low;
+        if (low)
+            say(QStringLiteral("PIL AZ... HALSIZIM"), 4);
+    }
+    if (onAC && wasPlugged.has_value() && !*wasPlugged && now() - lifeStart > 3) {
+        happiness = std::min(happiness() + 5, 100.0);
+        addEffect(QStringLiteral("⚡️"), x, -art.skinScale(110), 40, 1.6, 36);
+        addEffect(QStringLiteral("💖"), x + 20, -art.skinScale(105), 45, 1.6, 36);
+        say(QStringLiteral("SARJ! YASASIN"), 3);
+        if (canAct())
+            setState(CatState::dancing, 3);
+    }
+    wasPlugged = onAC;
+}
+
+void CatBrain::announceAchievement(const QString& title) {
+    say(QStringLiteral("BASARIM: ") + title, 5);
+    addEffect(QStringLiteral("🏆"), x, -art.skinScale(110), 45, 2, 36);
+}
+
+} // namespace zovaz

@@ -1,0 +1,82 @@
+#include "app/life/DesktopMonitors.h"
+
+#include "platform/core/Clock.h"
+
+#include <QLocale>
+
+namespace zovaz {
+
+MusicMonitor::MusicMonitor(Scheduler& scheduler)
+    : scheduler_(scheduler), alive_(std::make_shared<MusicMonitor*>(this)) {}
+
+MusicMonitor::~MusicMonitor() = default;
+
+void MusicMonitor::handleReport(const QString& state, const QString& track) {
+    const bool newTrack = !track.isEmpty() && track != lastTrack_ && !lastTrack_.isEmpty();
+    if (!track.isEmpty())
+        lastTrack_ = track;
+    const bool isPlaying = state == QStringLiteral("Playing");
+    // The callbacks run after this report has been taken in.
+    std::weak_ptr<MusicMonitor*> weak = alive_;
+    scheduler_.post([weak, isPlaying] {
+        if (auto self = weak.lock())
+            (*self)->setPlaying(isPlaying);
+    });
+    if (newTrack && isPlaying)
+        scheduler_.post([weak] {
+            if (auto self = weak.lock(); self && (*self)->onTrack)
+                (*self)->onTrack();
+        });
+}
+
+void MusicMonitor::playerLeft() {
+    if (!playing_)
+        return;
+    std::weak_ptr<MusicMonitor*> weak = alive_;
+    scheduler_.post([weak] {
+        if (auto self = weak.lock())
+            (*self)->setPlaying(false);
+    });
+}
+
+void MusicMonitor::setPlaying(bool value) {
+    if (value == playing_)
+        return;
+    playing_ = value;
+    if (onChange)
+        onChange(value);
+}
+
+CalendarWatcher::CalendarWatcher(CalendarSource& source, Clock& clock, Scheduler& scheduler)
+    : source_(source), clock_(clock), scheduler_(scheduler) {}
+
+CalendarWatcher::~CalendarWatcher() { stop(); }
+
+void CalendarWatcher::start() {
+    stop();
+    timer_ = scheduler_.repeat(30, [this] { check(); });
+    check();
+}
+
+void CalendarWatcher::stop() {
+    if (timer_)
+        scheduler_.cancel(*timer_);
+    timer_.reset();
+}
+
+void CalendarWatcher::check() {
+    const double now = clock_.now();
+    for (const CalendarEvent& e : source_.events(now, now + 90)) {
+        if (e.allDay)
+            continue;
+        const QString key = (e.id.isEmpty() ? e.title : e.id) + QLatin1Char('#') +
+                            QString::number(e.start, 'g', QLocale::FloatingPointShortest);
+        if (seen_.contains(key))
+            continue;
+        seen_.insert(key);
+        if (onEvent)
+            onEvent();
+    }
+}
+
+} // namespace zovaz

@@ -1,0 +1,122 @@
+#include "platform/linux/MprisPlayers.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+namespace zovaz {
+
+namespace {
+const QString kPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QVariantMap toMap(const QVariant& v) {
+    if (v.canConvert<QDBusArgument>()) {
+        QVariantMap m;
+        v.value<QDBusArgument>() >> m;
+        return m;
+    }
+    return v.toMap();
+}
+
+QString textOf(const QVariant& v) {
+    if (v.userType() == qMetaTypeId<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path();
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        return textOf(v.value<QDBusVariant>().variant());
+    if (v.userType() == QMetaType::QString)
+        return v.toString();
+    return {};
+}
+} // namespace
+
+MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {}
+
+QString MprisPlayers::trackOf(const QVariantMap& metadata) {
+    for (const char* key : {"mpris:trackid", "xesam:url", "xesam:title"}) {
+        const QString t = textOf(metadata.value(QString::fromLatin1(key)));
+        if (!t.isEmpty())
+            return t;
+    }
+    return {};
+}
+
+void MprisPlayers::start(std::function<void(const QString&, const QString&)> report, std::function<void()> playerLeft) {
+    report_ = std::move(report);
+    left_ = std::move(playerLeft);
+    if (!bus_.isConnected())
+        return;
+    bus_.connect(QString(), kPath, kProps, QStringLiteral("PropertiesChanged"), this,
+                 SLOT(onPropertiesChanged(QDBusMessage)));
+    bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                 SLOT(onNameOwnerChanged(QString, QString, QString)));
+    if (auto* iface = bus_.interface()) {
+        const QStringList names = iface->registeredServiceNames().value();
+        for (const QString& name : names)
+            if (name.startsWith(kPrefix))
+                readPlayer(name);
+    }
+}
+
+void MprisPlayers::readPlayer(const QString& name) {
+    QDBusMessage call = QDBusMessage::createMethodCall(name, kPath, kProps, QStringLiteral("GetAll"));
+    call << kPlayer;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        QDBusPendingReply<QVariantMap> reply = *w;
+        if (reply.isError())
+            return;
+        const QString owner = bus_.interface() ? bus_.interface()->serviceOwner(name).value() : name;
+        take(owner, reply.value());
+    });
+}
+
+void MprisPlayers::onPropertiesChanged(const QDBusMessage& message) {
+    const auto args = message.arguments();
+    if (args.size() < 2 || args[0].toString() != kPlayer)
+        return;
+    take(message.service(), toMap(args[1]));
+}
+
+void MprisPlayers::take(const QString& owner, const QVariantMap& properties) {
+    const bool hasStatus = properties.contains(QStringLiteral("PlaybackStatus"));
+    const bool hasMeta = properties.contains(QStringLiteral("Metadata"));
+    if (!hasStatus && !hasMeta)
+        return;
+    if (hasStatus)
+        status_[owner] = textOf(properties.value(QStringLiteral("PlaybackStatus")));
+    const QString state = status_.value(owner);
+    const QString track = hasMeta ? trackOf(toMap(properties.value(QStringLiteral("Metadata")))) : QString();
+    if (state == QStringLiteral("Playing"))
+        playingOwner_ = owner;
+    else if (playingOwner_ == owner)
+        playingOwner_.clear();
+    if (report_)
+        report_(state, track);
+}
+
+void MprisPlayers::onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner) {
+    if (name.startsWith(kPrefix) && !newOwner.isEmpty()) {
+        readPlayer(name);
+        return;
+    }
+    // A unique name going away is the player's connection closing.
+    if (!name.startsWith(QLatin1Char(':')) || oldOwner.isEmpty() || !newOwner.isEmpty())
+        return;
+    status_.remove(name);
+    if (name == playingOwner_) {
+        playingOwner_.clear();
+        if (left_)
+            left_();
+    }
+}
+
+} // namespace zovaz

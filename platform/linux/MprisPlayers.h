@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/core/LifeSeams.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QVariantMap>
+
+class QDBusMessage;
+
+namespace zovaz {
+
+// The MPRIS media players on the session bus (org.mpris.MediaPlayer2.*): each
+// player's PlaybackStatus and track (Metadata "mpris:trackid", else
+// "xesam:url", else "xesam:title"), read when it appears and on every
+// PropertiesChanged; a player that leaves the bus while playing is reported.
+class MprisPlayers final : public QObject, public MusicPlayers {
+    Q_OBJECT
+public:
+    explicit MprisPlayers(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    void start(std::function<void(const QString&, const QString&)> report, std::function<void()> playerLeft) override;
+
+    // The track id of a Metadata map, in order of preference.
+    static QString trackOf(const QVariantMap& metadata);
+
+private Q_SLOTS:
+    void onPropertiesChanged(const QDBusMessage& message);
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    void readPlayer(const QString& name);
+    void take(const QString& owner, const QVariantMap& properties);
+
+    QDBusConnection bus_;
+    std::function<void(const QString&, const QString&)> report_;
+    std::function<void()> left_;
+    QHash<QString, QString> status_; // by unique name
+    QString playingOwner_;           // the unique name whose last report was Playing
+};
+
+} // namespace zovaz

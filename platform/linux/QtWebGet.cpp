@@ -1,0 +1,33 @@
+#include "platform/linux/QtWebGet.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace zovaz {
+
+QtWebGet::QtWebGet(double timeout, QObject* parent)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)), timeoutMs_(int(timeout * 1000)) {}
+
+QtWebGet::~QtWebGet() = default;
+
+void QtWebGet::get(const QUrl& url, std::function<void(std::optional<QByteArray>)> done) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs_);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        // A status without a body still has a body to read; only a failed
+        // transfer gives nothing.
+        const auto error = reply->error();
+        const bool transferFailed = error != QNetworkReply::NoError &&
+                                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
+        if (transferFailed || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            done(std::nullopt);
+        else
+            done(reply->readAll());
+    });
+}
+
+} // namespace zovaz

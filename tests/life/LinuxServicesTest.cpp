@@ -1,0 +1,307 @@
+// The Linux sides of the desktop's services against real counterparts: a
+// web server on loopback, an MPRIS player on the private session bus, UPower
+// from python3-dbusmock, a power supply folder.
+#include "app/life/WeatherService.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Scheduler.h"
+#include "platform/linux/MprisPlayers.h"
+#include "platform/linux/QtWebGet.h"
+#include "platform/linux/UPowerBattery.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+
+// Runs the event loop until `done` or a generous safety limit.
+template <class F>
+bool spinUntil(F done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A loopback HTTP server: answers each path from its table; "/slow" never
+// answers; "/drop" closes the connection at once. Records request lines.
+class FakeServer : public QObject {
+public:
+    QHash<QByteArray, QByteArray> bodies;
+    QList<QByteArray> requestLines;
+    QTcpServer server;
+
+    FakeServer() {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    const QByteArray all = s->peek(65536);
+                    if (!all.contains("\r\n\r\n"))
+                        return;
+                    const QByteArray line = all.left(all.indexOf("\r\n"));
+                    requestLines.append(line);
+                    const QByteArray path = line.split(' ').value(1);
+                    const QByteArray bare = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
+                    s->readAll();
+                    if (bare == "/slow")
+                        return;
+                    if (bare == "/drop") {
+                        s->abort();
+                        return;
+                    }
+                    const bool known = bodies.contains(bare);
+                    const QByteArray body = bodies.value(bare, "{\"error\":true}");
+                    s->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                             QByteArray("Content-Type: application/json\r\nConnection: close\r\nContent-Length: ") +
+                             QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+};
+
+} // namespace
+
+TEST(QtWebGetTest, BodiesSlowAndDroppedConnections) {
+    FakeServer fake;
+    ASSERT_TRUE(fake.server.isListening());
+    fake.bodies["/ok"] = "hello";
+    QtWebGet web(1.0);
+    struct Case {
+        const char* path;
+        std::optional<QByteArray> want;
+    } cases[] = {{"/ok", QByteArray("hello")},
+                 {"/missing", QByteArray("{\"error\":true}")}, // an error status still has its body
+                 {"/slow", std::nullopt},
+                 {"/drop", std::nullopt}};
+    for (const Case& c : cases) {
+        bool called = false;
+        std::optional<QByteArray> got;
+        web.get(QUrl(fake.base() + QString::fromLatin1(c.path)), [&](std::optional<QByteArray> b) {
+            called = true;
+            got = b;
+        });
+        ASSERT_TRUE(spinUntil([&] { return called; })) << c.path;
+        EXPECT_EQ(got, c.want) << c.path;
+    }
+    // Nobody listening.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    bool called = false;
+    std::optional<QByteArray> got = QByteArray("x");
+    web.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), [&](std::optional<QByteArray> b) {
+        called = true;
+        got = b;
+    });
+    ASSERT_TRUE(spinUntil([&] { return called; }));
+    EXPECT_FALSE(got);
+}
+
+TEST(QtWebGetTest, WeatherThroughTheIPServiceAndTheForecastServer) {
+    FakeServer fake;
+    fake.bodies["/"] = R"({"latitude":39.92,"longitude":32.85,"city":"Ankara"})";
+    fake.bodies["/v1/forecast"] = R"({"current":{"temperature_2m":-1.5,"weather_code":71}})";
+    Defaults defaults;
+    defaults.setText(QStringLiteral("weather.ipServer"), fake.base());
+    defaults.setText(QStringLiteral("weather.forecastServer"), fake.base());
+    QtScheduler scheduler;
+    QtWebGet web(2.0);
+    WeatherService service({defaults, SystemClock::shared(), scheduler, web, nullptr});
+    bool called = false;
+    std::optional<WeatherInfo> got;
+    service.fetch([&](std::optional<WeatherInfo> w) {
+        called = true;
+        got = w;
+    });
+    ASSERT_TRUE(spinUntil([&] { return called; }));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, (WeatherInfo{-2, WeatherInfo::Kind::snow, QStringLiteral("Ankara")}));
+    ASSERT_EQ(fake.requestLines.size(), 2);
+    EXPECT_EQ(fake.requestLines[0], "GET / HTTP/1.1");
+    EXPECT_EQ(fake.requestLines[1],
+              "GET /v1/forecast?latitude=39.92&longitude=32.85&current=temperature_2m,weather_code&timezone=auto HTTP/1.1");
+
+    // The forecast server unreachable: nothing, and the cat does not visit.
+    defaults.setText(QStringLiteral("weather.forecastServer"), fake.base() + QStringLiteral("/drop"));
+    fake.bodies.remove("/v1/forecast");
+    called = false;
+    service.fetch([&](std::optional<WeatherInfo> w) {
+        called = true;
+        got = w;
+    });
+    ASSERT_TRUE(spinUntil([&] { return called; }));
+    EXPECT_FALSE(got);
+}
+
+// ---- MPRIS
+
+namespace {
+
+// A small MPRIS player on its own bus connection.
+class TestPlayer : public QDBusVirtualObject {
+public:
+    QString status = QStringLiteral("Stopped");
+    QString track;
+    QDBusConnection bus;
+
+    explicit TestPlayer(const QString& connectionName)
+        : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {}
+
+    bool publish(const QString& name) {
+        return bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), this) &&
+               bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + name);
+    }
+    QVariantMap props() const {
+        QVariantMap meta;
+        if (!track.isEmpty())
+            meta.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(track)));
+        return {{QStringLiteral("PlaybackStatus"), status}, {QStringLiteral("Metadata"), meta}};
+    }
+    void set(const QString& s, const QString& t) {
+        status = s;
+        track = t;
+        QDBusMessage sig = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("PropertiesChanged"));
+        sig << QStringLiteral("org.mpris.MediaPlayer2.Player") << props() << QStringList();
+        bus.send(sig);
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QStringLiteral("GetAll")) {
+            connection.send(message.createReply(QVariant(props())));
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(MprisPlayersTest, StatesTracksAndAPlayerLeaving) {
+    auto bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    TestPlayer early(QStringLiteral("early"));
+    early.status = QStringLiteral("Playing");
+    early.track = QStringLiteral("/org/zovaz/track/0");
+    ASSERT_TRUE(early.publish(QStringLiteral("early")));
+
+    MprisPlayers players(bus);
+    QStringList log;
+    players.start([&](const QString& s, const QString& t) { log << s + QLatin1Char(' ') + t; },
+                  [&] { log << QStringLiteral("left"); });
+    // A player already playing at start is read.
+    ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+    EXPECT_EQ(log.takeFirst(), QStringLiteral("Playing /org/zovaz/track/0"));
+
+    early.set(QStringLiteral("Paused"), QStringLiteral("/org/zovaz/track/0"));
+    ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+    EXPECT_EQ(log.takeFirst(), QStringLiteral("Paused /org/zovaz/track/0"));
+
+    {
+        TestPlayer late(QStringLiteral("late"));
+        ASSERT_TRUE(late.publish(QStringLiteral("late")));
+        ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); })); // read as it appears
+        EXPECT_EQ(log.takeFirst(), QStringLiteral("Stopped "));
+        late.set(QStringLiteral("Playing"), QStringLiteral("/org/zovaz/track/7"));
+        ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+        EXPECT_EQ(log.takeFirst(), QStringLiteral("Playing /org/zovaz/track/7"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("late"));
+    }
+    ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+    EXPECT_EQ(log.takeFirst(), QStringLiteral("left"));
+    // The paused one leaving is nothing to report.
+    QDBusConnection::disconnectFromBus(QStringLiteral("early"));
+    spinUntil([] { return false; }, 300);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+}
+
+TEST(MprisPlayersTest, TrackIdPreference) {
+    using M = QVariantMap;
+    EXPECT_EQ(MprisPlayers::trackOf(M{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/a"))},
+                                      {"xesam:title", "T"}}),
+              QStringLiteral("/a"));
+    EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:url", "file:///x.ogg"}, {"xesam:title", "T"}}), QStringLiteral("file:///x.ogg"));
+    EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:title", "T"}}), QStringLiteral("T"));
+    EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:title", 3}}), QString());
+}
+
+// ---- the battery
+
+TEST(UPowerBatteryTest, PowerSupplyFolderReadsTheInternalBatteryOnly) {
+    QTemporaryDir dir;
+    auto write = [&](const QString& dev, std::initializer_list<std::pair<const char*, const char*>> files) {
+        QDir().mkpath(dir.filePath(dev));
+        for (const auto& [name, value] : files) {
+            QFile f(dir.filePath(dev + QLatin1Char('/') + QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(value) + "\n");
+        }
+    };
+    UPowerBattery battery(QDBusConnection(QStringLiteral("none")), dir.path());
+    EXPECT_FALSE(battery.read()); // a desktop: nothing
+    write(QStringLiteral("AC"), {{"type", "Mains"}, {"online", "0"}});
+    write(QStringLiteral("hidpp_battery_0"), {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "5"}});
+    EXPECT_FALSE(battery.read()); // a mouse's battery is not the machine's
+    write(QStringLiteral("BAT0"), {{"type", "Battery"}, {"energy_now", "4"}, {"energy_full", "7"}, {"status", "Discharging"}});
+    EXPECT_EQ(battery.read(), (BatteryReading{57, false}));
+    write(QStringLiteral("BAT0"), {{"energy_now", "1"}, {"energy_full", "8"}});
+    write(QStringLiteral("AC"), {{"online", "1"}});
+    EXPECT_EQ(battery.read(), (BatteryReading{13, true}));
+    write(QStringLiteral("BAT0"), {{"energy_full", "0"}, {"capacity", "42"}});
+    EXPECT_EQ(battery.read(), (BatteryReading{42, true}));
+}
+
+TEST(UPowerBatteryTest, UPowerFromDbusmock) {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess check;
+    check.start(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    if (!check.waitForFinished(10000) || check.exitCode() != 0)
+        GTEST_SKIP() << "python3-dbusmock is not installed (tools/setup.sh)";
+    QProcess mock;
+    mock.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
+                        QStringLiteral("--template"), QStringLiteral("upower"), QStringLiteral("-p"),
+                        QStringLiteral("{\"OnBattery\": true}")});
+    ASSERT_TRUE(mock.waitForStarted());
+    auto bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(spinUntil([&] {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UPower")).value();
+    }));
+    QTemporaryDir empty;
+    UPowerBattery battery(bus, empty.path());
+    EXPECT_FALSE(battery.read()); // no battery yet
+    QDBusMessage add = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.UPower"),
+                                                      QStringLiteral("/org/freedesktop/UPower"),
+                                                      QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                      QStringLiteral("AddDischargingBattery"));
+    add << QStringLiteral("mock_BAT") << QStringLiteral("Mock battery") << 8.0 << qint64(1200);
+    const QDBusMessage reply = bus.call(add);
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(battery.read(), (BatteryReading{8, false}));
+    mock.terminate();
+    mock.waitForFinished(5000);
+}
