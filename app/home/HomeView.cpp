@@ -6,6 +6,7 @@
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeCards.h"
 #include "app/home/MakerLogo.h"
+#include "app/home/MarketTab.h"
 #include "app/home/UsageCard.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
@@ -248,6 +249,10 @@ HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget*
     setFixedSize(size_);
     connect(&s_.profile, &Profile::changed, this, &HomeView::profileChanged);
     connect(&s_.brain.menuStats, &MenuStats::changed, this, [this] { refreshFromModels(); });
+    connect(&s_.extras, &Extras::changed, this, [this] {
+        if (state_.tab() == HomeState::Tab::market)
+            scheduleTabRebuild();
+    });
     connect(&state_, &HomeState::tabChanged, this, [this] { buildTabArea(); });
     connect(&state_, &HomeState::pendingChanged, this, [this] { updateOverlays(); });
     connect(&state_, &HomeState::toastChanged, this, [this] { updateOverlays(); });
@@ -267,6 +272,25 @@ void HomeView::profileChanged() {
         state_.onboardedChanged(onboarded_);
     }
     refreshFromModels();
+    // The market and the achievements show the profile as it is now.
+    if (state_.tab() == HomeState::Tab::market || state_.tab() == HomeState::Tab::achievements)
+        scheduleTabRebuild();
+}
+
+void HomeView::scheduleTabRebuild() {
+    if (tabRebuildQueued_)
+        return;
+    tabRebuildQueued_ = true;
+    // Not from inside the handler of a button that the rebuild deletes.
+    QTimer::singleShot(0, this, [this] {
+        tabRebuildQueued_ = false;
+        const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+        buildTabArea();
+        if (scroll_) {
+            scroll_->widget()->adjustSize();
+            scroll_->verticalScrollBar()->setValue(scrolled);
+        }
+    });
 }
 
 void HomeView::rebuild() {
@@ -274,6 +298,7 @@ void HomeView::rebuild() {
     delete help_;
     delete purchase_;
     delete toast_;
+    delete skinPreview_;
     tabButtons_.clear();
     refresh_ = nullptr;
 
@@ -420,12 +445,19 @@ void HomeView::buildTabArea() {
     }
     case HomeState::Tab::market:
     case HomeState::Tab::achievements: {
-        auto* empty = new QWidget;
-        empty->setFixedSize(int(columnWidth), 0);
-        v->addWidget(empty);
+        const MarketContext ctx{state_, s_.profile, s_.extras, s_.brain, s_.clock, [this] { scheduleTabRebuild(); },
+                                int(columnWidth)};
+        v->addWidget(state_.tab() == HomeState::Tab::market ? buildMarketTab(ctx) : buildAchievementsTab(ctx));
         break;
     }
     }
+    delete skinPreview_;
+    skinPreview_ = buildSkinPreview(
+        MarketContext{state_, s_.profile, s_.extras, s_.brain, s_.clock, [this] { scheduleTabRebuild(); }, int(columnWidth)},
+        this);
+    if (skinPreview_)
+        skinPreview_->show();
+    placeLayers();
     QWidget* old = scroll_->takeWidget();
     scroll_->setWidget(content);
     content->setAutoFillBackground(false);
@@ -588,6 +620,8 @@ void HomeView::placeLayers() {
         column_->lower();
     if (help_)
         help_->raise();
+    if (skinPreview_)
+        skinPreview_->raise();
     if (purchase_)
         purchase_->raise();
     if (toast_)

@@ -74,12 +74,15 @@ private:
     void updateOverlays();
     void placeLayers();
     void profileChanged();
+    // Builds the tab area again once the current event is done, keeping its scroll.
+    void scheduleTabRebuild();
 
     Services s_;
     QSize size_;
     HomeState state_;
     QString language_;
     bool onboarded_ = false;
+    bool tabRebuildQueued_ = false;
 
     // Rebuilt on a language change.
     QPointer<QWidget> column_;
@@ -87,6 +90,7 @@ private:
     QPointer<PixelButtonWidget> help_;
     QPointer<QWidget> purchase_;
     QPointer<QWidget> toast_;
+    QPointer<QWidget> skinPreview_;
     QPointer<QTimer> portraitTimer_;
     QList<PixelButtonWidget*> tabButtons_;
     std::function<void()> refresh_; // updates the widgets that show model values

@@ -4,10 +4,14 @@
 //       [--lang tr|en|es|fr|zh|hi] [--needs HUNGER,HYGIENE,ENERGY,HAPPINESS]
 //       [--bones N] [--name NAME] [--skin ID] [--purchase TITLE:PRICE] [--toast TEXT]
 //       [--dock-side [--dock-failed]] [--usage APP=MINUTES,...] [--scroll N|end]
-//       [--visible-height H]
+//       [--market-page MODE,SUB] [--rich] [--visible-height H]
 //
 // The same arguments always give the same picture.
 #include "HomeStage.h"
+
+#include "app/life/Achievements.h"
+#include "app/market/AccessoryCatalogue.h"
+#include "app/room/DecorCatalogue.h"
 
 #include "app/localisation/L10n.h"
 
@@ -41,8 +45,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption dockFailed(QStringLiteral("dock-failed"), QStringLiteral("With --dock-side: a move that failed."));
     const QCommandLineOption usage(QStringLiteral("usage"), QStringLiteral("Minutes of use per application."), QStringLiteral("APP=MIN,..."));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the tab area by this many points, or to its end."), QStringLiteral("N|end"));
+    const QCommandLineOption page(QStringLiteral("market-page"), QStringLiteral("The market's mode and page, e.g. 0,3."), QStringLiteral("MODE,SUB"), QStringLiteral("0,0"));
+    const QCommandLineOption rich(QStringLiteral("rich"), QStringLiteral("A profile that bought much: colours, accessories, decorations, achievements."));
     const QCommandLineOption visible(QStringLiteral("visible-height"), QStringLiteral("The screen's visible height."), QStringLiteral("H"), QStringLiteral("900"));
-    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, visible});
+    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, visible});
     p.process(app);
     if (!p.isSet(out)) {
         std::fprintf(stderr, "zovaz-render-home: give --out\n");
@@ -95,6 +101,31 @@ int main(int argc, char** argv) {
     if (!tabs.contains(p.value(tab)))
         return fail("--tab must be home, settings, market or achievements");
     HomeState& state = stage.view->state();
+    const QStringList pg = p.value(page).split(QLatin1Char(','));
+    if (pg.size() != 2)
+        return fail("--market-page takes MODE,SUB");
+    state.mode = pg[0].toInt();
+    state.sub = pg[1].toInt();
+    if (p.isSet(rich)) {
+        for (const char* id : {"bed.2", "bed.4", "room.3", "room.9", "tub.1", "carrier.5", "acc.crown", "acc.bow"})
+            stage.profile.addOwned(QString::fromLatin1(id));
+        stage.profile.setBedStyle(2);
+        stage.profile.setRoomID(9);
+        stage.profile.setCarrierStyle(5);
+        if (!accessoryCatalog().isEmpty()) {
+            stage.profile.addOwned(QStringLiteral("acc.") + accessoryCatalog().first().id);
+            stage.extras.setAccessory(accessoryCatalog().first().id);
+        }
+        const QList<Decor>& decor = decorCatalog();
+        for (int i = 0; i < std::min<int>(3, decor.size()); ++i) {
+            stage.profile.addOwned(QStringLiteral("decor.") + decor[i].id);
+            stage.profile.setCounter(QStringLiteral("dq.") + decor[i].id, i + 1);
+        }
+        const QList<Achievement>& all = achievementCatalog();
+        for (int i = 0; i < all.size(); i += 3)
+            stage.profile.grantAchievement(all[i]);
+        stage.profile.addToCounter(QStringLiteral("pets"), 14);
+    }
     state.setTab(tabs.value(p.value(tab)));
 
     if (p.isSet(dockSide)) {
