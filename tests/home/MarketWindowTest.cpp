@@ -190,3 +190,24 @@ TEST(MarketWindow, DockDecorationsAndTheBunny) {
     EXPECT_EQ(m.profile.bunnyStyle(), 7);
     EXPECT_TRUE(m.selected(QStringLiteral("market.state.bunny.7")));
 }
+
+TEST(MarketWindow, DecorationsCanBeBoughtAgainAndShowTheirCount) {
+    Market m;
+    const Decor& d = decorCatalog().first();
+    m.setBones(2 * d.price);
+    m.click(QStringLiteral("market.sub.1"));
+    EXPECT_FALSE(m.child(QStringLiteral("market.owned.") + d.id));
+    for (int n = 1; n <= 2; ++n) {
+        m.click(QStringLiteral("market.state.decor.") + d.id);
+        ASSERT_TRUE(m.view->state().pending());
+        m.click(QStringLiteral("purchase.yes"));
+        auto* owned = m.child<PixelTextWidget>(QStringLiteral("market.owned.") + d.id);
+        ASSERT_TRUE(owned);
+        EXPECT_TRUE(owned->pixelText().text().endsWith(QStringLiteral(" X") + QString::number(n)));
+    }
+    EXPECT_EQ(m.profile.bones(), 0);
+    // Now the price button is faint and only tells there are too few bones.
+    m.click(QStringLiteral("market.state.decor.") + d.id);
+    EXPECT_FALSE(m.view->state().pending());
+    EXPECT_EQ(m.profile.counter(QStringLiteral("dq.") + d.id), 2);
+}
