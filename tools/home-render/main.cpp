@@ -4,7 +4,7 @@
 //       [--lang tr|en|es|fr|zh|hi] [--needs HUNGER,HYGIENE,ENERGY,HAPPINESS]
 //       [--bones N] [--name NAME] [--skin ID] [--purchase TITLE:PRICE] [--toast TEXT]
 //       [--dock-side [--dock-failed]] [--usage APP=MINUTES,...] [--scroll N|end]
-//       [--market-page MODE,SUB] [--rich] [--visible-height H]
+//       [--market-page MODE,SUB] [--rich] [--preview-skin ID] [--visible-height H]
 //
 // The same arguments always give the same picture.
 #include "HomeStage.h"
@@ -46,9 +46,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption usage(QStringLiteral("usage"), QStringLiteral("Minutes of use per application."), QStringLiteral("APP=MIN,..."));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the tab area by this many points, or to its end."), QStringLiteral("N|end"));
     const QCommandLineOption page(QStringLiteral("market-page"), QStringLiteral("The market's mode and page, e.g. 0,3."), QStringLiteral("MODE,SUB"), QStringLiteral("0,0"));
+    const QCommandLineOption preview(QStringLiteral("preview-skin"), QStringLiteral("With --tab market: the preview sheet of this skin."), QStringLiteral("ID"));
     const QCommandLineOption rich(QStringLiteral("rich"), QStringLiteral("A profile that bought much: colours, accessories, decorations, achievements."));
     const QCommandLineOption visible(QStringLiteral("visible-height"), QStringLiteral("The screen's visible height."), QStringLiteral("H"), QStringLiteral("900"));
-    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, visible});
+    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, preview, visible});
     p.process(app);
     if (!p.isSet(out)) {
         std::fprintf(stderr, "zovaz-render-home: give --out\n");
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
             stage.profile.grantAchievement(all[i]);
         stage.profile.addToCounter(QStringLiteral("pets"), 14);
     }
+    if (p.isSet(preview))
+        state.previewSkin = p.value(preview);
     state.setTab(tabs.value(p.value(tab)));
 
     if (p.isSet(dockSide)) {
