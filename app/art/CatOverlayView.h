@@ -87,10 +87,10 @@ private:
     enum class Target { none, catPickUp, catSlide, carrier, furniture, removeButton, bannerButton };
     struct Gesture {
         Target target = Target::none;
-        QString id;          // the furniture piece
-        QPointF pressGround; // where it began, in ground coordinates: the panel may
-                             // grow or shrink under a drag, its bottom edge stays
-        bool inside = true;  // a button: the pointer is still over it
+        QString id{};          // the furniture piece
+        QPointF pressGround{}; // where it began, in ground coordinates: the panel may
+                               // grow or shrink under a drag, its bottom edge stays
+        bool inside = true;    // a button: the pointer is still over it
     };
     std::optional<Gesture> hitTest(const QPointF& ground, double now);
     void change(const QPointF& panelPoint, const QSizeF& panel);

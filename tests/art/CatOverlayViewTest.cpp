@@ -276,10 +276,12 @@ TEST_F(OverlayTest, PlateAndBubbleRiseWithTheCarrier) {
     cat.carrierMode = true;
     cat.carrierY = 40;
     for (const auto& l : overlay.layers(now())) {
-        if (l.key == "nameplate")
+        if (l.key == "nameplate") {
             EXPECT_DOUBLE_EQ(l.rect.bottom(), -174);
-        if (l.key == "bubble")
+        }
+        if (l.key == "bubble") {
             EXPECT_DOUBLE_EQ(l.rect.bottom(), -190);
+        }
     }
 }
 

@@ -39,8 +39,9 @@ TEST(CatCare, PettingByTheCatsSituation) {
         EXPECT_EQ(cat->state, c.state) << c.name;
         EXPECT_EQ(!cat->effects->empty(), c.heart) << c.name;
         EXPECT_EQ(cat->lastActivity, f.clock.now()) << c.name;
-        if (c.heart)
+        if (c.heart) {
             EXPECT_EQ(cat->stateDuration, 2.2) << c.name;
+        }
     }
 }
 

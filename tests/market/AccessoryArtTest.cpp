@@ -116,8 +116,9 @@ TEST(CatPalette, DefaultSpritePaletteWithTheSkinsMainAndDarkColours) {
     const auto palette = catPalette();
     setCurrentSkinIdSource({});
     for (auto it = pxPalette().begin(); it != pxPalette().end(); ++it)
-        if (it.key() != 'm' && it.key() != 'd')
+        if (it.key() != 'm' && it.key() != 'd') {
             EXPECT_EQ(palette.value(it.key()), it.value());
+        }
     const QColor m = palette.value('m'), d = palette.value('d');
     ASSERT_TRUE(m.isValid());
     EXPECT_NEAR(d.redF(), m.redF() * 0.42, 0.01);

@@ -335,12 +335,10 @@ TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     {
         Child compositor("xcompmgr", {});
         ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited(); }));
-        settle(200);
-        EXPECT_EQ(boundingRects(cat), 1);
+        EXPECT_TRUE(waitFor([&] { return boundingRects(cat) == 1; })) << boundingRects(cat);
     }
     ASSERT_TRUE(waitFor([&] { return !o.shell->desktop().composited(); }));
-    settle(200);
-    EXPECT_EQ(boundingRects(cat), cut);
+    EXPECT_TRUE(waitFor([&] { return boundingRects(cat) == cut; })) << boundingRects(cat) << " " << cut;
 }
 
 TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
@@ -349,13 +347,13 @@ TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
     settle(200);
     const quint64 before = cat->paintedPixels();
     o.cat.setSpeed(60);
-    settle(1000);
+    ASSERT_TRUE(waitFor([&] { return o.cat.pose().x >= 360; })); // about a second at 60 points a second
     o.cat.setSpeed(0);
     const quint64 painted = cat->paintedPixels() - before;
     const quint64 panel = quint64(cat->width()) * quint64(cat->height());
     EXPECT_GT(painted, 0u) << "the cat moved";
-    // About thirty frames in that second; a whole-panel repaint would be 30 x the panel.
-    EXPECT_LT(painted, panel) << "less than one whole panel over the whole second";
+    // About thirty frames in that walk; a whole-panel repaint would be 30 x the panel.
+    EXPECT_LT(painted, panel) << "less than one whole panel over the whole walk";
     EXPECT_NE(o.cat.pose().x, 300);
 }
 

@@ -12,21 +12,25 @@ mkdir -p "$XDG_CONFIG_HOME/zovaz" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$HOME" && 
 printf '{"format": 1, "values": {"profile.onboarded": {"bool": true}}}\n' > "$XDG_CONFIG_HOME/zovaz/defaults.json"
 fail() { echo "FAIL: $*"; cat "$work/app.log"; exit 1; }
 
+# Waits up to 30 s for a window with this name; false when none came.
+await_window() {
+  for _ in $(seq 150); do
+    xdotool search --name "$1" >/dev/null 2>&1 && return 0
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
 "$app" >"$work/app.log" 2>&1 &
 pid=$!
-sleep 3
-kill -0 $pid 2>/dev/null || fail "the app ended without a tray host"
+await_window 'Zovaz Dock cat' || { kill -0 $pid 2>/dev/null || fail "the app ended without a tray host"; fail "no cat panel"; }
 xdotool search --name '^Voziz$' >/dev/null 2>&1 && fail "an onboarded user got the home window at start"
-xdotool search --name 'Zovaz Dock cat' >/dev/null 2>&1 || fail "no cat panel"
 
 timeout 10 "$app" >"$work/second.log" 2>&1
 rc=$?
 [ $rc -eq 0 ] || fail "the second launch ended with $rc"
-for _ in $(seq 30); do
-  xdotool search --name '^Voziz$' >/dev/null 2>&1 && break
-  sleep 0.2
-done
-xdotool search --name '^Voziz$' >/dev/null 2>&1 || fail "the second launch did not open the home window"
+await_window '^Voziz$' || fail "the second launch did not open the home window"
 kill -0 $pid 2>/dev/null || fail "the first instance ended"
 
 kill -TERM $pid
