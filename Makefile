@@ -1,8 +1,11 @@
 # Zovaz Dock — `make run` starts the app, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# `make fuzz`: every fuzz target for FUZZ_SECONDS each, built apart in FUZZ_BUILD.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench fuzz clean
 
 all: build
 
@@ -25,6 +28,11 @@ test: build
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
+
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DZOVAZ_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
