@@ -42,12 +42,6 @@ constexpr double offlineCap = 6 * 3600;
 
 constexpr double widgetReloadWindow = 300;
 
-const QString keyHunger = QStringLiteral("hunger");
-const QString keyHygiene = QStringLiteral("hygiene");
-const QString keyEnergy = QStringLiteral("energy");
-const QString keyHappiness = QStringLiteral("happiness");
-const QString keySavedAt = QStringLiteral("savedAt");
-const QString keyFurniture = QStringLiteral("furniture_v2");
 const QString keyAutoScale = QStringLiteral("autoScale");
 
 int wholeNumber(double v) { return int(std::round(v)); } // halves away from zero
@@ -85,59 +79,6 @@ double iconShakeLifetime(int kind) {
     }
 }
 
-namespace {
-
-// None when a piece cannot be written as JSON (a position or fill that is not
-// a finite number).
-std::optional<QByteArray> encodeFurniture(const std::vector<Furniture>& pieces) {
-    QJsonArray list;
-    for (const auto& f : pieces) {
-        if (f.kind == FurnitureKind::bowl)
-            continue;
-        if (!std::isfinite(f.x) || !std::isfinite(f.fill))
-            return std::nullopt;
-        QJsonObject o;
-        o.insert(QStringLiteral("id"), f.id);
-        o.insert(QStringLiteral("kind"), furnitureKindText(f.kind));
-        o.insert(QStringLiteral("x"), f.x);
-        o.insert(QStringLiteral("variant"), f.variant);
-        o.insert(QStringLiteral("fill"), f.fill);
-        list.append(o);
-    }
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
-}
-
-// The whole list or nothing: one bad piece rejects it.
-std::optional<std::vector<Furniture>> decodeFurniture(const QByteArray& data) {
-    static const QRegularExpression uuid(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    QJsonParseError err;
-    const auto doc = QJsonDocument::fromJson(data, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray())
-        return std::nullopt;
-    std::vector<Furniture> out;
-    for (const auto& item : doc.array()) {
-        if (!item.isObject())
-            return std::nullopt;
-        const auto o = item.toObject();
-        const auto id = o.value(QStringLiteral("id"));
-        const auto kind = o.value(QStringLiteral("kind"));
-        const auto x = o.value(QStringLiteral("x"));
-        const auto variant = o.value(QStringLiteral("variant"));
-        const auto fill = o.value(QStringLiteral("fill"));
-        if (!id.isString() || !uuid.match(id.toString()).hasMatch() || !kind.isString()
-            || !x.isDouble() || !variant.isDouble() || !fill.isDouble())
-            return std::nullopt;
-        const auto k = furnitureKindFromText(kind.toString());
-        const double v = variant.toDouble();
-        if (!k || v != std::floor(v) || std::fabs(v) > 2e9)
-            return std::nullopt;
-        out.push_back(Furniture{id.toString().toUpper(), *k, x.toDouble(), int(v), fill.toDouble()});
-    }
-    return out;
-}
-
-} // namespace
 
 // ---- creation ----------------------------------------------------------------
 
@@ -322,32 +263,23 @@ void CatBrain::setState(CatState next, double duration) {
 // ---- saving and restoring ----------------------------------------------------
 
 void CatBrain::saveState() {
-    defaults.setReal(keyHunger, hunger);
-    defaults.setReal(keyHygiene, hygiene);
-    defaults.setReal(keyEnergy, energy);
-    defaults.setReal(keyHappiness, happiness);
-    defaults.setReal(keySavedAt, now());
+    writeSavedCat(defaults, SavedCat{hunger, hygiene, energy, happiness, now(), furniture.get()});
     pushWidgetSnapshot(false);
-    if (auto data = encodeFurniture(furniture))
-        defaults.setBytes(keyFurniture, *data);
 }
 
 void CatBrain::loadState() {
-    if (defaults.contains(keyFurniture) && defaults.type(keyFurniture) == Defaults::Type::Bytes) {
-        if (auto pieces = decodeFurniture(defaults.bytes(keyFurniture))) {
-            std::erase_if(*pieces, [](const Furniture& f) { return f.kind == FurnitureKind::bowl; });
-            furniture = std::move(*pieces);
-        }
-    }
-    if (!defaults.contains(keySavedAt))
+    SavedCat saved = readSavedCat(defaults);
+    if (saved.furniture)
+        furniture = std::move(*saved.furniture);
+    if (!saved.savedAt)
         return;
     // Stored needs are kept within their scale, whatever wrote them.
-    double hu = within(defaults.real(keyHunger, 0), 0, 100);
-    double hy = within(defaults.real(keyHygiene, 0), 0, 100);
-    double en = within(defaults.real(keyEnergy, 0), 0, 100);
-    double ha = within(defaults.real(keyHappiness, 0), 0, 100);
+    double hu = within(saved.hunger, 0, 100);
+    double hy = within(saved.hygiene, 0, 100);
+    double en = within(saved.energy, 0, 100);
+    double ha = within(saved.happiness, 0, 100);
 
-    double elapsed = now() - defaults.real(keySavedAt, 0);
+    double elapsed = now() - *saved.savedAt;
     if (elapsed > offlineCap)
         elapsed = offlineCap;
     if (elapsed > 0) {

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace zovaz {
+
+class Defaults;
 
 // A rising emoji or short text over the Dock.
 struct Effect {
@@ -110,6 +113,26 @@ struct Furniture {
     double fill = 0; // food in a bowl
     bool operator==(const Furniture&) const = default;
 };
+
+// What the cat keeps in the user defaults between runs: its needs, when they
+// were saved, and the furniture (bowls are never kept).
+struct SavedCat {
+    double hunger = 0;
+    double hygiene = 0;
+    double energy = 0;
+    double happiness = 0;
+    std::optional<double> savedAt;                   // none: no needs were saved
+    std::optional<std::vector<Furniture>> furniture; // none: no furniture was saved
+};
+// Reads what the last run saved. The furniture is read piece by piece: a piece
+// that cannot be read is left out and the others kept. Whatever could not be
+// read as saved (a piece, a need stored as text, ...) is copied aside first
+// ("profile.setAside.<key>"), since the next save writes over it.
+SavedCat readSavedCat(Defaults& defaults);
+// Writes the needs and the time; the furniture too unless a piece cannot be
+// written (a position or fill that is not a finite number), in which case the
+// stored list is kept.
+void writeSavedCat(Defaults& defaults, const SavedCat& cat);
 
 // Lifetimes of the short-lived things around the cat.
 inline constexpr double pourLifetime = 2.7;

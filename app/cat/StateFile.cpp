@@ -1,6 +1,6 @@
 #include "app/cat/StateFile.h"
 
-#include "platform/core/Defaults.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "app/profile/Profile.h"
 
 #include "app/profile/ProfileKeys.h"
+#include "app/profile/StoredValues.h"
 #include "app/localisation/L10n.h"
 #include "app/room/DecorCatalogue.h"
 #include "platform/core/Clock.h"
@@ -67,39 +68,6 @@ std::optional<double> realNumber(const QVariant& v) {
     default:
         return std::nullopt;
     }
-}
-
-QString readText(const Defaults& d, const QString& key, const QString& fallback) {
-    return d.type(key) == Defaults::Type::Text ? d.text(key) : fallback;
-}
-
-bool readFlag(const Defaults& d, const QString& key, bool fallback) {
-    return d.type(key) == Defaults::Type::Bool ? d.boolValue(key) : fallback;
-}
-
-qint64 readInteger(const Defaults& d, const QString& key, qint64 fallback) {
-    const auto t = d.type(key);
-    if (t == Defaults::Type::Integer)
-        return d.integer(key);
-    if (t == Defaults::Type::Real)
-        return wholeNumber(QVariant(d.real(key))).value_or(fallback);
-    return fallback;
-}
-
-int readSmallInteger(const Defaults& d, const QString& key, int fallback) {
-    const qint64 v = readInteger(d, key, fallback);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return fallback;
-    return int(v);
-}
-
-double readReal(const Defaults& d, const QString& key, double fallback) {
-    const auto t = d.type(key);
-    if (t == Defaults::Type::Real || t == Defaults::Type::Integer) {
-        const double v = d.real(key);
-        return std::isfinite(v) ? v : fallback;
-    }
-    return fallback;
 }
 
 // Collections are read element by element: what decodes is kept. Each reader
@@ -198,7 +166,7 @@ void Profile::setShared(Profile* profile) { gShared = profile; }
 void Profile::load() {
     // The language belongs to the localisation; a stored value that is no
     // language reads as the automatic choice.
-    language_ = readText(d_, keys::language, QStringLiteral("auto"));
+    language_ = stored::text(d_, keys::language, QStringLiteral("auto"));
     if (!L10n::fromRawValue(language_))
         language_ = QStringLiteral("auto");
 
@@ -208,32 +176,33 @@ void Profile::load() {
     if (d_.type(keys::onboarded) == Defaults::Type::Bool) {
         onboarded_ = d_.boolValue(keys::onboarded);
     } else {
+        setAsideStoredEntry(d_, keys::onboarded);
         onboarded_ = d_.contains(keys::name);
         d_.setBool(keys::onboarded, onboarded_);
     }
 
-    name_ = readText(d_, keys::name, name_);
-    bones_ = std::max<qint64>(0, readInteger(d_, keys::bones, bones_));
-    volume_ = readSmallInteger(d_, keys::volume, volume_);
-    introEnabled_ = readFlag(d_, keys::intro, introEnabled_);
-    backgroundOnly_ = readFlag(d_, keys::backgroundOnly, backgroundOnly_);
-    skinID_ = readText(d_, keys::skin, skinID_);
-    bedStyle_ = readSmallInteger(d_, keys::bed, bedStyle_);
-    carrierStyle_ = readSmallInteger(d_, keys::carrier, carrierStyle_);
-    roomID_ = readSmallInteger(d_, keys::room, roomID_);
-    houseStyle_ = readSmallInteger(d_, keys::house, houseStyle_);
-    showHouse_ = readFlag(d_, keys::showHouse, showHouse_);
-    houseX_ = readReal(d_, keys::houseX, houseX_);
-    houseY_ = readReal(d_, keys::houseY, houseY_);
-    tubStyle_ = readSmallInteger(d_, keys::tub, tubStyle_);
-    bunnyStyle_ = readSmallInteger(d_, keys::bunnyStyle, bunnyStyle_);
-    bunnyOn_ = readFlag(d_, keys::bunnyOn, bunnyOn_);
-    lastDay_ = readText(d_, keys::lastDay, lastDay_);
-    companionID_ = readText(d_, keys::companion, companionID_);
-    notifyOn_ = readFlag(d_, keys::notifyOn, notifyOn_);
-    calendarOn_ = readFlag(d_, keys::calendarOn, calendarOn_);
-    weatherOn_ = readFlag(d_, keys::weatherOn, weatherOn_);
-    focusLevel_ = readSmallInteger(d_, keys::focusLevel, focusLevel_);
+    name_ = stored::text(d_, keys::name, name_);
+    bones_ = std::max<qint64>(0, stored::integer(d_, keys::bones, bones_));
+    volume_ = stored::smallInteger(d_, keys::volume, volume_);
+    introEnabled_ = stored::flag(d_, keys::intro, introEnabled_);
+    backgroundOnly_ = stored::flag(d_, keys::backgroundOnly, backgroundOnly_);
+    skinID_ = stored::text(d_, keys::skin, skinID_);
+    bedStyle_ = stored::smallInteger(d_, keys::bed, bedStyle_);
+    carrierStyle_ = stored::smallInteger(d_, keys::carrier, carrierStyle_);
+    roomID_ = stored::smallInteger(d_, keys::room, roomID_);
+    houseStyle_ = stored::smallInteger(d_, keys::house, houseStyle_);
+    showHouse_ = stored::flag(d_, keys::showHouse, showHouse_);
+    houseX_ = stored::real(d_, keys::houseX, houseX_);
+    houseY_ = stored::real(d_, keys::houseY, houseY_);
+    tubStyle_ = stored::smallInteger(d_, keys::tub, tubStyle_);
+    bunnyStyle_ = stored::smallInteger(d_, keys::bunnyStyle, bunnyStyle_);
+    bunnyOn_ = stored::flag(d_, keys::bunnyOn, bunnyOn_);
+    lastDay_ = stored::text(d_, keys::lastDay, lastDay_);
+    companionID_ = stored::text(d_, keys::companion, companionID_);
+    notifyOn_ = stored::flag(d_, keys::notifyOn, notifyOn_);
+    calendarOn_ = stored::flag(d_, keys::calendarOn, calendarOn_);
+    weatherOn_ = stored::flag(d_, keys::weatherOn, weatherOn_);
+    focusLevel_ = stored::smallInteger(d_, keys::focusLevel, focusLevel_);
 
     // The collections keep every element that reads. Whatever could not be read
     // is copied aside first, since the save below writes the key over.
@@ -256,13 +225,8 @@ void Profile::load() {
     if (lost) lostKeys << keys::counters;
     placed_ = readPlaced(d_, keys::placed, &lost);
     if (lost) lostKeys << keys::placed;
-    for (const QString& key : lostKeys) {
-        const QString base = keys::setAsidePrefix + key.mid(key.indexOf(u'.') + 1);
-        QString aside = base;
-        for (int n = 2; d_.contains(aside) || !d_.undecodedEntry(aside).isUndefined(); ++n)
-            aside = base + u'.' + QString::number(n);
-        d_.copyEntry(key, aside);
-    }
+    for (const QString& key : lostKeys)
+        setAsideStoredEntry(d_, key);
 
     launchAtLogin_ = loginItem_.isEnabled();
 

@@ -6,6 +6,7 @@
 #include "app/art/SoundCenter.h"
 #include "app/art/SoundOutputQt.h"
 #include "app/cat/CatBrain.h"
+#include "app/cat/SaveNotice.h"
 #include "app/profile/Profile.h"
 #include "app/profile/Extras.h"
 #include "app/market/AccessoryCatalogue.h"
@@ -73,12 +74,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The instance's socket lives in the session's private runtime folder: one
-    // app per login session, and no other user can take the name first.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    SingleInstance instance(!runtime.isEmpty() && QFileInfo(runtime).isDir()
-                                ? runtime + QStringLiteral("/zovaz.instance")
-                                : QStringLiteral("zovaz-") + qEnvironmentVariable("USER", QStringLiteral("user")));
+    // The instance's socket lives in a private folder (the session's runtime
+    // folder): one app per login session, and no other user can take the name first.
+    SingleInstance instance(SingleInstance::standardSocketPath());
     if (!instance.claim())
         return 0;
 
@@ -116,6 +114,8 @@ int main(int argc, char** argv) {
         .pasteboardChangeCount = {},
     });
     CatBrainShellCat cat(brain);
+    // What could not be read or saved is said by the cat, once each.
+    SaveNotice saveNotice(defaults, scheduler, [&brain](const QString& text) { brain.say(text, 8); });
     Profile& profile = Profile::shared();
     ShellHooks hooks;
     hooks.backgroundOnly = [&profile] { return profile.backgroundOnly(); };

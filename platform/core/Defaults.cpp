@@ -1,5 +1,7 @@
 #include "platform/core/Defaults.h"
 
+#include "platform/core/Clock.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -7,8 +9,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QtDebug>
 
 #include <cmath>
 
@@ -101,11 +104,15 @@ std::optional<QVariant> decodeValue(Defaults::Type t, const QJsonValue& j) {
 
 Defaults* gShared = nullptr;
 
+// Background writes of a large file are spaced so that on average no more
+// than this many bytes a second are written.
+constexpr double backgroundWriteRate = 256 * 1024;
+
 } // namespace
 
 Defaults::Defaults() = default;
 
-Defaults::Defaults(const QString& path) : path_(path) {
+Defaults::Defaults(const QString& path) : path_(path), clock_(&SystemClock::shared()) {
     load();
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
@@ -199,6 +206,8 @@ QVariantMap Defaults::map(const QString& key) const {
 }
 
 void Defaults::set(const QString& key, Type type, const QVariant& value) {
+    if (auto it = values_.constFind(key); it != values_.cend() && it->type == type && it->value == value)
+        return; // nothing changed: nothing to write
     values_.insert(key, Entry{type, value});
     undecodable_.remove(key);
     scheduleWrite();
@@ -236,13 +245,54 @@ void Defaults::scheduleWrite() {
     if (path_.isEmpty())
         return;
     dirty_ = true;
-    if (writeScheduled_)
+    if (writeScheduled_ || !writable_)
         return;
     writeScheduled_ = true;
     QMetaObject::invokeMethod(this, [this] {
         writeScheduled_ = false;
-        flush();
+        writeWhenDue();
     }, Qt::QueuedConnection);
+}
+
+void Defaults::writeWhenDue() {
+    if (!dirty_)
+        return;
+    // A file of a few kilobytes waits for nothing; one of tens of megabytes
+    // (an entry nobody here knows, kept as it is) waits minutes between writes.
+    const double spacing = double(lastWriteBytes_) / backgroundWriteRate;
+    const double wait = lastWriteAt_ + spacing - (clock_ ? clock_->now() : 0);
+    if (wait > 0 && wait <= spacing) { // a clock set back is no reason to wait longer
+        if (!deferred_) {
+            deferred_ = new QTimer(this);
+            deferred_->setSingleShot(true);
+            connect(deferred_, &QTimer::timeout, this, &Defaults::writeWhenDue);
+        }
+        deferred_->start(int(std::ceil(wait * 1000)));
+        return;
+    }
+    if (deferred_)
+        deferred_->stop();
+    flush();
+}
+
+void Defaults::report(Problem problem, const QString& detail) {
+    if (problems_.contains(problem))
+        return;
+    problems_.append(problem);
+    switch (problem) {
+    case Problem::setAside:
+        qWarning().noquote() << QStringLiteral("Defaults: %1 could not be read and was moved to %2; starting afresh")
+                                    .arg(path_, detail);
+        break;
+    case Problem::notRead:
+        qWarning().noquote() << QStringLiteral("Defaults: cannot read %1; it is left as it is and nothing is saved this run")
+                                    .arg(detail);
+        break;
+    case Problem::notSaved:
+        qWarning().noquote() << QStringLiteral("Defaults: cannot save (%1); trying again at the next change").arg(detail);
+        break;
+    }
+    Q_EMIT problemFound(problem);
 }
 
 QJsonObject Defaults::encode() const {
@@ -261,35 +311,50 @@ QJsonObject Defaults::encode() const {
 bool Defaults::flush() {
     if (path_.isEmpty() || !dirty_)
         return true;
-    if (!writeFileAtomically(path_, QJsonDocument(encode()).toJson(QJsonDocument::Indented)))
+    if (!writable_)
         return false;
+    const QByteArray data = QJsonDocument(encode()).toJson(QJsonDocument::Indented);
+    QString error;
+    if (!writeFileAtomically(path_, data, &error)) {
+        report(Problem::notSaved, error);
+        return false;
+    }
     dirty_ = false;
+    lastWriteBytes_ = data.size();
+    lastWriteAt_ = clock_ ? clock_->now() : 0;
     return true;
 }
 
 void Defaults::load() {
-    QFile file(path_);
-    if (!file.exists())
+    const FileRead file = readRegularFile(path_, largestFile);
+    if (file.status == FileRead::Status::missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Unreadable but present: keep it, and never write over it this run.
+    if (!file.ok()) {
+        // Present but not readable: keep it, and never write over it this run.
         setAside_ = path_;
-        path_.clear();
+        writable_ = false;
+        report(Problem::notRead, file.problem);
         return;
     }
-    const QByteArray data = file.readAll();
-    file.close();
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(file.data, &err);
     const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
     if (err.error != QJsonParseError::NoError || !doc.isObject()
         || !doc.object().value(QStringLiteral("values")).isObject()) {
-        const QString aside = path_ + QStringLiteral(".unreadable-")
+        const QString base = path_ + QStringLiteral(".unreadable-")
             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        if (QFile::rename(path_, aside))
+        QString aside = base;
+        for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+            aside = base + u'-' + QString::number(n);
+        if (QFile::rename(path_, aside)) {
             setAside_ = aside;
-        else
-            path_.clear(); // could not move it aside: leave it alone, run in memory
+            report(Problem::setAside, aside);
+        } else {
+            // Could not move it aside: leave it alone, run in memory.
+            setAside_ = path_;
+            writable_ = false;
+            report(Problem::notRead, path_ + QStringLiteral(": cannot be parsed nor moved aside"));
+        }
         return;
     }
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -309,20 +374,6 @@ void Defaults::load() {
         if (!decoded)
             undecodable_.insert(it.key(), it.value());
     }
-}
-
-bool writeFileAtomically(const QString& path, const QByteArray& data) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit(); // flushes, syncs and renames over the old file
 }
 
 } // namespace zovaz

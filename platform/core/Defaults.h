@@ -5,9 +5,15 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QTimer;
+
+#include "platform/core/SafeFile.h"
+
 #include <optional>
 
 namespace zovaz {
+
+class Clock;
 
 // The user defaults: a typed key-value store kept in one JSON file.
 //
@@ -16,10 +22,24 @@ namespace zovaz {
 // atomic write on the next turn of the event loop, and at flush() / quit.
 // A file that cannot be parsed is moved aside, never overwritten; a single
 // entry that cannot be decoded is kept as it is and written back untouched.
+// A file that cannot be read at all (a folder, a FIFO, a link to nothing, no
+// permission, too large) is left alone: the store then runs in memory.
+//
+// Only a change is written, and a large file is written at most as often as
+// its size allows (a few hundred kilobytes a second on average), whatever
+// asks; flush() writes at once.
 class Defaults : public QObject {
     Q_OBJECT
 public:
     enum class Type { Bool, Integer, Real, Text, Bytes, TextList, Map };
+    // What the user should hear about, each at most once a run.
+    enum class Problem {
+        setAside, // the file could not be parsed and was moved aside: a fresh start
+        notRead,  // the file could not be read: nothing will be saved this run
+        notSaved, // a save failed (it is tried again at the next change)
+    };
+    // The largest file read.
+    static constexpr qint64 largestFile = 64LL << 20;
 
     // In memory only: for tests and tools.
     Defaults();
@@ -68,11 +88,20 @@ public:
     // Writes pending changes now. Returns false if the file could not be written.
     bool flush();
     QString path() const { return path_; }
-    // Where an unreadable file was moved, if that happened at load.
+    // Where an unparsable file was moved at load; the file's own path when it
+    // could not be read and was left where it was.
     QString setAsidePath() const { return setAside_; }
+    // False when the file could not be read: it is never written over then.
+    bool writable() const { return writable_; }
+    // The problems met so far, in order, each once (load's are there from the start).
+    QList<Problem> problems() const { return problems_; }
+    // The clock that paces the writes of a large file (the system's by default).
+    void setClock(const Clock& clock) { clock_ = &clock; }
 
 Q_SIGNALS:
     void changed(const QString& key);
+    // A problem met for the first time this run (it is logged as well).
+    void problemFound(zovaz::Defaults::Problem problem);
 
 private:
     struct Entry {
@@ -82,6 +111,8 @@ private:
     void set(const QString& key, Type type, const QVariant& value);
     void load();
     void scheduleWrite();
+    void writeWhenDue();
+    void report(Problem problem, const QString& detail);
     QJsonObject encode() const;
 
     QString path_;
@@ -90,10 +121,12 @@ private:
     QJsonObject undecodable_; // entries kept verbatim
     bool dirty_ = false;
     bool writeScheduled_ = false;
+    bool writable_ = true;
+    QList<Problem> problems_;
+    const Clock* clock_ = nullptr;
+    QTimer* deferred_ = nullptr; // a write waiting for its turn
+    double lastWriteAt_ = 0;
+    qint64 lastWriteBytes_ = 0;
 };
-
-// Writes `data` to `path` through a temporary file, synced and renamed over the
-// old one, so a reader sees either the old or the new file, never a torn one.
-bool writeFileAtomically(const QString& path, const QByteArray& data);
 
 } // namespace zovaz

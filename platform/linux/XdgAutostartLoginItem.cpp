@@ -1,6 +1,6 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
-#include "platform/core/Defaults.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,12 +62,13 @@ QByteArray XdgAutostartLoginItem::entryText(const QString& executable) {
 }
 
 bool XdgAutostartLoginItem::isEnabled() const {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read at start: a FIFO or a device in its place is not waited on.
+    const FileRead file = readRegularFile(path_, 1 << 20);
+    if (!file.ok())
         return false;
     bool inMainGroup = false;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    for (const QByteArray& raw : file.data.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'[')) {
             inMainGroup = line == u"[Desktop Entry]";
             continue;
@@ -102,11 +103,8 @@ bool XdgAutostartLoginItem::setEnabled(bool enabled, QString* error) {
             *error = QStringLiteral("the program's path cannot be written into an autostart entry");
         return false;
     }
-    if (!writeFileAtomically(path_, text)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path_);
+    if (!writeFileAtomically(path_, text, error))
         return false;
-    }
     return true;
 }
 

@@ -1,17 +1,19 @@
 #include "platform/sim/SimulatedDock.h"
 
-#include <QFile>
+#include "platform/core/SafeFile.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace zovaz {
 
 namespace {
+
+constexpr qint64 largestFile = 4 << 20;
 
 DockItem itemFromJson(const QJsonObject& o) {
     DockItem item;
@@ -45,12 +47,12 @@ void SimulatedDock::reloadIfChanged() const {
     running_ = trusted_ = true;
     orientation_.reset();
     items_.clear();
-    QFile file(path_);
     loaded_ = false;
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead file = readRegularFile(path_, largestFile);
+    if (!file.ok())
         return;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(file.data, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return;
     const QJsonObject root = doc.object();
@@ -68,22 +70,24 @@ void SimulatedDock::reloadIfChanged() const {
 bool SimulatedDock::save() const {
     if (path_.isEmpty())
         return true;
+    // Only the orientation changes: everything else the file holds is kept,
+    // and a file that cannot be read or parsed is never written over.
     QJsonObject root;
-    QFile in(path_);
-    if (in.open(QIODevice::ReadOnly)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(in.readAll());
-        if (doc.isObject())
-            root = doc.object(); // keep what we do not know about
+    const FileRead in = readRegularFile(path_, largestFile);
+    if (in.ok()) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(in.data, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            return false;
+        root = doc.object();
+    } else if (in.status != FileRead::Status::missing) {
+        return false;
     }
     if (orientation_)
         root.insert(QStringLiteral("orientation"), *orientation_);
     else
         root.remove(QStringLiteral("orientation"));
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(root).toJson());
-    if (!out.commit())
+    if (!writeFileAtomically(path_, QJsonDocument(root).toJson()))
         return false;
     stamp_ = QDateTime(); // read it again next time
     return true;

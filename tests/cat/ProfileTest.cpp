@@ -208,23 +208,76 @@ TEST(Profile, LanguageKeepsItsTextButTheLookupGetsALanguage) {
     EXPECT_EQ(g.load()->language(), "auto");
 }
 
-TEST(Profile, ValuesOfTheWrongKindTakeTheirDefaults) {
+TEST(Profile, ValuesOfTheWrongKindAreSetAsideAndReadAsTheNearestSoundValue) {
     Fixture f;
     f.defaults.setText(keys::bones, "12");
-    f.defaults.setReal(keys::volume, 2.5);
+    f.defaults.setReal(keys::volume, 2.4);
     f.defaults.setInteger(keys::intro, 0);
     f.defaults.setBool(keys::houseX, true);
     f.defaults.setInteger(keys::name, 7);
     f.defaults.setInteger(keys::bed, 4);
     f.defaults.setInteger(keys::houseY, 300); // a whole number is a fine real
+    f.defaults.setReal(keys::room, 2.0);      // and a real without a fraction a fine whole number
+    f.defaults.setText(keys::focusLevel, "two");
     auto p = f.load();
-    EXPECT_EQ(p->bones(), 0);
-    EXPECT_EQ(p->volume(), 3);
+    EXPECT_EQ(p->bones(), 12);
+    EXPECT_EQ(p->volume(), 2);
     EXPECT_TRUE(p->introEnabled());
     EXPECT_EQ(p->houseX(), -1);
     EXPECT_EQ(p->name(), "ZOVAZ");
     EXPECT_EQ(p->bedStyle(), 4);
     EXPECT_EQ(p->houseY(), 300);
+    EXPECT_EQ(p->roomID(), 2);
+    EXPECT_EQ(f.defaults.text(keys::setAsidePrefix + "bones"), "12");
+    EXPECT_EQ(f.defaults.real(keys::setAsidePrefix + "volume"), 2.4);
+    EXPECT_EQ(f.defaults.integer(keys::setAsidePrefix + "intro", -1), 0);
+    EXPECT_TRUE(f.defaults.boolValue(keys::setAsidePrefix + "houseX"));
+    EXPECT_EQ(f.defaults.integer(keys::setAsidePrefix + "name"), 7);
+    EXPECT_EQ(f.defaults.text(keys::setAsidePrefix + "focusLevel"), "two");
+    for (const char* sound : {"bed", "houseY", "room"})
+        EXPECT_FALSE(f.defaults.contains(keys::setAsidePrefix + sound)) << sound;
+    EXPECT_EQ(f.defaults.type(keys::bones), Defaults::Type::Integer);
+}
+
+TEST(ProfileFile, BonesOfAnotherTypeAreSetAsideNotLost) {
+    const struct {
+        const char* stored; // the entry as the file holds it
+        qint64 bones;
+        bool setAside;
+    } cases[] = {
+        {R"({"int": 40})", 40, false},
+        {R"({"real": 12.0})", 12, false},
+        {R"({"real": 12.6})", 13, true},
+        {R"({"text": "120"})", 120, true},
+        {R"({"int": "7"})", 7, true},
+        {R"({"int": 5, "text": "x"})", 0, true},
+        {R"({"bool": true})", 0, true},
+        {R"({"text": "lots"})", 0, true},
+        {R"({"real": 1e300})", 0, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(R"({"format": 1, "values": {"profile.bones": )") + c.stored + "}}");
+        }
+        ManualClock clock;
+        MemoryLoginItem login;
+        {
+            Defaults d(path);
+            Profile p(d, clock, login);
+            EXPECT_EQ(p.bones(), c.bones) << c.stored;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object().value("values").toObject();
+        EXPECT_EQ(values.value(keys::bones).toObject().value("int").toInteger(), c.bones) << c.stored;
+        EXPECT_EQ(values.value(keys::setAsidePrefix + "bones"),
+                  c.setAside ? QJsonValue(QJsonDocument::fromJson(c.stored).object()) : QJsonValue(QJsonValue::Undefined))
+            << c.stored;
+    }
 }
 
 TEST(Profile, EveryChangeIsSavedAndAnnounced) {

@@ -1,6 +1,7 @@
 #include "CatFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace zovaz;
 using namespace zovaz::test;
@@ -98,28 +101,31 @@ TEST(CatRestore, StoredNeedsOutsideTheirScaleAreBroughtBackIntoIt) {
     EXPECT_EQ(cat->happiness, 0);
 }
 
-TEST(CatRestore, FurnitureComesBackWithoutBowlsOrNotAtAll) {
+TEST(CatRestore, FurnitureIsReadPieceByPieceAndWhatCannotBeReadIsSetAside) {
+    const QByteArray goodBed = R"({"id":"00000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"bed","x":1,"variant":0,"fill":0})";
+    auto withBed = [&](const char* piece) { return "[" + goodBed + "," + QByteArray(piece) + "]"; };
     const struct {
         const char* name;
         QByteArray stored;
         QStringList kinds;
+        bool setAside;
     } cases[] = {
-        {"bed, bowl, tree", furnitureJson({"bed", "bowl", "tree"}), {"bed", "tree"}},
-        {"post", furnitureJson({"post"}), {"post"}},
-        {"unknown kind", furnitureJson({"bed", "sofa"}), {}},
-        {"kind in another case", furnitureJson({"Bed"}), {}},
-        {"not JSON", QByteArray("[{"), {}},
-        {"not a list", QByteArray(R"({"id":"x"})"), {}},
-        {"missing key",
-         QByteArray(R"([{"id":"00000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"bed","x":1,"variant":0}])"), {}},
-        {"id not a UUID", QByteArray(R"([{"id":"bed-1","kind":"bed","x":1,"variant":0,"fill":0}])"), {}},
-        {"x as text",
-         QByteArray(R"([{"id":"00000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"bed","x":"1","variant":0,"fill":0}])"),
-         {}},
+        {"bed, bowl, tree", furnitureJson({"bed", "bowl", "tree"}), {"bed", "tree"}, false},
+        {"post", furnitureJson({"post"}), {"post"}, false},
+        {"empty list", QByteArray("[]"), {}, false},
+        {"unknown kind", furnitureJson({"bed", "sofa"}), {"bed"}, true},
+        {"kind in another case", furnitureJson({"Bed"}), {}, true},
+        {"not JSON", QByteArray("[{"), {}, true},
+        {"not a list", QByteArray(R"({"id":"x"})"), {}, true},
+        {"missing key", withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":1,"variant":0})"),
+         {"bed"}, true},
+        {"id not a UUID", withBed(R"({"id":"bed-1","kind":"tree","x":1,"variant":0,"fill":0})"), {"bed"}, true},
+        {"x as text", withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":"1","variant":0,"fill":0})"),
+         {"bed"}, true},
         {"fractional variant",
-         QByteArray(R"([{"id":"00000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"bed","x":1,"variant":0.5,"fill":0}])"),
-         {}},
-        {"empty list", QByteArray("[]"), {}},
+         withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":1,"variant":0.5,"fill":0})"), {"bed"},
+         true},
+        {"not an object", withBed("7"), {"bed"}, true},
     };
     for (const auto& c : cases) {
         CatFixture f;
@@ -129,7 +135,36 @@ TEST(CatRestore, FurnitureComesBackWithoutBowlsOrNotAtAll) {
         for (const auto& piece : cat->furniture())
             kinds << furnitureKindText(piece.kind);
         EXPECT_EQ(kinds, c.kinds) << c.name;
+        const QString aside = QStringLiteral("profile.setAside.furniture_v2");
+        EXPECT_EQ(f.defaults.contains(aside), c.setAside) << c.name;
+        cat->saveState();
+        if (c.setAside)
+            EXPECT_EQ(f.defaults.bytes(aside), c.stored) << c.name;
+        // The next save writes what was read, nothing less.
+        QStringList saved;
+        for (const auto& v : QJsonDocument::fromJson(f.defaults.bytes(QStringLiteral("furniture_v2"))).array())
+            saved << v.toObject().value(QStringLiteral("kind")).toString();
+        EXPECT_EQ(saved, c.kinds) << c.name;
     }
+}
+
+TEST(CatRestore, NeedsAndFurnitureOfAnotherKindAreSetAsideAndReadAsTheirNumber) {
+    CatFixture f;
+    f.defaults.setText(QStringLiteral("hunger"), QStringLiteral("55"));
+    f.defaults.setText(QStringLiteral("hygiene"), QStringLiteral("clean"));
+    f.defaults.setReal(QStringLiteral("energy"), 40);
+    f.defaults.setReal(QStringLiteral("happiness"), 60);
+    f.defaults.setReal(QStringLiteral("savedAt"), t0);
+    f.defaults.setText(QStringLiteral("furniture_v2"), QStringLiteral("a bed"));
+    auto cat = f.make();
+    EXPECT_EQ(cat->hunger, 55);
+    EXPECT_EQ(cat->hygiene, 0);
+    EXPECT_EQ(cat->energy, 40);
+    EXPECT_TRUE(cat->furniture->empty());
+    EXPECT_EQ(f.defaults.text(QStringLiteral("profile.setAside.hunger")), QStringLiteral("55"));
+    EXPECT_EQ(f.defaults.text(QStringLiteral("profile.setAside.hygiene")), QStringLiteral("clean"));
+    EXPECT_EQ(f.defaults.text(QStringLiteral("profile.setAside.furniture_v2")), QStringLiteral("a bed"));
+    EXPECT_FALSE(f.defaults.contains(QStringLiteral("profile.setAside.energy")));
 }
 
 TEST(CatRestore, KeepsStoredOrderAndFields) {
@@ -258,6 +293,30 @@ TEST(StateFile, AFailedSharedWriteStopsNeitherTheWidgetCopyNorTheReload) {
     EXPECT_EQ(QJsonDocument::fromJson(readFile(where.containerFile())).object().value(QStringLiteral("hunger")).toDouble(),
               5);
     EXPECT_EQ(f.widget.reloads, 1);
+}
+
+TEST(StateFile, APlantedLinkIsFollowedOnlyToARegularFile) {
+    CatFixture f;
+    auto cat = f.make();
+    const auto where = f.files();
+    QDir().mkpath(QFileInfo(where.sharedFile).absolutePath());
+    QDir().mkpath(where.containerFolder);
+    // The shared file is a link to a FIFO (a blocking write would wait for a
+    // reader; a rename would replace it); the widget's copy links into
+    // another folder, as dotfiles kept in a repository do.
+    const QString fifo = f.dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, where.sharedFile));
+    QDir().mkpath(f.dir.filePath(QStringLiteral("repo")));
+    const QString kept = f.dir.filePath(QStringLiteral("repo/state.json"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(kept, where.containerFile()));
+    cat->hunger = 7;
+    cat->pushWidgetSnapshot(false);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo(where.sharedFile).isSymLink());
+    EXPECT_TRUE(QFileInfo(where.containerFile()).isSymLink());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(kept)).object().value(QStringLiteral("hunger")).toDouble(), 7);
 }
 
 TEST(StateFile, ReloadIsAskedAtMostEveryFiveMinutesUnlessForced) {

@@ -1,5 +1,7 @@
 #include "platform/core/Defaults.h"
 
+#include "platform/core/Clock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace zovaz;
 
@@ -145,4 +149,118 @@ TEST_F(DefaultsFile, WritesAreCoalescedAndReachTheDiskAtTheNextTurnOrAtQuit) {
     d->setInteger(QStringLiteral("n"), 100);
     d.reset(); // quitting flushes what is pending
     EXPECT_EQ(Defaults(path()).integer(QStringLiteral("n")), 100);
+}
+
+TEST_F(DefaultsFile, AFileThatCannotBeReadIsLeftAloneAndTheUserIsTold) {
+    QDir().mkpath(dir.filePath(QStringLiteral("zovaz")));
+    // A FIFO (with no writer a blocking open would never return), a folder,
+    // a link to a device and a link to nothing.
+    const auto plant = [&](int which) {
+        QFile::remove(path());
+        QDir(path()).removeRecursively();
+        const QByteArray native = QFile::encodeName(path());
+        switch (which) {
+        case 0: ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); break;
+        case 1: ASSERT_TRUE(QDir().mkpath(path())); break;
+        case 2: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path())); break;
+        case 3: ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), path())); break;
+        }
+    };
+    for (int which = 0; which < 4; ++which) {
+        plant(which);
+        const QFileInfo before(path());
+        Defaults d(path());
+        QList<Defaults::Problem> heard;
+        QObject::connect(&d, &Defaults::problemFound, [&](Defaults::Problem p) { heard << p; });
+        EXPECT_EQ(d.problems(), QList<Defaults::Problem>{Defaults::Problem::notRead}) << which;
+        EXPECT_FALSE(d.writable()) << which;
+        d.setInteger(QStringLiteral("n"), 1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.flush()) << which; // a failure, not a success
+        EXPECT_TRUE(heard.isEmpty()) << which; // told once, at load
+        const QFileInfo after(path());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << which;
+        EXPECT_EQ(after.isDir(), before.isDir()) << which;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("gone")))) << which;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/zero", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(DefaultsFile, AFailedSaveIsToldOnceAndTriedAgainAtTheNextChange) {
+    // A plain file where the folder should be: nothing can be saved.
+    writeAll(dir.filePath(QStringLiteral("zovaz")), "in the way");
+    Defaults d(path());
+    EXPECT_TRUE(d.problems().isEmpty());
+    int told = 0;
+    QObject::connect(&d, &Defaults::problemFound, [&](Defaults::Problem p) {
+        EXPECT_EQ(p, Defaults::Problem::notSaved);
+        ++told;
+    });
+    d.setInteger(QStringLiteral("n"), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.flush());
+    d.setInteger(QStringLiteral("n"), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("zovaz"))), "in the way");
+
+    QFile::remove(dir.filePath(QStringLiteral("zovaz")));
+    d.setInteger(QStringLiteral("n"), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Defaults(path()).integer(QStringLiteral("n")), 3);
+}
+
+TEST_F(DefaultsFile, AnUnparsableFileSetAsideIsToldOnce) {
+    QDir().mkpath(dir.filePath(QStringLiteral("zovaz")));
+    writeAll(path(), "not json");
+    Defaults first(path());
+    EXPECT_EQ(first.problems(), QList<Defaults::Problem>{Defaults::Problem::setAside});
+    EXPECT_TRUE(first.writable());
+    // A second unparsable file in the same second gets a name of its own.
+    writeAll(path(), "not json either");
+    Defaults second(path());
+    ASSERT_NE(second.setAsidePath(), first.setAsidePath());
+    EXPECT_EQ(readAll(first.setAsidePath()), "not json");
+    EXPECT_EQ(readAll(second.setAsidePath()), "not json either");
+}
+
+TEST_F(DefaultsFile, OnlyAChangeIsWrittenAndALargeFileIsWrittenSeldom) {
+    {
+        Defaults d(path());
+        d.setReal(QStringLiteral("r"), 1.5);
+        d.setTextList(QStringLiteral("l"), {QStringLiteral("a")});
+        ASSERT_TRUE(d.flush());
+        QFile::remove(path());
+        d.setReal(QStringLiteral("r"), 1.5); // the same again
+        d.setTextList(QStringLiteral("l"), {QStringLiteral("a")});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFile::exists(path()));
+    }
+
+    // An entry of 4 MB nobody here knows: kept, but not rewritten every time
+    // something small changes.
+    QJsonObject values{{QStringLiteral("huge"), QJsonObject{{QStringLiteral("blob"), QString(4 << 20, u'x')}}}};
+    writeAll(path(), QJsonDocument(QJsonObject{{QStringLiteral("format"), 1}, {QStringLiteral("values"), values}}).toJson());
+    ManualClock clock;
+    Defaults d(path());
+    d.setClock(clock);
+    d.setInteger(QStringLiteral("n"), 1);
+    QCoreApplication::processEvents(); // written at once
+    EXPECT_EQ(Defaults(path()).integer(QStringLiteral("n")), 1);
+    clock.advance(2);
+    d.setInteger(QStringLiteral("n"), 2);
+    QCoreApplication::processEvents(); // too soon after writing 4 MB
+    EXPECT_EQ(Defaults(path()).integer(QStringLiteral("n")), 1);
+    clock.advance(60);
+    d.setInteger(QStringLiteral("n"), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Defaults(path()).integer(QStringLiteral("n")), 3);
+    clock.advance(1);
+    d.setInteger(QStringLiteral("n"), 4);
+    EXPECT_TRUE(d.flush()); // asked for: written at once
+    const Defaults reread(path());
+    EXPECT_EQ(reread.integer(QStringLiteral("n")), 4);
+    EXPECT_EQ(reread.undecodedEntry(QStringLiteral("huge")), values.value(QStringLiteral("huge")));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zovaz;
 
 namespace {
@@ -83,4 +85,31 @@ TEST(XdgAutostart, AFailureIsReportedWithAReason) {
     EXPECT_FALSE(item.setEnabled(true, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(item.isEnabled());
+}
+
+TEST(XdgAutostart, APlantedLinkIsFollowedOnlyToARegularFile) {
+    QTemporaryDir config;
+    const QString entry = config.path() + "/autostart/zovaz.desktop";
+    QDir().mkpath(config.path() + "/autostart");
+    // A FIFO behind a link: not read (which would wait), not replaced.
+    const QString fifo = config.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, entry));
+    XdgAutostartLoginItem item("zovaz", "/usr/bin/zovaz", config.path());
+    EXPECT_FALSE(item.isEnabled());
+    QString error;
+    EXPECT_FALSE(item.setEnabled(true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo(entry).isSymLink());
+
+    // A link to a regular file (a dotfiles repository): that file is written.
+    QFile::remove(entry);
+    writeAll(config.path() + "/repo/zovaz.desktop", "[Desktop Entry]\nHidden=true\n");
+    ASSERT_TRUE(QFile::link(config.path() + "/repo/zovaz.desktop", entry));
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_TRUE(item.setEnabled(true));
+    EXPECT_TRUE(QFileInfo(entry).isSymLink());
+    EXPECT_TRUE(readAll(config.path() + "/repo/zovaz.desktop").contains("Exec=/usr/bin/zovaz"));
+    EXPECT_TRUE(item.isEnabled());
 }

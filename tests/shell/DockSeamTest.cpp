@@ -4,10 +4,13 @@
 #include "platform/sim/SimulatedDock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,38 @@ TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
     writeFile(path, "{not json");
     EXPECT_TRUE(dock.readItems().empty());
     EXPECT_FALSE(dock.loaded());
+}
+
+TEST(SimulatedDock, MovingTheDockChangesOnlyTheOrientationAndNeverAFileItCouldNotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dock.json"));
+    writeFile(path, R"({"items": [], "comment": "mine", "orientation": "left"})");
+    SimulatedDock dock(path);
+    ASSERT_TRUE(dock.setOrientation(QStringLiteral("bottom")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    EXPECT_EQ(root.value(QStringLiteral("comment")).toString(), QStringLiteral("mine"));
+    EXPECT_EQ(root.value(QStringLiteral("orientation")).toString(), QStringLiteral("bottom"));
+
+    // Malformed, or not a file at all: left as it is.
+    writeFile(path, "{\"items\": [ half a file");
+    EXPECT_FALSE(dock.setOrientation(QStringLiteral("left")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("{\"items\": [ half a file"));
+    f.close();
+    const QString fifo = dir.filePath(QStringLiteral("fifo.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    SimulatedDock onFifo(fifo); // does not wait for a writer
+    EXPECT_FALSE(onFifo.loaded());
+    EXPECT_FALSE(onFifo.setOrientation(QStringLiteral("left")));
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+
+    // No file yet: one is made.
+    SimulatedDock fresh(dir.filePath(QStringLiteral("new.json")));
+    EXPECT_TRUE(fresh.setOrientation(QStringLiteral("right")));
+    EXPECT_EQ(SimulatedDock(dir.filePath(QStringLiteral("new.json"))).orientation(), QStringLiteral("right"));
 }
 
 } // namespace
