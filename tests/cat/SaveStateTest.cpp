@@ -138,8 +138,9 @@ TEST(CatRestore, FurnitureIsReadPieceByPieceAndWhatCannotBeReadIsSetAside) {
         const QString aside = QStringLiteral("profile.setAside.furniture_v2");
         EXPECT_EQ(f.defaults.contains(aside), c.setAside) << c.name;
         cat->saveState();
-        if (c.setAside)
+        if (c.setAside) {
             EXPECT_EQ(f.defaults.bytes(aside), c.stored) << c.name;
+        }
         // The next save writes what was read, nothing less.
         QStringList saved;
         for (const auto& v : QJsonDocument::fromJson(f.defaults.bytes(QStringLiteral("furniture_v2"))).array())
