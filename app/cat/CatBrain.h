@@ -121,7 +121,8 @@ public:
     // ---- tick, needs, state ----------------------------------------------
     void tick();
     void updateNeeds(double dt);
-    void syncMenuStats();
+    // The menu's figures as the model stands.
+    MenuStats menuStats() const;
     void expireTransients(double now);
     // The one writer of `state`: plays its sound cue, then sets it for
     // `duration` seconds (0 = until the behaviour ends it). Always notifies.
@@ -401,7 +402,10 @@ public:
     Pub<ToyMode> toy{this, ToyMode::none};
     Pub<QPointF> toyPoint{this, QPointF(0, 0)};
     std::function<std::optional<QPointF>()> pointerProvider;
-    MenuStats menuStats;
+    Pub<bool> dockTracked{this, false};   // the last Dock reading was good
+    Pub<bool> dockHorizontal{this, true}; // the Dock is at the bottom
+    Pub<bool> autoScale{this, true};      // the cat's size follows the Dock's icons
+    Pub<QString> lastQuit{this, QStringLiteral("henüz yok")}; // the menu's line on the last quit
     double minX = 70;
     double maxX = 1400;
     std::optional<double> trashX;
