@@ -101,7 +101,7 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     lastPets = profile_.counter(QStringLiteral("pets"));
     lastFeeds = profile_.counter(QStringLiteral("feeds"));
-    pasteCount = s.pasteboardChangeCount ? s.pasteboardChangeCount() : 0;
+    pasteCount = s.clipboardChangeCount ? s.clipboardChangeCount() : 0;
 
     loadState();
     autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;
