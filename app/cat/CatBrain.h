@@ -183,6 +183,8 @@ public:
     void setEditMode(bool on);
     // The menu's editing switch: furniture and Dock editing together.
     void setEditing(bool on);
+    // The market's Dock decorations: Dock editing alone.
+    void startDockEditing();
     // The edit banner's button: leaves both kinds of editing.
     void finishEditing();
     // The carrier: on puts the cat in its carrier (a focus session without

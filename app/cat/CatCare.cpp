@@ -229,6 +229,11 @@ void CatBrain::setEditing(bool on) {
         wakeUp();
 }
 
+void CatBrain::startDockEditing() {
+    dockEditMode = true;
+    wakeUp();
+}
+
 void CatBrain::finishEditing() {
     if (editMode)
         setEditMode(false);
