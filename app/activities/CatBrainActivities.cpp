@@ -40,7 +40,6 @@ void CatBrain::updateBunny(double, double) {}
 void CatBrain::finishFocusSession() {
     focusEndsAt = std::nullopt;
     setFocusMode(false);
-    menuStats.setFocus(false);
 }
 
 void CatBrain::scheduleWeatherVisit(bool) {

@@ -101,12 +101,10 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     lastPets = profile_.counter(QStringLiteral("pets"));
     lastFeeds = profile_.counter(QStringLiteral("feeds"));
-    pasteCount = s.pasteboardChangeCount ? s.pasteboardChangeCount() : 0;
+    pasteCount = s.clipboardChangeCount ? s.clipboardChangeCount() : 0;
 
     loadState();
-    menuStats.setAutoScale(defaults.type(keyAutoScale) == Defaults::Type::Bool
-                               ? defaults.boolValue(keyAutoScale)
-                               : true);
+    autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;
     setState(CatState::sitting, 2);
 }
 
@@ -171,7 +169,6 @@ void CatBrain::tick() {
     lastTick = t;
 
     updateNeeds(dt);
-    syncMenuStats();
     updateToyPoint();
     updatePours(t);
     updateFishes(t);
@@ -217,12 +214,22 @@ void CatBrain::updateNeeds(double dt) {
     happiness = std::max(0.0, happiness - happinessLoss * h * (1 + low));
 }
 
-void CatBrain::syncMenuStats() {
-    // MenuStats stores (and signals) only a different whole number.
-    menuStats.setHunger(wholeNumber(hunger));
-    menuStats.setHygiene(wholeNumber(hygiene));
-    menuStats.setEnergy(wholeNumber(energy));
-    menuStats.setHappiness(wholeNumber(happiness));
+MenuStats CatBrain::menuStats() const {
+    MenuStats m;
+    m.hunger = wholeNumber(hunger);
+    m.hygiene = wholeNumber(hygiene);
+    m.energy = wholeNumber(energy);
+    m.happiness = wholeNumber(happiness);
+    m.dockTracked = dockTracked;
+    m.dockHorizontal = dockHorizontal;
+    m.focus = focusMode;
+    m.carrier = carrierMode;
+    m.editing = editMode;
+    m.dockEdit = dockEditMode;
+    m.lastQuit = lastQuit;
+    m.autoScale = autoScale;
+    m.toy = toy;
+    return m;
 }
 
 void CatBrain::expireTransients(double t) {
@@ -319,19 +326,19 @@ void CatBrain::applyDockReading(DockReading r) {
 }
 
 void CatBrain::setDockHorizontal(bool horizontal) {
-    menuStats.setDockHorizontal(horizontal);
+    dockHorizontal = horizontal;
     if (!horizontal)
         dockIcons = std::vector<DockIcon>{};
 }
 
-void CatBrain::setDockTracked(bool tracked) { menuStats.setDockTracked(tracked); }
+void CatBrain::setDockTracked(bool tracked) { dockTracked = tracked; }
 
 void CatBrain::setAutoScale(bool on) {
-    menuStats.setAutoScale(on);
+    autoScale = on;
     defaults.setBool(keyAutoScale, on);
 }
 
-void CatBrain::setLastQuit(const QString& line) { menuStats.setLastQuit(line); }
+void CatBrain::setLastQuit(const QString& line) { lastQuit = line; }
 
 void CatBrain::setMusicPlaying(bool on) { musicPlaying = on; }
 

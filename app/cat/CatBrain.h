@@ -51,7 +51,7 @@ struct CatServices {
     WidgetHost* widgetHost = nullptr;         // none: the widget is never asked to reload
     StateFileLocations stateFiles = {};       // empty: no state file (the app passes standard())
     std::function<void(CatState)> soundCue;   // plays a state's sound cue; none: silent
-    std::function<qint64()> pasteboardChangeCount; // none: 0
+    std::function<qint64()> clipboardChangeCount; // the clipboard's change count; none: 0
 };
 
 // The cat's live model: its needs, place, state, and everything around it on
@@ -65,47 +65,6 @@ class CatBrain : public QObject {
 public:
     template <class T>
     using Pub = Published<CatBrain, T>;
-
-    enum class AfterHop { perch, finalSit, finalHang };
-
-    // Working records of the side activities.
-    struct Hobby {
-        int kind = 0;
-        int stage = 0;
-        double target = 0;
-        double until = 0;
-        double nextFX = 0;
-    };
-    struct SAct {
-        QString kind;
-        double target = 0;
-        double propX = 0;
-        double dir = 1;
-        int stage = 0;
-        int step = 0;
-        int count = 0;
-        double t0 = 0;
-        double bx0 = 0;
-        double bD = 0;
-    };
-    struct Leafy {
-        std::vector<double> leaves;
-        double pileX = 0;
-        int got = 0;
-        bool carrying = false;
-        int stage = 0;
-        double until = 0;
-        double nextFX = 0;
-        double pauseUntil = 0;
-    };
-    struct Clip {
-        QString kind;
-        std::vector<double> stops;
-        int stage = 0;
-        double until = 0;
-        double pauseUntil = 0;
-        bool dropped = false;
-    };
 
     // Creates the cat, restores its saved needs and furniture and sets it
     // sitting for 2 s. Starts no timer.
@@ -121,7 +80,8 @@ public:
     // ---- tick, needs, state ----------------------------------------------
     void tick();
     void updateNeeds(double dt);
-    void syncMenuStats();
+    // The menu's figures as the model stands.
+    MenuStats menuStats() const;
     void expireTransients(double now);
     // The one writer of `state`: plays its sound cue, then sets it for
     // `duration` seconds (0 = until the behaviour ends it). Always notifies.
@@ -223,6 +183,8 @@ public:
     void setEditMode(bool on);
     // The menu's editing switch: furniture and Dock editing together.
     void setEditing(bool on);
+    // The market's Dock decorations: Dock editing alone.
+    void startDockEditing();
     // The edit banner's button: leaves both kinds of editing.
     void finishEditing();
     // The carrier: on puts the cat in its carrier (a focus session without
@@ -340,179 +302,170 @@ private:
     double drawAhead(double lo, double hi);
 
 public:
-    // ---- fields, in declaration order -------------------------------------
-    // Times are seconds since 1970 (Clock); positions are cat coordinates.
+    // ==== The state ==========================================================
+    // Times are seconds since 1970 (Clock); positions are cat coordinates
+    // (panel points divided by `scale`). Pub fields emit changed() on every
+    // assignment; the others change without notice.
+
+    // ---- Needs, 0 to 100 each: they fall with time (updateNeeds), care raises them.
     Pub<double> hunger{this, 80};
     Pub<double> hygiene{this, 90};
     Pub<double> energy{this, 90};
     Pub<double> happiness{this, 70};
+
+    // ---- Body and motion: where the cat is and what it does. `state` changes only
+    // through setState(), which also sets stateStart, stateDuration and stateUntil.
     Pub<double> x{this, 300};
     Pub<bool> facingRight{this, true};
     Pub<CatState> state{this, CatState::sitting};
-    Pub<std::vector<Pour>> pours{this, {}};
-    Pub<std::optional<Ball>> ball{this, std::nullopt, &CatBrain::ballChanged};
-    Pub<std::vector<Furniture>> furniture{this, {}};
-    Pub<std::vector<Effect>> effects{this, {}};
-    Pub<std::vector<Fish>> fishes{this, {}};
-    Pub<std::optional<Intro>> intro{this, std::nullopt};
-    Pub<bool> introPending;
-    bool introMeowed = false;
-    double fullHeight = 800;
-    Pub<std::optional<Mouse>> mouse{this, std::nullopt};
-    double lastMouseAt = created_;
-    Pub<std::vector<double>> yarn{this, {}};
-    std::optional<double> yarnEnd;
-    double dockBand = 0;
-    Pub<std::vector<IconShake>> iconShakes{this, {}};
-    Pub<bool> dockEditMode{this, false};
-    Pub<std::optional<SpecialMove>> special{this, std::nullopt};
-    Pub<double> heldY{this, 0};
-    Pub<bool> isHeld{this, false};
-    Pub<std::optional<Bunny>> bunny{this, std::nullopt};
-    double nextBunnyAt = drawAhead(600, 1200);
-    double nextMouseAt = drawAhead(600, 1200);
-    double lastBathHeart = Clock::distantPast;
-    bool dropping = false;
-    double dropV = 0;
-    double flyDir = 1;
-    qint64 panelStage = 0;
-    double panelEdgeX = 0;
-    std::vector<PanelPerch> perches;
-    double panelRot = 0;
-    qint64 perchPhase = 0;
-    qint64 batKind = 0;
-    double lastActivity = created_;
-    bool idleSleeping = false;
-    const double idleAfter = 1200;
-    Pub<bool> carrierMode{this, false, &CatBrain::carrierModeChanged};
-    Pub<double> windowHeight{this, 380};
-    std::function<void()> layoutChanged;
-    Pub<qint64> carrierVariant{this, 0};
-    Pub<bool> isHovering{this, false};
-    bool bowlHover = false;
-    Pub<double> carrierY{this, 0};
-    std::vector<DockIcon> dockIcons;
-    std::optional<QString> targetIconID;
-    bool batFired = false;
-    Pub<double> scale{this, 1, &CatBrain::scaleChanged};
-    double screenWidth = 1440;
-    Pub<bool> editMode{this, false};
-    Pub<bool> focusMode{this, false};
-    Pub<ToyMode> toy{this, ToyMode::none};
-    Pub<QPointF> toyPoint{this, QPointF(0, 0)};
-    std::function<std::optional<QPointF>()> pointerProvider;
-    MenuStats menuStats;
-    double minX = 70;
-    double maxX = 1400;
-    std::optional<double> trashX;
-    bool isDragging = false;
-    std::optional<Scheduler::TimerId> timer;
-    std::optional<Scheduler::TimerId> saveTimer;
-    double lastTick = created_;
     double stateStart = created_;
     double stateDuration = 0;
     double stateUntil = created_;
     double walkTarget = 300;
-    std::optional<QString> eatingBowlID;
-    std::optional<QString> targetFurnitureID;
+    Pub<std::optional<SpecialMove>> special{this, std::nullopt};
+    double leapHeight = 60;
+    bool fastChase = false;
+    Pub<bool> isHeld{this, false};
+    Pub<double> heldY{this, 0};
+    bool dropping = false;
+    double dropV = 0;
+    double flyDir = 1;
+    bool isDragging = false;
+    double lastTick = created_;
+    Pub<std::optional<Intro>> intro{this, std::nullopt};
+    Pub<bool> introPending;
+    bool introMeowed = false;
+
+    // ---- Sleep and rest.
     double sleepUntil = Clock::distantFuture;
     bool sleepingOnBed = false;
     std::optional<double> suspendStart; // when the machine went to sleep
-    std::optional<double> bowlExpireAt;
-    bool fastChase = false;
-    double leapHeight = 60;
-    double lastWidgetReload = Clock::distantPast;
-    Defaults& defaults;
-    double nextFishAt = Clock::distantPast;
-    Pub<std::optional<QString>> bubble{this, std::nullopt};
-    const std::unique_ptr<Companion> companion;
-    const std::unique_ptr<PartnerCat> partnerCat;
-    Pub<bool> snowing{this, false};
-    Pub<std::optional<double>> focusEndsAt{this, std::nullopt};
-    double bubbleUntil = Clock::distantPast;
-    double snowUntil = Clock::distantPast;
-    qint64 focusRunMinutes = 25;
-    std::optional<WeatherInfo> weatherInfo;
-    bool weatherVisit = false;
-    double nextWeatherAt = now() + 60;
+    double lastActivity = created_;
+    bool idleSleeping = false;
+    const double idleAfter = 1200;
+
+    // ---- The screen, the Dock and the walking range (set by the desktop's commands).
+    double screenWidth = 1440;
+    double fullHeight = 800;
+    double dockBand = 0;
+    Pub<double> windowHeight{this, 380};
+    Pub<double> scale{this, 1, &CatBrain::scaleChanged};
+    double minX = 70;
+    double maxX = 1400;
+    std::optional<double> trashX;
+    std::vector<DockIcon> dockIcons;
+    Pub<bool> dockTracked{this, false};   // the last Dock reading was good
+    Pub<bool> dockHorizontal{this, true}; // the Dock is at the bottom
+    Pub<bool> autoScale{this, true};      // the cat's size follows the Dock's icons
+    std::optional<QString> targetIconID;
+    Pub<std::vector<IconShake>> iconShakes{this, {}};
+    qint64 batKind = 0;
+    bool batFired = false;
     bool iconLook = false;
+    double lastNotifyAt = Clock::distantPast;
+    Pub<bool> isHovering{this, false};
+    bool bowlHover = false;
+    std::function<void()> layoutChanged;
+    std::function<std::optional<QPointF>()> pointerProvider;
+
+    // ---- Climbing the windows' panels.
+    qint64 panelStage = 0;
+    std::vector<PanelPerch> perches;
+    double panelRot = 0;
+    qint64 perchPhase = 0;
     bool panelWatching = false;
     std::optional<std::vector<PanelPerch>> panelRestart;
-    double lastNotifyAt = Clock::distantPast;
-    const double lifeStart = created_;
-    bool lowBattery = false;
-    std::optional<bool> wasPlugged;
-    bool online = true;
-    bool musicPlaying = false;
-    AfterHop afterHop = AfterHop::perch;
-    double hopDur = 1;
-    double hopArc = 80;
-    QPointF hopFrom{0, 0};
-    QPointF hopTo{0, 0};
-    double hopStart = created_;
-    bool hopFromWall = false;
-    double perchStart = created_;
-    double perchWalkX = 0;
-    QSet<qint64> perchSaid;
     bool perchFinal = false;
     double panelStart = created_;
-    double stageClock = created_;
-    double lastTrack = Clock::distantPast;
-    Pub<std::optional<Guest>> guest{this, std::nullopt};
+    bool hopFromWall = false;
+
+    // ---- Furniture, bowls and food.
+    Pub<std::vector<Furniture>> furniture{this, {}};
+    Pub<std::vector<Pour>> pours{this, {}};
+    Pub<std::vector<Fish>> fishes{this, {}};
+    std::optional<QString> eatingBowlID;
+    std::optional<QString> targetFurnitureID;
+    std::optional<double> bowlExpireAt;
+    double nextFishAt = Clock::distantPast;
+    double lastBathHeart = Clock::distantPast;
+
+    // ---- Toys.
+    Pub<ToyMode> toy{this, ToyMode::none};
+    Pub<QPointF> toyPoint{this, QPointF(0, 0)};
+    Pub<std::optional<Ball>> ball{this, std::nullopt, &CatBrain::ballChanged};
+    Pub<std::vector<double>> yarn{this, {}};
+    std::optional<double> yarnEnd;
+    Pub<std::optional<Mouse>> mouse{this, std::nullopt};
+    double lastMouseAt = created_;
+    Pub<std::optional<Bunny>> bunny{this, std::nullopt};
+
+    // ---- Modes: editing, focus and the carrier.
+    Pub<bool> editMode{this, false};
+    Pub<bool> dockEditMode{this, false};
+    Pub<bool> focusMode{this, false};
+    Pub<std::optional<double>> focusEndsAt{this, std::nullopt};
+    qint64 focusRunMinutes = 25;
+    Pub<bool> carrierMode{this, false, &CatBrain::carrierModeChanged};
+    Pub<qint64> carrierVariant{this, 0};
+    Pub<double> carrierY{this, 0};
+
+    // ---- What shows around the cat.
+    Pub<std::vector<Effect>> effects{this, {}};
+    Pub<std::optional<QString>> bubble{this, std::nullopt};
+    double bubbleUntil = Clock::distantPast;
+    Pub<bool> snowing{this, false};
+    double snowUntil = Clock::distantPast;
     Pub<bool> catHidden{this, false};
-    Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt};
-    double hideX = 0;
-    double hideUntil = Clock::distantPast;
-    std::optional<double> hoverSince;
-    double lastExtras = created_;
+    Pub<QString> lastQuit{this, QStringLiteral("henüz yok")}; // the menu's line on the last quit
+
+    // ---- What the desktop tells.
+    std::optional<WeatherInfo> weatherInfo;
+    bool weatherVisit = false;
+    bool lowBattery = false;
+    bool musicPlaying = false;
+    double lastTrack = Clock::distantPast;
+    bool online = true;
+    std::optional<bool> wasPlugged;
+    const double lifeStart = created_;
+    qint64 pasteCount = 0;
+
+    // ---- Scheduled events. The first times are drawn at creation in this order.
+    double nextBunnyAt = drawAhead(600, 1200);
+    double nextMouseAt = drawAhead(600, 1200);
     double nextHobbyAt = drawAhead(200, 420);
     double nextSickAt = drawAhead(900, 1800);
     double nextGuestAt = drawAhead(300, 700);
     double nextHideAt = drawAhead(1200, 2400);
     double nextSceneAt = drawAhead(300, 600);
+    double nextWeatherAt = now() + 60;
     double nextDreamAt = created_;
-    double lastFoot = Clock::distantPast;
+
+    // ---- The side activities' working state.
+    double lastExtras = created_;
     bool moody = false;
-    double nextMoodFX = created_;
     qint64 lastPets = 0;
     qint64 lastFeeds = 0;
-    double lastBirthdayCheck = Clock::distantPast;
     double lastRare = Clock::distantPast;
-    double guestChaseUntil = Clock::distantPast;
-    Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
-    Pub<QStringList> roleAccessories{this, {}};
-    QString activeRole;
-    double roleUntil = Clock::distantPast;
-    QHash<QString, double> roleCooldown;
-    double nextRoleCheck = created_;
-    QString lastFrontRole;
-    QString lastFrontID;
-    std::optional<double> roleLostAt;
-    double roleFX = created_;
     Pub<std::optional<HobbyProp>> djProp{this, std::nullopt};
     bool djActive = false;
-    qint64 djStage = 0;
-    double djTarget = 0;
     double djUntil = Clock::distantPast;
     double djSwapUntil = Clock::distantPast;
-    double djNextFX = created_;
+    qint64 djStage = 0;
     double djCooldownUntil = Clock::distantPast;
     Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
     Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
-    qint64 lastChimeHour = -1;
     qint64 lastPop = -1;
     Pub<QStringList> clipAccessories{this, {}};
-    Pub<std::vector<HobbyProp>> groundProps{this, {}};
-    qint64 pasteCount = 0;
-    double nextPasteCheck = created_;
-    double lastClip = Clock::distantPast;
-    std::optional<Clip> clip;
-    std::optional<Leafy> leafy;
-    std::optional<SAct> act;
-    double lingerUntil = Clock::distantPast;
-    Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
+    Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};
-    std::optional<Hobby> hobby;
+
+    // ---- Timers, the widget, and the services kept as fields.
+    std::optional<Scheduler::TimerId> timer;
+    std::optional<Scheduler::TimerId> saveTimer;
+    double lastWidgetReload = Clock::distantPast;
+    Defaults& defaults;
+    const std::unique_ptr<Companion> companion;
+    const std::unique_ptr<PartnerCat> partnerCat;
 };
 
 } // namespace zovaz

@@ -135,7 +135,6 @@ void CatBrain::setEditMode(bool on) {
     if (on && focusMode)
         return;
     editMode = on;
-    menuStats.setEditing(on);
 }
 
 void CatBrain::moveCarrier(double toX, double toY) {
@@ -157,17 +156,14 @@ void CatBrain::moveFurniture(const QString& id, double toX) {
 void CatBrain::setFocusMode(bool on) {
     wakeUp();
     focusMode = on;
-    menuStats.setFocus(on);
     focusEndsAt = std::nullopt;
     if (!on) {
         carrierMode = false;
-        menuStats.setCarrier(false);
         carrierY = 0;
         setState(CatState::sitting, 1.5);
         return;
     }
     toy = ToyMode::none;
-    menuStats.setToy(ToyMode::none);
     ball = std::nullopt;
     if (editMode)
         setEditMode(false);
@@ -229,22 +225,24 @@ void CatBrain::clampToScreen() {
 void CatBrain::setEditing(bool on) {
     setEditMode(on);
     dockEditMode = on;
-    menuStats.setDockEdit(on);
     if (on)
         wakeUp();
+}
+
+void CatBrain::startDockEditing() {
+    dockEditMode = true;
+    wakeUp();
 }
 
 void CatBrain::finishEditing() {
     if (editMode)
         setEditMode(false);
     dockEditMode = false;
-    menuStats.setDockEdit(false);
 }
 
 void CatBrain::setCarrier(bool on) {
     if (on) {
         carrierMode = true;
-        menuStats.setCarrier(true);
         carrierVariant = profile().carrierStyle();
         carrierY = 0;
     }

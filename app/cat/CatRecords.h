@@ -134,6 +134,25 @@ SavedCat readSavedCat(Defaults& defaults);
 // stored list is kept.
 void writeSavedCat(Defaults& defaults, const SavedCat& cat);
 
+// The tray menu's figures: the needs as whole numbers (halves away from
+// zero) and the model's switches, derived from the model (CatBrain::menuStats).
+struct MenuStats {
+    int hunger = 0;
+    int hygiene = 0;
+    int energy = 0;
+    int happiness = 0;
+    bool dockTracked = false;
+    bool dockHorizontal = true;
+    bool focus = false;
+    bool carrier = false;
+    bool editing = false;
+    bool dockEdit = false;
+    QString lastQuit;
+    bool autoScale = true;
+    ToyMode toy = ToyMode::none;
+    bool operator==(const MenuStats&) const = default;
+};
+
 // Lifetimes of the short-lived things around the cat.
 inline constexpr double pourLifetime = 2.7;
 inline constexpr double fishAfterLanding = 0.25;

@@ -38,12 +38,9 @@ constexpr double mouseEscapes = 20;
 // ---- pointer toys ------------------------------------------------------------
 
 void CatBrain::setToyMode(ToyMode mode) {
-    if (focusMode) {
-        menuStats.setToy(ToyMode::none);
+    if (focusMode)
         return;
-    }
     toy = mode;
-    menuStats.setToy(mode);
     if (mode == ToyMode::none) {
         setState(CatState::sitting, 1);
         return;

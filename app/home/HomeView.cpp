@@ -3,6 +3,7 @@
 #include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
 #include "app/profile/Profile.h"
+#include "app/cat/MenuStatsWatch.h"
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeCards.h"
 #include "app/home/MakerLogo.h"
@@ -244,11 +245,11 @@ private:
 HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), size_(homeWindowWidth, homeWindowHeight(visibleHeight)),
       state_(s_.profile, s_.scheduler, s_.defaults, this), language_(s_.profile.language()),
-      onboarded_(s_.profile.onboarded()) {
+      onboarded_(s_.profile.onboarded()), menuStats_(new MenuStatsWatch(s_.brain, this)) {
     setObjectName(QStringLiteral("home"));
     setFixedSize(size_);
     connect(&s_.profile, &Profile::changed, this, &HomeView::profileChanged);
-    connect(&s_.brain.menuStats, &MenuStats::changed, this, [this] { refreshFromModels(); });
+    connect(menuStats_, &MenuStatsWatch::changed, this, [this] { refreshFromModels(); });
     connect(&s_.extras, &Extras::changed, this, [this] {
         if (state_.tab() == HomeState::Tab::market)
             scheduleTabRebuild();
@@ -314,8 +315,8 @@ void HomeView::rebuild() {
     auto* hud = new PaintedWidget(
         HudCard{0, 0, 0, 3.2}.size().width(), [](qreal) { return HudCard{0, 0, 0, 3.2}.size().height(); },
         [this](QPainter& p, const QRectF& r) {
-            const MenuStats& st = s_.brain.menuStats;
-            HudCard{double(st.hunger()), double(st.energy()), s_.profile.bones(), 3.2}.paint(p, r.topLeft(),
+            const MenuStats st = s_.brain.menuStats();
+            HudCard{double(st.hunger), double(st.energy), s_.profile.bones(), 3.2}.paint(p, r.topLeft(),
                                                                                               s_.clock.now());
         });
     hud->setObjectName(QStringLiteral("hud"));
@@ -401,13 +402,13 @@ void HomeView::rebuild() {
     refresh_ = [this, hud, nameBar, dockCard, placeDockButton] {
         hud->update();
         nameBar->update();
-        const bool sideways = !s_.brain.menuStats.dockHorizontal();
+        const bool sideways = !s_.brain.menuStats().dockHorizontal;
         if (sideways != dockCard->isVisible()) {
             dockCard->setVisible(sideways);
             placeDockButton();
         }
     };
-    dockCard->setVisible(!s_.brain.menuStats.dockHorizontal());
+    dockCard->setVisible(!s_.brain.menuStats().dockHorizontal);
 
     buildTabArea();
     placeLayers();
@@ -484,8 +485,8 @@ QWidget* HomeView::buildHomeTab() {
             return h + 3 * 10;
         },
         [this](QPainter& p, const QRectF& r) {
-            const MenuStats& st = s_.brain.menuStats;
-            const int values[] = {st.hygiene(), st.happiness(), st.hunger(), st.energy()};
+            const MenuStats st = s_.brain.menuStats();
+            const int values[] = {st.hygiene, st.happiness, st.hunger, st.energy};
             qreal y = r.top();
             for (int i = 0; i < statusNeeds().size(); ++i) {
                 const StatRow row{statusNeeds()[i].label, double(values[i]), statusNeeds()[i].color};
@@ -495,7 +496,7 @@ QWidget* HomeView::buildHomeTab() {
         });
     needs->setObjectName(QStringLiteral("needs"));
     v->addWidget(buildCard(statusCardTitle(), needs));
-    connect(&s_.brain.menuStats, &MenuStats::changed, needs, qOverload<>(&QWidget::update));
+    connect(menuStats_, &MenuStatsWatch::changed, needs, qOverload<>(&QWidget::update));
 
     // Care: five buttons on the cat's own operations.
     auto* care = new QWidget;

@@ -17,7 +17,7 @@ class CatBrain;
 class Clock;
 class Defaults;
 class Extras;
-class MenuStats;
+class MenuStatsWatch;
 class PixelButtonWidget;
 class Profile;
 class Scheduler;
@@ -94,6 +94,7 @@ private:
     QPointer<QTimer> portraitTimer_;
     QList<PixelButtonWidget*> tabButtons_;
     std::function<void()> refresh_; // updates the widgets that show model values
+    MenuStatsWatch* menuStats_;     // tells when the cat's menu figures change
 };
 
 } // namespace zovaz

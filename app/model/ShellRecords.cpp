@@ -18,6 +18,4 @@ std::optional<ToyMode> toyModeFromText(const QString& text) {
     return std::nullopt;
 }
 
-MenuStats::MenuStats(QObject* parent) : QObject(parent) {}
-
 } // namespace zovaz

@@ -173,7 +173,7 @@ void DockScanner::readDock() {
     // 11. The cat's size.
     CatBrain::DockReading reading;
     reading.scale = brain_.scale;
-    if (brain_.menuStats.autoScale()) {
+    if (brain_.autoScale) {
         if (!apps.empty()) {
             double w = apps.front()->maxX - apps.front()->minX;
             for (const DockItem* a : apps)

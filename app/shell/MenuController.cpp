@@ -21,28 +21,28 @@ void call(const std::function<void()>& f) {
 MenuController::MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, ShellController& controller,
                                Hooks hooks, QObject* parent)
     : QObject(parent), brain_(brain), profile_(profile), partner_(partner), controller_(controller),
-      hooks_(std::move(hooks)) {
-    connect(&brain_.menuStats, &MenuStats::changed, this, &MenuController::changed);
+      hooks_(std::move(hooks)), figures_(brain) {
+    connect(&figures_, &MenuStatsWatch::changed, this, &MenuController::changed);
     connect(&profile_, &Profile::changed, this, &MenuController::changed);
     connect(&partner_, &PartnerService::changed, this, &MenuController::changed);
 }
 
 MenuState MenuController::state() const {
-    const MenuStats& st = brain_.menuStats;
+    const MenuStats st = brain_.menuStats();
     MenuState s;
-    s.hunger = st.hunger();
-    s.hygiene = st.hygiene();
-    s.energy = st.energy();
-    s.happiness = st.happiness();
-    s.dockTracked = st.dockTracked();
-    s.dockHorizontal = st.dockHorizontal();
-    s.focus = st.focus();
-    s.carrier = st.carrier();
-    s.editing = st.editing();
-    s.dockEdit = st.dockEdit();
-    s.autoScale = st.autoScale();
-    s.wand = st.toy() == ToyMode::wand;
-    s.laser = st.toy() == ToyMode::laser;
+    s.hunger = st.hunger;
+    s.hygiene = st.hygiene;
+    s.energy = st.energy;
+    s.happiness = st.happiness;
+    s.dockTracked = st.dockTracked;
+    s.dockHorizontal = st.dockHorizontal;
+    s.focus = st.focus;
+    s.carrier = st.carrier;
+    s.editing = st.editing;
+    s.dockEdit = st.dockEdit;
+    s.autoScale = st.autoScale;
+    s.wand = st.toy == ToyMode::wand;
+    s.laser = st.toy == ToyMode::laser;
     s.name = profile_.name();
     s.bones = profile_.bones();
     s.ownsBed = profile_.owns(QStringLiteral("furn.bed"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/MenuStatsWatch.h"
 #include "app/shell/MenuModel.h"
 
 #include <QObject>
@@ -53,6 +54,7 @@ private:
     PartnerService& partner_;
     ShellController& controller_;
     Hooks hooks_;
+    MenuStatsWatch figures_;
 };
 
 } // namespace zovaz

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         .widgetHost = &widgetHost,
         .stateFiles = StateFileLocations::standard(),
         .soundCue = [](CatState state) { SoundCenter::shared().playForState(state); },
-        .pasteboardChangeCount = {},
+        .clipboardChangeCount = {},
     });
     CatBrainShellCat cat(brain);
     // What could not be read or saved is said by the cat, once each.

@@ -1,17 +1,7 @@
-#include "app/profile/Extras.h"
-#include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
-#include "app/partner/PartnerService.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Defaults.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scheduler.h"
-#include "platform/core/MemoryLoginItem.h"
-#include "platform/sim/RecordingWidgetHost.h"
+#include "tests/support/SimCatWorld.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,35 +11,14 @@ namespace {
 
 // A cat with `load` effects, furniture pieces and Dock icons around it, and a
 // view-like observer on its change signal.
-struct World {
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    Random random{1};
-    Defaults defaults;
-    MemoryLoginItem login;
-    Profile profile{defaults, clock, login};
-    Extras extras{defaults};
-    PartnerService partner;
-    RecordingWidgetHost widget;
-    QTemporaryDir dir;
+struct World : SimCatWorld<> {
     std::unique_ptr<CatBrain> cat;
     long notifications = 0;
 
-    explicit World(int load, int shakes) {
+    explicit World(int load, int shakes) : SimCatWorld<>(1) {
         QDir().mkpath(dir.filePath(QStringLiteral("widget")));
-        cat = std::make_unique<CatBrain>(CatServices{
-            .clock = clock,
-            .scheduler = scheduler,
-            .random = random,
-            .defaults = &defaults,
-            .profile = &profile,
-            .extras = &extras,
-            .partner = &partner,
-            .widgetHost = &widget,
-            .stateFiles = {dir.filePath(QStringLiteral("state/state.json")), dir.filePath(QStringLiteral("widget"))},
-            .soundCue = {},
-            .pasteboardChangeCount = {},
-        });
+        recordsCues = false;
+        cat = make();
         QObject::connect(cat.get(), &CatBrain::changed, [this] { ++notifications; });
         const double t = clock.now();
         std::vector<Effect> effects;

@@ -234,15 +234,13 @@ TEST_F(OverlayTest, DoneOnTheBannerEndsTheEditModes) {
     };
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
         cat.editMode = c.edit;
-        cat.menuStats.setEditing(c.edit);
         cat.dockEditMode = c.dock;
-        cat.menuStats.setDockEdit(c.dock);
         const QRectF button = EditBanner{editBannerText(c.edit, c.dock)}.buttonRect();
         drag(at(button.center().x(), button.center().y()), 0, 0, 0);
         EXPECT_FALSE(cat.editMode);
         EXPECT_FALSE(cat.dockEditMode);
-        EXPECT_FALSE(cat.menuStats.editing());
-        EXPECT_FALSE(cat.menuStats.dockEdit());
+        EXPECT_FALSE(cat.menuStats().editing);
+        EXPECT_FALSE(cat.menuStats().dockEdit);
     }
 }
 

@@ -54,8 +54,7 @@ TEST(CatBrainCreation, StartsWithItsInitialValuesSittingForTwoSeconds) {
     EXPECT_EQ(cat->sleepUntil, Clock::distantFuture);
     EXPECT_FALSE(cat->timer.has_value());
     EXPECT_EQ(f.scheduler.pendingTimers(), 0u);
-    // Until the first tick the menu shows its own values.
-    EXPECT_EQ(cat->menuStats.hunger(), 0);
+    EXPECT_EQ(cat->menuStats().hunger, 80);
 }
 
 TEST(CatBrainCreation, AutoScaleIsOnUnlessStoredAsFalse) {
@@ -73,7 +72,7 @@ TEST(CatBrainCreation, AutoScaleIsOnUnlessStoredAsFalse) {
     for (const auto& c : cases) {
         CatFixture f;
         c.store(f.defaults);
-        EXPECT_EQ(f.make()->menuStats.autoScale(), c.expected) << c.name;
+        EXPECT_EQ(f.make()->menuStats().autoScale, c.expected) << c.name;
     }
 }
 
@@ -189,8 +188,8 @@ TEST(CatBrainTick, OneHourOfTicksFromFiftyGivesTheHourlyFigures) {
     EXPECT_NEAR(cat->hygiene, 42, 1e-4);
     EXPECT_NEAR(cat->energy, 43, 1e-4);
     EXPECT_NEAR(cat->happiness, 45, 1e-4);
-    EXPECT_EQ(cat->menuStats.hunger(), 38);
-    EXPECT_EQ(cat->menuStats.happiness(), 45);
+    EXPECT_EQ(cat->menuStats().hunger, 38);
+    EXPECT_EQ(cat->menuStats().happiness, 45);
     // The 10 s save ran on the way.
     EXPECT_NEAR(f.defaults.real(QStringLiteral("hunger")), 38, 0.01);
 }
@@ -265,37 +264,28 @@ TEST(CatBrainTick, ClockSetBackByADayKeepsNeedsSavedAndWrittenWithinBounds) {
     }
 }
 
-// ---- the mirror ----------------------------------------------------------------
+// ---- the menu's figures ----------------------------------------------------------
 
-TEST(CatBrainMirror, AssignsOnlyWhenTheWholeNumberChanges) {
+TEST(CatBrainMenuFigures, NeedsShowAsWholeNumbersHalvesAwayFromZero) {
     CatFixture f;
     auto cat = f.make();
-    int assignments = 0;
-    QObject::connect(&cat->menuStats, &MenuStats::changed, [&] { ++assignments; });
-
     const struct {
         double hunger;
         int shown;
-        int assignmentsSoFar;
-    } steps[] = {
-        {79.5, 80, 4},  // first sync: all four numbers leave their 0
-        {79.9, 80, 4},
-        {79.5, 80, 4},
-        {79.49, 79, 5},
-        {78.51, 79, 5},
-        {78.5, 79, 5},
-        {78.49, 78, 6},
-        {0.4, 0, 7},
-    };
+    } steps[] = {{79.5, 80}, {79.9, 80}, {79.49, 79}, {78.51, 79}, {78.5, 79}, {78.49, 78}, {0.4, 0}};
     for (const auto& s : steps) {
         cat->hunger = s.hunger;
-        cat->syncMenuStats();
-        EXPECT_EQ(cat->menuStats.hunger(), s.shown) << s.hunger;
-        EXPECT_EQ(assignments, s.assignmentsSoFar) << s.hunger;
+        EXPECT_EQ(cat->menuStats().hunger, s.shown) << s.hunger;
     }
-    EXPECT_EQ(cat->menuStats.hygiene(), 90);
-    EXPECT_EQ(cat->menuStats.energy(), 90);
-    EXPECT_EQ(cat->menuStats.happiness(), 70);
+    EXPECT_EQ(cat->menuStats().hygiene, 90);
+    EXPECT_EQ(cat->menuStats().energy, 90);
+    EXPECT_EQ(cat->menuStats().happiness, 70);
+    // The switches are the model's own.
+    cat->setToyMode(ToyMode::laser);
+    cat->setEditMode(true);
+    EXPECT_EQ(cat->menuStats().toy, ToyMode::laser);
+    EXPECT_TRUE(cat->menuStats().editing);
+    EXPECT_EQ(cat->menuStats().lastQuit, QStringLiteral("henüz yok"));
 }
 
 // ---- expiries ------------------------------------------------------------------

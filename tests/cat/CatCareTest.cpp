@@ -159,10 +159,10 @@ TEST(CatCare, EditFocusAndTheCarrier) {
     cat->setFocusMode(true);
     cat->setEditMode(true);
     EXPECT_FALSE(cat->editMode);
-    EXPECT_FALSE(cat->menuStats.editing());
+    EXPECT_FALSE(cat->menuStats().editing);
     cat->setFocusMode(false);
     cat->setEditMode(true);
-    EXPECT_TRUE(cat->menuStats.editing());
+    EXPECT_TRUE(cat->menuStats().editing);
 
     // Focus ends editing, takes the toy and the ball away.
     cat->setToyMode(ToyMode::wand);
@@ -175,16 +175,14 @@ TEST(CatCare, EditFocusAndTheCarrier) {
     int layouts = 0;
     cat->layoutChanged = [&] { ++layouts; };
     cat->setFocusMode(false);
-    cat->carrierMode = true;
-    cat->menuStats.setCarrier(true);
-    cat->setFocusMode(true);
+    cat->setCarrier(true);
     EXPECT_FALSE(cat->focusEndsAt->has_value());
     cat->moveCarrier(5000, 5000);
     EXPECT_EQ(cat->x, 1420);
     EXPECT_EQ(cat->carrierY, 245);
     cat->setFocusMode(false);
     EXPECT_FALSE(cat->carrierMode);
-    EXPECT_FALSE(cat->menuStats.carrier());
+    EXPECT_FALSE(cat->menuStats().carrier);
     EXPECT_EQ(cat->carrierY, 0);
     EXPECT_EQ(layouts, 2);
 }

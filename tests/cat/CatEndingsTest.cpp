@@ -236,7 +236,7 @@ TEST(CatEndings, PeriodicChecksEndFocusOutsideTheCarrierAndPutOffTheWeather) {
     cat->nextWeatherAt = Clock::distantFuture;
     cat->periodicChecks(now);
     EXPECT_FALSE(cat->focusMode);
-    EXPECT_FALSE(cat->menuStats.focus());
+    EXPECT_FALSE(cat->menuStats().focus);
     EXPECT_FALSE(cat->focusEndsAt->has_value());
 
     // A busy cat tries again half a minute later; a free one schedules a visit.

@@ -75,7 +75,7 @@ TEST(CatToys, ThrowingAndTheTrail) {
     EXPECT_FALSE(cat->ball->has_value());
     EXPECT_EQ(cat->yarnEnd, f.clock.now());
     EXPECT_EQ(cat->state, CatState::watchingToy);
-    EXPECT_EQ(cat->menuStats.toy(), ToyMode::wand);
+    EXPECT_EQ(cat->menuStats().toy, ToyMode::wand);
     cat->throwBall(false); // no ball while a toy is on
     EXPECT_FALSE(cat->ball->has_value());
     runFor(f, *cat, 6.6);
@@ -89,7 +89,7 @@ TEST(CatToys, ThrowingAndTheTrail) {
     cat->setFocusMode(true);
     cat->setToyMode(ToyMode::laser);
     EXPECT_EQ(cat->toy, ToyMode::none);
-    EXPECT_EQ(cat->menuStats.toy(), ToyMode::none);
+    EXPECT_EQ(cat->menuStats().toy, ToyMode::none);
 }
 
 TEST(CatToys, ThePointerToyPoint) {

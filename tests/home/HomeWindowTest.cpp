@@ -130,7 +130,7 @@ TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
     Window w;
     QWidget* card = w.child(QStringLiteral("dockcard"));
     EXPECT_FALSE(card->isVisible());
-    w.brain->menuStats.setDockHorizontal(false);
+    w.brain->setDockHorizontal(false);
     w.settle();
     ASSERT_TRUE(card->isVisible());
     const int plain = card->height();
@@ -144,7 +144,7 @@ TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
     w.settle();
     EXPECT_EQ(card->height(), plain);
     EXPECT_EQ(w.dockMoveCalls, 2);
-    w.brain->menuStats.setDockHorizontal(true);
+    w.brain->setDockHorizontal(true);
     w.settle();
     EXPECT_FALSE(card->isVisible());
 }

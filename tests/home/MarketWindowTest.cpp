@@ -183,7 +183,7 @@ TEST(MarketWindow, DockDecorationsAndTheBunny) {
     EXPECT_EQ(m.profile.dockDecor(), QStringList{a.id});
     m.click(QStringLiteral("market.dockedit"));
     EXPECT_TRUE(m.brain->dockEditMode);
-    EXPECT_TRUE(m.brain->menuStats.dockEdit());
+    EXPECT_TRUE(m.brain->menuStats().dockEdit);
 
     m.click(QStringLiteral("market.sub.2"));
     m.click(QStringLiteral("market.state.bunny.7"));

@@ -157,11 +157,26 @@ TEST(MenuController, ChangesOfTheModelsAreAnnounced) {
     MenuShell s;
     int changes = 0;
     QObject::connect(&s.menu, &MenuController::changed, [&] { ++changes; });
-    s.brain->menuStats.setHunger(55);
+    s.brain->hunger = 55;
     s.profile.setShowHouse(!s.profile.showHouse());
     s.partner.setStatus(PartnerService::Status::linked);
     EXPECT_EQ(changes, 3);
     EXPECT_TRUE(s.menu.state().partnerLinked);
+}
+
+TEST(MenuController, AnnouncesOnlyChangesOfItsFigures) {
+    MenuShell s;
+    int changes = 0;
+    QObject::connect(&s.menu, &MenuController::changed, [&] { ++changes; });
+    s.brain->hunger = 79.6; // still 80 in the menu
+    s.brain->x = 500;       // not in the menu
+    EXPECT_EQ(changes, 0);
+    s.brain->hunger = 79.4;
+    s.brain->setToyMode(ToyMode::wand);
+    s.brain->setLastQuit(QStringLiteral("Files (tarama)"));
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(s.menu.state().wand);
+    EXPECT_EQ(s.menu.state().hunger, 79);
 }
 
 TEST(MenuController, GuideOpensHomeThenAsksForTheGuide) {

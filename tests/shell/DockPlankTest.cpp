@@ -275,7 +275,7 @@ struct PlankWorld {
 TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
     PlankWorld w(*dock);
     w.scanner.rescanDock();
-    ASSERT_TRUE(w.cat->menuStats.dockTracked());
+    ASSERT_TRUE(w.cat->menuStats().dockTracked);
     const std::vector<DockItem> items = w.scanner.dockCache();
     ASSERT_EQ(items.size(), 4u);
     const double s = 48.0 / 58.0; // Plank's 48-point icons
@@ -314,27 +314,27 @@ TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
     ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     w.scanner.rescanDock();
     EXPECT_TRUE(w.cat->dockIcons.empty());
-    EXPECT_FALSE(w.cat->menuStats.dockHorizontal());
-    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+    EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
+    EXPECT_FALSE(w.cat->menuStats().dockTracked);
 
     std::optional<bool> moved;
     w.scanner.moveDockToBottom([&](bool ok) { moved = ok; });
     ASSERT_TRUE(PlankSession::waitFor([&] { return moved.has_value(); }, 10000));
     EXPECT_TRUE(*moved);
-    EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
+    EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     // Plank may still be starting at the two-second check; the 3 s rescans catch up.
     ASSERT_TRUE(PlankSession::waitFor([&] {
         settle();
         w.scanner.rescanDock();
         return w.cat->dockIcons.size() == 3;
     }, 30000));
-    EXPECT_TRUE(w.cat->menuStats.dockTracked());
+    EXPECT_TRUE(w.cat->menuStats().dockTracked);
 }
 
 TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     PlankWorld w(*dock);
     w.scanner.rescanDock();
-    ASSERT_TRUE(w.cat->menuStats.dockTracked());
+    ASSERT_TRUE(w.cat->menuStats().dockTracked);
     AppTracker tracker(*x11, *w.cat, w.scanner, w.f.clock, &w.f.profile);
     tracker.snapshotRunningApps();
     tracker.observeApplications();
@@ -353,7 +353,7 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     ASSERT_TRUE(PlankSession::waitFor([&] { return w.f.profile.counter(QStringLiteral("quits")) > 0; }, 10000));
     tracker.snapshotRunningApps(); // the scan finds it gone too
     EXPECT_EQ(w.f.profile.counter(QStringLiteral("quits")), 1);
-    EXPECT_EQ(w.cat->menuStats.lastQuit(), QStringLiteral("Gamma (bildirim)"));
+    EXPECT_EQ(w.cat->menuStats().lastQuit, QStringLiteral("Gamma (bildirim)"));
     ASSERT_EQ(w.cat->fishes->size(), 1u);
     const double s = std::max<double>(w.cat->scale, 0.1);
     EXPECT_DOUBLE_EQ(w.cat->fishes->back().fromX, hover(appUri(QStringLiteral("zovaz-gamma"))).x() / s);
@@ -363,7 +363,7 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
 TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     PlankWorld w(*dock);
     w.scanner.rescanDock();
-    ASSERT_TRUE(w.cat->menuStats.dockTracked());
+    ASSERT_TRUE(w.cat->menuStats().dockTracked);
     const double onDockMax = w.cat->maxX;
     const double s = std::max<double>(w.cat->scale, 0.1);
     const double screenWidth = QGuiApplication::primaryScreen()->geometry().width();
@@ -373,7 +373,7 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
     ASSERT_TRUE(PlankSession::waitFor([&] { return w.scanner.dockCache().empty(); }, 5000)) << "the Dock is gone";
-    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+    EXPECT_FALSE(w.cat->menuStats().dockTracked);
     EXPECT_TRUE(w.cat->dockIcons.empty());
     EXPECT_FALSE(w.cat->trashX.has_value());
     // The walking range is the whole bottom of the screen, and the cat says why, once.
@@ -392,7 +392,7 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     ASSERT_TRUE(PlankSession::waitFor([&] {
         settle();
         w.scanner.rescanDock();
-        return w.cat->menuStats.dockTracked();
+        return w.cat->menuStats().dockTracked;
     }, 30000));
     EXPECT_EQ(w.cat->dockIcons.size(), 3u);
     EXPECT_DOUBLE_EQ(w.cat->maxX, onDockMax);

@@ -74,8 +74,8 @@ TEST(DockScan, WalkingRangeTrashAndIconsFollowTheDock) {
     w.dock.setItems({item(QStringLiteral("Files"), 300, 58), item(QStringLiteral("Mail"), 358, 58, kApp, {}, false),
                      item(QStringLiteral("Notes"), 416, 58), item(QStringLiteral("Trash"), 1442, 58, kTrash)});
     w.scanner.rescanDock();
-    EXPECT_TRUE(w.cat->menuStats.dockTracked());
-    EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
+    EXPECT_TRUE(w.cat->menuStats().dockTracked);
+    EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     EXPECT_DOUBLE_EQ(w.cat->scale, 1.0); // 58-point icons
     EXPECT_DOUBLE_EQ(w.cat->minX, 350);
     EXPECT_DOUBLE_EQ(w.cat->maxX, 1450);
@@ -120,7 +120,7 @@ TEST(DockScan, ScaleFollowsTheSmallestApplicationIcon) {
         SCOPED_TRACE(testing::Message() << c.width << (c.autoScale ? " auto" : " fixed") << " from " << c.before);
         DockWorld w;
         w.cat->scale = c.before;
-        w.cat->menuStats.setAutoScale(c.autoScale);
+        w.cat->autoScale = c.autoScale;
         // The trash is wider and does not count; the Dock spans well over 200 points.
         w.dock.setItems({item(QStringLiteral("A"), 100, c.width), item(QStringLiteral("B"), 100 + c.width, c.width + 30),
                          item(QStringLiteral("Trash"), 700, 300, kTrash)});
@@ -151,11 +151,11 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
         w.dock.setAnswersWhole(c.whole);
         w.icons(300, 58);
         w.scanner.rescanDock();
-        ASSERT_TRUE(w.cat->menuStats.dockTracked());
+        ASSERT_TRUE(w.cat->menuStats().dockTracked);
         const double minX = w.cat->minX, maxX = w.cat->maxX;
         w.dock.setItems({item(QStringLiteral("First"), c.first, 58), item(QStringLiteral("Last"), c.last - 58, 58)});
         w.scanner.rescanDock();
-        EXPECT_EQ(w.cat->menuStats.dockTracked(), c.valid);
+        EXPECT_EQ(w.cat->menuStats().dockTracked, c.valid);
         if (!c.valid) {
             EXPECT_DOUBLE_EQ(w.cat->minX, minX);
             EXPECT_DOUBLE_EQ(w.cat->maxX, maxX);
@@ -191,8 +191,8 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     w.dock.setOrientationValue(QStringLiteral("left"));
     w.scanner.rescanDock();
     EXPECT_TRUE(w.cat->dockIcons.empty());
-    EXPECT_FALSE(w.cat->menuStats.dockHorizontal());
-    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+    EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
+    EXPECT_FALSE(w.cat->menuStats().dockTracked);
     EXPECT_EQ(w.unmapped, 1);
     w.scanner.rescanDock(); // already out: not again
     EXPECT_EQ(w.unmapped, 1);
@@ -200,8 +200,8 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     w.dock.setOrientationValue(std::nullopt); // never set: the bottom
     w.scanner.rescanDock();
     EXPECT_EQ(w.mappedRaised, 1);
-    EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
-    EXPECT_TRUE(w.cat->menuStats.dockTracked());
+    EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
+    EXPECT_TRUE(w.cat->menuStats().dockTracked);
     EXPECT_EQ(w.cat->dockIcons.size(), 5u);
 
     // Hidden by the user: the Dock's return does not show the cat.
@@ -216,14 +216,14 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     w.icons(300, 58);
     w.dock.setTrusted(false);
     w.scanner.rescanDock();
-    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+    EXPECT_FALSE(w.cat->menuStats().dockTracked);
     EXPECT_EQ(w.dock.reads(), 0);
 
     w.dock.setTrusted(true);
     w.pointer = QPointF(700, 70 + 50); // over the Dock, nothing read yet: read it
     w.scanner.rescanDock();
     EXPECT_EQ(w.dock.reads(), 1);
-    EXPECT_TRUE(w.cat->menuStats.dockTracked());
+    EXPECT_TRUE(w.cat->menuStats().dockTracked);
 
     w.icons(100, 70); // the Dock changes while the pointer is on it: the last reading stays
     w.scanner.rescanDock();
@@ -237,7 +237,7 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     w.screen.reset();
     w.dock.setOrientationValue(QStringLiteral("left"));
     w.scanner.rescanDock(); // no screen: nothing at all
-    EXPECT_TRUE(w.cat->menuStats.dockHorizontal());
+    EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     EXPECT_EQ(w.dock.reads(), 2);
 
     w.screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
@@ -245,7 +245,7 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     w.dock.setRunning(false); // no Dock process: nothing to read
     w.pointer.reset();
     w.scanner.rescanDock();
-    EXPECT_FALSE(w.cat->menuStats.dockTracked());
+    EXPECT_FALSE(w.cat->menuStats().dockTracked);
 }
 
 TEST(DockBadges, WhatCountsAsANewBadge) {
@@ -336,7 +336,7 @@ TEST(DockMove, MovesTheDockToTheBottomAndChecksTwoSecondsLater) {
     w.f.scheduler.advance(0.2);
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(w.dock.reads(), 1); // rescanned
-    EXPECT_TRUE(w.cat->menuStats.dockTracked());
+    EXPECT_TRUE(w.cat->menuStats().dockTracked);
     EXPECT_EQ(w.dock.settingsOpened(), 0);
 
     // A setting that cannot be written: the Dock's settings open for the user.
@@ -346,7 +346,7 @@ TEST(DockMove, MovesTheDockToTheBottomAndChecksTwoSecondsLater) {
     w.f.scheduler.advance(2.0);
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
     EXPECT_EQ(w.dock.settingsOpened(), 1);
-    EXPECT_FALSE(w.cat->menuStats.dockHorizontal());
+    EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
 
     // The scanner gone before the check: nothing runs.
     auto gone = std::make_unique<DockScanner>(w.dock, *w.cat, w.f.scheduler, w.host());
@@ -396,7 +396,7 @@ TEST(AppQuits, AQuitSeenTwiceCountsOnce) {
             w.tracker.appTerminated(AppWorld::app(41, QStringLiteral("Files"), QStringLiteral("files.desktop")));
         EXPECT_EQ(w.quits(), 1);
         EXPECT_TRUE(w.tracker.runningSnapshot().empty());
-        EXPECT_EQ(w.cat->menuStats.lastQuit(),
+        EXPECT_EQ(w.cat->menuStats().lastQuit,
                   notificationFirst ? QStringLiteral("Files (bildirim)") : QStringLiteral("Files (tarama)"));
         ASSERT_EQ(w.cat->fishes->size(), 1u);
         EXPECT_DOUBLE_EQ(w.cat->fishes->back().fromX, 329); // from Files' icon
@@ -413,7 +413,7 @@ TEST(AppQuits, ARecycledProcessIdWithinFiveSecondsIsIgnored) {
     w.f.clock.advance(0.2);
     w.tracker.handleAppQuit(7, QStringLiteral("Other"), {}, QStringLiteral("other.desktop"), QStringLiteral("tarama"));
     EXPECT_EQ(w.quits(), 2);
-    EXPECT_EQ(w.cat->menuStats.lastQuit(), QStringLiteral("Other (tarama, ikon bulunamadı)"));
+    EXPECT_EQ(w.cat->menuStats().lastQuit, QStringLiteral("Other (tarama, ikon bulunamadı)"));
 }
 
 TEST(AppQuits, PortionIconAndTheAppsOwnQuit) {
@@ -437,7 +437,7 @@ TEST(AppQuits, PortionIconAndTheAppsOwnQuit) {
         const std::optional<QString> id = *c.id ? std::optional(QString::fromUtf8(c.id)) : std::nullopt;
         w.tracker.handleAppQuit(100, QString::fromUtf8(c.name), QString::fromUtf8(c.path), id, QStringLiteral("bildirim"));
         EXPECT_EQ(w.quits(), 1);
-        EXPECT_EQ(w.cat->menuStats.lastQuit(), QString::fromUtf8(c.lastQuit));
+        EXPECT_EQ(w.cat->menuStats().lastQuit, QString::fromUtf8(c.lastQuit));
         ASSERT_EQ(w.cat->fishes->size(), 1u);
         EXPECT_DOUBLE_EQ(w.cat->fishes->back().portion, c.portion);
         if (!std::isnan(c.fromX)) {
@@ -449,7 +449,7 @@ TEST(AppQuits, PortionIconAndTheAppsOwnQuit) {
     w.tracker.handleAppQuit(5, QStringLiteral("Zovaz"), {}, AppTracker::ownDesktopId(), QStringLiteral("bildirim"));
     EXPECT_EQ(w.quits(), 0);
     EXPECT_TRUE(w.cat->fishes->empty());
-    EXPECT_EQ(w.cat->menuStats.lastQuit(), QStringLiteral("henüz yok"));
+    EXPECT_EQ(w.cat->menuStats().lastQuit, QStringLiteral("henüz yok"));
 }
 
 TEST(AppQuits, WhichTerminationsCount) {
@@ -469,7 +469,7 @@ TEST(AppQuits, WhichTerminationsCount) {
     w.apps.launch(AppWorld::app(11, QStringLiteral("Code"), QStringLiteral("code.desktop")));
     w.tracker.appTerminated(RunningApp{11, {}, {}, std::nullopt, false});
     EXPECT_EQ(w.quits(), 2);
-    EXPECT_EQ(w.cat->menuStats.lastQuit(), QStringLiteral("Code (bildirim)"));
+    EXPECT_EQ(w.cat->menuStats().lastQuit, QStringLiteral("Code (bildirim)"));
     EXPECT_DOUBLE_EQ(w.cat->fishes->back().portion, 40);
 }
 

@@ -26,7 +26,7 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
         .widgetHost = nullptr,
         .stateFiles = {},
         .soundCue = {},
-        .pasteboardChangeCount = {},
+        .clipboardChangeCount = {},
     });
     view = std::make_unique<HomeView>(HomeView::Services{.profile = profile,
                                                          .extras = extras,

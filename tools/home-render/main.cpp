@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
     const QStringList n = p.value(needs).split(QLatin1Char(','));
     if (n.size() != 4)
         return fail("--needs takes four numbers");
-    MenuStats& st = stage.brain->menuStats;
-    st.setHunger(n[0].toInt());
-    st.setHygiene(n[1].toInt());
-    st.setEnergy(n[2].toInt());
-    st.setHappiness(n[3].toInt());
+    CatBrain& cat = *stage.brain;
+    cat.hunger = n[0].toInt();
+    cat.hygiene = n[1].toInt();
+    cat.energy = n[2].toInt();
+    cat.happiness = n[3].toInt();
     const qint64 b = p.value(bones).toLongLong(&ok);
     if (!ok || b < 0)
         return fail("--bones must be a whole number");
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     state.setTab(tabs.value(p.value(tab)));
 
     if (p.isSet(dockSide)) {
-        st.setDockHorizontal(false);
+        cat.setDockHorizontal(false);
         if (p.isSet(dockFailed)) {
             stage.dockMoves = {false};
             stage.view->findChild<QAbstractButton*>(QStringLiteral("dock.move"))->click();

@@ -31,7 +31,7 @@ OverlayStage::OverlayStage(quint64 seed) : random(seed) {
         .widgetHost = nullptr,
         .stateFiles = {},
         .soundCue = {},
-        .pasteboardChangeCount = {},
+        .clipboardChangeCount = {},
     });
     cat->art = catArtFromSkins();
     cat->introPending = false; // no entry jump: the cat is on the Dock from the start

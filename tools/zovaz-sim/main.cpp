@@ -26,18 +26,7 @@
 // walking range (the cat may stand up to 120 beyond an end to use a cat tree
 // there; the ball rolls up to 20 beyond). A broken rule is printed and the
 // run exits with status 1.
-#include "app/profile/Extras.h"
-#include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
-#include "app/life/UsageStats.h"
-#include "app/partner/PartnerService.h"
-#include "app/room/HouseState.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Defaults.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scheduler.h"
-#include "platform/core/MemoryLoginItem.h"
-#include "platform/sim/RecordingWidgetHost.h"
+#include "tests/support/SimCatWorld.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -346,36 +335,18 @@ int main(int argc, char** argv) {
     if (!parse(app, o))
         return 2;
 
-    ManualClock clock(start);
-    ManualScheduler scheduler(clock);
-    Random random(o.seed);
+    SimCatWorld<> world(o.seed);
+    ManualClock& clock = world.clock;
+    ManualScheduler& scheduler = world.scheduler;
     Random userRandom(o.seed ^ 0x5ca1ab1eULL); // the user's own chance, apart from the cat's
-    Defaults defaults; // in memory: nothing of the user's is read or written
-    Defaults::setShared(&defaults);
-    MemoryLoginItem login;
-    Profile profile(defaults, clock, login);
-    Extras extras(defaults);
-    extras.setRelaxed(o.relaxed);
-    PartnerService partner;
-    HouseState house;
-    RecordingWidgetHost widget;
-    UsageStats usage;
+    Defaults::setShared(&world.defaults);
+    world.extras.setRelaxed(o.relaxed);
+    world.writesStateFiles = false;
+    world.recordsCues = false;
+    Profile& profile = world.profile;
 
-    CatBrain cat(CatServices{
-        .clock = clock,
-        .scheduler = scheduler,
-        .random = random,
-        .defaults = &defaults,
-        .profile = &profile,
-        .extras = &extras,
-        .partner = &partner,
-        .house = &house,
-        .widgetHost = &widget,
-        .stateFiles = {},
-        .soundCue = {},
-        .pasteboardChangeCount = {},
-    });
-    cat.usageStats = &usage;
+    CatBrain cat(world.services());
+    cat.usageStats = &world.usage;
     cat.introPending = false;
     // The user owns every piece of furniture, so the furniture actions place one.
     for (const char* piece : {"furn.bed", "furn.post", "furn.tree"})
@@ -479,7 +450,7 @@ int main(int argc, char** argv) {
     scheduler.advance(o.hours * 3600);
     if (std::fmod(o.hours * 3600, o.every) != 0)
         printNeeds();
-    std::printf("# widget reloads=%d\n", widget.reloads);
+    std::printf("# widget reloads=%d\n", world.widget.reloads);
     if (!plan.empty() || actions || unknown)
         std::printf("# actions=%d unknown=%d\n", actions, unknown);
     std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);
