@@ -109,8 +109,9 @@ TEST_F(SafeFile, ALinkIsFollowedOnlyToARegularFile) {
     };
     for (const Case& c : cases) {
         const QString path = at(QString::fromLatin1(c.name));
-        if (!c.planted.isEmpty())
+        if (!c.planted.isEmpty()) {
             ASSERT_TRUE(QFile::link(c.planted, path));
+        }
         QString error;
         EXPECT_FALSE(writeFileAtomically(path, "{}", &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
