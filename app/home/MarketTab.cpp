@@ -405,7 +405,7 @@ private:
             }, clock, false);
         case StyleField::tub:
             return new PictureBox(QSize(100, 72), true, [index](QPainter& p, const QRectF& r, double now) {
-                const SpriteView view{SpriteAnim{QStringLiteral("cat_bath"), index, 7, 6, 64, 64, 64 * index}, 80};
+                const SpriteView view{SpriteAnim{QStringLiteral("cat_bath"), index, 7, 6, 64, 64, 64 * index}, 80, {}, {}, 0};
                 const QSizeF box = view.boxSize();
                 view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
             }, clock, true);

@@ -227,9 +227,11 @@ TEST(MarketRules, SkinGroupsAndOrders) {
     EXPECT_EQ(ids(sortSkins(skinGroup(all, SkinGroup::adult), 1)), QStringLiteral("b,a"));
     EXPECT_EQ(ids(sortSkins(skinGroup(all, SkinGroup::adult), 0)), QStringLiteral("a,b"));
     // A seasonal skin with its own eating move is seasonal only.
-    for (const CatSkin& s : allSkins())
-        if (s.season && specialAnims().contains(s.id))
+    for (const CatSkin& s : allSkins()) {
+        if (s.season && specialAnims().contains(s.id)) {
             EXPECT_FALSE(skinGroup({s}, SkinGroup::legendary).size());
+        }
+    }
 }
 
 TEST(MarketRules, PreviewAnimationsEndWithTheSpecialMoves) {

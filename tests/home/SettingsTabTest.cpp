@@ -84,8 +84,9 @@ TEST(SettingsTab, EverySwitchStoresItsKeyAndActs) {
             s.flip(name);
             EXPECT_EQ(s.toggle(name)->isOn(), expected);
             EXPECT_EQ(c.effect(s), expected);
-            if (c.key)
+            if (c.key) {
                 EXPECT_EQ(s.defaults.boolValue(QString::fromLatin1(c.key), !expected), expected);
+            }
         }
     }
 }
