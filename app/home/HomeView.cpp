@@ -8,6 +8,7 @@
 #include "app/home/HomeCards.h"
 #include "app/home/MakerLogo.h"
 #include "app/home/MarketTab.h"
+#include "app/home/SettingsTab.h"
 #include "app/home/UsageCard.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
@@ -435,7 +436,17 @@ void HomeView::buildTabArea() {
     switch (state_.tab()) {
     case HomeState::Tab::home: v->addWidget(buildHomeTab()); break;
     case HomeState::Tab::settings: {
-        // The settings sections come with their own part of the window.
+        v->addWidget(buildSettingsTab(SettingsTabContext{
+            .profile = s_.profile,
+            .extras = s_.extras,
+            .brain = s_.brain,
+            .state = state_,
+            .toggleCatVisible = s_.toggleCatVisible,
+            .setCalendarEnabled = s_.setCalendarEnabled,
+            .card = [this](const QString& title, QWidget* body) { return buildCard(title, body); },
+            .shortVersion = s_.shortVersion,
+            .buildVersion = s_.buildVersion,
+        }));
         auto* footer = new PaintedWidget(
             columnWidth, [](qreal) { return AboutFooter{}.height(); },
             [](QPainter& p, const QRectF& r) { AboutFooter{}.paint(p, r); });

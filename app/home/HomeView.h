@@ -42,6 +42,14 @@ public:
         std::function<void(std::function<void(bool)>)> moveDockToBottom;
         // Opens the cat's room. Empty while there is no room to open.
         std::function<void()> openRoomWindow;
+        // Hides or shows the cat's panels. Empty: no panels to hide.
+        std::function<void()> toggleCatVisible = {};
+        // Switches the calendar reactions; false and why when the calendar cannot
+        // be read. Empty: no calendar to read.
+        std::function<bool(bool on, QString* error)> setCalendarEnabled = {};
+        // The version line's parts.
+        QString shortVersion = {};
+        QString buildVersion = {};
     };
 
     // `visibleHeight`: the main screen's visible height, none without a screen.

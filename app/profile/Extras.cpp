@@ -2,6 +2,8 @@
 
 #include "platform/core/Defaults.h"
 
+#include <algorithm>
+
 namespace zovaz {
 
 namespace {
@@ -64,7 +66,14 @@ void Extras::setScenesOn(bool v) { setFlag(scenesOn_, v, "x.scenes"); }
 void Extras::setCuckooOn(bool v) { setFlag(cuckooOn_, v, "x.cuckoo"); }
 void Extras::setSeasonOn(bool v) { setFlag(seasonOn_, v, "x.season"); }
 void Extras::setRolesOn(bool v) { setFlag(rolesOn_, v, "x.roles"); }
-void Extras::setBirthMonth(int v) { setNumber(birthMonth_, v, "x.bm"); }
+void Extras::setBirthMonth(int v) {
+    setNumber(birthMonth_, v, "x.bm");
+    // Choosing a month always leaves a valid day; clearing (0) leaves the day alone.
+    if (v >= 1 && v <= 12) {
+        static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        setNumber(birthDay_, birthDay_ == 0 ? 1 : std::min(birthDay_, days[v - 1]), "x.bd");
+    }
+}
 void Extras::setBirthDay(int v) { setNumber(birthDay_, v, "x.bd"); }
 
 } // namespace zovaz

@@ -35,6 +35,7 @@ public:
     void setCuckooOn(bool v);
     void setSeasonOn(bool v);
     void setRolesOn(bool v);
+    // A month 1-12 also sets the day: 1 when none was set, else held within the month.
     void setBirthMonth(int v);
     void setBirthDay(int v);
 

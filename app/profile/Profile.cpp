@@ -278,10 +278,12 @@ void Profile::save() {
     Q_EMIT changed();
 }
 
-void Profile::applyLaunchAtLogin() {
+bool Profile::applyLaunchAtLogin() {
     QString error;
-    if (!loginItem_.setEnabled(launchAtLogin_, &error))
-        qWarning().noquote() << QStringLiteral("Zovozer: giriş öğesi ayarlanamadı: ") + error;
+    if (loginItem_.setEnabled(launchAtLogin_, &error))
+        return true;
+    qWarning().noquote() << QStringLiteral("Zovozer: giriş öğesi ayarlanamadı: ") + error;
+    return false;
 }
 
 void Profile::applyBackgroundOnly() {
@@ -340,10 +342,15 @@ void Profile::setCounter(const QString& name, qint64 value) {
     save();
 }
 
-void Profile::setLaunchAtLogin(bool v) {
+bool Profile::setLaunchAtLogin(bool v) {
+    const bool before = launchAtLogin_;
     launchAtLogin_ = v;
+    const bool ok = applyLaunchAtLogin();
+    // A switch that did not take would show a setting that does nothing.
+    if (!ok)
+        launchAtLogin_ = before;
     Q_EMIT changed();
-    applyLaunchAtLogin();
+    return ok;
 }
 
 void Profile::setBackgroundOnly(bool v) {

@@ -121,8 +121,9 @@ public:
     // Sets a counter without looking at the achievements (decoration quantities).
     void setCounter(const QString& name, qint64 value);
 
-    // Sets the flag and registers or unregisters the login item to match.
-    void setLaunchAtLogin(bool v);
+    // Sets the flag and registers or unregisters the login item to match. When
+    // that fails the flag goes back to what it was and the answer is false.
+    bool setLaunchAtLogin(bool v);
     // Sets the flag, saves and hands it to the background-only handler.
     void setBackgroundOnly(bool v);
     // Keeps the raw value (also one that is no language) and switches the
@@ -135,7 +136,7 @@ public:
     void save();
     // Registers or unregisters the login item to match launchAtLogin(); a
     // failure writes one log line and leaves the flag as the user set it.
-    void applyLaunchAtLogin();
+    bool applyLaunchAtLogin();
     // Saves, then applies backgroundOnly() through the handler (the shell
     // hides the application from the taskbar while it is true).
     void applyBackgroundOnly();

@@ -217,6 +217,10 @@ int main(int argc, char** argv) {
                                         dockScanner.moveDockToBottom(std::move(done));
                                     },
                                     .openRoomWindow = {}, // no room to show yet
+                                    .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },
+                                    .setCalendarEnabled = {}, // no calendar to read yet
+                                    .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
+                                    .buildVersion = AppInfo::text(AppInfo::main(), AppInfo::buildVersionKey),
                                 },
                                 visible);
         return homeView;
