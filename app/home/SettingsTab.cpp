@@ -2,6 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/cat/CatBrain.h"
+#include "app/cat/MenuStatsWatch.h"
 #include "app/home/BirthdaySetting.h"
 #include "app/home/HomeCards.h"
 #include "app/home/HomeState.h"
@@ -135,7 +136,7 @@ QWidget* toggleRow(const SettingsTabContext& c, const Switch& s) {
     const auto follow = [toggle, get = s.get] { toggle->setOn(get()); };
     QObject::connect(&c.profile, &Profile::changed, toggle, follow);
     QObject::connect(&c.extras, &Extras::changed, toggle, follow);
-    QObject::connect(&c.brain.menuStats, &MenuStats::changed, toggle, follow);
+    QObject::connect(new MenuStatsWatch(c.brain, toggle), &MenuStatsWatch::changed, toggle, follow);
     return r;
 }
 
@@ -348,7 +349,7 @@ QWidget* soundCard(const SettingsTabContext& c) {
     add(body, divider());
 
     CatBrain* brain = &c.brain;
-    add(body, toggleRow(c, {"autoScale", "DOCK BOYUTU", [brain] { return brain->menuStats.autoScale(); },
+    add(body, toggleRow(c, {"autoScale", "DOCK BOYUTU", [brain] { return brain->menuStats().autoScale; },
                             [brain](bool on, QString*) { brain->setAutoScale(on); return true; }}));
     add(body, divider());
     add(body, toggleRow(c, {"intro", "GIRIS ZIPLAMASI", [p] { return p->introEnabled(); },

@@ -65,7 +65,7 @@ TEST(SettingsTab, EverySwitchStoresItsKeyAndActs) {
     };
     const Case cases[] = {
         {"season", "x.season", [](Settings& s) { return s.extras.seasonOn(); }},
-        {"autoScale", "autoScale", [](Settings& s) { return s.brain->menuStats.autoScale(); }},
+        {"autoScale", "autoScale", [](Settings& s) { return s.brain->menuStats().autoScale; }},
         {"intro", "profile.intro", [](Settings& s) { return s.profile.introEnabled(); }},
         {"launchAtLogin", nullptr, [](Settings& s) { return s.login.isEnabled(); }},
         {"backgroundOnly", "profile.backgroundOnly", [](Settings& s) { return s.profile.backgroundOnly(); }},
