@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 .widgetHost = nullptr,
                 .stateFiles = {},
                 .soundCue = {},
-                .pasteboardChangeCount = {},
+                .clipboardChangeCount = {},
             });
             cat.saveState();
         }
