@@ -48,9 +48,9 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
             done(std::nullopt);
             return;
         }
-        // Answers are a few hundred bytes; anything huge is not one of them.
-        const QJsonDocument doc = reply->bytesAvailable() <= 65536 ? QJsonDocument::fromJson(reply->readAll()) : QJsonDocument();
-        done(PartnerReply{status.toInt(), doc.isObject() ? doc.object() : QJsonObject{}});
+        // Anything huge is not an answer: it is not even read.
+        const QByteArray bytes = reply->bytesAvailable() <= kPartnerReplyLimit ? reply->readAll() : QByteArray();
+        done(PartnerReply{status.toInt(), partnerReplyBody(bytes)});
     });
 }
 

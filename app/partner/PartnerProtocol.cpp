@@ -2,6 +2,8 @@
 
 #include "app/partner/PartnerHelpers.h"
 
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,13 @@ PartnerSnapshot PartnerSnapshot::fromJson(const QJsonObject& partner, double arr
     const double d = seq.toDouble(0.5);
     s.seq = seq.isDouble() && std::floor(d) == d && std::abs(d) < 9.2e18 ? qint64(d) : 0;
     return s;
+}
+
+QJsonObject partnerReplyBody(const QByteArray& bytes) {
+    if (bytes.size() > kPartnerReplyLimit)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    return doc.isObject() ? doc.object() : QJsonObject{};
 }
 
 std::optional<PartnerGift> partnerGiftFromWord(const QString& word) {

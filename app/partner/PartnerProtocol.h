@@ -43,6 +43,11 @@ struct PartnerReply {
     QJsonObject body;
 };
 
+// The body of an HTTP answer as the protocol reads it: a JSON object of at most
+// 64 KiB (answers are a few hundred bytes); anything else is an empty body.
+QJsonObject partnerReplyBody(const QByteArray& bytes);
+inline constexpr qsizetype kPartnerReplyLimit = 65536;
+
 // The transport of the pairing protocol. It never retries; no reply (nullopt)
 // means the request could not be sent or no HTTP answer came back.
 class PartnerTransport {
