@@ -16,13 +16,10 @@
 
 using namespace zovaz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::startQt();
-    qputenv("XDG_STATE_HOME", QFile::encodeName(fuzz::scratch(QStringLiteral("state"))));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The state file goes to the scratch folder, never the user's own.
+    static const bool stateAside = qputenv("XDG_STATE_HOME", QFile::encodeName(fuzz::scratch(QStringLiteral("state"))));
+    fuzz::require(stateAside, "the state folder is set aside");
     const QString path = fuzz::scratch(QStringLiteral("defaults.json"));
     fuzz::plant(path, data, size);
     ManualClock clock;

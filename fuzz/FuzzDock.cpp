@@ -10,11 +10,6 @@
 
 using namespace zovaz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::startQt();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::scratch(QStringLiteral("dock.json"));
     fuzz::plant(path, data, size);

@@ -28,11 +28,6 @@ constexpr int kStatuses[] = {200, 200, 200, 400, 401, 404, 409, 429, 500, 302};
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::startQt();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     ManualClock clock(1.7e9);

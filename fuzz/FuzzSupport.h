@@ -42,3 +42,9 @@ inline void require(bool rule, const char* what) {
 }
 
 } // namespace zovaz::fuzz
+
+// Every target starts Qt once, before its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zovaz::fuzz::startQt();
+    return 0;
+}

@@ -9,11 +9,6 @@
 
 using namespace zovaz::widget;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zovaz::fuzz::startQt();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using zovaz::fuzz::require;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
