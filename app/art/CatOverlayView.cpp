@@ -1,5 +1,6 @@
 #include "app/art/CatOverlayView.h"
 
+#include "app/art/DockDecorLayer.h"
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
 #include "app/art/OverlayMotion.h"
@@ -110,8 +111,19 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     const QSizeF scene = sceneSize();
     const double x = b.x;
 
-    // 2 to 5: Dock decorations, the bunny, the companion kitten and the
-    // partner's cat come with their own subsystems; nothing stands here yet.
+    // 2: the Dock decorations
+    for (const DockDecorPlacement& item : dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(),
+                                                         dockDecorFractions())) {
+        const DockDecorView v{item.decor, item.x, b.dockEditMode};
+        const bool down = gesture_ && gesture_->target == Target::dockDecorRemove && gesture_->id == item.decor.id &&
+                          gesture_->inside;
+        out.push_back({QStringLiteral("dockdecor:") + item.decor.id, v.bounds(),
+                       QStringLiteral("%1 %2 %3").arg(num(item.x)).arg(int(v.editing)).arg(int(down)),
+                       [v, down](QPainter& p) { v.paint(p, down); }});
+    }
+
+    // 3 to 5: the bunny, the companion kitten and the partner's cat come with
+    // their own subsystems; nothing stands here yet.
 
     // 6: furniture, one view per piece
     const double hue = profile_.bedHue();
@@ -259,6 +271,13 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     return out;
 }
 
+QMap<QString, double> CatOverlayView::dockDecorFractions() const {
+    QMap<QString, double> f = profile_.dockDecorX();
+    if (gesture_ && gesture_->target == Target::dockDecor && dockDragFraction_)
+        f.insert(gesture_->id, *dockDragFraction_);
+    return f;
+}
+
 // ---- painting and repainting
 
 void CatOverlayView::paint(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) {
@@ -331,6 +350,16 @@ std::optional<CatOverlayView::Gesture> CatOverlayView::hitTest(const QPointF& g,
         if (banner.buttonRect().contains(g))
             return Gesture{Target::bannerButton};
     }
+    if (b.dockEditMode) {
+        // the Dock decorations' remove buttons, then the decorations, front first
+        const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (DockDecorView{it->decor, it->x, true}.removeRect().contains(g))
+                return Gesture{Target::dockDecorRemove, it->decor.id};
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (DockDecorView{it->decor, it->x, true}.rect().contains(g))
+                return Gesture{Target::dockDecor, it->decor.id};
+    }
     if (b.carrierMode) {
         if (CarrierView{b.x, b.carrierY, int(b.carrierVariant), carrierStart_}.carrierRect().contains(g))
             return Gesture{Target::carrier};
@@ -357,6 +386,7 @@ bool CatOverlayView::takesPointerAt(const QPointF& panelPoint, const QSizeF& pan
 }
 
 void CatOverlayView::pointerPressed(const QPointF& panelPoint, const QSizeF& panel, double now) {
+    pointerNow_ = now;
     if (gesture_)
         end(panelPoint, panel);
     gesture_ = hitTest(toGround(panelPoint, panel), now);
@@ -366,12 +396,14 @@ void CatOverlayView::pointerPressed(const QPointF& panelPoint, const QSizeF& pan
     change(panelPoint, panel); // a drag with no minimum distance starts at once
 }
 
-void CatOverlayView::pointerMoved(const QPointF& panelPoint, const QSizeF& panel, double) {
+void CatOverlayView::pointerMoved(const QPointF& panelPoint, const QSizeF& panel, double now) {
+    pointerNow_ = now;
     if (gesture_)
         change(panelPoint, panel);
 }
 
-void CatOverlayView::pointerReleased(const QPointF& panelPoint, const QSizeF& panel, double) {
+void CatOverlayView::pointerReleased(const QPointF& panelPoint, const QSizeF& panel, double now) {
+    pointerNow_ = now;
     if (gesture_)
         end(panelPoint, panel);
 }
@@ -423,6 +455,32 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
         g.inside = it != pieces.end() && FurnitureView{*it, b.editMode, 0}.removeRect().contains(toGround(panelPoint, panel));
         return;
     }
+    case Target::dockDecor: {
+        if (!dockDragStart_) {
+            const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
+            const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.decor.id == g.id; });
+            if (it == items.end())
+                return;
+            dockDragStart_ = it->x;
+            dockDragWritten_ = pointerNow_;
+        }
+        b.setDragging(true);
+        dockDragFraction_ = DockDecorSpan::of(b.minX, b.maxX).fractionAt(*dockDragStart_ + tw);
+        // The decoration follows the pointer at once; the profile (and the
+        // file behind it) is written at most twice a second during the drag.
+        if (pointerNow_ - dockDragWritten_ >= 0.5) {
+            dockDragWritten_ = pointerNow_;
+            profile_.setDockDecorFraction(g.id, *dockDragFraction_);
+        }
+        return;
+    }
+    case Target::dockDecorRemove: {
+        const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
+        const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.decor.id == g.id; });
+        g.inside = it != items.end() &&
+                   DockDecorView{it->decor, it->x, true}.removeRect().contains(toGround(panelPoint, panel));
+        return;
+    }
     case Target::bannerButton:
         g.inside = EditBanner{editBannerText(b.editMode, b.dockEditMode)}.buttonRect().contains(toGround(panelPoint, panel));
         return;
@@ -463,6 +521,18 @@ void CatOverlayView::end(const QPointF& panelPoint, const QSizeF& panel) {
     case Target::removeButton:
         if (g.inside)
             b.removeFurniture(g.id);
+        return;
+    case Target::dockDecor:
+        // the final place is always stored
+        if (dockDragFraction_)
+            profile_.setDockDecorFraction(g.id, *dockDragFraction_);
+        dockDragStart_.reset();
+        dockDragFraction_.reset();
+        b.setDragging(false);
+        return;
+    case Target::dockDecorRemove:
+        if (g.inside)
+            profile_.toggleDockDecor(g.id);
         return;
     case Target::bannerButton:
         if (!g.inside)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QPointF>
 #include <QRectF>
 #include <QRegion>
@@ -84,7 +85,7 @@ public:
     std::optional<QPolygonF> catOutline(double now);
 
 private:
-    enum class Target { none, catPickUp, catSlide, carrier, furniture, removeButton, bannerButton };
+    enum class Target { none, catPickUp, catSlide, carrier, furniture, removeButton, bannerButton, dockDecor, dockDecorRemove };
     struct Gesture {
         Target target = Target::none;
         QString id{};          // the furniture piece
@@ -114,6 +115,14 @@ private:
     std::optional<double> catDragStart_;
     std::optional<QPointF> carrierStart2_;
     std::optional<double> furnitureDragStart_;
+    // a Dock decoration's drag: where it started, where it is now (a fraction
+    // of the span), and when the profile was last written (at most twice a second)
+    std::optional<double> dockDragStart_;
+    std::optional<double> dockDragFraction_;
+    double dockDragWritten_ = 0;
+    double pointerNow_ = 0; // the time of the pointer event being handled
+    // The Dock decorations' fractions as the profile has them, with the one being dragged.
+    QMap<QString, double> dockDecorFractions() const;
 
     // what was drawn last: key -> (panel rect, look)
     struct Drawn {

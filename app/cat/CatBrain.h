@@ -342,7 +342,7 @@ public:
     std::optional<double> suspendStart; // when the machine went to sleep
     double lastActivity = created_;
     bool idleSleeping = false;
-    const double idleAfter = 1200;
+    double idleAfter = 1200; // seconds without the user before the idle sleep
 
     // ---- The screen, the Dock and the walking range (set by the desktop's commands).
     double screenWidth = 1440;

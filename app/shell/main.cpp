@@ -2,6 +2,7 @@
 #include "app/art/CatArtBinding.h"
 #include "app/art/PartnerSkins.h"
 #include "app/art/CatOverlayContent.h"
+#include "app/art/DockDecorLayer.h"
 #include "app/art/Skins.h"
 #include "app/art/SoundCenter.h"
 #include "app/art/SoundOutputQt.h"
@@ -11,6 +12,8 @@
 #include "app/profile/Extras.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/home/HomeView.h"
+#include "app/house/HouseShell.h"
+#include "app/room/HouseState.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
 #include "app/partner/HttpPartnerTransport.h"
@@ -113,10 +116,24 @@ int main(int argc, char** argv) {
         .soundCue = [](CatState state) { SoundCenter::shared().playForState(state); },
         .clipboardChangeCount = {},
     });
+    // $ZOVAZ_IDLE_SECONDS shortens the time without the user before the cat
+    // goes to sleep (into its house), to try it out.
+    if (const double idle = qEnvironmentVariable("ZOVAZ_IDLE_SECONDS").toDouble(); idle > 0)
+        brain.idleAfter = idle;
     CatBrainShellCat cat(brain);
     // What could not be read or saved is said by the cat, once each.
     SaveNotice saveNotice(defaults, scheduler, [&brain](const QString& text) { brain.say(text, 8); });
     Profile& profile = Profile::shared();
+    // The Dock decorations take the pointer where they stand while they are edited.
+    cat.setDockDecorItems([&brain, &profile] {
+        std::vector<CatPose::Decor> out;
+        for (const DockDecorPlacement& item :
+             dockDecorItems(DockDecorSpan::of(brain.minX, brain.maxX), profile.dockDecor(), profile.dockDecorX())) {
+            const QSizeF s = DockDecorView{item.decor, item.x, false}.size();
+            out.push_back({item.x, s.width(), s.height()});
+        }
+        return out;
+    });
     ShellHooks hooks;
     hooks.backgroundOnly = [&profile] { return profile.backgroundOnly(); };
     hooks.onboarded = [&profile] { return profile.onboarded(); };
@@ -129,6 +146,12 @@ int main(int argc, char** argv) {
     brain.art.meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); };
     CatOverlayContent catView(brain, profile, SystemClock::shared());
     shell.setCatContent(&catView);
+
+    // The cat's house on the desktop; a click opens the room and calls the cat out.
+    HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SystemClock::shared(), scheduler,
+                     [&controller] { controller.openRoomWindow(); });
+    controller.hooks().startHouse = [&house] { house.controller().start(); };
+    controller.hooks().placeHouse = [&house] { house.controller().placePanel(); };
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&controller] {
         controller.launchedAgain();

@@ -32,6 +32,8 @@ public:
     virtual void mousePressed(const QPointF& /*local*/) {}
     virtual void mouseMoved(const QPointF& /*local*/) {}
     virtual void mouseReleased(const QPointF& /*local*/) {}
+    // The pointer left the panel.
+    virtual void mouseLeft() {}
 
     // A point of the cat's coordinates in panel-local coordinates.
     static QPointF toPanel(double catX, double catY, double scale, double panelHeight);

@@ -28,7 +28,7 @@ public:
     virtual void unmap() = 0;
 };
 
-enum class PanelRole { cat, icon };
+enum class PanelRole { cat, icon, house };
 
 // The desktop as the shell sees it: screens, the pointer, the overlay panels
 // and the application's presence.

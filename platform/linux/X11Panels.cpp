@@ -74,7 +74,11 @@ X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRec
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(role == PanelRole::cat ? QStringLiteral("Zovaz Dock cat") : QStringLiteral("Zovaz Dock icons"));
+    setWindowTitle(role == PanelRole::cat    ? QStringLiteral("Zovaz Dock cat")
+                   : role == PanelRole::house ? QStringLiteral("Zovaz Dock house")
+                                              : QStringLiteral("Zovaz Dock icons"));
+    // The house answers the pointer hovering over it, not only dragging.
+    setMouseTracking(role == PanelRole::house);
     setGeometry(desktop_.toQt(frame));
     winId(); // the X window exists from here on
     setWindowProperties();
@@ -389,6 +393,11 @@ void X11OverlayPanel::mouseMoveEvent(QMouseEvent* e) {
 void X11OverlayPanel::mouseReleaseEvent(QMouseEvent* e) {
     if (content_ && e->button() == Qt::LeftButton)
         content_->mouseReleased(e->position());
+}
+void X11OverlayPanel::leaveEvent(QEvent* e) {
+    QWidget::leaveEvent(e);
+    if (content_)
+        content_->mouseLeft();
 }
 
 // ---------------------------------------------------------------- desktop

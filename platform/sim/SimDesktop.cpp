@@ -3,7 +3,14 @@
 namespace zovaz {
 
 namespace {
-QString roleName(PanelRole r) { return r == PanelRole::cat ? QStringLiteral("cat") : QStringLiteral("icon"); }
+QString roleName(PanelRole r) {
+    switch (r) {
+    case PanelRole::cat: return QStringLiteral("cat");
+    case PanelRole::icon: return QStringLiteral("icon");
+    case PanelRole::house: return QStringLiteral("house");
+    }
+    return {};
+}
 void write(QStringList* log, const QString& s) {
     if (log)
         log->append(s);

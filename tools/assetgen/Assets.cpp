@@ -1,6 +1,8 @@
 #include "Assets.h"
 
 #include "CatSheets.h"
+#include "DecorArt.h"
+#include "Homes.h"
 #include "Palette.h"
 #include "Props.h"
 #include "Sounds.h"
@@ -23,6 +25,12 @@ bool generateAll(const QString& resourcesDir, Output& out, QString& error) {
     for (const auto& [name, image] : propSheets(resourcesDir + QStringLiteral("/art")))
         if (!out.png(name, image))
             return false;
+    QImage homes;
+    if (!houseSheet(resourcesDir + QStringLiteral("/art"), homes, error) || !out.png(QStringLiteral("cat_homes"), homes))
+        return false;
+    QImage decor;
+    if (!decorAtlas(resourcesDir + QStringLiteral("/art"), decor, error) || !out.png(QStringLiteral("cat_decor"), decor))
+        return false;
     const QImage ui = uiSheet(resourcesDir + QStringLiteral("/art"), error);
     if (ui.isNull() || !out.png(QStringLiteral("ui_sheet"), ui))
         return false;

@@ -216,6 +216,17 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
     }
     c.editMode = f.value(QStringLiteral("editMode")).toBool(false);
     c.dockEditMode = f.value(QStringLiteral("dockEditMode")).toBool(false);
+    // the Dock decorations: the walking range, the ids on the Dock, their stored places
+    if (f.contains(QStringLiteral("walk"))) {
+        const QJsonArray range = f.value(QStringLiteral("walk")).toArray();
+        c.setWalkingRange(range.at(0).toDouble(), range.at(1).toDouble());
+    }
+    for (const QJsonValue& v : f.value(QStringLiteral("dockDecor")).toArray())
+        if (!profile->dockDecor().contains(v.toString()))
+            profile->toggleDockDecor(v.toString());
+    const QJsonObject places = f.value(QStringLiteral("dockDecorX")).toObject();
+    for (auto it = places.begin(); it != places.end(); ++it)
+        profile->setDockDecorFraction(it.key(), it.value().toDouble());
 
     // the strip starts now; the picture is taken `age` seconds later
     overlay->layers(now);

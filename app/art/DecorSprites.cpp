@@ -1,0 +1,90 @@
+#include "app/art/DecorSprites.h"
+
+#include "app/art/OverlayDecorations.h"
+#include "app/pixelkit/NamedImages.h"
+#include "app/pixelkit/PixelPalette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zovaz {
+
+QHash<QString, QImage>& decorSpriteCache() {
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+QHash<QString, DecorMetrics>& decorMetricsCache() {
+    static QHash<QString, DecorMetrics> cache;
+    return cache;
+}
+
+QHash<int, QImage>& roomBackgroundCache() {
+    static QHash<int, QImage> cache;
+    return cache;
+}
+
+QImage roomBackground(int index) { return roomBackgroundCache().value(index); }
+
+QImage decorSprite(const Decor& decor) {
+    auto& sprites = decorSpriteCache();
+    if (const auto it = sprites.constFind(decor.id); it != sprites.constEnd())
+        return *it;
+    const QImage atlas = cgImageNamed(QStringLiteral("cat_decor"));
+    if (atlas.isNull())
+        return {};
+    const QRect r = decor.rect.toRect();
+    if (r.isEmpty() || !atlas.rect().contains(r))
+        return {};
+    const CleanedDecor cleaned = cleanDecorSprite(atlas.copy(r), decor);
+    sprites.insert(decor.id, cleaned.image);
+    decorMetricsCache().insert(decor.id, cleaned.metrics);
+    return cleaned.image;
+}
+
+DecorMetrics decorMetrics(const Decor& decor) {
+    auto& metrics = decorMetricsCache();
+    if (const auto it = metrics.constFind(decor.id); it != metrics.constEnd())
+        return *it;
+    decorSprite(decor);
+    return metrics.value(decor.id, DecorMetrics::fallback(decor));
+}
+
+QSizeF DecorImage::size() const {
+    if (decorSprite(decor).isNull())
+        return {40, 40};
+    return {decor.rect.width() * scale, decor.rect.height() * scale};
+}
+
+void DecorImage::paint(QPainter& p, const QRectF& frame) const {
+    const QImage img = decorSprite(decor);
+    if (img.isNull()) {
+        paintEmoji(p, QStringLiteral("\U0001FA91"), 28, QRectF(frame.center() - QPointF(20, 20), QSizeF(40, 40)));
+        return;
+    }
+    const QSizeF s(decor.rect.width() * scale, decor.rect.height() * scale);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(frame.center() - QPointF(s.width() / 2, s.height() / 2), s), img);
+    p.restore();
+}
+
+void RoomImage::paint(QPainter& p, const QPointF& topLeft) const {
+    const QRectF r(topLeft, QSizeF(size, size));
+    const QImage img = roomBackground(index);
+    p.save();
+    if (!img.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(r, img);
+    } else {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QColor brown = PixelPalette::brown();
+        brown.setAlphaF(0.4);
+        QPainterPath path;
+        path.addRoundedRect(r, 6, 6);
+        p.fillPath(path, brown);
+    }
+    p.restore();
+}
+
+} // namespace zovaz

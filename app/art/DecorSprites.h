@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/room/DecorCatalogue.h"
+#include "app/room/DecorCleaning.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace zovaz {
+
+// The decorations' sprites, cut from the "cat_decor" atlas once each, cleaned
+// of specks and measured. Main thread only.
+
+// The cleaned sprite; a null image while the atlas or the crop cannot be had
+// (nothing is remembered then, so the next call tries again).
+QImage decorSprite(const Decor& decor);
+// Its metrics; from the rectangle (DecorMetrics::fallback) without a sprite.
+DecorMetrics decorMetrics(const Decor& decor);
+
+// The process-wide caches, keyed by the decoration's id; filled together.
+QHash<QString, QImage>& decorSpriteCache();
+QHash<QString, DecorMetrics>& decorMetricsCache();
+// Room backgrounds (512 x 512) by index; filled by the room's background loader.
+QHash<int, QImage>& roomBackgroundCache();
+// The room background `index` from the cache; a null image when it has none.
+QImage roomBackground(int index);
+
+// One decoration at `scale` points per atlas pixel, its rectangle's size
+// times the scale; without its sprite a chair emoji in a 40-point square.
+struct DecorImage {
+    Decor decor;
+    double scale = 1;
+
+    QSizeF size() const;
+    // Paints centred in `frame`, without interpolation.
+    void paint(QPainter& p, const QRectF& frame) const;
+};
+
+// A room background as a `size` x `size` square; without it a rounded brown square.
+struct RoomImage {
+    int index = 0;
+    double size = 100;
+
+    void paint(QPainter& p, const QPointF& topLeft) const;
+};
+
+} // namespace zovaz

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/core/OverlayContent.h"
+#include "platform/core/Scheduler.h"
+
+#include <optional>
+
+namespace zovaz {
+
+class Clock;
+class HouseController;
+class HouseState;
+class Profile;
+
+// What the house panel shows (HouseView) and where its pointer goes: a press,
+// the moves while pressed and the release are the controller's drag; moves
+// without a button are the hover. Repaints when the profile or the house state
+// changes, and several times a second while the cat is inside (its strip and
+// the "z" move).
+class HousePanelContent final : public OverlayContent {
+    Q_OBJECT
+public:
+    HousePanelContent(HouseController& controller, Profile& profile, HouseState& state, const Clock& clock,
+                      Scheduler& scheduler, QObject* parent = nullptr);
+    ~HousePanelContent() override;
+
+    void paint(QPainter& painter, const QRegion& dirty) override;
+    void mousePressed(const QPointF& local) override;
+    void mouseMoved(const QPointF& local) override;
+    void mouseReleased(const QPointF& local) override;
+    void mouseLeft() override;
+
+    bool hover() const { return hover_; }
+
+private:
+    void refresh();
+    void setHover(bool hover);
+
+    HouseController& controller_;
+    Profile& profile_;
+    HouseState& state_;
+    const Clock& clock_;
+    Scheduler& scheduler_;
+    bool pressed_ = false;
+    bool hover_ = false;
+    bool catInside_ = false;
+    double catStart_ = 0;
+    QString drawnLook_;
+    std::optional<Scheduler::TimerId> timer_;
+};
+
+} // namespace zovaz

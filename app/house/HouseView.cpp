@@ -1,0 +1,85 @@
+#include "app/house/HouseView.h"
+
+#include "app/art/SpriteViews.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+constexpr double houseSide = 100.8;          // 63 sheet pixels at 1.6 points each
+constexpr double hoverGrowth = 1.07;
+constexpr double referenceDate = 978307200;  // 2001-01-01 00:00:00 UTC in seconds since 1970
+
+double pulse(double now) { return std::sin(2 * (now - referenceDate)); }
+
+QFont zFont() {
+    QFont f;
+    f.setPixelSize(14);
+    f.setWeight(QFont::Black);
+    return f;
+}
+
+} // namespace
+
+int HouseView::frameFor(int houseStyle) { return std::clamp(houseStyle, 0, 3); }
+
+double HouseView::zOpacity(double now) { return 0.55 + 0.45 * pulse(now); }
+
+QRectF HouseView::zBox(double now) {
+    return {65.76, 23.04 - 4 * pulse(now), 12, 18};
+}
+
+QString HouseView::look(double now) const {
+    QString s = QStringLiteral("%1 %2 %3").arg(frameFor(houseStyle)).arg(int(catInside)).arg(int(hover));
+    if (catInside) {
+        const SpriteView cat{SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1}, 96, {}, {}, catStart};
+        s += QStringLiteral(" %1 %2").arg(cat.frameIndex(now)).arg(std::lround(pulse(now) * 40));
+    }
+    return s;
+}
+
+void HouseView::paint(QPainter& p, double now) const {
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The house's 100.8-point square stands on the bottom of the 104-point
+    // frame, centred; the hover grows it about its bottom centre.
+    const QPointF origin((size().width() - houseSide) / 2, size().height() - houseSide);
+    const QPointF bottomCentre(size().width() / 2, size().height());
+    if (hover) {
+        p.translate(bottomCentre);
+        p.scale(hoverGrowth, hoverGrowth);
+        p.translate(-bottomCentre);
+    }
+    p.translate(origin);
+    const PropView houseSprite{PropArt{QStringLiteral("cat_homes"), 2, 2, 1.6, QStringLiteral("\U0001F3E0")},
+                               frameFor(houseStyle)};
+    houseSprite.paint(p, QRectF(0, 0, houseSide, houseSide));
+    if (catInside) {
+        // The cat's first strip, seen only through the doorway.
+        const SpriteView cat{SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1}, 96, {}, {}, catStart};
+        p.save();
+        p.setClipRect(doorwayMask(), Qt::IntersectClip);
+        const QSizeF box = cat.boxSize();
+        cat.paint(p, QRectF(QPointF(20.45, 21.8), box), now);
+        p.restore();
+        // The sleeping "z", pulsing.
+        const QRectF z = zBox(now);
+        p.save();
+        p.setOpacity(std::clamp(zOpacity(now), 0.0, 1.0));
+        p.setFont(zFont());
+        p.setPen(QColor(0, 0, 0, 153));
+        p.drawText(z.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("z"));
+        p.setPen(Qt::white);
+        p.drawText(z, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("z"));
+        p.restore();
+    }
+    p.restore();
+}
+
+} // namespace zovaz
