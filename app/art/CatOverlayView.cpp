@@ -1,5 +1,6 @@
 #include "app/art/CatOverlayView.h"
 
+#include "app/art/ActivityLayers.h"
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
 #include "app/art/OverlayMotion.h"
@@ -111,7 +112,11 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     const double x = b.x;
 
     // 2 to 5: Dock decorations, the bunny, the companion kitten and the
-    // partner's cat come with their own subsystems; nothing stands here yet.
+    // partner's cat; of these only the bunny stands here yet.
+    if (b.bunny->has_value()) {
+        const BunnyLayer v{*b.bunny()};
+        out.push_back({QStringLiteral("bunny"), v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
 
     // 6: furniture, one view per piece
     const double hue = profile_.bedHue();
@@ -211,7 +216,18 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("fish:") + f.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
-    // 14 to 19: guests, the activities' props and the cuckoo clock come with the activities.
+    // 14 to 19: guests, the activities' props and the cuckoo clock. The
+    // guests, hobbies, roles and ground props come with their activities.
+    if (b.djProp->has_value()) {
+        const HobbyPropView v{*b.djProp()};
+        out.push_back({QStringLiteral("djProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    if (b.clockProp->has_value()) {
+        const CuckooClockView v{*b.clockProp(), b.cuckoo()};
+        out.push_back({QStringLiteral("clockProp"), v.bounds(), num(v.prop.lift) + num(now),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
 
     // 20, 21: pours and effects
     for (const Pour& pour : b.pours()) {
