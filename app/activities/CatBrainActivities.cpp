@@ -1,16 +1,53 @@
-// The side activities as the cat's behaviour sees them. canAct is complete;
-// the others do the least that keeps the cat consistent until the activities
-// themselves (scheduler, bunny, DJ, weather, focus rewards, photos) replace
-// this file.
+// The side activities' scheduler: which activity ticks run, the ambient
+// glyphs (dreams, paw prints, sulking), and when a new event starts. Also the
+// end of a focus period, the weather visit and the hide tick the cuckoo chime
+// relies on.
+#include "app/activities/ActivityRules.h"
 #include "app/cat/CatBrain.h"
 
+#include "app/localisation/L10n.h"
+#include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPointer>
+
 #include <algorithm>
+#include <cmath>
 
 namespace zovaz {
+
+namespace {
+
+QDateTime localTime(double t) { return QDateTime::fromSecsSinceEpoch(qint64(std::floor(t))).toLocalTime(); }
+
+// The desktop id of an icon's application (its desktop entry's name without
+// ".desktop"); none without one.
+std::optional<QString> desktopIdOf(const DockIcon& icon) {
+    if (!icon.url.isLocalFile())
+        return std::nullopt;
+    const QFileInfo file(icon.url.toLocalFile());
+    if (file.suffix() != QStringLiteral("desktop") || !file.isFile())
+        return std::nullopt;
+    return file.completeBaseName();
+}
+
+} // namespace
+
+QStringList seasonalActKinds(int month) {
+    switch (month) {
+    case 12: case 1: case 2: return {QStringLiteral("snowman"), QStringLiteral("snowball")};
+    case 3: case 4: case 5: return {QStringLiteral("flower")};
+    case 6: case 7: case 8: return {QStringLiteral("icecream"), QStringLiteral("sunbathe")};
+    default: return {}; // autumn has the leaf pile instead
+    }
+}
+
+QStringList seasonalActKinds(double now) { return seasonalActKinds(localTime(now).date().month()); }
 
 bool CatBrain::canAct() const {
     if (focusMode || carrierMode || isHeld)
@@ -24,39 +61,308 @@ bool CatBrain::canAct() const {
     return isIdleOrWalking();
 }
 
-void CatBrain::extrasTick(double now) {
-    lastExtras = now;
+// ---- the scheduler ----------------------------------------------------------------
+
+void CatBrain::extrasTick(double t) {
+    // 1. the step (handed to the guests' tick when they come)
+    lastExtras = t;
+
+    // 2. a pet or a meal cures the sulks
     const qint64 pets = profile().counter(QStringLiteral("pets"));
     const qint64 feeds = profile().counter(QStringLiteral("feeds"));
     if (pets != lastPets || feeds != lastFeeds) {
         lastPets = pets;
         lastFeeds = feeds;
-        moody = false;
+        if (moody) {
+            moody = false;
+            say(QStringLiteral("DAHA IYIYIM!"), 3);
+            addEffect(QStringLiteral("😌"), x, -art.skinScale(110), 40, 1.6, 30);
+        }
     }
+
+    // 3. the running activities, in this order: hide-and-seek, guest, hobby,
+    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The guests, hobbies,
+    // clips, leaf pile and seasonal acts have no tick yet.
+    updateHideAndSeek(t);
+    updateDJ(t);
+    updateCuckoo(t);
+
+    // 4. the app role: none yet.
+
+    // 5. the rest only with small scenes on, and not during the entry jump,
+    // focus or the carrier
+    if (!extras().scenesOn() || intro->has_value() || focusMode || carrierMode)
+        return;
+
+    // 6. dreams over the sleeping cat
+    if (state == CatState::sleeping && !house_.catInside() && t >= nextDreamAt) {
+        nextDreamAt = t + random().uniform(7, 11);
+        static const char* const items[] = {"🐟", "🐭", "🧶", "🐦", "⭐", "🦋"};
+        QString item = QString::fromUtf8(items[random().integer(0, 5)]);
+        if (random().chance(0.2) && !dockIcons.empty()) {
+            const DockIcon& icon = dockIcons[std::size_t(random().integer(0, qint64(dockIcons.size()) - 1))];
+            item = icon.title.toUpper().left(8);
+        }
+        const double ahead = facingRight ? 24 : -24;
+        addEffect(QStringLiteral("💭|") + item, x + ahead, -art.skinScale(92), 26, 3.4, 24);
+    }
+
+    // 7. paw prints in wet weather
+    if (state == CatState::walking && weatherInfo
+        && (weatherInfo->kind == WeatherInfo::Kind::rain || weatherInfo->kind == WeatherInfo::Kind::snow
+            || weatherInfo->kind == WeatherInfo::Kind::storm)
+        && t - lastFoot > 0.5) {
+        lastFoot = t;
+        addEffect(QStringLiteral("🐾"), x + (facingRight ? -14 : 14), -4, 0, 3.5, 14);
+    }
+
+    // 8. the sulking face
+    if (moody && t >= nextMoodFX) {
+        nextMoodFX = t + 25;
+        addEffect(QStringLiteral("😿"), x, -art.skinScale(110), 30, 2, 28);
+    }
+
+    // 9. at most one new event, for a free and idle cat
+    if (!canAct() || !isIdleState(state))
+        return;
+    const QDateTime local = localTime(t);
+
+    // a. the cuckoo chime, on the full hour from 08:00
+    if (extras().cuckooOn() && !cuckoo->has_value() && !djActive) {
+        const int hour = local.time().hour();
+        if (local.time().minute() == 0 && hour >= 8 && hour != lastChimeHour) {
+            lastChimeHour = hour;
+            startCuckoo(hour, t, false);
+            return;
+        }
+    }
+
+    // b. the birthday, checked once a minute
+    if (t - lastBirthdayCheck > 60) {
+        lastBirthdayCheck = t;
+        const QDate day = local.date();
+        const QString yearKey = QStringLiteral("x.bdayYear");
+        if (extras().birthMonth() != 0 && extras().birthMonth() == day.month() && extras().birthDay() == day.day()
+            && extras().store().integer(yearKey, 0) != day.year()) {
+            extras().store().setInteger(yearKey, day.year());
+            const double ahead = facingRight ? 40 : -40;
+            addEffect(QStringLiteral("🎂"), x + ahead, -34, 0, 10, 40);
+            static const char* const confetti[] = {"🎉", "🎊", "✨", "🎉", "🎊", "✨"};
+            for (int i = 0; i < 6; ++i)
+                addEffect(QString::fromUtf8(confetti[i]), x - 78 + 26 * i, -70, 70, 2.4, 26);
+            say(QStringLiteral("DOGUM GUNUN KUTLU OLSUN!"), 7);
+            profile().addBones(25);
+            setState(CatState::dancing, 6);
+            captureRareMoment(QStringLiteral("DOGUM GUNUNU KUTLUYOR"));
+            return;
+        }
+    }
+
+    // c. a hobby or a seasonal scene: comes with the hobbies, the leaf pile and
+    // the seasonal acts; until then this slot starts nothing and stays due.
+
+    // d. a small illness
+    if (t >= nextSickAt && !extras().relaxed()) {
+        nextSickAt = t + random().uniform(900, 1800);
+        switch (random().integer(0, 2)) {
+        case 0:
+            addEffect(QStringLiteral("🤧"), x, -art.skinScale(110), 30, 1.6, 30);
+            say(QStringLiteral("HAPSIU!"), 2);
+            setState(CatState::meowing, 1.5);
+            break;
+        case 1:
+            addEffect(QStringLiteral("😷"), x, -art.skinScale(110), 30, 2.2, 30);
+            say(QStringLiteral("OKS..."), 2.5);
+            setState(CatState::sitting, 2.5);
+            break;
+        default:
+            moody = true;
+            nextMoodFX = t + 25;
+            addEffect(QStringLiteral("😿"), x, -art.skinScale(110), 30, 2, 28);
+            say(QStringLiteral("BUGUN KEYIFSIZIM..."), 4);
+            break;
+        }
+        return;
+    }
+
+    // e. a weather scene
+    if (t >= nextSceneAt && weatherInfo) {
+        nextSceneAt = t + random().uniform(420, 900);
+        switch (weatherInfo->kind) {
+        case WeatherInfo::Kind::clear:
+            if (weatherInfo->temp >= 28) {
+                addEffect(QStringLiteral("🥵"), x, -art.skinScale(110), 20, 3, 28);
+                say(QStringLiteral("COK SICAK..."), 4);
+                setState(CatState::lying, 9);
+                return;
+            }
+            break;
+        case WeatherInfo::Kind::rain:
+        case WeatherInfo::Kind::storm: {
+            addEffect(QStringLiteral("☂️"), x, -art.skinScale(100), 0, 9, 38);
+            const double ahead = facingRight ? 36 : -36;
+            addEffect(QStringLiteral("🌧️"), x + ahead, -art.skinScale(130), 0, 9, 26);
+            setState(CatState::sitting, 9);
+            return;
+        }
+        case WeatherInfo::Kind::snow:
+            // The snowman the cat builds comes with the hobbies.
+            addEffect(QStringLiteral("❄️"), x, -art.skinScale(110), 30, 2.4, 24);
+            return;
+        default:
+            break;
+        }
+    }
+
+    // f. a guest and g. hide-and-seek: come with the guests and the game.
 }
 
-void CatBrain::updateBunny(double, double) {}
+// ---- the hide ---------------------------------------------------------------------
+
+void CatBrain::updateHideAndSeek(double t) {
+    if (!catHidden)
+        return;
+    if (state != CatState::sitting || t > hideUntil) {
+        endHideAndSeek(false);
+        return;
+    }
+    const std::optional<QPointF> p = pointerProvider ? pointerProvider() : std::nullopt;
+    if (!p) {
+        hoverSince.reset();
+        return;
+    }
+    if (std::fabs(p->x() - hideX) < 55 && p->y() < 140) {
+        if (!hoverSince)
+            hoverSince = t;
+        if (t - *hoverSince > 0.7)
+            endHideAndSeek(true);
+        return;
+    }
+    hoverSince.reset();
+}
+
+void CatBrain::endHideAndSeek(bool found) {
+    catHidden = false;
+    hoverSince.reset();
+    if (!found) {
+        say(QStringLiteral("BEN BURADAYIM!"), 3);
+        setState(CatState::meowing, 1.5);
+        return;
+    }
+    addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 25, 1.2, 30);
+    addEffect(QStringLiteral("🎉"), x + 24, -art.skinScale(90), 40, 1.6, 28);
+    say(QStringLiteral("BULDUN! +6"), 4);
+    profile().addBones(6);
+    profile().save();
+    profile().addToCounter(QStringLiteral("hide"), 1);
+    setState(CatState::meowing, 2);
+    captureRareMoment(QStringLiteral("SAKLAMBACTA YAKALANDI"));
+}
+
+// ---- focus ------------------------------------------------------------------------
 
 void CatBrain::finishFocusSession() {
+    const qint64 reward = std::max<qint64>(2, focusRunMinutes / 8);
     focusEndsAt = std::nullopt;
     setFocusMode(false);
+    profile().addBones(reward);
+    profile().save();
+    profile().addToCounter(QStringLiteral("focus"), 1);
+    addEffect(QStringLiteral("🐟"), x, -art.skinScale(105), 55, 1.8, 30);
+    addEffect(QStringLiteral("+") + QString::number(reward) + QStringLiteral(" 🐟"), x + 30, -75, 45, 2.2, 24);
+    happiness = std::min(100.0, happiness + 10);
+    bubble = L10n::translate(QStringLiteral("ODAK BITTI!")) + QStringLiteral(" +") + QString::number(reward);
+    bubbleUntil = now() + 5;
+    setState(CatState::dancing, 3);
 }
+
+// ---- the weather visit ------------------------------------------------------------
 
 void CatBrain::scheduleWeatherVisit(bool) {
     if (focusMode || carrierMode || isHeld || intro->has_value())
         return;
-    nextWeatherAt = now() + random().uniform(1.5 * 3600, 2.5 * 3600);
+    nextWeatherAt = now() + random().uniform(5400, 9000);
+    if (!weatherFetch)
+        return;
+    // The answer may come on any thread: it is handed to the cat's own, and
+    // dropped when the cat is gone.
+    QPointer<CatBrain> self(this);
+    weatherFetch([self](std::optional<WeatherInfo> info) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, info] {
+                if (self)
+                    self->handleWeatherResult(info);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-bool CatBrain::startDJ(bool) { return false; }
+void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
+    if (!info)
+        return;
+    weatherInfo = *info;
+    if (!canAct())
+        return;
+    if (const auto icon = weatherDockIcon()) {
+        targetIconID = icon->id;
+        weatherVisit = true;
+        setState(CatState::goingToIcon, 0);
+    } else {
+        reactToWeather();
+    }
+}
 
-void CatBrain::stopDJ() {
-    djActive = false;
-    djStage = 0;
-    djProp = std::nullopt;
-    djCooldownUntil = now() + 120;
-    if (state == CatState::dancing)
-        setState(CatState::sitting, 2);
+std::optional<DockIcon> CatBrain::weatherDockIcon() const {
+    for (const DockIcon& icon : dockIcons) {
+        const QString title = icon.title.toLower();
+        const auto id = desktopIdOf(icon);
+        if ((id && weatherAppIds().contains(*id)) || title == QStringLiteral("weather")
+            || title == QStringLiteral("hava durumu") || title.startsWith(QStringLiteral("hava dur")))
+            return icon;
+    }
+    for (const QStringList* table : {&browserAppIds(), &assistantAppIds()})
+        for (const QString& wanted : *table)
+            for (const DockIcon& icon : dockIcons)
+                if (desktopIdOf(icon) == wanted)
+                    return icon;
+    return std::nullopt;
+}
+
+// ---- tables -----------------------------------------------------------------------
+
+const QStringList& weatherAppIds() {
+    static const QStringList ids{QStringLiteral("com.apple.weather"), QStringLiteral("org.gnome.Weather")};
+    return ids;
+}
+
+const QStringList& clockAppIds() {
+    static const QStringList ids{QStringLiteral("com.apple.clock"), QStringLiteral("org.gnome.clocks")};
+    return ids;
+}
+
+const QStringList& browserAppIds() {
+    // The first eight as other desktops name them, then the desktop ids the
+    // same browsers have on Linux.
+    static const QStringList ids{
+        QStringLiteral("com.apple.Safari"),       QStringLiteral("com.google.Chrome"),
+        QStringLiteral("org.mozilla.firefox"),    QStringLiteral("company.thebrowser.Browser"),
+        QStringLiteral("com.microsoft.edgemac"),  QStringLiteral("com.brave.Browser"),
+        QStringLiteral("com.operasoftware.Opera"), QStringLiteral("com.vivaldi.Vivaldi"),
+        QStringLiteral("firefox"),                QStringLiteral("firefox-esr"),
+        QStringLiteral("google-chrome"),          QStringLiteral("chromium"),
+        QStringLiteral("org.chromium.Chromium"),  QStringLiteral("microsoft-edge"),
+        QStringLiteral("brave-browser"),          QStringLiteral("opera"),
+        QStringLiteral("vivaldi-stable"),         QStringLiteral("org.gnome.Epiphany")};
+    return ids;
+}
+
+const QStringList& assistantAppIds() {
+    static const QStringList ids{QStringLiteral("com.anthropic.claudefordesktop"), QStringLiteral("com.openai.chat"),
+                                 QStringLiteral("ai.perplexity.mac")};
+    return ids;
 }
 
 } // namespace zovaz

@@ -1,5 +1,6 @@
 #include "app/art/CatOverlayView.h"
 
+#include "app/art/ActivityLayers.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
@@ -122,8 +123,14 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
                        [v, down](QPainter& p) { v.paint(p, down); }});
     }
 
-    // 3 to 5: the bunny, the companion kitten and the partner's cat come with
-    // their own subsystems; nothing stands here yet.
+    // 3: the bunny
+    if (b.bunny->has_value()) {
+        const BunnyLayer v{*b.bunny()};
+        out.push_back({QStringLiteral("bunny"), v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+
+    // 4 and 5: the companion kitten and the partner's cat come with their own
+    // subsystems; nothing stands here yet.
 
     // 6: furniture, one view per piece
     const double hue = profile_.bedHue();
@@ -223,7 +230,18 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("fish:") + f.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
-    // 14 to 19: guests, the activities' props and the cuckoo clock come with the activities.
+    // 14 to 19: guests, the activities' props and the cuckoo clock. The
+    // guests, hobbies, roles and ground props come with their activities.
+    if (b.djProp->has_value()) {
+        const HobbyPropView v{*b.djProp()};
+        out.push_back({QStringLiteral("djProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    if (b.clockProp->has_value()) {
+        const CuckooClockView v{*b.clockProp(), b.cuckoo()};
+        out.push_back({QStringLiteral("clockProp"), v.bounds(), num(v.prop.lift) + num(now),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
 
     // 20, 21: pours and effects
     for (const Pour& pour : b.pours()) {

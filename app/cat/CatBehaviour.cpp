@@ -408,6 +408,10 @@ void CatBrain::updateBehaviour(double t, double dt) {
         return;
     }
     periodicChecks(t);
+    // A cuckoo chime may have thrown the cat up or let its clock fall: the
+    // drop takes over from the next tick.
+    if (dropping)
+        return;
     if (panelStage != 0) {
         updatePanel(t, dt);
         return;

@@ -118,12 +118,26 @@ public:
     // jump, toy, mouse, ball or bunny, not in the house, not idle-sleeping, and
     // idle or walking.
     bool canAct() const;
+    // The side activities' scheduler, first in the periodic checks: the
+    // running activities' ticks, the ambient glyphs and at most one new event.
     void extrasTick(double now);
     void updateBunny(double now, double dt);
+    void startBunny();
     void finishFocusSession();
     void scheduleWeatherVisit(bool force);
+    void handleWeatherResult(std::optional<WeatherInfo> info);
+    // The Dock icon a weather visit walks to: the weather app, else a browser,
+    // else an assistant; none when the Dock has none of them.
+    std::optional<DockIcon> weatherDockIcon() const;
     bool startDJ(bool force);
     void stopDJ();
+    void updateDJ(double now);
+    void startCuckoo(int hour, double now, bool force);
+    void updateCuckoo(double now);
+    // The hide tick: a hidden cat whose state left sitting, or whose time ran
+    // out, comes out (the cuckoo chime hides the cat the same way).
+    void updateHideAndSeek(double now);
+    void endHideAndSeek(bool found);
     // An album photo of a rare moment, at most one every two minutes, taken
     // 0.7 s later (app/activities/Moments.cpp).
     void captureRareMoment(const QString& caption);
@@ -455,6 +469,17 @@ public:
     Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
     Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
     qint64 lastPop = -1;
+    double nextMoodFX = created_;
+    double lastFoot = Clock::distantPast;
+    qint64 lastChimeHour = -1;
+    double lastBirthdayCheck = Clock::distantPast;
+    double djTarget = 0;
+    double djNextFX = created_;
+    double hideX = 0;
+    double hideUntil = Clock::distantPast;
+    std::optional<double> hoverSince;
+    // The weather fetch (the weather service's); none: no weather is fetched.
+    std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch;
     Pub<QStringList> clipAccessories{this, {}};
     Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};

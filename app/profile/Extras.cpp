@@ -6,6 +6,8 @@
 
 namespace zovaz {
 
+const int monthDayCounts[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 namespace {
 
 Extras* gShared = nullptr;
@@ -25,8 +27,14 @@ Extras::Extras(Defaults& store, QObject* parent) : QObject(parent), d_(store) {
     cuckooOn_ = onUnlessStored(d_, "x.cuckoo");
     seasonOn_ = onUnlessStored(d_, "x.season");
     rolesOn_ = onUnlessStored(d_, "x.roles");
-    birthMonth_ = int(d_.integer(QStringLiteral("x.bm"), 0));
-    birthDay_ = int(d_.integer(QStringLiteral("x.bd"), 0));
+    // A month outside 1-12, or a day its month does not have, was never
+    // written by these setters: such a birthday counts as not set.
+    const qint64 month = d_.integer(QStringLiteral("x.bm"), 0);
+    const qint64 day = d_.integer(QStringLiteral("x.bd"), 0);
+    if (month >= 1 && month <= 12) {
+        birthMonth_ = int(month);
+        birthDay_ = day >= 1 && day <= monthDayCounts[month - 1] ? int(day) : 0;
+    }
 }
 
 Extras& Extras::shared() {
@@ -67,11 +75,12 @@ void Extras::setCuckooOn(bool v) { setFlag(cuckooOn_, v, "x.cuckoo"); }
 void Extras::setSeasonOn(bool v) { setFlag(seasonOn_, v, "x.season"); }
 void Extras::setRolesOn(bool v) { setFlag(rolesOn_, v, "x.roles"); }
 void Extras::setBirthMonth(int v) {
+    if (v < 0 || v > 12)
+        return;
     setNumber(birthMonth_, v, "x.bm");
     // Choosing a month always leaves a valid day; clearing (0) leaves the day alone.
     if (v >= 1 && v <= 12) {
-        static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        setNumber(birthDay_, birthDay_ == 0 ? 1 : std::min(birthDay_, days[v - 1]), "x.bd");
+        setNumber(birthDay_, birthDay_ == 0 ? 1 : std::min(birthDay_, monthDayCounts[v - 1]), "x.bd");
     }
 }
 void Extras::setBirthDay(int v) { setNumber(birthDay_, v, "x.bd"); }

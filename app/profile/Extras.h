@@ -7,6 +7,9 @@ namespace zovaz {
 
 class Defaults;
 
+// Days of each month, January first; February always has 29.
+extern const int monthDayCounts[12];
+
 // The user's switches for the cat's optional behaviours, the accessory it wears
 // and its birthday. Each field is written to the user defaults under its "x."
 // key the moment it is set.

@@ -144,6 +144,7 @@ TEST(CatPresentation, TheEntryJumpFromTheTopToItsLanding) {
 
     // The model's jump: invisible before it starts, a meow at 1.8 s, landed at 3.1 s.
     CatFixture f;
+    f.extras.setCuckooOn(false); // the fixture's clock starts on a full hour
     auto cat = f.make();
     cat->nextWeatherAt = Clock::distantFuture;
     int meows = 0, layouts = 0;

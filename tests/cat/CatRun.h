@@ -2,6 +2,8 @@
 
 #include "CatFixture.h"
 
+#include "app/profile/Extras.h"
+
 #include <QUuid>
 
 namespace zovaz::test {
@@ -41,8 +43,12 @@ inline void addPiece(CatBrain& cat, const Furniture& f) {
 }
 
 // A calm cat: full, clean, rested and content, in the middle of a wide Dock,
-// with no weather visit or mouse due for a long while.
+// with no weather visit, mouse or side activity due for a long while.
 inline void calm(CatBrain& cat) {
+    cat.nextSickAt = Clock::distantFuture;
+    cat.nextSceneAt = Clock::distantFuture;
+    cat.nextBunnyAt = Clock::distantFuture;
+    cat.extras().setCuckooOn(false);
     cat.hunger = 95;
     cat.hygiene = 95;
     cat.energy = 95;

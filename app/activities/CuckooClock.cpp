@@ -1,0 +1,174 @@
+// The cuckoo chime on the full hour: the cat's head pops out of the clock
+// application's Dock icon once per hour of the dial, or, without that icon,
+// out of a cuckoo clock that falls onto the Dock.
+#include "app/activities/ActivityRules.h"
+#include "app/cat/CatBrain.h"
+
+#include "app/life/UsageStats.h"
+#include "platform/core/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+constexpr double leadIn = 1.0;
+constexpr double period = 1.6;
+// A hide no pointer can find.
+constexpr double nowhere = -9999;
+
+double closesAt(int n) { return period * n + 1.4; }
+
+} // namespace
+
+CuckooPhase cuckooPopPhase(int n, double t) {
+    if (t < leadIn)
+        return {};
+    const double u = t - leadIn;
+    const int k = int(u / period);
+    if (k >= n)
+        return {};
+    const double p = u - period * k;
+    if (p < 0.25)
+        return {4 * p, false};
+    if (p < 0.8)
+        return {1, true};
+    if (p < 1.05)
+        return {1 - 4 * (p - 0.8), false};
+    return {};
+}
+
+std::optional<int> cuckooPopsDone(int n, double t) {
+    if (t < leadIn)
+        return std::nullopt;
+    const int k = int((t - leadIn) / period);
+    if (k < n)
+        return k;
+    return std::nullopt;
+}
+
+int cuckooPops(int hour) {
+    const int r = hour % 12;
+    if (r == 0)
+        return 12;
+    return r < 0 ? 1 : r;
+}
+
+void CatBrain::startCuckoo(int hour, double t, bool force) {
+    if (cuckoo->has_value())
+        return;
+    if (!force && !canAct())
+        return;
+    // (An app role would end quietly here to make room.)
+    const int n = cuckooPops(hour);
+    lastPop = -1;
+
+    std::optional<DockIcon> clockIcon;
+    for (const DockIcon& icon : dockIcons) {
+        const QString key = UsageStats::dockIconBundleID(icon);
+        const QString title = icon.title.toLower();
+        if (clockAppIds().contains(key) || title == QStringLiteral("saat") || title == QStringLiteral("clock")) {
+            clockIcon = icon;
+            break;
+        }
+    }
+
+    if (clockIcon) {
+        cuckoo = CuckooState{clockIcon->x, t, n, clockIcon, false};
+        addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
+        hideX = nowhere;
+        hideUntil = t + period * n + 4.4;
+        hoverSince.reset();
+        x = std::clamp(clockIcon->x, minX, maxX);
+        setState(CatState::sitting, period * n + 4.4);
+        catHidden = true;
+        return;
+    }
+
+    const double s = std::max(0.1, double(scale));
+    const double clockX = (screenWidth - 95) / s;
+    cuckoo = CuckooState{x, t, n, std::nullopt, false};
+    x = std::clamp(clockX, minX, maxX);
+    heldY = std::max(120.0, fullHeight / s - 150);
+    dropV = 0;
+    dropping = true;
+    catHidden = true;
+    hideX = nowhere;
+    hideUntil = t + period * n + 9.4;
+    hoverSince.reset();
+    setState(CatState::dropping, 0);
+    clockProp = HobbyProp{random().uuid(), QStringLiteral("cuckoo"), clockX, heldY, 2.2};
+    if (art.meow)
+        art.meow();
+    if (layoutChanged)
+        layoutChanged();
+}
+
+void CatBrain::updateCuckoo(double t) {
+    const bool propChime = !cuckoo->has_value() || !cuckoo()->icon;
+    if (dropping && propChime && clockProp->has_value()) {
+        HobbyProp p = *clockProp();
+        p.lift = std::max(0.0, double(heldY));
+        if (!(p == *clockProp()))
+            clockProp = p;
+    }
+    if (!cuckoo->has_value())
+        return;
+    const CuckooState c = *cuckoo();
+    const double age = t - c.born;
+
+    if (c.icon) {
+        const CuckooPhase ph = cuckooPopPhase(c.n, age);
+        const auto k = cuckooPopsDone(c.n, age);
+        if (ph.height > 0.05 && k && *k != lastPop) {
+            lastPop = *k;
+            if (art.meow)
+                art.meow();
+            iconShakes.edit([&](auto& list) { list.push_back(IconShake{random().uuid(), *c.icon, 4, t}); });
+            addEffect(QStringLiteral("♪"), c.icon->x + random().uniform(-12, 12), -64, 40, 1.4, 22);
+        }
+        if (age >= closesAt(c.n)) {
+            cuckoo = std::nullopt;
+            catHidden = false;
+            x = std::clamp(c.icon->x, minX, maxX);
+            heldY = 0;
+            dropV = -720;
+            dropping = true;
+            addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
+            setState(CatState::dropping, 0);
+            if (layoutChanged)
+                layoutChanged();
+        }
+        return;
+    }
+
+    if (c.landed && clockProp->has_value()) {
+        const HobbyProp clock = *clockProp();
+        const auto k = cuckooPopsDone(c.n, age);
+        if (k && *k != lastPop && cuckooPopPhase(c.n, age).height > 0.05) {
+            lastPop = *k;
+            if (art.meow)
+                art.meow();
+            addEffect(QStringLiteral("♪"), clock.x + random().uniform(-14, 14), -(clock.lift + 150), 40, 1.4, 22);
+        }
+        if (age >= closesAt(c.n)) {
+            addEffect(QStringLiteral("💨"), clock.x, -(clock.lift + 20), 20, 0.8, 30);
+            x = std::clamp(clock.x, minX, maxX);
+            clockProp = std::nullopt;
+            cuckoo = std::nullopt;
+            catHidden = false;
+            setState(CatState::meowing, 1.5);
+        }
+        return;
+    }
+
+    if (age > 40) {
+        cuckoo = std::nullopt;
+        clockProp = std::nullopt;
+        catHidden = false;
+    }
+}
+
+} // namespace zovaz

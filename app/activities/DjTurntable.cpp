@@ -1,0 +1,109 @@
+// The DJ: while music plays the cat sets up a turntable on the Dock, walks
+// over and dances with headphones on; a new track swaps the record.
+#include "app/cat/CatBrain.h"
+
+#include "app/profile/Extras.h"
+#include "platform/core/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+double propScaleOf(const CatBrain& cat) { return cat.art.smallSkin() ? 0.7 : 1.0; }
+
+} // namespace
+
+bool CatBrain::startDJ(bool force) {
+    const double t = now();
+    if (!force && !extras().scenesOn())
+        return false;
+    if (djActive || t < djCooldownUntil || !canAct() || cuckoo->has_value())
+        return false;
+    // (A running hobby would refuse the start, and an app role end quietly.)
+    const double side = random().chance(0.5) ? 1 : -1;
+    double at = x + side * random().uniform(130, 230);
+    if (at < minX + 60 || at > maxX - 60)
+        at = x - side * random().uniform(130, 230);
+    at = std::min(maxX - 60, std::max(minX + 60, at));
+    const double ps = propScaleOf(*this);
+    djProp = HobbyProp{random().uuid(), QStringLiteral("turntable"), at, 0, ps};
+    djTarget = at + ps * (at > x ? -54 : 54);
+    djActive = true;
+    djStage = 0;
+    djUntil = t + 20;
+    return true;
+}
+
+void CatBrain::stopDJ() {
+    if (!djActive)
+        return;
+    djActive = false;
+    djStage = 0;
+    djProp = std::nullopt;
+    djCooldownUntil = now() + 120;
+    if (state == CatState::dancing)
+        setState(CatState::stretching, 2);
+}
+
+void CatBrain::updateDJ(double t) {
+    if (!djActive)
+        return;
+    if (!musicPlaying || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 || catHidden || dropping
+        || intro->has_value()) {
+        stopDJ();
+        return;
+    }
+    const double deckX = djProp->has_value() ? djProp()->x : double(x);
+    if (djStage == 0) {
+        if (t > djUntil) {
+            stopDJ();
+        } else if (std::fabs(djTarget - x) < 8) {
+            facingRight = deckX > x;
+            djStage = 1;
+            djUntil = t + 150;
+            djNextFX = t;
+            setState(CatState::dancing, 5);
+        } else {
+            walkTarget = djTarget;
+            facingRight = djTarget > x;
+            if (state != CatState::walking)
+                setState(CatState::walking, 8);
+        }
+        return;
+    }
+    if (t >= djUntil) {
+        stopDJ();
+        return;
+    }
+    switch (state) {
+    case CatState::sitting:
+    case CatState::standing:
+    case CatState::stretching:
+    case CatState::lookingUp:
+    case CatState::meowing:
+        setState(CatState::dancing, 5);
+        break;
+    case CatState::dancing:
+        break;
+    default:
+        stopDJ();
+        return;
+    }
+    if (t >= djNextFX) {
+        djNextFX = t + 0.9;
+        addEffect(QStringLiteral("♪"), deckX + random().uniform(-20, 20), -60, 50, 2, 22);
+    }
+    if (djProp->has_value()) {
+        const QString wanted = t < djSwapUntil ? QStringLiteral("turntable_swap") : QStringLiteral("turntable");
+        if (djProp()->kind != wanted) {
+            HobbyProp p = *djProp();
+            p.kind = wanted;
+            djProp = p;
+        }
+    }
+}
+
+} // namespace zovaz
