@@ -12,6 +12,7 @@ packages=(
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-screensaver0-dev libxcb-res0-dev libglib2.0-dev
   xvfb xauth dbus dbus-x11 xdotool xcompmgr picom openbox xfwm4 x11-utils x11-xserver-utils x11-apps plank fonts-noto-color-emoji fonts-droid-fallback fonts-lohit-deva
   gnome-keyring libsecret-1-0 python3-dbusmock
+  dunst notification-daemon libnotify-bin
 )
 
 installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${packages[@]}" 2>/dev/null || true) "

@@ -21,6 +21,7 @@ CatArt catArtFromSkins() {
         return *it;
     };
     art.opaqueBounds = [](const SpriteAnim& anim) { return spriteOpaqueBounds(anim); };
+    art.frameHeight = [](const SpriteAnim& anim) { return remapAnimForSkin(anim).h; };
     return art;
 }
 

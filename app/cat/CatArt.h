@@ -25,6 +25,8 @@ struct CatArt {
     std::function<std::optional<SpriteAnim>(const QString& skinId)> specialAnim;
     // Opaque pixel bounds of a strip's first frame as the current skin draws it.
     std::function<std::optional<QRect>(const SpriteAnim& anim)> opaqueBounds;
+    // Frame height of a strip as the current skin cuts it.
+    std::function<int(const SpriteAnim& anim)> frameHeight;
     // Plays the meow once (chance 1, 2 s cool-down).
     std::function<void()> meow;
 
@@ -37,6 +39,7 @@ struct CatArt {
         return sheet.startsWith(QStringLiteral("kitten_")) || sheet.startsWith(QStringLiteral("pixcat_"));
     }
     double skinScale(double v) const { return smallSkin() ? v * 0.65 : v; }
+    int currentFrameHeight(const SpriteAnim& anim) const { return frameHeight ? frameHeight(anim) : anim.h; }
 };
 
 } // namespace zovaz

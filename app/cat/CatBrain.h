@@ -260,8 +260,20 @@ public:
     // An achievement was earned: its toast and trophy on the cat.
     void announceAchievement(const QString& title);
 
-    // ---- the banner stay (stand-in in CatBannerStandIn.cpp) -------------------
+    // ---- the banner stay on notification popups (CatBanners.cpp) -------------
+    // What follows the hop in progress.
+    enum class AfterHop { perch, finalSit, finalHang };
+    // The desktop's popups appeared (open, with the perches found and the left
+    // edge of their column, cat coordinates) or all went away (open false).
+    void panelChanged(bool open, const std::vector<PanelPerch>& perches, double edgeX);
+    // A later reading of the popups while they stay.
+    void updatePerches(const std::vector<PanelPerch>& list);
+    // One tick of the stay; the behaviour runs it while panelStage is not 0.
     void updatePanel(double now, double dt);
+    // Ends the stay: the cat sits on the Dock, or falls from where it is.
+    void endPanelStay();
+    // Same length assumed: each pair's topH and minX within 14 points.
+    static bool perchListsMatch(const std::vector<PanelPerch>& a, const std::vector<PanelPerch>& b);
 
     // Appends a rising effect born now.
     void addEffect(const QString& emoji, double x, double startY, double rise, double life, double size);
@@ -392,6 +404,18 @@ public:
     bool perchFinal = false;
     double panelStart = created_;
     bool hopFromWall = false;
+    double panelEdgeX = 0;
+    double stageClock = created_;
+    QPointF hopFrom{0, 0};
+    QPointF hopTo{0, 0};
+    double hopStart = created_;
+    double hopDur = 1;
+    double hopArc = 80;
+    AfterHop afterHop = AfterHop::perch;
+    double perchStart = created_;
+    double perchWalkX = 0;
+    QSet<qint64> perchSaid;
+    QString panelInfo; // the menu's line on the perches found (shown by no view)
 
     // ---- Furniture, bowls and food.
     Pub<std::vector<Furniture>> furniture{this, {}};

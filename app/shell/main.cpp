@@ -22,6 +22,7 @@
 #include "app/shell/PartnerStateName.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/MenuController.h"
+#include "app/shell/NotificationWatch.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellWindowsQt.h"
 #include "app/shell/AppTracker.h"
@@ -39,6 +40,7 @@
 #include "platform/linux/QtNetworkWatch.h"
 #include "platform/linux/UPowerBattery.h"
 #include "platform/linux/X11DesktopActivity.h"
+#include "platform/linux/X11NotificationPopups.h"
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/core/Clock.h"
@@ -207,7 +209,23 @@ int main(int argc, char** argv) {
                        .calendar = nullptr, // no calendar service yet: the switch stays without effect
                        .desktop = &desktopActivity,
                        .meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); }});
-    controller.hooks().startServices = [&life] { life.startServices(); };
+    // The notification daemon's popups, which the cat climbs onto.
+    X11NotificationPopups notificationPopups([] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->devicePixelRatio() : 1.0;
+    });
+    NotificationWatch notificationWatch(notificationPopups, brain, scheduler, SystemClock::shared(),
+                                        {[&controller] { return controller.catScreen(); },
+                                         [&shell]() -> std::optional<double> {
+                                             const auto screens = shell.desktop().screens();
+                                             if (screens.empty())
+                                                 return std::nullopt;
+                                             return screens.front().frame.height();
+                                         }});
+    controller.hooks().startServices = [&life, &notificationWatch] {
+        life.startServices();
+        notificationWatch.start();
+    };
     controller.hooks().saveUsage = [] { UsageStats::shared().saveUsage(); };
 
     MenuController::Hooks menuHooks;

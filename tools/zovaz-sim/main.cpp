@@ -17,15 +17,20 @@
 // with the actions feed, pet, bath, sleep, ball, yarn, toy wand|laser|none,
 // pickup <x> <height>, drop, focus on|off, carrier on|off, edit on|off,
 // furniture bed|post|tree, quit [<icon x>], music on|off and
-// weather clear|cloudy|fog|rain|snow|storm <degrees> [<city>].
+// weather clear|cloudy|fog|rain|snow|storm <degrees> [<city>], and the
+// notification popups the cat climbs: popup <x> <y> <width> <height> (points,
+// y down from the top of the screen), popup remove (the newest) and popup clear.
 // --actions adds about N random user actions per virtual hour.
 // --trace also prints the actions, the effects and the cat's position.
 //
 // After every tick the run checks that the needs stay within 0 to 100, that
 // nothing is NaN, and that the cat, the ball and the mouse stay within the
 // walking range (the cat may stand up to 120 beyond an end to use a cat tree
-// there; the ball rolls up to 20 beyond). A broken rule is printed and the
-// run exits with status 1.
+// there, and a stay on the popups takes it up to 110 beyond the screen's
+// right edge; the ball rolls up to 20 beyond). A broken rule is printed and
+// the run exits with status 1.
+#include "app/shell/NotificationWatch.h"
+#include "platform/sim/ScriptedPopups.h"
 #include "tests/support/SimCatWorld.h"
 
 #include <QCommandLineParser>
@@ -190,7 +195,7 @@ std::optional<WeatherInfo::Kind> weatherKind(const QString& word) {
 }
 
 // Carries out one action; false for one it does not know.
-bool perform(CatBrain& cat, const Action& a) {
+bool perform(CatBrain& cat, ScriptedPopups& popups, const Action& a) {
     const auto arg = [&](int i, double fallback) {
         bool good = false;
         const double v = i < a.args.size() ? a.args[i].toDouble(&good) : fallback;
@@ -242,6 +247,17 @@ bool perform(CatBrain& cat, const Action& a) {
         if (!kind)
             return false;
         cat.setWeather(WeatherInfo{int(arg(1, 20)), *kind, a.args.mid(2).join(u' ')});
+    } else if (a.name == QStringLiteral("popup")) {
+        const QString what = a.args.value(0);
+        if (what == QStringLiteral("clear"))
+            popups.frames.clear();
+        else if (what == QStringLiteral("remove")) {
+            if (!popups.frames.empty())
+                popups.frames.pop_back();
+        } else if (a.args.size() == 4)
+            popups.frames.emplace_back(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 0));
+        else
+            return false;
     } else
         return false;
     return true;
@@ -250,7 +266,7 @@ bool perform(CatBrain& cat, const Action& a) {
 // One random user action, and the follow-up it needs (letting go of the cat,
 // putting the toy away, ending focus) some seconds later.
 void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<double, Action>& plan) {
-    const int pick = int(r.integer(0, 13));
+    const int pick = int(r.integer(0, 14));
     auto later = [&](double lo, double hi, Action a) { plan.emplace(now + r.uniform(lo, hi), std::move(a)); };
     switch (pick) {
     case 0: plan.emplace(now, Action{QStringLiteral("feed"), {}}); break;
@@ -291,6 +307,15 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
         plan.emplace(now, Action{QStringLiteral("music"), {QStringLiteral("on")}});
         later(60, 600, Action{QStringLiteral("music"), {QStringLiteral("off")}});
         break;
+    case 13: {
+        // A popup at the top right of the screen for a while.
+        const double w = r.uniform(250, 400), h = r.uniform(50, 140);
+        const double x = cat.screenWidth - w - r.uniform(0, 60), y = r.uniform(30, 300);
+        plan.emplace(now, Action{QStringLiteral("popup"),
+                                 {QString::number(x), QString::number(y), QString::number(w), QString::number(h)}});
+        later(3, 120, Action{QStringLiteral("popup"), {QStringLiteral("clear")}});
+        break;
+    }
     default:
         plan.emplace(now, Action{QStringLiteral("carrier"), {QStringLiteral("on")}});
         later(30, 300, Action{QStringLiteral("carrier"), {QStringLiteral("off")}});
@@ -306,7 +331,8 @@ QString brokenRule(const CatBrain& cat) {
             return QStringLiteral("a need left 0 to 100: %1").arg(v);
     if (!std::isfinite(cat.x) || !std::isfinite(cat.heldY) || !std::isfinite(cat.walkTarget))
         return QStringLiteral("the cat's position is not a number");
-    if (cat.x < cat.minX - 120 || cat.x > cat.maxX + 120)
+    const double rightEdge = cat.screenWidth / std::max(0.1, cat.scale());
+    if (cat.x < cat.minX - 120 || cat.x > std::max(cat.maxX + 120, rightEdge + 110))
         return QStringLiteral("the cat left the walking range: x=%1").arg(cat.x);
     if (cat.ball->has_value()) {
         const Ball& b = *cat.ball();
@@ -357,6 +383,14 @@ int main(int argc, char** argv) {
     std::multimap<double, Action> plan;
     if (!o.script.isEmpty() && !loadScript(o.script, plan))
         return 2;
+    // The notification popups on one screen as wide as the cat's, watched as the app does.
+    ScriptedPopups popups;
+    const auto screen = [&cat] {
+        const QRectF frame(0, 0, cat.screenWidth, cat.fullHeight);
+        return std::optional<ScreenInfo>(ScreenInfo{frame, frame, 1u});
+    };
+    NotificationWatch popupWatch(popups, cat, scheduler, clock,
+                                 {screen, [&cat] { return std::optional<double>(cat.fullHeight); }});
     // The pointer sweeps along the Dock and up and down while a toy is out.
     cat.pointerProvider = [&]() -> std::optional<QPointF> {
         const double t = clock.now() - start;
@@ -424,7 +458,7 @@ int main(int argc, char** argv) {
             }
             if (o.trace)
                 std::printf("%10.3f action %s %s\n", stamp(), qPrintable(a.name), qPrintable(a.args.join(u' ')));
-            if (perform(cat, a))
+            if (perform(cat, popups, a))
                 ++actions;
             else
                 ++unknown;
@@ -436,6 +470,7 @@ int main(int argc, char** argv) {
     printNeeds();
     printState();
     cat.startTimers();
+    popupWatch.start();
     // Created after the cat's tick with the same period: runs right after it.
     scheduler.repeat(1.0 / 30, [&] {
         const QString rule = brokenRule(cat);

@@ -1,0 +1,171 @@
+#include "app/shell/NotificationWatch.h"
+
+#include "app/cat/CatBrain.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationPopups.h"
+
+#include <algorithm>
+
+namespace zovaz {
+
+namespace {
+constexpr double watchEvery = 0.6;
+constexpr double firstScanDelay = 0.5;
+constexpr double rescanAfter = 2;
+constexpr double rejectFor = 4;
+
+// A window-list rectangle in screen space (y up from the bottom of the first screen).
+QRectF inScreenSpace(const QRectF& r, double firstScreenHeight) {
+    return {r.x(), firstScreenHeight - r.bottom(), r.width(), r.height()};
+}
+
+double area(const QRectF& r) { return r.width() * r.height(); }
+} // namespace
+
+NotificationWatch::NotificationWatch(NotificationPopups& popups, CatBrain& brain, Scheduler& scheduler, Clock& clock,
+                                     Host host)
+    : popups_(popups), brain_(brain), scheduler_(scheduler), clock_(clock), host_(std::move(host)),
+      alive_(std::make_shared<NotificationWatch*>(this)), lastRescan_(Clock::distantPast),
+      panelRejectUntil_(Clock::distantPast) {}
+
+NotificationWatch::~NotificationWatch() {
+    alive_.reset();
+    if (timer_)
+        scheduler_.cancel(*timer_);
+}
+
+std::function<void()> NotificationWatch::weakly(std::function<void(NotificationWatch&)> f) {
+    std::weak_ptr<NotificationWatch*> weak = alive_;
+    return [weak, f = std::move(f)] {
+        if (auto strong = weak.lock())
+            f(**strong);
+    };
+}
+
+void NotificationWatch::start() {
+    if (!timer_)
+        timer_ = scheduler_.repeat(watchEvery, weakly([](NotificationWatch& w) { w.watchNotificationPanels(); }));
+}
+
+double NotificationWatch::firstHeight(const ScreenInfo& screen) const {
+    const auto h = host_.firstScreenHeight ? host_.firstScreenHeight() : std::nullopt;
+    return h.value_or(screen.frame.y() + screen.frame.height());
+}
+
+std::optional<bool> NotificationWatch::popupsOn(const ScreenInfo& screen) {
+    auto frames = popups_.popupFrames();
+    if (!frames)
+        return std::nullopt;
+    lastFrames_ = std::move(*frames);
+    const double h = firstHeight(screen);
+    return std::any_of(lastFrames_.begin(), lastFrames_.end(),
+                       [&](const QRectF& r) { return inScreenSpace(r, h).intersects(screen.frame); });
+}
+
+void NotificationWatch::watchNotificationPanels() {
+    const auto screen = host_.catScreen ? host_.catScreen() : std::nullopt;
+    if (!screen)
+        return;
+    const auto open = popupsOn(*screen);
+    if (!open)
+        return;
+    const double now = clock_.now();
+    const double s = std::max(0.1, brain_.scale());
+    if (*open && panelOpen_) {
+        if (now - lastRescan_ > rescanAfter) {
+            lastRescan_ = now;
+            const ScreenInfo at = *screen;
+            scanPanels(at, [this, at, s](std::vector<QRectF> rects) { applyPanelRescan(rects, at, s); });
+        }
+        return;
+    }
+    if (*open && !panelOpen_ && now < panelRejectUntil_)
+        return;
+    if (*open == panelOpen_)
+        return;
+    panelOpen_ = *open;
+    lastRescan_ = now;
+    if (panelOpen_) {
+        const ScreenInfo at = *screen;
+        scheduler_.after(firstScanDelay, weakly([at, s](NotificationWatch& w) {
+            if (!w.panelOpen_)
+                return;
+            w.scanPanels(at, [&w, at, s](std::vector<QRectF> rects) { w.applyFirstPanelScan(rects, at, s); });
+        }));
+        return;
+    }
+    brain_.panelChanged(false, {}, 0);
+}
+
+void NotificationWatch::scanPanels(const ScreenInfo& screen, std::function<void(std::vector<QRectF>)> completion) {
+    // The reading is a few requests to the window system: done here, at once.
+    const auto frames = popups_.popupFrames();
+    completion(frames ? findNotificationPanelRects(*frames, screen, firstHeight(screen)) : std::vector<QRectF>{});
+}
+
+std::vector<QRectF> NotificationWatch::findNotificationPanelRects(const std::vector<QRectF>& frames,
+                                                                  const ScreenInfo& screen, double firstScreenHeight) {
+    const QRectF& F = screen.frame;
+    const double visibleTop = screen.visibleFrame.y() + screen.visibleFrame.height();
+    std::vector<QRectF> found;
+    for (const QRectF& r : frames) {
+        const QRectF up = inScreenSpace(r, firstScreenHeight);
+        if (r.width() < 150 || r.width() > 420 || r.height() < 50 || r.height() > 420)
+            continue;
+        if (!(r.x() - F.x() > 0.55 * F.width()) || r.x() >= F.x() + F.width())
+            continue;
+        if (up.bottom() > visibleTop + 0.5 || up.bottom() <= screen.visibleFrame.y())
+            continue;
+        found.push_back(r);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QRectF& a, const QRectF& b) { return area(a) > area(b); });
+    std::vector<QRectF> kept;
+    for (const QRectF& r : found) {
+        const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const QRectF& k) {
+            const QRectF both = k.intersected(r);
+            return !both.isEmpty() && area(both) > 0.6 * std::min(area(k), area(r));
+        });
+        if (!duplicate)
+            kept.push_back(r);
+    }
+    return kept;
+}
+
+PanelPerch NotificationWatch::toPerch(const QRectF& r, const ScreenInfo& screen, double firstScreenHeight, double s) {
+    s = std::max(0.1, s);
+    const QRectF& F = screen.frame;
+    return PanelPerch{(r.left() - F.x()) / s, (r.left() + r.width() - F.x()) / s,
+                      (firstScreenHeight - r.top() - screen.visibleFrame.y()) / s};
+}
+
+void NotificationWatch::applyFirstPanelScan(const std::vector<QRectF>& rects, const ScreenInfo& screen, double s) {
+    if (!panelOpen_)
+        return;
+    if (rects.empty()) {
+        // Nothing there the cat could stand on: not a popup of ours to climb.
+        panelOpen_ = false;
+        panelRejectUntil_ = clock_.now() + rejectFor;
+        return;
+    }
+    const double h = firstHeight(screen);
+    std::vector<PanelPerch> perches;
+    double edge = rects.front().left();
+    for (const QRectF& r : rects) {
+        perches.push_back(toPerch(r, screen, h, s));
+        edge = std::min(edge, r.left());
+    }
+    const double edgeX = (edge - screen.frame.x()) / std::max(0.1, s);
+    brain_.panelChanged(true, perches, edgeX);
+}
+
+void NotificationWatch::applyPanelRescan(const std::vector<QRectF>& rects, const ScreenInfo& screen, double s) {
+    if (!panelOpen_)
+        return;
+    const double h = firstHeight(screen);
+    std::vector<PanelPerch> perches;
+    for (const QRectF& r : rects)
+        perches.push_back(toPerch(r, screen, h, s));
+    brain_.updatePerches(perches);
+}
+
+} // namespace zovaz

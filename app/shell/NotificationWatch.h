@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/model/PanelRules.h"
+#include "app/model/ShellRecords.h"
+#include "platform/core/Scheduler.h"
+
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+class CatBrain;
+class Clock;
+class NotificationPopups;
+
+// Watches the notification daemon's popups on the cat's screen and hands them
+// to the cat as perches: once when the first popups appear (half a second
+// later, after a first reading), again every few seconds while popups stay,
+// and an empty hand-over when the last one goes.
+class NotificationWatch {
+public:
+    struct Host {
+        std::function<std::optional<ScreenInfo>()> catScreen;
+        // Height of the first screen: turns window-list heights into screen space.
+        std::function<std::optional<double>()> firstScreenHeight;
+    };
+
+    NotificationWatch(NotificationPopups& popups, CatBrain& brain, Scheduler& scheduler, Clock& clock, Host host);
+    ~NotificationWatch();
+    NotificationWatch(const NotificationWatch&) = delete;
+    NotificationWatch& operator=(const NotificationWatch&) = delete;
+
+    // The watch every 0.6 s. Once per run.
+    void start();
+    void watchNotificationPanels();
+    // Reads the popups again and hands their frames (screen-filtered, largest
+    // first) to `completion`.
+    void scanPanels(const ScreenInfo& screen, std::function<void(std::vector<QRectF>)> completion);
+    void applyFirstPanelScan(const std::vector<QRectF>& rects, const ScreenInfo& screen, double s);
+    void applyPanelRescan(const std::vector<QRectF>& rects, const ScreenInfo& screen, double s);
+
+    bool panelOpen() const { return panelOpen_; }
+
+    // The popups the cat may stand on: 150 to 420 points wide, 50 to 420 tall,
+    // in the right part of `screen` (left edge beyond 0.55 of its width) and
+    // not above its visible frame; of two that overlap by more than 60 % of
+    // the smaller one's area only the larger stays. Largest first.
+    static std::vector<QRectF> findNotificationPanelRects(const std::vector<QRectF>& frames, const ScreenInfo& screen,
+                                                          double firstScreenHeight);
+    // A popup frame (window-list space) as a perch in cat coordinates.
+    static PanelPerch toPerch(const QRectF& r, const ScreenInfo& screen, double firstScreenHeight, double s);
+
+private:
+    double firstHeight(const ScreenInfo& screen) const;
+    // Whether any popup shows on `screen`; none when the desktop cannot be read.
+    std::optional<bool> popupsOn(const ScreenInfo& screen);
+    std::function<void()> weakly(std::function<void(NotificationWatch&)> f);
+
+    NotificationPopups& popups_;
+    CatBrain& brain_;
+    Scheduler& scheduler_;
+    Clock& clock_;
+    Host host_;
+    std::shared_ptr<NotificationWatch*> alive_;
+    std::optional<Scheduler::TimerId> timer_;
+    std::vector<QRectF> lastFrames_;
+    bool panelOpen_ = false;
+    double lastRescan_;
+    double panelRejectUntil_;
+};
+
+} // namespace zovaz

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+namespace zovaz {
+
+// The notification daemon's popups as the desktop shows them now. Frames are
+// in window-list space: points, x to the right and y downward from the
+// top-left corner of the first screen.
+class NotificationPopups {
+public:
+    virtual ~NotificationPopups() = default;
+    // The frames of the popups on screen; empty when none shows, none when
+    // the desktop cannot be read at all.
+    virtual std::optional<std::vector<QRectF>> popupFrames() = 0;
+};
+
+} // namespace zovaz

@@ -1,0 +1,153 @@
+// The watch of the notification daemon's popups, on scripted popups and the
+// manual clock.
+#include "app/shell/NotificationWatch.h"
+#include "platform/sim/ScriptedPopups.h"
+#include "tests/support/SimCatWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+namespace {
+
+// One 1280 x 800 screen with a 40-point Dock band at the bottom.
+const ScreenInfo screen{QRectF(0, 0, 1280, 800), QRectF(0, 40, 1280, 760), 1u};
+// A popup at the top right, in window-list space (y down from the top).
+const QRectF popup(948, 52, 322, 113);
+
+struct Watch : ::testing::Test {
+    SimCatWorld<> world{7};
+    std::unique_ptr<CatBrain> cat = world.make();
+    ScriptedPopups popups;
+    NotificationWatch watch{popups, *cat, world.scheduler, world.clock,
+                            {[] { return std::optional<ScreenInfo>(screen); }, [] { return std::optional<double>(800); }}};
+
+    Watch() {
+        cat->introPending = false;
+        cat->screenWidth = 1280;
+        cat->fullHeight = 760;
+        cat->nextWeatherAt = Clock::distantFuture;
+        cat->setState(CatState::sitting, 600);
+        watch.start();
+    }
+    void advance(double seconds) { world.scheduler.advance(seconds); }
+};
+
+TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
+    advance(1.3);
+    EXPECT_FALSE(watch.panelOpen());
+    popups.frames = {popup};
+    advance(0.6);
+    EXPECT_TRUE(watch.panelOpen());
+    EXPECT_EQ(cat->panelStage, 0); // the first reading comes half a second later
+    advance(0.5);
+    ASSERT_EQ(cat->panelStage, 1);
+    ASSERT_EQ(cat->perches.size(), 1u);
+    EXPECT_EQ(cat->perches[0], (PanelPerch{948, 1270, 800 - 52 - 40}));
+    EXPECT_DOUBLE_EQ(cat->panelEdgeX, 948);
+
+    // A second popup below the first: the rescan (about every 2.4 s) hands both over.
+    popups.frames = {popup, QRectF(948, 175, 322, 90)};
+    advance(3);
+    EXPECT_EQ(cat->perches.size(), 2u);
+
+    popups.frames.clear();
+    advance(0.6);
+    EXPECT_FALSE(watch.panelOpen());
+    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_FALSE(cat->panelWatching);
+}
+
+TEST_F(Watch, APopupGoneBeforeItsFirstReadingNeverSendsTheCat) {
+    popups.frames = {popup};
+    advance(0.6);
+    EXPECT_TRUE(watch.panelOpen());
+    popups.frames.clear();
+    advance(0.6);
+    EXPECT_FALSE(watch.panelOpen());
+    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_FALSE(cat->panelWatching);
+}
+
+TEST_F(Watch, APopupTheCatCannotStandOnIsIgnoredForFourSeconds) {
+    popups.frames = {QRectF(948, 52, 322, 30)}; // too thin
+    advance(1.2);
+    EXPECT_FALSE(watch.panelOpen());
+    EXPECT_EQ(cat->panelStage, 0);
+    popups.frames = {popup};
+    advance(3.0);
+    EXPECT_FALSE(watch.panelOpen()); // still within the four seconds
+    advance(2.4);
+    EXPECT_TRUE(watch.panelOpen());
+    advance(0.6);
+    EXPECT_EQ(cat->panelStage, 1);
+}
+
+TEST_F(Watch, NothingChangesWhileTheDesktopCannotBeReadOrThePopupIsElsewhere) {
+    popups.readable = false;
+    popups.frames = {popup};
+    advance(3);
+    EXPECT_FALSE(watch.panelOpen());
+    popups.readable = true;
+    popups.frames = {QRectF(1400, 52, 322, 113)}; // on another screen to the right
+    advance(3);
+    EXPECT_FALSE(watch.panelOpen());
+    EXPECT_EQ(cat->panelStage, 0);
+}
+
+TEST_F(Watch, TheSwitchOffMeansNoStay) {
+    world.profile.setNotifyOn(false);
+    popups.frames = {popup};
+    advance(2);
+    EXPECT_TRUE(watch.panelOpen());
+    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_FALSE(cat->panelWatching);
+}
+
+TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {
+    struct Case {
+        const char* name;
+        QRectF frame;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a usual popup", popup, true},
+        {"149 wide", QRectF(948, 52, 149, 113), false},
+        {"420 wide", QRectF(800, 52, 420, 113), true},
+        {"421 tall", QRectF(948, 52, 322, 421), false},
+        {"49 tall", QRectF(948, 52, 322, 49), false},
+        {"left edge at 0.55 of the width", QRectF(704, 52, 322, 113), false},
+        {"left edge just beyond it", QRectF(704.5, 52, 322, 113), true},
+        {"above the visible frame", QRectF(948, -1, 322, 113), false},
+        {"below the Dock's top", QRectF(948, 761, 322, 100), false},
+        {"on another screen", QRectF(1300, 52, 322, 113), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(NotificationWatch::findNotificationPanelRects({k.frame}, screen, 800).size(), k.kept ? 1u : 0u);
+    }
+}
+
+TEST(NotificationPerches, OverlapsKeepTheLargerAndTheLargestComesFirst) {
+    const QRectF big(900, 100, 350, 200), inside(920, 120, 300, 160), apart(900, 320, 300, 100),
+        touching(900, 180, 350, 150); // shares 120 of its 150 rows with big: 0.8 of the smaller
+    const auto kept = NotificationWatch::findNotificationPanelRects({apart, inside, big, touching}, screen, 800);
+    EXPECT_EQ(kept, (std::vector<QRectF>{big, apart}));
+    const QRectF half(900, 200, 350, 200); // shares half of its rows
+    EXPECT_EQ(NotificationWatch::findNotificationPanelRects({half, big}, screen, 800).size(), 2u);
+}
+
+TEST(NotificationPerches, FramesBecomeCatCoordinates) {
+    // A second screen to the right of the first, its Dock band 30 high.
+    const ScreenInfo right{QRectF(1280, -200, 1920, 1000), QRectF(1280, -170, 1920, 970), 2u};
+    auto expectPerch = [](const PanelPerch& p, const PanelPerch& want) {
+        EXPECT_NEAR(p.minX, want.minX, 1e-9);
+        EXPECT_NEAR(p.maxX, want.maxX, 1e-9);
+        EXPECT_NEAR(p.topH, want.topH, 1e-9);
+    };
+    expectPerch(NotificationWatch::toPerch(QRectF(2900, 100, 300, 80), right, 800, 2), {810, 960, (800 - 100 + 170) / 2.0});
+    // A scale below 0.1 divides by 0.1.
+    expectPerch(NotificationWatch::toPerch(QRectF(948, 52, 322, 113), screen, 800, 0.05), {9480, 12700, 7080});
+}
+
+} // namespace
