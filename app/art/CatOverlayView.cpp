@@ -1,5 +1,6 @@
 #include "app/art/CatOverlayView.h"
 
+#include "app/art/CompanionView.h"
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
 #include "app/art/OverlayMotion.h"
@@ -112,6 +113,11 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 
     // 2 to 5: Dock decorations, the bunny, the companion kitten and the
     // partner's cat come with their own subsystems; nothing stands here yet.
+
+    // 4: the companion kitten
+    if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_))
+        out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now),
+                       [v = *v, now](QPainter& p) { v.paint(p, now); }});
 
     // 6: furniture, one view per piece
     const double hue = profile_.bedHue();
