@@ -151,8 +151,8 @@ void PhotoCardView::paint(QPainter& p) const {
     sky.setColorAt(1, QColor::fromRgbF(0.98f, 0.74f, 0.68f));
     p.fillRect(QRectF(0, 0, width, height), sky);
 
-    // The watermark at the top.
-    const PixelText mark(QStringLiteral("ZOVAZ DOCK"), textScale, PixelPalette::brown());
+    // The watermark at the top: the app's name, the same in every language.
+    const PixelText mark = PixelText::verbatim(QStringLiteral("ZOVAZ DOCK"), textScale, PixelPalette::brown());
     mark.paint(p, QPointF((width - mark.size().width()) / 2, topGap));
 
     // The bottom part, from the bottom up.
