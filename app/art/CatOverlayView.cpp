@@ -1,6 +1,7 @@
 #include "app/art/CatOverlayView.h"
 
 #include "app/art/ActivityLayers.h"
+#include "app/art/CompanionView.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
@@ -129,8 +130,12 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("bunny"), v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
-    // 4 and 5: the companion kitten and the partner's cat come with their own
-    // subsystems; nothing stands here yet.
+    // 4: the companion kitten
+    if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_))
+        out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now),
+                       [v = *v, now](QPainter& p) { v.paint(p, now); }});
+
+    // 5: the partner's cat comes with the pairing; nothing stands here yet.
 
     // 6: furniture, one view per piece
     const double hue = profile_.bedHue();

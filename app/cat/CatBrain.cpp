@@ -97,7 +97,7 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       created_(s.clock.now()),
       introPending{this, profile_.introEnabled()},
       defaults(s.defaults ? *s.defaults : Defaults::shared()),
-      companion(std::make_unique<Companion>()),
+      companion(std::make_unique<Companion>(&s.random)),
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     lastPets = profile_.counter(QStringLiteral("pets"));
     lastFeeds = profile_.counter(QStringLiteral("feeds"));
