@@ -4,6 +4,7 @@
 #include "app/cat/CatPresentation.h"
 
 #include "app/profile/Extras.h"
+#include "app/model/IconMotion.h"
 #include "app/model/StripLayout.h"
 #include "app/cat/CatBrain.h"
 #include "app/profile/Profile.h"
@@ -29,15 +30,6 @@ constexpr double fallTime = 1.3;
 SpriteAnim strip(const char* name, double fps) { return catStrip(QLatin1String(name), fps); }
 
 double clamp01(double v) { return std::max(0.0, std::min(v, 1.0)); }
-
-// Height of a Dock icon that hops with the cat on it, a seconds into the hop.
-double iconHopHeight(double a) {
-    if (a < 0.55) {
-        const double u = 1 - a / 0.55;
-        return 95 * (1 - u * u * u);
-    }
-    return 95 + 4 * std::sin(10 * (a - 0.55));
-}
 
 std::optional<std::optional<QString>>& seasonCache() {
     static std::optional<std::optional<QString>> cache;
@@ -190,13 +182,11 @@ double CatBrain::spriteLift() const {
     case CatState::battingIcon: {
         if (batKind != 3)
             return 0;
+        // The cat sits on the hopping icon, 45 points below its top.
         const double a = t - stateStart - 0.3;
         if (a <= 0)
             return 0;
-        if (a < 1.15)
-            return -std::max(0.0, iconHopHeight(a) - 45);
-        const double c = a - 1.15;
-        return -std::max(0.0, 50 - 1300 * c * c);
+        return -std::max(0.0, iconShakeMotion(3, a, 0).elevation - 45);
     }
     case CatState::special:
         if (special->has_value() && special()->flies)
@@ -229,12 +219,8 @@ double CatBrain::spriteTilt() const {
         return -90 * (1 - (1 - p) * (1 - p)) - 90 + sway;
     }
     case CatState::battingIcon:
-        if (batKind == 3) {
-            const double c = t - stateStart - 0.3 - 1.15;
-            if (c >= 0 && 50 - 1300 * c * c > 0)
-                return std::min(1.0, c / 0.2) * 360;
-            return 0;
-        }
+        if (batKind == 3)
+            return iconHopFlipAngle(t - stateStart - 0.3);
         break;
     default:
         break;

@@ -7,58 +7,62 @@
 #include <QIcon>
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 namespace zovaz {
 
 namespace {
 
-constexpr int kIconSide = 128;
-
-QImage themeIcon(const QString& nameOrPath) {
+QImage themeIcon(const QString& nameOrPath, int side) {
     if (nameOrPath.isEmpty())
         return {};
-    if (QFileInfo(nameOrPath).isAbsolute()) {
-        QImage image(nameOrPath);
-        return image.isNull() ? QImage() : image;
-    }
-    const QIcon icon = QIcon::fromTheme(nameOrPath);
-    return icon.isNull() ? QImage() : icon.pixmap(kIconSide).toImage();
+    // A file is read through QIcon too, so that a scalable one is drawn at the size.
+    const QIcon icon = QFileInfo(nameOrPath).isAbsolute() ? QIcon(nameOrPath) : QIcon::fromTheme(nameOrPath);
+    return icon.isNull() ? QImage() : icon.pixmap(side).toImage();
 }
 
-QImage loadFromEntry(const QString& path) {
+QImage loadFromEntry(const QString& path, int side) {
     if (path.endsWith(QLatin1String(".desktop"))) {
         const auto entry = DesktopEntry::read(path);
-        QImage image = entry ? themeIcon(entry->icon) : QImage();
+        QImage image = entry ? themeIcon(entry->icon, side) : QImage();
         if (image.isNull())
-            image = themeIcon(QStringLiteral("application-x-executable"));
+            image = themeIcon(QStringLiteral("application-x-executable"), side);
         return image;
     }
     // Any other file: the icon of its type.
-    return themeIcon(QMimeDatabase().mimeTypeForFile(path).iconName());
+    return themeIcon(QMimeDatabase().mimeTypeForFile(path).iconName(), side);
 }
 
-std::function<QImage(const QString&)>& loader() {
-    static std::function<QImage(const QString&)> l = loadFromEntry;
+std::function<QImage(const QString&, int)>& loader() {
+    static std::function<QImage(const QString&, int)> l = loadFromEntry;
     return l;
 }
 
-QHash<QString, QImage>& cache() {
+// Application icons by path and size, for the life of the process; a failed
+// look-up is kept too (as a null image), so it is not tried again every frame.
+QHash<QString, QImage>& dockIconImageCache() {
     static QHash<QString, QImage> c;
     return c;
 }
 
 } // namespace
 
-void setDockAppIconLoader(std::function<QImage(const QString& path)> l) { loader() = l ? std::move(l) : loadFromEntry; }
+void setDockAppIconLoader(std::function<QImage(const QString& path, int side)> l) {
+    loader() = l ? std::move(l) : loadFromEntry;
+}
 
-std::optional<QImage> dockAppIcon(const QUrl& url) {
+std::optional<QImage> dockAppIcon(const QUrl& url, int side) {
     if (url.isEmpty())
         return std::nullopt;
+    side = std::clamp(side, 1, 1024);
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    const auto hit = cache().constFind(path);
-    if (hit != cache().constEnd())
+    const QString key = path + QLatin1Char('@') + QString::number(side);
+    auto& cache = dockIconImageCache();
+    const auto hit = cache.constFind(key);
+    if (hit != cache.constEnd())
         return hit->isNull() ? std::nullopt : std::optional<QImage>(*hit);
-    const QImage image = loader()(path);
-    cache().insert(path, image);
+    const QImage image = loader()(path, side);
+    cache.insert(key, image);
     if (image.isNull())
         return std::nullopt;
     return image;

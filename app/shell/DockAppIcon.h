@@ -9,12 +9,14 @@
 namespace zovaz {
 
 // The icon of the application at a Dock item's URL (its desktop file): the
-// entry's Icon= through the icon theme, or the image file it names. Cached by
-// path for the life of the process; none without a URL or an icon.
-std::optional<QImage> dockAppIcon(const QUrl& url);
+// entry's Icon= through the icon theme, or the image file it names, `side`
+// pixels square (the Dock's icon size; a smaller image when the theme has no
+// larger one). Kept in dockIconImageCache by path and size for the life of
+// the process; none without a URL or an icon.
+std::optional<QImage> dockAppIcon(const QUrl& url, int side = 128);
 
-// Replaces how an icon is looked up for a path (tests); the default is the
-// desktop entry's Icon= through the theme. Does not empty the cache.
-void setDockAppIconLoader(std::function<QImage(const QString& path)> loader);
+// Replaces how an icon is looked up for a path and size (tests); the default is
+// the desktop entry's Icon= through the theme. Does not empty the cache.
+void setDockAppIconLoader(std::function<QImage(const QString& path, int side)> loader);
 
 } // namespace zovaz

@@ -1,11 +1,14 @@
 #include "app/shell/ShellWindowsQt.h"
 
+#include "app/art/AnimBrowserView.h"
 #include "app/home/HomeState.h"
 #include "app/home/HomeWindowStyler.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include "platform/core/Clock.h"
+
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +52,7 @@ ShellWindowsQt::ShellWindowsQt(QObject* parent) : QObject(parent) {}
 ShellWindowsQt::~ShellWindowsQt() {
     delete home_;
     delete room_;
+    delete browser_;
 }
 
 QSize ShellWindowsQt::homeSize(std::optional<int> h) { return {homeWindowWidth, homeWindowHeight(h)}; }
@@ -79,6 +83,20 @@ void ShellWindowsQt::openRoomWindow() {
         room_->setMinimumSize(520, 700);
     }
     bringForward(room_);
+}
+
+} // namespace zovaz
+
+namespace zovaz {
+
+void ShellWindowsQt::openBrowserWindow() {
+    if (!browser_) {
+        browser_ = frame(QStringLiteral("Animasyonlar ve Eşyalar"),
+                         QSize(AnimBrowserView::minimumWidth, AnimBrowserView::minimumHeight),
+                         [] { return new AnimBrowserView(SystemClock::shared()); });
+        browser_->setMinimumSize(AnimBrowserView::minimumWidth, AnimBrowserView::minimumHeight);
+    }
+    bringForward(browser_);
 }
 
 } // namespace zovaz

@@ -3,6 +3,7 @@
 #include "app/art/PartnerSkins.h"
 #include "app/art/CatOverlayContent.h"
 #include "app/art/DockDecorLayer.h"
+#include "app/art/IconPanelContent.h"
 #include "app/art/Skins.h"
 #include "app/art/SoundCenter.h"
 #include "app/art/SoundOutputQt.h"
@@ -26,6 +27,7 @@
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellWindowsQt.h"
 #include "app/shell/AppTracker.h"
+#include "app/shell/DockAppIcon.h"
 #include "app/shell/DockPlatform.h"
 #include "app/shell/DockScanner.h"
 #include "app/shell/DockShellHost.h"
@@ -34,6 +36,7 @@
 #include "app/shell/UnixSignals.h"
 #include "app/shell/Updater.h"
 #include "platform/linux/DBusWidgetHost.h"
+#include "platform/linux/DesktopColorScheme.h"
 #include "platform/linux/KeychainSecretStore.h"
 
 #include "platform/linux/MprisPlayers.h"
@@ -148,6 +151,12 @@ int main(int argc, char** argv) {
     brain.art.meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); };
     CatOverlayContent catView(brain, profile, SystemClock::shared());
     shell.setCatContent(&catView);
+    // The Dock's icons that the cat bats and the yarn's thread, over the Dock.
+    DesktopColorScheme colorScheme;
+    IconPanelContent iconView(
+        brain, SystemClock::shared(), [](const QUrl& url, int side) { return dockAppIcon(url, side); },
+        [&colorScheme] { return darkDesktop(colorScheme.prefersDark(), QGuiApplication::palette().color(QPalette::Window)); });
+    shell.setIconContent(&iconView);
 
     // The cat's house on the desktop; a click opens the room and calls the cat out.
     HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SystemClock::shared(), scheduler,
@@ -273,6 +282,7 @@ int main(int argc, char** argv) {
 
     shell.start();
     catView.start(scheduler); // after the cat's tick: a frame shows the tick just taken
+    iconView.start(scheduler);
     tray.show();
     // A right click on the cat opens the same menu (the only way in without a tray).
     if (X11OverlayPanel* panel = shell.catPanel())

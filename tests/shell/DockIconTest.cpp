@@ -9,8 +9,8 @@ using namespace zovaz;
 
 TEST(DockAppIcon, LooksEachPathUpOnceAndKeepsIt) {
     QStringList asked;
-    setDockAppIconLoader([&](const QString& path) {
-        asked << path;
+    setDockAppIconLoader([&](const QString& path, int side) {
+        asked << path + QStringLiteral(" %1").arg(side);
         if (path.endsWith(QLatin1String("none.desktop")))
             return QImage();
         QImage image(4, 4, QImage::Format_ARGB32);
@@ -24,7 +24,11 @@ TEST(DockAppIcon, LooksEachPathUpOnceAndKeepsIt) {
     const QUrl none = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/none.desktop"));
     EXPECT_FALSE(dockAppIcon(none));
     EXPECT_FALSE(dockAppIcon(none));
-    EXPECT_EQ(asked, (QStringList{files.toLocalFile(), none.toLocalFile()}));
+    // At another size (the Dock's icons grew) the icon is looked up again, once.
+    ASSERT_TRUE(dockAppIcon(files, 64));
+    ASSERT_TRUE(dockAppIcon(files, 64));
+    EXPECT_EQ(asked, (QStringList{files.toLocalFile() + QStringLiteral(" 128"), none.toLocalFile() + QStringLiteral(" 128"),
+                                  files.toLocalFile() + QStringLiteral(" 64")}));
     setDockAppIconLoader({});
 }
 

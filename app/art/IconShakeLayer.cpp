@@ -1,0 +1,228 @@
+#include "app/art/IconShakeLayer.h"
+
+#include "app/art/YarnLayer.h"
+#include "app/cat/CatBrain.h"
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+QString num(double v) { return QString::number(v, 'f', 2); }
+
+// The icon's picture filling `frame`: its image, smoothly stretched, or the
+// phone emoji when there is none.
+void paintIconPicture(QPainter& p, const QRectF& frame, const std::optional<QImage>& image) {
+    if (image && !image->isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(frame, *image);
+        return;
+    }
+    QFont font = p.font();
+    font.setPixelSize(std::max(1, int(std::lround(0.7 * frame.height()))));
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(frame, Qt::AlignCenter, QStringLiteral("📱"));
+}
+
+} // namespace
+
+double iconBackdropWhite(bool darkDesktop) { return darkDesktop ? 0.16 : 0.86; }
+
+bool darkDesktop(std::optional<bool> prefersDark, const QColor& windowColour) {
+    return prefersDark.value_or(windowColour.lightnessF() < 0.5);
+}
+
+QPainterPath HalfShape::path(const QRectF& r) const {
+    QPainterPath path;
+    path.addRect(QRectF(left ? r.left() : r.center().x(), r.top(), r.width() / 2, r.height()));
+    return path;
+}
+
+// ---- one shaken icon
+
+QRectF ShakingIcon::iconFrame() const {
+    const QRectF& r = shake.icon.rect;
+    return QRectF(r.x(), panelHeight - r.y() - r.height(), r.width(), r.height());
+}
+
+IconPose ShakingIcon::pose(double now) const {
+    const QRectF& r = shake.icon.rect;
+    return iconShakeMotion(shake.kind, now - shake.born, r.y() + r.height() + 40);
+}
+
+QRectF ShakingIcon::bounds(double now) const {
+    const IconPose P = pose(now);
+    const QRectF frame = iconFrame();
+    QRectF area;
+    if (P.backdrop)
+        area = frame;
+    if (P.opacity > 0.01) {
+        const double w = frame.width(), h = frame.height();
+        // A rotated copy stays inside the circle around its frame; the halves
+        // drift apart and sink.
+        const double split = std::max(0.0, P.split);
+        const double reach = (split > 0 ? 1.0 : std::max(0.0, P.scale)) * std::hypot(w, h) / 2;
+        const double rx = reach + 0.55 * split * w;
+        const double ry = reach + 0.1 * split * h;
+        const QPointF c = frame.center() + QPointF(P.dx, -P.elevation);
+        area = area.united(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry));
+    }
+    return area.isEmpty() ? QRectF() : area.adjusted(-2, -2, 2, 2);
+}
+
+QString ShakingIcon::look(double now, bool dark) const {
+    const IconPose P = pose(now);
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+        .arg(num(P.rotation), num(P.dx), num(P.elevation), QString::number(P.scale, 'f', 4),
+             QString::number(P.opacity, 'f', 3), QString::number(P.split, 'f', 3))
+        .arg(int(P.backdrop))
+        .arg(int(dark))
+        .arg(shake.icon.url.toString());
+}
+
+void ShakingIcon::paint(QPainter& p, double now, const DockIconImages& images, bool dark) const {
+    const IconPose P = pose(now);
+    const QRectF frame = iconFrame();
+    const double w = frame.width(), h = frame.height();
+    const QPointF c = frame.center();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (P.backdrop) {
+        const double radius = 0.22 * w;
+        const double L = iconBackdropWhite(dark);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(float(L), float(L), float(L), 0.94f));
+        p.drawRoundedRect(QRectF(c.x() - (w - 2) / 2, c.y() - (h - 2) / 2, w - 2, h - 2), radius, radius);
+    }
+    if (P.opacity > 0.01) {
+        const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const int side = std::max(1, int(std::ceil(std::max(w, h) * ratio)));
+        const std::optional<QImage> image = images ? images(shake.icon.url, side) : std::nullopt;
+        p.setOpacity(p.opacity() * P.opacity);
+        const QPointF moved(P.dx, -P.elevation);
+        if (P.split > 0) {
+            for (const bool left : {true, false}) {
+                const double sign = left ? -1 : 1;
+                p.save();
+                p.translate(moved + QPointF(sign * 0.55 * P.split * w, 0.1 * P.split * h));
+                p.translate(c);
+                p.rotate(sign * 28 * P.split);
+                p.translate(-c);
+                p.setClipPath(HalfShape{left}.path(frame), Qt::IntersectClip);
+                paintIconPicture(p, frame, image);
+                p.restore();
+            }
+        } else {
+            p.translate(moved);
+            p.translate(c);
+            p.rotate(P.rotation);
+            p.scale(P.scale, P.scale);
+            p.translate(-c);
+            paintIconPicture(p, frame, image);
+        }
+    }
+    p.restore();
+}
+
+// ---- the panel
+
+IconShakeLayer::IconShakeLayer(CatBrain& brain, DockIconImages images, std::function<bool()> darkDesktop)
+    : brain_(brain), images_(std::move(images)), dark_(std::move(darkDesktop)) {}
+
+bool IconShakeLayer::idle() const { return brain_.iconShakes->empty() && brain_.yarn->empty() && drawn_.isEmpty(); }
+
+std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, double now) const {
+    std::vector<Layer> out;
+    // 1: the panel itself is transparent.
+    // 2: the yarn's thread
+    if (!brain_.yarn->empty()) {
+        const YarnLayer yarn = YarnLayer::at(brain_, now);
+        const QRectF r = yarn.bounds(panel);
+        if (!r.isEmpty())
+            out.push_back({QStringLiteral("yarn"), r, yarn.look(), [yarn, panel](QPainter& p) { yarn.paint(p, panel); }});
+    }
+    // 3: the shaken icons, in the model's order
+    if (!brain_.iconShakes->empty()) {
+        const bool dark = dark_ && dark_();
+        for (const IconShake& s : brain_.iconShakes()) {
+            const ShakingIcon v{s, panel.height()};
+            const QRectF r = v.bounds(now);
+            if (r.isEmpty())
+                continue;
+            out.push_back({QStringLiteral("shake:") + s.id, r, v.look(now, dark),
+                           [v, now, dark, images = images_](QPainter& p) { v.paint(p, now, images, dark); }});
+        }
+    }
+    // 4, 5: the tail behind an icon and the cuckoo's head come with the activities.
+    return out;
+}
+
+QRegion IconShakeLayer::changedRegion(const QSizeF& panel, double now) {
+    QRegion region;
+    if (panel != drawnPanel_) {
+        for (const Drawn& d : std::as_const(drawn_))
+            region += d.rect.toAlignedRect();
+        drawn_.clear();
+        drawnPanel_ = panel;
+    }
+    if (idle()) {
+        measured_.reset();
+        return region;
+    }
+    const QRectF visible(QPointF(0, 0), panel);
+    QHash<QString, Drawn> current;
+    measured_ = layers(panel, now);
+    for (const Layer& layer : *measured_) {
+        const QRectF r = layer.rect.intersected(visible).adjusted(-1, -1, 1, 1);
+        current.insert(layer.key, {r, layer.look});
+        const auto old = drawn_.constFind(layer.key);
+        if (old == drawn_.constEnd()) {
+            region += r.toAlignedRect();
+        } else if (old->rect != r || old->look != layer.look) {
+            region += old->rect.toAlignedRect();
+            region += r.toAlignedRect();
+        }
+    }
+    for (auto it = drawn_.constBegin(); it != drawn_.constEnd(); ++it)
+        if (!current.contains(it.key()))
+            region += it->rect.toAlignedRect();
+    drawn_ = std::move(current);
+    return region;
+}
+
+void IconShakeLayer::paint(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) const {
+    paintLayers(p, panel, dirty, layers(panel, now));
+}
+
+void IconShakeLayer::paintMeasured(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) const {
+    if (measured_)
+        paintLayers(p, panel, dirty, *measured_);
+    else
+        paint(p, panel, dirty, now);
+}
+
+void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty,
+                                 const std::vector<Layer>& list) const {
+    p.save();
+    p.setClipRect(QRectF(QPointF(0, 0), panel), Qt::IntersectClip);
+    for (const Layer& layer : list) {
+        if (!dirty.isEmpty() && !dirty.intersects(layer.rect.toAlignedRect()))
+            continue;
+        layer.paint(p);
+    }
+    p.restore();
+}
+
+void IconShakeLayer::invalidate() {
+    drawn_.clear();
+    drawnPanel_ = QSizeF();
+}
+
+} // namespace zovaz

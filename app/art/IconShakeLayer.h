@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/cat/CatRecords.h"
+#include "app/model/IconMotion.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <QRegion>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace zovaz {
+
+class CatBrain;
+
+// The picture of a Dock icon for the desktop entry at `url`, `side` pixels
+// square; none without one.
+using DockIconImages = std::function<std::optional<QImage>(const QUrl& url, int side)>;
+
+// The grey of the backdrop that hides a real Dock icon while its copy is away:
+// dark on a dark desktop, light otherwise.
+double iconBackdropWhite(bool darkDesktop);
+// Whether the desktop looks dark: what its settings say (`prefersDark`), else
+// whether the palette's window colour is closer to black than to white.
+bool darkDesktop(std::optional<bool> prefersDark, const QColor& windowColour);
+
+// One half of a rectangle: the left half or the right one.
+struct HalfShape {
+    bool left = true;
+    QPainterPath path(const QRectF& r) const;
+};
+
+// A shaken Dock icon: a copy of the icon drawn over the real one, moving as
+// iconShakeMotion() says, and, while the copy is away, an opaque backdrop
+// over the real icon. Panel-local coordinates (origin top-left, y down) in a
+// panel `panelHeight` points high; the icon's rect has its origin at the
+// panel's bottom-left corner, y up.
+struct ShakingIcon {
+    IconShake shake;
+    double panelHeight = 0;
+
+    // Where the real icon lies.
+    QRectF iconFrame() const;
+    IconPose pose(double now) const;
+    // What it may cover at `now`; empty when it draws nothing.
+    QRectF bounds(double now) const;
+    // Changes whenever the picture does.
+    QString look(double now, bool dark) const;
+    void paint(QPainter& p, double now, const DockIconImages& images, bool dark) const;
+};
+
+// The icon panel's picture, drawn from the cat model at an instant, back to
+// front: the yarn's thread, the shaken icons. Like the cat's overlay it
+// remembers what it drew, so the panel repaints only what moved, and nothing
+// at all while nothing is shown.
+class IconShakeLayer {
+public:
+    explicit IconShakeLayer(CatBrain& brain, DockIconImages images = {}, std::function<bool()> darkDesktop = {});
+
+    struct Layer {
+        QString key;  // stable across frames ("yarn", "shake:<id>")
+        QRectF rect;  // what it covers, panel-local
+        QString look; // changes whenever the picture inside `rect` changes
+        std::function<void(QPainter&)> paint;
+    };
+    std::vector<Layer> layers(const QSizeF& panel, double now) const;
+
+    // Nothing to show and nothing shown: a frame costs nothing.
+    bool idle() const;
+    // Where the picture changed since the last call (panel-local).
+    QRegion changedRegion(const QSizeF& panel, double now);
+    // Paints the layers that meet `dirty` (everything when it is empty).
+    void paint(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) const;
+    // Paints the picture the last changedRegion() measured.
+    void paintMeasured(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now) const;
+    // Forget what was drawn: the next changedRegion() covers every layer.
+    void invalidate();
+
+private:
+    void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const;
+
+    CatBrain& brain_;
+    DockIconImages images_;
+    std::function<bool()> dark_;
+    struct Drawn {
+        QRectF rect;
+        QString look;
+    };
+    QHash<QString, Drawn> drawn_;
+    QSizeF drawnPanel_;
+    std::optional<std::vector<Layer>> measured_;
+};
+
+} // namespace zovaz
