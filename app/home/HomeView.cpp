@@ -425,6 +425,19 @@ void HomeView::rebuild() {
     updateOverlays();
 }
 
+// A layer over the window fades in; the effect goes when it is done.
+static void fadeIn(QWidget* w) {
+    auto* effect = new QGraphicsOpacityEffect(w);
+    effect->setOpacity(0);
+    w->setGraphicsEffect(effect);
+    auto* anim = new QPropertyAnimation(effect, "opacity", w);
+    anim->setDuration(200);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    QObject::connect(anim, &QAbstractAnimation::finished, w, [w] { w->setGraphicsEffect(nullptr); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 // A layer whose own button may be the one being clicked goes after the click.
 static void dropLater(QWidget* w) {
     if (!w)
@@ -447,6 +460,7 @@ void HomeView::updateWelcome() {
                                                          .moveDockToBottom = s_.moveDockToBottom},
                                    this);
         welcome_->show();
+        fadeIn(welcome_);
     }
     placeLayers();
 }
@@ -463,6 +477,7 @@ void HomeView::updateGuide() {
                                                   .startTour = [this] { state_.startTour(); }},
                                s_.profile, s_.clock, size_.height(), this);
         guide_->show();
+        fadeIn(guide_);
     }
     placeLayers();
 }

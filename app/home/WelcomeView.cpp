@@ -2,6 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/cat/CatBrain.h"
+#include "app/cat/MenuStatsWatch.h"
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeWidgets.h"
 #include "app/home/MakerLogo.h"
@@ -216,6 +217,11 @@ WelcomeView::WelcomeView(Services services, QWidget* parent)
     dots_->setObjectName(QStringLiteral("welcome.dots"));
     v->addWidget(dots_, 0, Qt::AlignHCenter);
     recheckDock();
+    // The Dock card comes and goes with the Dock's side.
+    connect(new MenuStatsWatch(s_.brain, this), &MenuStatsWatch::changed, this, [this] {
+        if (step_ >= 2 && dockSideways_ != !s_.brain.menuStats().dockHorizontal)
+            buildPage();
+    });
     QPointer<WelcomeView> self(this);
     tick_ = s_.scheduler.repeat(recheckSeconds, [self] {
         if (self)
@@ -339,7 +345,8 @@ QWidget* WelcomeView::dockPage() {
     page->setObjectName(QStringLiteral("welcome.page2"));
     auto* v = column(page, 14);
     v->addWidget(pixelText(QStringLiteral("DOCK VE PLANK"), 4, PixelPalette::ink()), 0, Qt::AlignHCenter);
-    if (!s_.brain.menuStats().dockHorizontal) {
+    dockSideways_ = !s_.brain.menuStats().dockHorizontal;
+    if (dockSideways_) {
         QPointer<WelcomeView> self(this);
         v->addWidget(new DockCard(dockNote_, s_.moveDockToBottom,
                                   [self](bool ok) {

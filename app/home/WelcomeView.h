@@ -74,6 +74,7 @@ private:
     DockReadiness readiness_ = DockReadiness::ready;
     Scheduler::TimerId tick_ = 0;
     QString dockNote_; // the Dock card's note after a failed move
+    bool dockSideways_ = false; // the Dock step shows the Dock card
 
     SlicedFrameWidget* card_ = nullptr;
     QPointer<QWidget> page_;

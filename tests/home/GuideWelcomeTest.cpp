@@ -228,6 +228,23 @@ TEST(Welcome, TheDockStepFollowsPlankAndFinishingOnboards) {
     w.settle();
     EXPECT_EQ(w.accessible(QStringLiteral("welcome.finish")), QStringLiteral("SONRA"));
 
+    // The Dock card shows while the Dock stands on a side, and its button moves it.
+    const auto dockCardShown = [&w] {
+        for (QWidget* c : w.view->findChildren<QWidget*>(QStringLiteral("welcome.dockcard")))
+            if (c->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(dockCardShown());
+    w.brain->setDockHorizontal(false);
+    w.settle();
+    EXPECT_TRUE(dockCardShown());
+    w.click(QStringLiteral("welcome.dock.move"));
+    EXPECT_EQ(w.dockMoveCalls, 1);
+    w.brain->setDockHorizontal(true);
+    w.settle();
+    EXPECT_FALSE(dockCardShown());
+
     w.click(QStringLiteral("welcome.finish"));
     EXPECT_TRUE(w.profile.onboarded());
     EXPECT_TRUE(w.defaults.boolValue(QStringLiteral("profile.onboarded")));
