@@ -9,6 +9,7 @@
 #include "app/profile/Profile.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,11 +56,14 @@ GuideView::GuideView(HomeState::Guide mode, Actions actions, const Profile& prof
     panel_ = new SlicedFrameWidget(Frames::card(4), this);
     panel_->setObjectName(QStringLiteral("guide.panel"));
     panel_->setFixedWidth(panelWidth);
+    // The card stays in the middle whatever size its page gives it.
+    auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel_, 0, 0, Qt::AlignCenter);
     if (mode_ == HomeState::Guide::tour)
         buildTour();
     else
         buildHelp();
-    place();
 }
 
 void GuideView::buildTour() {
@@ -198,7 +202,6 @@ void GuideView::showPage() {
     const QString forward = guideIsLastPage(page_) ? QStringLiteral("BASLA") : QStringLiteral("ILERI");
     next_->setLabel(label(forward, PixelPalette::ink()));
     next_->setAccessibleName(L10n::translate(forward));
-    place();
 }
 
 void GuideView::back() {
@@ -219,13 +222,6 @@ void GuideView::next() {
 
 QRect GuideView::panelRect() const { return panel_->geometry(); }
 
-void GuideView::place() {
-    panel_->adjustSize();
-    const QSize s = panel_->sizeHint().expandedTo(panel_->size());
-    panel_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
-}
-
-void GuideView::resizeEvent(QResizeEvent*) { place(); }
 
 void GuideView::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -44,13 +44,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     void buildTour();
     void buildHelp();
     void showPage();
-    void place();
 
     HomeState::Guide mode_;
     Actions actions_;

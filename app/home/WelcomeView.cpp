@@ -13,6 +13,7 @@
 #include "app/pixelkit/PixelWidgets.h"
 #include "app/profile/Profile.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -209,6 +210,10 @@ WelcomeView::WelcomeView(Services services, QWidget* parent)
     card_ = new SlicedFrameWidget(Frames::card(4), this);
     card_->setObjectName(QStringLiteral("welcome.card"));
     card_->setFixedWidth(cardWidth);
+    // The card stays in the middle whatever size its page gives it.
+    auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addWidget(card_, 0, 0, Qt::AlignCenter);
     auto* v = new QVBoxLayout(card_);
     v->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     v->setSpacing(16);
@@ -267,7 +272,6 @@ void WelcomeView::buildPage() {
     page_ = step_ == 0 ? helloPage() : step_ == 1 ? namePage() : dockPage();
     static_cast<QVBoxLayout*>(card_->layout())->insertWidget(0, page_, 0, Qt::AlignHCenter);
     dots_->setCurrent(std::clamp(step_, 0, 2));
-    place();
 }
 
 QWidget* WelcomeView::helloPage() {
@@ -422,13 +426,6 @@ QWidget* WelcomeView::dockPage() {
     return page;
 }
 
-void WelcomeView::place() {
-    card_->adjustSize();
-    const QSize s = card_->sizeHint().expandedTo(card_->size());
-    card_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
-}
-
-void WelcomeView::resizeEvent(QResizeEvent*) { place(); }
 
 void WelcomeView::paintEvent(QPaintEvent*) {
     QPainter p(this);

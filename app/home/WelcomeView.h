@@ -59,14 +59,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     void buildPage();
     QWidget* helloPage();
     QWidget* namePage();
     QWidget* dockPage();
-    void place();
 
     Services s_;
     int step_ = 0;

@@ -56,6 +56,14 @@ struct Window : HomeStage {
     }
     GuideView* guide() { return view->guide(); }
     WelcomeView* welcome() { return view->welcome(); }
+    // The card `name` stands in the middle of the window.
+    void expectCentred(const QString& name) {
+        QWidget* card = child(name);
+        ASSERT_TRUE(card);
+        const QPoint centre = card->mapTo(view.get(), card->rect().center());
+        EXPECT_NEAR(centre.x(), view->width() / 2, 2) << name.toStdString();
+        EXPECT_NEAR(centre.y(), view->height() / 2, 2) << name.toStdString();
+    }
     bool tutorialSeen() const { return defaults.boolValue(QString::fromLatin1(HomeState::tutorialSeenKey)); }
     QString accessible(const QString& name) const {
         QWidget* w = child(name);
@@ -91,6 +99,7 @@ TEST(Guide, TheTourGoesPageByPageAndItsLastPageClosesIt) {
         w.click(QStringLiteral("guide.next"));
         ASSERT_TRUE(w.guide());
         EXPECT_EQ(w.guide()->page(), page);
+        w.expectCentred(QStringLiteral("guide.panel"));
         EXPECT_EQ(w.child<PageDots>(QStringLiteral("guide.dots"))->current(), page);
         EXPECT_EQ(w.accessible(QStringLiteral("guide.body")), guidePages()[page].body);
         EXPECT_EQ(w.child<PixelTextWidget>(QStringLiteral("guide.title"))->pixelText().text(), guidePages()[page].title);
@@ -167,8 +176,10 @@ TEST(Welcome, AFreshProfileIsGreetedAndNamesItsCat) {
     EXPECT_EQ(w.accessible(QStringLiteral("welcome.greeting")),
               QStringLiteral("Ben Zovaz. Dock'unda yaşayacağım, ikonlarınla oynayacağım ve sen çalışırken yanında "
                              "olacağım."));
+    w.expectCentred(QStringLiteral("welcome.card"));
     w.click(QStringLiteral("welcome.meet"));
     ASSERT_EQ(w.welcome()->step(), 1);
+    w.expectCentred(QStringLiteral("welcome.card"));
 
     // The second starter skin: chosen, highlighted and saved at once.
     const CatSkin second = starterSkins().at(1);
@@ -192,6 +203,7 @@ TEST(Welcome, AFreshProfileIsGreetedAndNamesItsCat) {
     field->setText(QStringLiteral("   "));
     w.click(QStringLiteral("welcome.continue"));
     EXPECT_EQ(w.welcome()->step(), 2);
+    w.expectCentred(QStringLiteral("welcome.card"));
     EXPECT_EQ(w.profile.name(), QStringLiteral("ZOVAZ"));
     w.click(QStringLiteral("welcome.back"));
     field = w.child<QLineEdit>(QStringLiteral("welcome.name"));
