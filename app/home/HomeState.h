@@ -17,6 +17,10 @@ class Scheduler;
 int homeWindowHeight(std::optional<int> visibleHeight);
 inline constexpr int homeWindowWidth = 580;
 
+// Whether the cat's Dock can be read, as the welcome asks every second: Plank
+// answers on the session bus, is installed but not running, or is not installed.
+enum class DockReadiness { ready, notRunning, notInstalled };
+
 // A bones purchase waiting for the user's yes or no.
 struct PendingPurchase {
     QString id;        // owned-item id the purchase adds ("bed.2", "house.3", ...)

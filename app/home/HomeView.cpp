@@ -4,12 +4,14 @@
 #include "app/cat/CatBrain.h"
 #include "app/profile/Profile.h"
 #include "app/cat/MenuStatsWatch.h"
+#include "app/home/GuideView.h"
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeCards.h"
 #include "app/home/MakerLogo.h"
 #include "app/home/MarketTab.h"
 #include "app/home/SettingsTab.h"
 #include "app/home/UsageCard.h"
+#include "app/home/WelcomeView.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelWidgets.h"
@@ -258,6 +260,7 @@ HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget*
     connect(&state_, &HomeState::tabChanged, this, [this] { buildTabArea(); });
     connect(&state_, &HomeState::pendingChanged, this, [this] { updateOverlays(); });
     connect(&state_, &HomeState::toastChanged, this, [this] { updateOverlays(); });
+    connect(&state_, &HomeState::guideChanged, this, [this] { updateGuide(); });
     rebuild();
 }
 
@@ -271,6 +274,7 @@ void HomeView::profileChanged() {
     }
     if (s_.profile.onboarded() != onboarded_) {
         onboarded_ = s_.profile.onboarded();
+        updateWelcome();
         state_.onboardedChanged(onboarded_);
     }
     refreshFromModels();
@@ -301,6 +305,9 @@ void HomeView::rebuild() {
     delete purchase_;
     delete toast_;
     delete skinPreview_;
+    // The guide and the welcome start again in the new language (page and step too).
+    delete guide_;
+    delete welcome_;
     tabButtons_.clear();
     refresh_ = nullptr;
 
@@ -393,8 +400,6 @@ void HomeView::rebuild() {
 
     help_ = new PixelButtonWidget(false, 34, 32, PixelImage{uiIcon(2), 1.2}.item(), this);
     help_->setObjectName(QStringLiteral("help"));
-    // The guide comes with its own part of the window; until then the button waits.
-    markUnavailable(help_, L10n::translate(QStringLiteral("Rehber yakında geliyor.")));
     connect(help_, &QAbstractButton::clicked, this, [this] { state_.setGuide(HomeState::Guide::help); });
 
     purchase_ = new PurchaseOverlay(state_, this);
@@ -415,7 +420,66 @@ void HomeView::rebuild() {
     placeLayers();
     column_->show();
     help_->show();
+    updateWelcome();
+    updateGuide();
     updateOverlays();
+}
+
+// A layer over the window fades in; the effect goes when it is done.
+static void fadeIn(QWidget* w) {
+    auto* effect = new QGraphicsOpacityEffect(w);
+    effect->setOpacity(0);
+    w->setGraphicsEffect(effect);
+    auto* anim = new QPropertyAnimation(effect, "opacity", w);
+    anim->setDuration(200);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    QObject::connect(anim, &QAbstractAnimation::finished, w, [w] { w->setGraphicsEffect(nullptr); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// A layer whose own button may be the one being clicked goes after the click.
+static void dropLater(QWidget* w) {
+    if (!w)
+        return;
+    w->hide();
+    w->deleteLater();
+}
+
+void HomeView::updateWelcome() {
+    if (s_.profile.onboarded()) {
+        dropLater(welcome_);
+        welcome_ = nullptr;
+    } else if (!welcome_) {
+        welcome_ = new WelcomeView(WelcomeView::Services{.profile = s_.profile,
+                                                         .brain = s_.brain,
+                                                         .scheduler = s_.scheduler,
+                                                         .clock = s_.clock,
+                                                         .dockReadiness = s_.dockReadiness,
+                                                         .startDock = s_.startDock,
+                                                         .moveDockToBottom = s_.moveDockToBottom},
+                                   this);
+        welcome_->show();
+        fadeIn(welcome_);
+    }
+    placeLayers();
+}
+
+void HomeView::updateGuide() {
+    const std::optional<HomeState::Guide> mode = state_.guide();
+    if (guide_ && (!mode || guide_->mode() != *mode)) {
+        dropLater(guide_);
+        guide_ = nullptr;
+    }
+    if (mode && !guide_) {
+        guide_ = new GuideView(*mode,
+                               GuideView::Actions{.onClose = [this] { state_.closeGuide(); },
+                                                  .startTour = [this] { state_.startTour(); }},
+                               s_.profile, s_.clock, size_.height(), this);
+        guide_->show();
+        fadeIn(guide_);
+    }
+    placeLayers();
 }
 
 void HomeView::buildTabArea() {
@@ -627,7 +691,11 @@ void HomeView::placeLayers() {
         help_->move(width() - 12 - help_->sizeHint().width(), 6);
     if (purchase_)
         purchase_->setGeometry(rect());
-    // Bottom to top: column, help button, purchase card, toast.
+    if (welcome_)
+        welcome_->setGeometry(rect());
+    if (guide_)
+        guide_->setGeometry(rect());
+    // Bottom to top: column, help button, skin preview, purchase card, welcome, guide, toast.
     if (column_)
         column_->lower();
     if (help_)
@@ -636,6 +704,10 @@ void HomeView::placeLayers() {
         skinPreview_->raise();
     if (purchase_)
         purchase_->raise();
+    if (welcome_)
+        welcome_->raise();
+    if (guide_)
+        guide_->raise();
     if (toast_)
         toast_->raise();
 }

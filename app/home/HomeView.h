@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/home/GuideView.h"
 #include "app/home/HomeState.h"
+#include "app/home/WelcomeView.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -47,6 +49,10 @@ public:
         // Switches the calendar reactions; false and why when the calendar cannot
         // be read. Empty: no calendar to read.
         std::function<bool(bool on, QString* error)> setCalendarEnabled = {};
+        // Whether the cat's Dock (Plank) can be read, for the welcome. Empty: it can.
+        std::function<DockReadiness()> dockReadiness = {};
+        // Starts Plank. Empty: nothing to start.
+        std::function<void()> startDock = {};
         // The version line's parts.
         QString shortVersion = {};
         QString buildVersion = {};
@@ -61,6 +67,10 @@ public:
 
     // The menu's guide request.
     void showHelpGuide() { state_.showHelpGuide(); }
+
+    // The guide and the welcome while they are shown; for tests and renders.
+    GuideView* guide() const { return guide_; }
+    WelcomeView* welcome() const { return welcome_; }
 
     // What the tab area shows now; for tests and renders.
     QScrollArea* tabArea() const { return scroll_; }
@@ -80,6 +90,9 @@ private:
     QWidget* buildCard(const QString& title, QWidget* body);
     void refreshFromModels();
     void updateOverlays();
+    // The guide and the welcome follow the window's state and the profile.
+    void updateGuide();
+    void updateWelcome();
     void placeLayers();
     void profileChanged();
     // Builds the tab area again once the current event is done, keeping its scroll.
@@ -99,6 +112,8 @@ private:
     QPointer<QWidget> purchase_;
     QPointer<QWidget> toast_;
     QPointer<QWidget> skinPreview_;
+    QPointer<WelcomeView> welcome_;
+    QPointer<GuideView> guide_;
     QPointer<QTimer> portraitTimer_;
     QList<PixelButtonWidget*> tabButtons_;
     std::function<void()> refresh_; // updates the widgets that show model values

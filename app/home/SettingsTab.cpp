@@ -38,6 +38,7 @@ public:
     TextBlockWidget(SystemTextBlock block, qreal width, QWidget* parent = nullptr)
         : QWidget(parent), block_(std::move(block)) {
         setFixedSize(int(width), int(std::ceil(block_.heightForWidth(width))));
+        setAccessibleName(block_.text);
     }
 
 protected:

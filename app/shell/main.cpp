@@ -269,6 +269,17 @@ int main(int argc, char** argv) {
                                     .openRoomWindow = {}, // no room to show yet
                                     .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },
                                     .setCalendarEnabled = {}, // no calendar to read yet
+                                    .dockReadiness = [&dockPlatform] {
+                                        const Dock& dock = *dockPlatform.dock;
+                                        if (dock.isRunning())
+                                            return DockReadiness::ready;
+                                        return dock.isInstalled() ? DockReadiness::notRunning
+                                                                  : DockReadiness::notInstalled;
+                                    },
+                                    .startDock = [&dockPlatform, &dockScanner] {
+                                        dockPlatform.dock->restart();
+                                        dockScanner.rescanDock();
+                                    },
                                     .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
                                     .buildVersion = AppInfo::text(AppInfo::main(), AppInfo::buildVersionKey),
                                 },

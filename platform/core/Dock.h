@@ -23,6 +23,8 @@ public:
 
     // A dock program is running.
     virtual bool isRunning() const = 0;
+    // The dock program is installed, so it can be started.
+    virtual bool isInstalled() const { return true; }
     // The dock's position setting ("bottom", "left", "right", "top"); none when
     // it was never set, which puts the dock at the bottom.
     virtual std::optional<QString> orientation() const = 0;

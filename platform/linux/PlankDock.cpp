@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSet>
 #include <QThread>
 
@@ -165,6 +166,8 @@ bool PlankDock::isRunning() const {
     const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
 }
+
+bool PlankDock::isInstalled() const { return !QStandardPaths::findExecutable(options_.plankProgram).isEmpty(); }
 
 qint64 PlankDock::plankPid() const {
     if (!bus_.isConnected())

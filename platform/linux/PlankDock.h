@@ -47,6 +47,8 @@ public:
     ~PlankDock() override;
 
     bool isRunning() const override;
+    // The Plank program is on the PATH.
+    bool isInstalled() const override;
     std::optional<QString> orientation() const override;
     bool mayRead(bool prompt) override { return true; } // D-Bus needs no grant
     std::vector<DockItem> readItems() override;

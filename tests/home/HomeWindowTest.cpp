@@ -151,7 +151,7 @@ TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
 
 TEST(HomeWindow, UnbuiltPartsOfTheCatsWorldAreVisiblyDisabled) {
     Window w;
-    for (const char* name : {"world.room", "world.house", "world.photo", "world.sticker", "world.album", "help"}) {
+    for (const char* name : {"world.room", "world.house", "world.photo", "world.sticker", "world.album"}) {
         PixelButtonWidget* b = w.button(QString::fromLatin1(name));
         EXPECT_FALSE(b->isEnabled()) << name;
         EXPECT_FALSE(b->toolTip().isEmpty()) << name;

@@ -106,7 +106,7 @@ void checkConventions(const char* name, bool wordTable) {
 
 TEST(Tables, PhraseRowsFollowTheConventions) {
     checkConventions("phrases.tsv", false);
-    EXPECT_EQ(L10n::phraseTable().size(), 599);
+    EXPECT_EQ(L10n::phraseTable().size(), 600);
 }
 
 TEST(Tables, WordRowsFollowTheConventions) {
@@ -151,8 +151,7 @@ TEST(Tables, KeysThatDifferOnlyInFormAreSeparateRows) {
         {"Sev", "SEV"},
         {"Balık", "BALIK 1"},
         {"Dock'u alta al", "DOCK'U ALTA AL"},
-        {"Dock ikonlarının yerini görebilmem için Sistem Ayarları › Gizlilik ve Güvenlik › Erişilebilirlik'te",
-         "Dock ikonlarının yerini görebilmem için Sistem Ayarları › Gizlilik ve Güvenlik › Erişilebilirlik'te "},
+        {"DK", "dk"},
     };
     for (const auto& p : pairs) {
         ASSERT_TRUE(phrases.contains(s(p[0]))) << p[0];

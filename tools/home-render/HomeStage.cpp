@@ -28,6 +28,7 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
         .soundCue = {},
         .clipboardChangeCount = {},
     });
+    profile.setOnboarded(true);
     view = std::make_unique<HomeView>(HomeView::Services{.profile = profile,
                                                          .extras = extras,
                                                          .brain = *brain,
@@ -36,7 +37,9 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
                                                          .usage = usage,
                                                          .clock = clock,
                                                          .moveDockToBottom = moveDock(),
-                                                         .openRoomWindow = {}},
+                                                         .openRoomWindow = {},
+                                                         .dockReadiness = readDock(),
+                                                         .startDock = startDock()},
                                       visibleHeight);
 }
 
@@ -70,6 +73,17 @@ std::function<void(std::function<void(bool)>)> HomeStage::moveDock() {
         }
         // The shell answers about two seconds later.
         scheduler.after(2.0, [done = std::move(done), ok] { done(ok); });
+    };
+}
+
+std::function<DockReadiness()> HomeStage::readDock() {
+    return [this] { return dockReadiness; };
+}
+
+std::function<void()> HomeStage::startDock() {
+    return [this] {
+        ++dockStarts;
+        dockReadiness = DockReadiness::ready;
     };
 }
 

@@ -22,7 +22,8 @@
 namespace zovaz {
 
 // A home window on its own: a cat, a profile and switches on in-memory defaults and
-// virtual time, and the HomeView over them. The render tool and the window's tests
+// virtual time, and the HomeView over them (the user onboarded, unless the test
+// says otherwise). The render tool and the window's tests
 // share it. Texts are shown in the language given to setLanguage().
 class HomeStage {
 public:
@@ -50,6 +51,13 @@ public:
     UsageStats usage;
     std::unique_ptr<CatBrain> brain;
     std::unique_ptr<HomeView> view;
+
+    // What the welcome's Dock check answers, and how often it was asked to start Plank
+    // (a start makes the Dock ready).
+    DockReadiness dockReadiness = DockReadiness::ready;
+    int dockStarts = 0;
+    std::function<DockReadiness()> readDock();
+    std::function<void()> startDock();
 
     // Results the simulated Dock move gives, first to last (then success).
     std::vector<bool> dockMoves;

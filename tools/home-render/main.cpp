@@ -5,6 +5,7 @@
 //       [--bones N] [--name NAME] [--skin ID] [--purchase TITLE:PRICE] [--toast TEXT]
 //       [--dock-side [--dock-failed]] [--usage APP=MINUTES,...] [--scroll N|end]
 //       [--market-page MODE,SUB] [--rich] [--preview-skin ID] [--visible-height H]
+//       [--guide tour|help [--guide-page N]] [--welcome STEP [--dock ready|stopped|missing]]
 //
 // The same arguments always give the same picture.
 #include "HomeStage.h"
@@ -13,6 +14,8 @@
 #include "app/market/AccessoryCatalogue.h"
 #include "app/room/DecorCatalogue.h"
 
+#include "app/home/GuideView.h"
+#include "app/home/WelcomeView.h"
 #include "app/localisation/L10n.h"
 
 #include <QAbstractButton>
@@ -49,7 +52,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption preview(QStringLiteral("preview-skin"), QStringLiteral("With --tab market: the preview sheet of this skin."), QStringLiteral("ID"));
     const QCommandLineOption rich(QStringLiteral("rich"), QStringLiteral("A profile that bought much: colours, accessories, decorations, achievements."));
     const QCommandLineOption visible(QStringLiteral("visible-height"), QStringLiteral("The screen's visible height."), QStringLiteral("H"), QStringLiteral("900"));
-    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, preview, visible});
+    const QCommandLineOption guide(QStringLiteral("guide"), QStringLiteral("The guide open: tour or help."), QStringLiteral("MODE"));
+    const QCommandLineOption guidePage(QStringLiteral("guide-page"), QStringLiteral("With --guide tour: the page, 0 to 8."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption welcome(QStringLiteral("welcome"), QStringLiteral("The welcome (not onboarded) on this step, 0 to 2."), QStringLiteral("STEP"));
+    const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("With --welcome: Plank ready, stopped or missing."), QStringLiteral("STATE"), QStringLiteral("ready"));
+    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, preview, visible,
+                  guide, guidePage, welcome, dock});
     p.process(app);
     if (!p.isSet(out)) {
         std::fprintf(stderr, "zovaz-render-home: give --out\n");
@@ -149,6 +157,30 @@ int main(int argc, char** argv) {
     }
     if (p.isSet(toast))
         state.showToast(p.value(toast));
+    if (p.isSet(welcome)) {
+        static const QHash<QString, DockReadiness> docks = {{QStringLiteral("ready"), DockReadiness::ready},
+                                                            {QStringLiteral("stopped"), DockReadiness::notRunning},
+                                                            {QStringLiteral("missing"), DockReadiness::notInstalled}};
+        if (!docks.contains(p.value(dock)))
+            return fail("--dock must be ready, stopped or missing");
+        stage.dockReadiness = docks.value(p.value(dock));
+        stage.profile.setOnboarded(false);
+        stage.settle();
+        const int step = p.value(welcome).toInt(&ok);
+        if (!ok || step < 0 || step > 2 || !stage.view->welcome())
+            return fail("--welcome takes a step from 0 to 2");
+        stage.view->welcome()->setStep(step);
+    }
+    if (p.isSet(guide)) {
+        if (p.value(guide) != QStringLiteral("tour") && p.value(guide) != QStringLiteral("help"))
+            return fail("--guide must be tour or help");
+        state.setGuide(p.value(guide) == QStringLiteral("tour") ? HomeState::Guide::tour : HomeState::Guide::help);
+        const int n = p.value(guidePage).toInt(&ok);
+        if (!ok || n < 0 || n > 8)
+            return fail("--guide-page takes a page from 0 to 8");
+        for (int i = 0; i < n && stage.view->guide(); ++i)
+            stage.view->guide()->next();
+    }
 
     if (p.isSet(scroll)) {
         stage.picture(); // laid out first

@@ -1,0 +1,95 @@
+#include "app/home/HomeWidgets.h"
+
+#include "app/pixelkit/PixelPalette.h"
+#include "platform/core/Clock.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace zovaz {
+
+SystemTextWidget::SystemTextWidget(SystemTextBlock block, qreal width, qreal minHeight, QWidget* parent)
+    : QWidget(parent), block_(std::move(block)), width_(width), minHeight_(minHeight) {
+    fit();
+}
+
+void SystemTextWidget::setText(const QString& text) {
+    block_.text = text;
+    fit();
+    update();
+}
+
+void SystemTextWidget::fit() {
+    setFixedSize(int(std::ceil(width_)), int(std::ceil(std::max(minHeight_, block_.heightForWidth(width_)))));
+    setAccessibleName(block_.text);
+}
+
+void SystemTextWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    block_.paint(p, QRectF(rect()));
+}
+
+SpriteBox::SpriteBox(SpriteAnim anim, double size, QSize box, std::function<QString()> sheet, const Clock& clock,
+                     QWidget* parent)
+    : QWidget(parent), anim_(std::move(anim)), size_(size), sheet_(std::move(sheet)), clock_(clock),
+      start_(clock.now()) {
+    setFixedSize(box);
+    timer_.setInterval(1000 / 12);
+    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void SpriteBox::setAnim(const SpriteAnim& anim) {
+    anim_ = anim;
+    start_ = clock_.now();
+    update();
+}
+
+void SpriteBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const SpriteView view{anim_, size_, sheet_ ? sheet_() : QString(), {}, start_};
+    const QSizeF box = view.boxSize();
+    view.paint(p, QRectF(QPointF((width() - box.width()) / 2, height() - box.height()), box), clock_.now());
+}
+
+void SpriteBox::showEvent(QShowEvent*) { timer_.start(); }
+
+void SpriteBox::hideEvent(QHideEvent*) { timer_.stop(); }
+
+PageDots::PageDots(int count, int current, QWidget* parent) : QWidget(parent), count_(count), current_(current) {
+    setFixedSize(count * 8 + std::max(0, count - 1) * 8, 8);
+}
+
+void PageDots::setCurrent(int current) {
+    current_ = current;
+    update();
+}
+
+void PageDots::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < count_; ++i) {
+        QColor c = PixelPalette::ink();
+        if (i != current_)
+            c.setAlphaF(0.25);
+        p.setBrush(c);
+        p.drawEllipse(QRectF(i * 16, 0, 8, 8));
+    }
+}
+
+PixelTextButton::PixelTextButton(PixelText text, QWidget* parent) : QAbstractButton(parent), text_(std::move(text)) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QSize PixelTextButton::sizeHint() const { return text_.size().toSize() + QSize(8, 8); }
+
+void PixelTextButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (isDown())
+        p.setOpacity(0.6);
+    text_.paint(p, QPointF(4, 4));
+}
+
+} // namespace zovaz

@@ -1,0 +1,297 @@
+#include "HomeStage.h"
+
+#include "app/home/GuidePages.h"
+#include "app/home/GuideView.h"
+#include "app/home/HomeWidgets.h"
+#include "app/home/WelcomeView.h"
+#include "app/localisation/L10n.h"
+#include "app/pixelkit/PixelWidgets.h"
+#include "app/art/Skins.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zovaz;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+QT_END_NAMESPACE
+
+namespace {
+
+// A home window shown on the private X server; `onboarded` false shows the welcome.
+struct Window : HomeStage {
+    explicit Window(bool onboarded = true) {
+        setLanguage(QStringLiteral("tr"));
+        profile.setOnboarded(onboarded);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settle();
+    }
+    // The shown widget `name` (a page that was left may wait to be deleted).
+    template <class W = QWidget> W* child(const QString& name) const {
+        W* w = nullptr;
+        for (W* c : view->findChildren<W*>(name))
+            if (c->isVisible())
+                w = c;
+        EXPECT_TRUE(w) << name.toStdString();
+        return w;
+    }
+    // Clicks the visible widget `name` where a user would.
+    void click(const QString& name) {
+        QWidget* w = nullptr;
+        for (QWidget* c : view->findChildren<QWidget*>(name))
+            if (c->isVisible())
+                w = c;
+        ASSERT_TRUE(w) << "no visible " << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, std::min(20, w->height() / 2)));
+        settle();
+    }
+    void clickAt(QPoint at) {
+        QTest::mouseClick(view->childAt(at) ? view->childAt(at) : view.get(), Qt::LeftButton, {},
+                          view->childAt(at) ? view->childAt(at)->mapFrom(view.get(), at) : at);
+        settle();
+    }
+    GuideView* guide() { return view->guide(); }
+    WelcomeView* welcome() { return view->welcome(); }
+    // The card `name` stands in the middle of the window.
+    void expectCentred(const QString& name) {
+        QWidget* card = child(name);
+        ASSERT_TRUE(card);
+        const QPoint centre = card->mapTo(view.get(), card->rect().center());
+        EXPECT_NEAR(centre.x(), view->width() / 2, 2) << name.toStdString();
+        EXPECT_NEAR(centre.y(), view->height() / 2, 2) << name.toStdString();
+    }
+    bool tutorialSeen() const { return defaults.boolValue(QString::fromLatin1(HomeState::tutorialSeenKey)); }
+    QString accessible(const QString& name) const {
+        QWidget* w = child(name);
+        return w ? w->accessibleName() : QString();
+    }
+};
+
+qreal backOpacity(Window& w) {
+    auto* back = w.child(QStringLiteral("guide.back"));
+    auto* effect = back ? qobject_cast<QGraphicsOpacityEffect*>(back->graphicsEffect()) : nullptr;
+    return effect ? effect->opacity() : -1;
+}
+
+} // namespace
+
+TEST(Guide, TheTourGoesPageByPageAndItsLastPageClosesIt) {
+    Window w;
+    w.click(QStringLiteral("help"));
+    ASSERT_TRUE(w.guide());
+    EXPECT_EQ(w.guide()->mode(), HomeState::Guide::help);
+    w.click(QStringLiteral("guide.startTour"));
+    ASSERT_TRUE(w.guide());
+    ASSERT_EQ(w.guide()->mode(), HomeState::Guide::tour);
+
+    // The first page: a faint back button that does nothing, "ILERI".
+    EXPECT_EQ(w.guide()->page(), 0);
+    EXPECT_DOUBLE_EQ(backOpacity(w), 0.35);
+    w.click(QStringLiteral("guide.back"));
+    EXPECT_EQ(w.guide()->page(), 0);
+    EXPECT_EQ(w.accessible(QStringLiteral("guide.next")), QStringLiteral("ILERI"));
+
+    for (int page = 1; page <= 8; ++page) {
+        w.click(QStringLiteral("guide.next"));
+        ASSERT_TRUE(w.guide());
+        EXPECT_EQ(w.guide()->page(), page);
+        w.expectCentred(QStringLiteral("guide.panel"));
+        EXPECT_EQ(w.child<PageDots>(QStringLiteral("guide.dots"))->current(), page);
+        EXPECT_EQ(w.accessible(QStringLiteral("guide.body")), guidePages()[page].body);
+        EXPECT_EQ(w.child<PixelTextWidget>(QStringLiteral("guide.title"))->pixelText().text(), guidePages()[page].title);
+    }
+    EXPECT_DOUBLE_EQ(backOpacity(w), 1.0);
+    EXPECT_EQ(w.accessible(QStringLiteral("guide.next")), QStringLiteral("BASLA"));
+    w.click(QStringLiteral("guide.back"));
+    EXPECT_EQ(w.guide()->page(), 7);
+    w.click(QStringLiteral("guide.next"));
+    EXPECT_FALSE(w.tutorialSeen());
+    w.click(QStringLiteral("guide.next"));
+    EXPECT_FALSE(w.view->state().guide());
+    EXPECT_TRUE(w.tutorialSeen());
+    EXPECT_TRUE(w.tutorialSeen());
+}
+
+// Every way out marks the tour as seen; a click beside the card closes only the help list.
+TEST(Guide, WaysOutOfTheGuide) {
+    struct Case {
+        const char* what;
+        HomeState::Guide mode;
+        std::function<void(Window&)> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"skip on the third page", HomeState::Guide::tour,
+         [](Window& w) {
+             w.click(QStringLiteral("guide.next"));
+             w.click(QStringLiteral("guide.next"));
+             w.click(QStringLiteral("guide.skip"));
+         },
+         true},
+        {"click beside the tour", HomeState::Guide::tour, [](Window& w) { w.clickAt(QPoint(8, 8)); }, false},
+        {"click beside the help list", HomeState::Guide::help, [](Window& w) { w.clickAt(QPoint(8, 8)); }, true},
+        {"the help list's close button", HomeState::Guide::help, [](Window& w) { w.click(QStringLiteral("guide.close")); },
+         true},
+        {"a click on the help card", HomeState::Guide::help,
+         [](Window& w) { w.clickAt(w.guide()->panelRect().topLeft() + QPoint(30, 8)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.view->state().setGuide(c.mode);
+        w.settle();
+        ASSERT_TRUE(w.guide());
+        c.act(w);
+        EXPECT_EQ(!w.view->state().guide(), c.closes);
+        EXPECT_EQ(w.tutorialSeen(), c.closes);
+    }
+}
+
+TEST(Guide, TheMenusRequestTurnsTheTourIntoTheHelpList) {
+    Window w;
+    w.view->state().setGuide(HomeState::Guide::tour);
+    w.settle();
+    w.click(QStringLiteral("guide.next"));
+    w.view->showHelpGuide();
+    w.settle();
+    ASSERT_TRUE(w.guide());
+    EXPECT_EQ(w.guide()->mode(), HomeState::Guide::help);
+    // One row per page, each with its translated body.
+    for (int i = 0; i < guidePages().size(); ++i)
+        EXPECT_EQ(w.accessible(QStringLiteral("guide.body.%1").arg(i)), guidePages()[i].body);
+    w.click(QStringLiteral("guide.startTour"));
+    ASSERT_TRUE(w.guide());
+    EXPECT_EQ(w.guide()->mode(), HomeState::Guide::tour);
+    EXPECT_EQ(w.guide()->page(), 0);
+}
+
+TEST(Welcome, AFreshProfileIsGreetedAndNamesItsCat) {
+    Window w(false);
+    ASSERT_TRUE(w.welcome());
+    EXPECT_EQ(w.welcome()->step(), 0);
+    EXPECT_EQ(w.accessible(QStringLiteral("welcome.greeting")),
+              QStringLiteral("Ben Zovaz. Dock'unda yaşayacağım, ikonlarınla oynayacağım ve sen çalışırken yanında "
+                             "olacağım."));
+    w.expectCentred(QStringLiteral("welcome.card"));
+    w.click(QStringLiteral("welcome.meet"));
+    ASSERT_EQ(w.welcome()->step(), 1);
+    w.expectCentred(QStringLiteral("welcome.card"));
+
+    // The second starter skin: chosen, highlighted and saved at once.
+    const CatSkin second = starterSkins().at(1);
+    w.click(QStringLiteral("welcome.skin.") + second.id);
+    EXPECT_EQ(w.profile.skinID(), second.id);
+    EXPECT_EQ(w.defaults.text(QStringLiteral("profile.skin")), second.id);
+
+    // Letters and spaces only, at most ten; "GERI" keeps the stored name.
+    auto* field = w.child<QLineEdit>(QStringLiteral("welcome.name"));
+    ASSERT_TRUE(field);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("ab1 cd!"));
+    EXPECT_EQ(field->text(), QStringLiteral("AB CD"));
+    w.click(QStringLiteral("welcome.back"));
+    EXPECT_EQ(w.welcome()->step(), 0);
+    EXPECT_EQ(w.profile.name(), QStringLiteral("ZOVAZ"));
+    w.click(QStringLiteral("welcome.meet"));
+
+    // A field of spaces goes on and keeps the name; a name is stored trimmed.
+    field = w.child<QLineEdit>(QStringLiteral("welcome.name"));
+    field->setText(QStringLiteral("   "));
+    w.click(QStringLiteral("welcome.continue"));
+    EXPECT_EQ(w.welcome()->step(), 2);
+    w.expectCentred(QStringLiteral("welcome.card"));
+    EXPECT_EQ(w.profile.name(), QStringLiteral("ZOVAZ"));
+    w.click(QStringLiteral("welcome.back"));
+    field = w.child<QLineEdit>(QStringLiteral("welcome.name"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral(" Pamuk  "));
+    w.click(QStringLiteral("welcome.continue"));
+    EXPECT_EQ(w.profile.name(), QStringLiteral("PAMUK"));
+    EXPECT_EQ(w.welcome()->step(), 2);
+}
+
+// The Dock step follows Plank within a second; finishing stores the flag and starts the tour.
+TEST(Welcome, TheDockStepFollowsPlankAndFinishingOnboards) {
+    Window w(false);
+    w.dockReadiness = DockReadiness::notInstalled;
+    w.welcome()->setStep(2);
+    w.scheduler.advance(WelcomeView::recheckSeconds);
+    w.settle();
+    for (QWidget* c : w.view->findChildren<QWidget*>(QStringLiteral("welcome.startDock")))
+        EXPECT_FALSE(c->isVisible());
+    EXPECT_EQ(w.accessible(QStringLiteral("welcome.finish")), QStringLiteral("SONRA"));
+
+    w.dockReadiness = DockReadiness::notRunning;
+    w.scheduler.advance(WelcomeView::recheckSeconds);
+    w.settle();
+    w.click(QStringLiteral("welcome.startDock"));
+    EXPECT_EQ(w.dockStarts, 1);
+    ASSERT_TRUE(w.child(QStringLiteral("welcome.dockReady")));
+    EXPECT_TRUE(w.child(QStringLiteral("welcome.dockReady"))->isVisible());
+    EXPECT_EQ(w.accessible(QStringLiteral("welcome.finish")), QStringLiteral("BASLA"));
+
+    // Plank quits again: the next check says so.
+    w.dockReadiness = DockReadiness::notRunning;
+    w.scheduler.advance(WelcomeView::recheckSeconds);
+    w.settle();
+    EXPECT_EQ(w.accessible(QStringLiteral("welcome.finish")), QStringLiteral("SONRA"));
+
+    // The Dock card shows while the Dock stands on a side, and its button moves it.
+    const auto dockCardShown = [&w] {
+        for (QWidget* c : w.view->findChildren<QWidget*>(QStringLiteral("welcome.dockcard")))
+            if (c->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(dockCardShown());
+    w.brain->setDockHorizontal(false);
+    w.settle();
+    EXPECT_TRUE(dockCardShown());
+    w.click(QStringLiteral("welcome.dock.move"));
+    EXPECT_EQ(w.dockMoveCalls, 1);
+    w.brain->setDockHorizontal(true);
+    w.settle();
+    EXPECT_FALSE(dockCardShown());
+
+    w.click(QStringLiteral("welcome.finish"));
+    EXPECT_TRUE(w.profile.onboarded());
+    EXPECT_TRUE(w.defaults.boolValue(QStringLiteral("profile.onboarded")));
+    EXPECT_FALSE(w.welcome());
+    ASSERT_TRUE(w.guide());
+    EXPECT_EQ(w.guide()->mode(), HomeState::Guide::tour);
+}
+
+// A new language relabels what is open: the settings tab under the welcome, and the guide over both.
+TEST(Guide, ALanguageChangeRelabelsTheSettingsTheGuideAndTheWelcome) {
+    Window w(false);
+    w.view->state().setTab(HomeState::Tab::settings);
+    w.view->state().setGuide(HomeState::Guide::help);
+    w.settle();
+    const QString relaxedHint = QStringLiteral("Açıkken kedinin açlık, hijyen ve enerjisi düşmez.");
+    const auto shows = [&w](const QString& text) {
+        for (QWidget* c : w.view->findChildren<QWidget*>())
+            if (c->accessibleName() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(relaxedHint));
+    EXPECT_TRUE(shows(guidePages()[3].body));
+
+    w.setLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(w.guide());
+    ASSERT_TRUE(w.welcome());
+    EXPECT_EQ(w.guide()->mode(), HomeState::Guide::help);
+    EXPECT_EQ(w.view->state().tab(), HomeState::Tab::settings);
+    for (const QString& base : {relaxedHint, guidePages()[3].body}) {
+        const QString english = L10n::translate(base);
+        EXPECT_NE(english, base);
+        EXPECT_TRUE(shows(english)) << english.toStdString();
+        EXPECT_FALSE(shows(base)) << base.toStdString();
+    }
+    EXPECT_EQ(w.accessible(QStringLiteral("welcome.greeting")), welcomeGreeting(QStringLiteral("ZOVAZ")));
+    EXPECT_TRUE(w.accessible(QStringLiteral("welcome.greeting")).startsWith(QStringLiteral("Me Zovaz.")));
+}
