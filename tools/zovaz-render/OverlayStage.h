@@ -25,7 +25,9 @@ namespace zovaz {
 // tests. Build one, set it up from a fixture or run it, then take pictures.
 class OverlayStage {
 public:
-    static constexpr double start = 1'800'000'000.0;
+    // 08:10 in UTC on a winter morning: off the full hour, so no cuckoo chime
+    // takes the cat away from a fixture's first frames.
+    static constexpr double start = 1'800'000'600.0;
 
     explicit OverlayStage(quint64 seed = 1);
     ~OverlayStage();
