@@ -208,9 +208,8 @@ void CatBrain::say(const QString& text, double seconds) {
 void CatBrain::clampToScreen() {
     const double s = std::max(0.1, scale());
     const double hi = std::max(100.0, screenWidth / s - 40);
-    // A stay on the popups takes the cat beyond the right edge on purpose, and
-    // it falls from wherever the stay ended.
-    if (panelStage == 0 && !dropping)
+    // A stay on the popups takes the cat beyond the right edge on purpose.
+    if (panelStage == 0)
         x = clampInto(x, 40, hi);
     walkTarget = clampInto(walkTarget, 40, hi);
     if (!furniture->empty())

@@ -58,6 +58,32 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
     EXPECT_FALSE(cat->panelWatching);
 }
 
+TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
+    // Nothing else of the cat's own comes up meanwhile.
+    for (double* at : {&cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt, &cat->nextGuestAt,
+                       &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
+        *at = Clock::distantFuture;
+    world.extras.setCuckooOn(false); // the virtual clock starts on the hour
+    cat->startTimers();
+    auto runUntil = [&](double limit, auto done) {
+        for (double t = 0; t < limit && !done(); t += 0.1)
+            advance(0.1);
+        return done();
+    };
+    for (const QRectF& frame : {popup, QRectF(900, 300, 380, 120)}) {
+        cat->setState(CatState::sitting, 600); // free to go
+        popups.frames = {frame};
+        ASSERT_TRUE(runUntil(60, [&] { return cat->panelStage == 4; }));
+        EXPECT_DOUBLE_EQ(cat->heldY, 800 - frame.top() - 40);
+        // The popup goes while the cat stands on it: down it comes.
+        popups.frames.clear();
+        ASSERT_TRUE(runUntil(5, [&] { return cat->panelStage == 0 && !cat->dropping && cat->heldY == 0; }));
+        EXPECT_FALSE(watch.panelOpen());
+        advance(3);
+        EXPECT_EQ(cat->panelStage, 0);
+    }
+}
+
 TEST_F(Watch, APopupGoneBeforeItsFirstReadingNeverSendsTheCat) {
     popups.frames = {popup};
     advance(0.6);

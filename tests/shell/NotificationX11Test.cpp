@@ -119,10 +119,15 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     X11NotificationPopups popups;
     const uint id = notify(QStringLiteral("Merhaba"), QStringLiteral("Bir mesaj geldi"));
     ASSERT_NE(id, 0u);
-    std::vector<QRectF> frames;
+    // A daemon may map its popup first and move or resize it after: the
+    // frame is taken once it stays the same for a quarter of a second.
+    const ScreenInfo screen = firstScreen();
+    std::vector<QRectF> frames, before;
     ASSERT_TRUE(waitFor([&] {
-        frames = popups.popupFrames().value_or(std::vector<QRectF>{});
-        return !frames.empty();
+        before = std::exchange(frames, popups.popupFrames().value_or(std::vector<QRectF>{}));
+        QThread::msleep(250);
+        return frames == before &&
+               !NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()).empty();
     }));
     ASSERT_EQ(frames.size(), 1u);
     const QRectF popup = frames.front();
@@ -133,9 +138,11 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     SimCatWorld<> world(3);
     auto cat = world.make();
     cat->introPending = false;
-    cat->nextWeatherAt = Clock::distantFuture;
-    cat->nextMouseAt = Clock::distantFuture;
-    const ScreenInfo screen = firstScreen();
+    // Nothing else of the cat's own comes up meanwhile (the virtual clock starts on the hour).
+    for (double* at : {&cat->nextWeatherAt, &cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt,
+                       &cat->nextGuestAt, &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
+        *at = Clock::distantFuture;
+    world.extras.setCuckooOn(false);
     cat->screenWidth = screen.frame.width();
     cat->fullHeight = screen.visibleFrame.height();
     cat->x = 200;
