@@ -15,6 +15,9 @@ namespace {
 constexpr double houseSide = 100.8;          // 63 sheet pixels at 1.6 points each
 constexpr double hoverGrowth = 1.07;
 constexpr double referenceDate = 978307200;  // 2001-01-01 00:00:00 UTC in seconds since 1970
+// Where the cat's 96-point frame lies: the sitting cat's head (x 32 to 48 of
+// its 64-pixel cell) in the middle of the doorway, just under the arch.
+constexpr QPointF catShift(-7.3, 21.8);
 
 double pulse(double now) { return std::sin(2 * (now - referenceDate)); }
 
@@ -66,7 +69,7 @@ void HouseView::paint(QPainter& p, double now) const {
         p.save();
         p.setClipRect(doorwayMask(), Qt::IntersectClip);
         const QSizeF box = cat.boxSize();
-        cat.paint(p, QRectF(QPointF(20.45, 21.8), box), now);
+        cat.paint(p, QRectF(catShift, box), now);
         p.restore();
         // The sleeping "z", pulsing.
         const QRectF z = zBox(now);

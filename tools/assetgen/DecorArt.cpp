@@ -307,8 +307,11 @@ Grid table(int w, int h, int style) {
         box(g, o, 0, 3, 0, S, 0, 27, 'A', 'B', 'D');
         repaint(g, QStringLiteral("BD"), 'A', [](int x, int y) { return (x + y) % 5 == 0; });
     } else if (style == 3) {
-        g.capsule(o.at(S - 2, 1, 0), o.at(1, S - 2, 27), 1.4, Paint::flat('D'));
-        g.capsule(o.at(1, 1, 0), o.at(S - 2, S - 2, 27), 1.6, Paint::flat('B'));
+        // crossed legs under both front edges
+        g.capsule(o.at(S - 1, 1, 0), o.at(1, 1, 27), 1.3, Paint::flat('B'));
+        g.capsule(o.at(1, 1, 0), o.at(S - 1, 1, 27), 1.3, Paint::flat('A'));
+        g.capsule(o.at(1, S - 1, 0), o.at(1, 1, 27), 1.3, Paint::flat('D'));
+        g.capsule(o.at(1, 1, 0), o.at(1, S - 1, 27), 1.3, Paint::flat('B'));
     } else {
         for (auto [l, r] : {std::pair{S - 3.0, S - 3.0}, {S - 3.0, 0.0}, {0.0, S - 3.0}, {0.0, 0.0}})
             box(g, o, l, l + 3, r, r + 3, 0, 27, 'A', 'B', 'D');
@@ -820,30 +823,35 @@ Grid corniceArt(int w, int h, int style) {
     const int fh = flatHeight(w, h);
     Grid f(w, fh);
     // the drapes
-    const auto drape = [&](int x0, int x1, bool tied) {
-        for (int x = x0; x < x1; ++x)
-            for (int y = 6; y < fh - 2; ++y) {
-                if (tied) {
-                    const double t = double(y - 6) / (fh - 8);
-                    const double pinch = (t > 0.45 && t < 0.75) ? 0.45 : 1.0;
-                    const double mid = x0 == 2 ? x0 : x1;
-                    if (std::abs(x + 0.5 - mid) > (x1 - x0) * pinch)
-                        continue;
-                }
+    // A drape hanging from the rod; a tied one narrows to its tie at the
+    // outer edge (`outerLeft`) and flares out again below it.
+    const auto drape = [&](int x0, int x1, bool tied, bool outerLeft) {
+        const double full = x1 - x0;
+        for (int y = 6; y < fh - 2; ++y) {
+            const double t = double(y - 6) / (fh - 8);
+            double width = full;
+            if (tied)
+                width = t < 0.55 ? full + (5 - full) * t / 0.55 : 5 + (full * 0.55 - 5) * (t - 0.55) / 0.45;
+            for (int x = x0; x < x1; ++x) {
+                const double from = outerLeft ? x + 0.5 - x0 : x1 - (x + 0.5);
+                if (from > width)
+                    continue;
                 f.set(x, y, ((x - x0) % 5 == 2) ? 'E' : ((x - x0) % 5 == 0 ? 'F' : 'C'));
             }
+        }
     };
     if (style == 2) {
-        drape(2, w - 2, false);
+        drape(2, w - 2, false, true);
         for (int x = 2; x < w - 2; ++x)
             for (int y = 6; y < 24 + int(5 * std::sin(x * kPi / 15)); ++y)
                 f.set(x, y, y % 3 ? 'C' : 'E');
     } else {
-        drape(2, w / 2 - 6, style == 1);
-        drape(w / 2 + 6, w - 2, style == 1);
+        drape(2, w / 2 - 6, style == 1, true);
+        drape(w / 2 + 6, w - 2, style == 1, false);
         if (style == 1) {
-            f.rect(2, fh / 2 + 2, 10, 3, 'x');
-            f.rect(w - 12, fh / 2 + 2, 10, 3, 'x');
+            const int tie = 6 + int((fh - 8) * 0.55);
+            f.rect(2, tie - 1, 7, 3, 'x');
+            f.rect(w - 9, tie - 1, 7, 3, 'x');
         }
     }
     // the rod and its finials
