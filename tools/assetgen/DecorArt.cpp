@@ -1,4 +1,5 @@
 #include "DecorArt.h"
+#include "Sources.h"
 
 #include "Grid.h"
 #include "Palette.h"
@@ -1029,20 +1030,10 @@ Grid plantPictureArt(int w, int h) {
 // ---- the recipes
 
 bool readRecipes(const QString& artDir, QHash<QString, Recipe>& out, QString& error) {
-    const QString path = artDir + QStringLiteral("/decor.txt");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot read %1").arg(path);
+    QList<QStringList> lines;
+    if (!readSourceLines(artDir + QStringLiteral("/decor.txt"), lines, error))
         return false;
-    }
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (const int h = line.indexOf(u'#'); h >= 0)
-            line.truncate(h);
-        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (w.isEmpty())
-            continue;
+    for (const QStringList& w : std::as_const(lines)) {
         bool ok = false;
         const int style = w.value(2).toInt(&ok);
         if (w.size() != 5 || !ok || out.contains(w[0])) {

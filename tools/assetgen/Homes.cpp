@@ -1,4 +1,5 @@
 #include "Homes.h"
+#include "Sources.h"
 
 #include "Grid.h"
 #include "Palette.h"
@@ -70,21 +71,11 @@ Grid house() {
 } // namespace
 
 bool houseSheet(const QString& artDir, QImage& out, QString& error) {
-    const QString path = artDir + QStringLiteral("/homes.txt");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot read %1").arg(path);
+    QList<QStringList> lines;
+    if (!readSourceLines(artDir + QStringLiteral("/homes.txt"), lines, error))
         return false;
-    }
     QList<HouseColours> colours;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (const int h = line.indexOf(u'#'); h >= 0)
-            line.truncate(h);
-        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (w.isEmpty())
-            continue;
+    for (const QStringList& w : std::as_const(lines)) {
         if (w.size() != 4 || w[0].toInt() != colours.size()) {
             error = QStringLiteral("homes.txt: bad line: %1").arg(w.join(u' '));
             return false;

@@ -1,4 +1,5 @@
 #include "Palette.h"
+#include "Sources.h"
 
 #include "Grid.h"
 
@@ -28,21 +29,11 @@ bool isHex(const QString& s) {
 } // namespace
 
 bool readPalettes(const QString& dir, QString& error) {
-    const QString path = dir + QStringLiteral("/palette.txt");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot read %1").arg(path);
+    QList<QStringList> lines;
+    if (!readSourceLines(dir + QStringLiteral("/palette.txt"), lines, error))
         return false;
-    }
     Palettes read;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (const int hash = line.indexOf(u'#'); hash >= 0)
-            line.truncate(hash);
-        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (w.isEmpty())
-            continue;
+    for (const QStringList& w : std::as_const(lines)) {
         if (w[0] == QLatin1String("tub")) {
             for (int i = 1; i < w.size(); ++i) {
                 if (!isHex(w[i])) {

@@ -1,4 +1,5 @@
 #include "Props.h"
+#include "Sources.h"
 
 #include "Grid.h"
 #include "Palette.h"
@@ -28,15 +29,10 @@ void setVariant(QHash<char, QRgb>& p, QRgb c) {
 
 QHash<QString, QList<QRgb>> readVariants(const QString& artDir) {
     QHash<QString, QList<QRgb>> v;
-    QFile f(artDir + QStringLiteral("/props.txt"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return v;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (const int h = line.indexOf(u'#'); h >= 0)
-            line.truncate(h);
-        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QList<QStringList> lines;
+    QString error; // without the file every variant takes the fallback colour
+    readSourceLines(artDir + QStringLiteral("/props.txt"), lines, error);
+    for (const QStringList& w : std::as_const(lines)) {
         for (int i = 1; i < w.size(); ++i)
             v[w[0]] << parseHex(w[i]);
     }

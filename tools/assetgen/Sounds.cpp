@@ -1,4 +1,5 @@
 #include "Sounds.h"
+#include "Sources.h"
 
 #include <QFile>
 #include <QHash>
@@ -344,21 +345,12 @@ QByteArray wavBytes(const std::vector<double>& samples, double gain) {
 } // namespace
 
 bool makeSounds(const QString& recipes, QList<std::pair<QString, QByteArray>>& out, QString& error) {
-    QFile f(recipes);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot read %1").arg(recipes);
+    QList<QStringList> lines;
+    if (!readSourceLines(recipes, lines, error))
         return false;
-    }
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (const int h = line.indexOf(u'#'); h >= 0)
-            line.truncate(h);
-        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (w.isEmpty())
-            continue;
+    for (const QStringList& w : std::as_const(lines)) {
         if (w.size() < 2) {
-            error = QStringLiteral("recipes: bad line: %1").arg(line);
+            error = QStringLiteral("recipes: bad line: %1").arg(w.join(u' '));
             return false;
         }
         QHash<QString, QString> k;

@@ -8,25 +8,30 @@
 
 namespace assetgen {
 
+bool readSourceLines(const QString& path, QList<QStringList>& lines, QString& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    const QRegularExpression space(QStringLiteral("\\s+"));
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        if (const int hash = line.indexOf(u'#'); hash >= 0)
+            line.truncate(hash);
+        const QStringList words = line.split(space, Qt::SkipEmptyParts);
+        if (!words.isEmpty())
+            lines << words;
+    }
+    return true;
+}
+
 namespace {
 
 QList<QStringList> readLines(const QString& path, QString& error) {
     QList<QStringList> lines;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot read %1").arg(path);
-        return lines;
-    }
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        const int hash = line.indexOf(u'#');
-        if (hash >= 0)
-            line.truncate(hash);
-        const QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (!words.isEmpty())
-            lines << words;
-    }
+    readSourceLines(path, lines, error);
     return lines;
 }
 

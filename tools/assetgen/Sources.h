@@ -40,6 +40,10 @@ struct Sources {
     QList<SkinSpec> skins;
 };
 
+// The lines of a text source as words: "#" starts a comment, blank lines are
+// left out. False (with a message in `error`) when the file cannot be read.
+bool readSourceLines(const QString& path, QList<QStringList>& lines, QString& error);
+
 // Reads layout.txt, skins.txt and moves.txt from `dir`; false (with a message
 // in `error`) on a malformed line.
 bool readSources(const QString& dir, Sources& out, QString& error);
