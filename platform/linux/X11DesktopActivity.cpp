@@ -1,6 +1,7 @@
 #include "platform/linux/X11DesktopActivity.h"
 
 #include "platform/core/RunningApps.h"
+#include "platform/linux/XcbConnection.h"
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
@@ -11,13 +12,6 @@
 namespace zovaz {
 
 namespace {
-unsigned atom(xcb_connection_t* c, const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const unsigned a = r ? r->atom : 0;
-    std::free(r);
-    return a;
-}
-
 // The first 32-bit value of a window's property; 0 when none.
 unsigned cardinal(xcb_connection_t* c, unsigned window, unsigned property, unsigned type) {
     auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), nullptr);
@@ -30,20 +24,13 @@ unsigned cardinal(xcb_connection_t* c, unsigned window, unsigned property, unsig
 } // namespace
 
 X11DesktopActivity::X11DesktopActivity(RunningApps& apps, QString ownID) : apps_(apps), ownID_(std::move(ownID)) {
-    int screenNumber = 0;
-    c_ = xcb_connect(nullptr, &screenNumber);
-    if (!c_ || xcb_connection_has_error(c_)) {
-        if (c_)
-            xcb_disconnect(c_);
-        c_ = nullptr;
+    const XcbConnection x = XcbConnection::open();
+    c_ = x.c;
+    root_ = x.root;
+    if (!c_)
         return;
-    }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    root_ = it.data ? it.data->root : 0;
-    activeAtom_ = atom(c_, "_NET_ACTIVE_WINDOW");
-    pidAtom_ = atom(c_, "_NET_WM_PID");
+    activeAtom_ = xcbAtom(c_, "_NET_ACTIVE_WINDOW");
+    pidAtom_ = xcbAtom(c_, "_NET_WM_PID");
 }
 
 X11DesktopActivity::~X11DesktopActivity() {

@@ -1,5 +1,7 @@
 #include "platform/linux/X11NotificationPopups.h"
 
+#include "platform/linux/XcbConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -10,19 +12,6 @@
 
 namespace zovaz {
 
-namespace {
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-unsigned atom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return r ? r->atom : 0;
-}
-} // namespace
 
 bool isNotificationPopup(bool typeNotification, bool overrideRedirect, const QString& wmClass) {
     if (typeNotification)
@@ -33,21 +22,14 @@ bool isNotificationPopup(bool typeNotification, bool overrideRedirect, const QSt
 
 X11NotificationPopups::X11NotificationPopups(std::function<double()> devicePixelRatio, const QByteArray& display)
     : ratio_(std::move(devicePixelRatio)) {
-    int screenNumber = 0;
-    c_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (!c_ || xcb_connection_has_error(c_)) {
-        if (c_)
-            xcb_disconnect(c_);
-        c_ = nullptr;
+    const XcbConnection x = XcbConnection::open(display);
+    c_ = x.c;
+    root_ = x.root;
+    if (!c_)
         return;
-    }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    root_ = it.data ? it.data->root : 0;
-    typeAtom_ = atom(c_, "_NET_WM_WINDOW_TYPE");
-    notificationAtom_ = atom(c_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
-    clientListAtom_ = atom(c_, "_NET_CLIENT_LIST");
+    typeAtom_ = xcbAtom(c_, "_NET_WM_WINDOW_TYPE");
+    notificationAtom_ = xcbAtom(c_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    clientListAtom_ = xcbAtom(c_, "_NET_CLIENT_LIST");
 }
 
 X11NotificationPopups::~X11NotificationPopups() {
@@ -61,8 +43,8 @@ std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
     // The root's children (override-redirect popups, frames) and the managed clients.
     const auto treeCookie = xcb_query_tree(c_, root_);
     const auto clientsCookie = xcb_get_property(c_, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, 4096);
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, treeCookie, nullptr));
-    Reply<xcb_get_property_reply_t> clients(xcb_get_property_reply(c_, clientsCookie, nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, treeCookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> clients(xcb_get_property_reply(c_, clientsCookie, nullptr));
     if (!tree)
         return std::nullopt;
     std::vector<xcb_window_t> windows(xcb_query_tree_children(tree.get()),
@@ -87,9 +69,9 @@ std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
                         xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64)});
     std::vector<xcb_window_t> popups;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c_, asks[i].attributes, nullptr));
-        Reply<xcb_get_property_reply_t> type(xcb_get_property_reply(c_, asks[i].type, nullptr));
-        Reply<xcb_get_property_reply_t> cls(xcb_get_property_reply(c_, asks[i].wmClass, nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c_, asks[i].attributes, nullptr));
+        XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(c_, asks[i].type, nullptr));
+        XcbReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(c_, asks[i].wmClass, nullptr));
         if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         bool notification = false;
@@ -119,8 +101,8 @@ std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
     const double ratio = std::isfinite(r) && r > 0 ? r : 1.0;
     std::vector<QRectF> frames;
     for (const Where& at : wheres) {
-        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, at.geometry, nullptr));
-        Reply<xcb_translate_coordinates_reply_t> o(xcb_translate_coordinates_reply(c_, at.origin, nullptr));
+        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, at.geometry, nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> o(xcb_translate_coordinates_reply(c_, at.origin, nullptr));
         if (!g || !o || g->width == 0 || g->height == 0)
             continue;
         frames.emplace_back(o->dst_x / ratio, o->dst_y / ratio, g->width / ratio, g->height / ratio);

@@ -1,5 +1,7 @@
 #include "platform/linux/X11RunningApps.h"
 
+#include "platform/linux/XcbConnection.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QSysInfo>
@@ -19,33 +21,15 @@
 
 namespace zovaz {
 
-namespace {
-
-template <typename T>
-struct Freed {
-    T* p;
-    explicit Freed(T* ptr) : p(ptr) {}
-    ~Freed() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
-
-} // namespace
 
 X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent)
     : RunningApps(parent), ownDesktopId_(std::move(ownDesktopId)) {
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    const XcbConnection x = XcbConnection::open();
+    if (!x.c)
         return;
-    }
+    xcb_connection_t* c = x.c;
     connection_ = c;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    root_ = it.data->root;
+    root_ = x.root;
     // Client-list changes (with a window manager) and top-level windows coming
     // and going (without one).
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -65,7 +49,7 @@ X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent)
     for (const auto& [name, slot] : names)
         cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name));
     for (size_t i = 0; i < cookies.size(); ++i) {
-        Freed<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
         *names[i].second = reply ? reply->atom : 0;
     }
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
@@ -156,25 +140,25 @@ std::vector<unsigned> X11RunningApps::clientWindows() {
     xcb_connection_t* c = connection_;
     std::vector<unsigned> windows;
     {
-        Freed<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
             c, xcb_get_property(c, 0, root_, atoms_.clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr));
         if (list && list->format == 32 && list->type == XCB_ATOM_WINDOW) {
-            const auto* w = static_cast<xcb_window_t*>(xcb_get_property_value(list.p));
-            windows.assign(w, w + xcb_get_property_value_length(list.p) / 4);
+            const auto* w = static_cast<xcb_window_t*>(xcb_get_property_value(list.get()));
+            windows.assign(w, w + xcb_get_property_value_length(list.get()) / 4);
         }
     }
     if (!windows.empty())
         return windows;
-    Freed<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
     if (!tree)
         return windows;
-    const xcb_window_t* children = xcb_query_tree_children(tree.p);
-    const int n = xcb_query_tree_children_length(tree.p);
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int n = xcb_query_tree_children_length(tree.get());
     std::vector<xcb_get_window_attributes_cookie_t> cookies;
     for (int i = 0; i < n; ++i)
         cookies.push_back(xcb_get_window_attributes(c, children[i]));
     for (int i = 0; i < n; ++i) {
-        Freed<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, cookies[size_t(i)], nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, cookies[size_t(i)], nullptr));
         if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
             windows.push_back(children[i]);
     }
@@ -216,27 +200,27 @@ void X11RunningApps::readWindows() {
                            xcb_get_property(c, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, 64)});
     }
     for (const Cookies& k : cookies) {
-        Freed<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, k.pid, nullptr));
-        Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, k.wmClass, nullptr));
-        Freed<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
-        Freed<xcb_get_property_reply_t> state(xcb_get_property_reply(c, k.state, nullptr));
-        Freed<xcb_get_property_reply_t> machine(xcb_get_property_reply(c, k.machine, nullptr));
+        XcbReply<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, k.pid, nullptr));
+        XcbReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, k.wmClass, nullptr));
+        XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
+        XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, k.state, nullptr));
+        XcbReply<xcb_get_property_reply_t> machine(xcb_get_property_reply(c, k.machine, nullptr));
         Window win;
         win.read = true;
-        if (pid && pid->format == 32 && xcb_get_property_value_length(pid.p) >= 4)
-            win.pid = std::max<qint32>(0, qint32(*static_cast<uint32_t*>(xcb_get_property_value(pid.p))));
-        if (type && type->format == 32 && xcb_get_property_value_length(type.p) >= 4) {
-            const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.p));
+        if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
+            win.pid = std::max<qint32>(0, qint32(*static_cast<uint32_t*>(xcb_get_property_value(pid.get()))));
+        if (type && type->format == 32 && xcb_get_property_value_length(type.get()) >= 4) {
+            const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.get()));
             win.ordinary = t[0] == atoms_.normalType || t[0] == atoms_.dialogType;
         }
         if (state && state->format == 32) {
-            const auto* s = static_cast<xcb_atom_t*>(xcb_get_property_value(state.p));
-            for (int i = 0; i < xcb_get_property_value_length(state.p) / 4; ++i)
+            const auto* s = static_cast<xcb_atom_t*>(xcb_get_property_value(state.get()));
+            for (int i = 0; i < xcb_get_property_value_length(state.get()) / 4; ++i)
                 if (s[i] == atoms_.skipTaskbar)
                     win.ordinary = false;
         }
         if (cls) {
-            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)), xcb_get_property_value_length(cls.p));
+            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.get())), xcb_get_property_value_length(cls.get()));
             const QList<QByteArray> parts = raw.split('\0');
             win.hasClass = true;
             win.instance = parts.value(0);
@@ -246,9 +230,9 @@ void X11RunningApps::readWindows() {
         // machine is then known by its connection, which the server can name
         // the process of; its WM_CLASS finds the desktop entry as for any other.
         if (win.pid <= 0 && win.hasClass) {
-            const QByteArray host = machine && xcb_get_property_value_length(machine.p) > 0
-                                        ? QByteArray(static_cast<const char*>(xcb_get_property_value(machine.p)),
-                                                     xcb_get_property_value_length(machine.p))
+            const QByteArray host = machine && xcb_get_property_value_length(machine.get()) > 0
+                                        ? QByteArray(static_cast<const char*>(xcb_get_property_value(machine.get())),
+                                                     xcb_get_property_value_length(machine.get()))
                                         : QByteArray();
             if (host.isEmpty() || host == QSysInfo::machineHostName().toLocal8Bit())
                 win.pid = clientPid(k.window);
@@ -264,11 +248,11 @@ qint32 X11RunningApps::clientPid(std::uint32_t window) {
     if (!res || !res->present)
         return 0;
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    Freed<xcb_res_query_client_ids_reply_t> r(
+    XcbReply<xcb_res_query_client_ids_reply_t> r(
         xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
     if (!r)
         return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem; xcb_res_client_id_value_next(&it)) {
+    for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem; xcb_res_client_id_value_next(&it)) {
         if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4)
             continue;
         const uint32_t pid = *xcb_res_client_id_value_value(it.data);
@@ -285,7 +269,7 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
     xcb_connection_t* c = connection_;
     // Once this round trip is answered, every change the server made before
     // has been told by the events read here.
-    Freed<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     takeEvents();
     const bool otherEntries = entries_.entriesChanged();
     if (scannedOnce_ && !listChanged_ && !windowsChanged_ && !otherEntries)
@@ -347,20 +331,20 @@ std::optional<QRect> X11RunningApps::dockWindowFrame(const QByteArray& instance)
     // Each step asks about all windows at once, then reads the answers.
     // Top-level windows and, under a reparenting window manager, their children.
     std::vector<xcb_window_t> candidates;
-    Freed<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
     if (!tree)
         return std::nullopt;
-    const xcb_window_t* top = xcb_query_tree_children(tree.p);
-    const int topCount = xcb_query_tree_children_length(tree.p);
+    const xcb_window_t* top = xcb_query_tree_children(tree.get());
+    const int topCount = xcb_query_tree_children_length(tree.get());
     std::vector<xcb_query_tree_cookie_t> subCookies;
     for (int i = 0; i < topCount; ++i)
         subCookies.push_back(xcb_query_tree(c, top[i]));
     for (int i = 0; i < topCount; ++i) {
         candidates.push_back(top[i]);
-        Freed<xcb_query_tree_reply_t> sub(xcb_query_tree_reply(c, subCookies[size_t(i)], nullptr));
+        XcbReply<xcb_query_tree_reply_t> sub(xcb_query_tree_reply(c, subCookies[size_t(i)], nullptr));
         if (sub) {
-            const xcb_window_t* kids = xcb_query_tree_children(sub.p);
-            for (int j = 0; j < xcb_query_tree_children_length(sub.p); ++j)
+            const xcb_window_t* kids = xcb_query_tree_children(sub.get());
+            for (int j = 0; j < xcb_query_tree_children_length(sub.get()); ++j)
                 candidates.push_back(kids[j]);
         }
     }
@@ -370,10 +354,10 @@ std::optional<QRect> X11RunningApps::dockWindowFrame(const QByteArray& instance)
         classCookies.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256));
     std::vector<xcb_window_t> named;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        Freed<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, classCookies[i], nullptr));
+        XcbReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, classCookies[i], nullptr));
         if (!cls)
             continue;
-        const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.p)), xcb_get_property_value_length(cls.p));
+        const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.get())), xcb_get_property_value_length(cls.get()));
         if (raw.split('\0').value(0) == instance)
             named.push_back(candidates[i]);
     }
@@ -390,14 +374,14 @@ std::optional<QRect> X11RunningApps::dockWindowFrame(const QByteArray& instance)
                          xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, root_, 0, 0)});
     std::optional<QRect> best;
     for (const Asked& k : asked) {
-        Freed<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
-        Freed<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c, k.attrs, nullptr));
-        Freed<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, k.geo, nullptr));
-        Freed<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c, k.at, nullptr));
+        XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c, k.attrs, nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, k.geo, nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c, k.at, nullptr));
         bool dock = false;
         if (type && type->format == 32) {
-            const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.p));
-            for (int i = 0; i < xcb_get_property_value_length(type.p) / 4; ++i)
+            const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.get()));
+            for (int i = 0; i < xcb_get_property_value_length(type.get()) / 4; ++i)
                 dock = dock || t[i] == atoms_.dockType;
         }
         if (!dock || !attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE || !geo || !at)
