@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -438,10 +439,46 @@ static void fadeIn(QWidget* w) {
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// A layer whose own button may be the one being clicked goes after the click.
+// A layer's last picture fading out where the layer stood; it takes no clicks
+// and goes when it is done.
+class FadingPicture : public QWidget {
+public:
+    FadingPicture(QWidget* layer) : QWidget(layer->parentWidget()), picture_(layer->grab()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(layer->geometry());
+        auto* anim = new QVariantAnimation(this);
+        anim->setDuration(200);
+        anim->setStartValue(1.0);
+        anim->setEndValue(0.0);
+        connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            opacity_ = v.toReal();
+            update();
+        });
+        connect(anim, &QAbstractAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.drawPixmap(rect(), picture_);
+    }
+
+private:
+    QPixmap picture_;
+    qreal opacity_ = 1;
+};
+
+// A layer whose own button may be the one being clicked goes after the click;
+// its picture fades out in its place.
 static void dropLater(QWidget* w) {
     if (!w)
         return;
+    if (w->isVisible())
+        new FadingPicture(w);
     w->hide();
     w->deleteLater();
 }

@@ -303,9 +303,12 @@ QWidget* catCard(const SettingsTabContext& c, const std::function<void()>& relay
 
     Profile* p = &c.profile;
     Extras* x = &c.extras;
-    // The house panel on the desktop is not there yet: the switch would change nothing.
     add(body, toggleRow(c, {"showHouse", "KEDI YUVASI", [p] { return p->showHouse(); },
-                            [p](bool on, QString*) { p->setShowHouse(on); return true; }, false}));
+                            [p](bool on, QString*) {
+                                p->setShowHouse(on);
+                                p->save();
+                                return true;
+                            }}));
     add(body, divider());
     add(body, toggleRow(c, {"season", "MEVSIM KIYAFETI", [x] { return x->seasonOn(); },
                             [x](bool on, QString*) { x->setSeasonOn(on); return true; }}));
@@ -379,15 +382,15 @@ QWidget* behaviourCard(const SettingsTabContext& c) {
                             [x](bool on, QString*) { x->setRelaxed(on); return true; }}));
     add(body, hint(QStringLiteral("Açıkken kedinin açlık, hijyen ve enerjisi düşmez.")));
     add(body, divider());
-    // The scenes, roles and cuckoo clock come with the cat's side activities.
     add(body, toggleRow(c, {"scenes", "KUCUK SAHNELER", [x] { return x->scenesOn(); },
-                            [x](bool on, QString*) { x->setScenesOn(on); return true; }, false}));
+                            [x](bool on, QString*) { x->setScenesOn(on); return true; }}));
     add(body, divider());
+    // The roles the cat takes from the front application are not there yet.
     add(body, toggleRow(c, {"roles", "UYGULAMA ROLLERI", [x] { return x->rolesOn(); },
                             [x](bool on, QString*) { x->setRolesOn(on); return true; }, false}));
     add(body, divider());
     add(body, toggleRow(c, {"cuckoo", "KUKUKLU SAAT", [x] { return x->cuckooOn(); },
-                            [x](bool on, QString*) { x->setCuckooOn(on); return true; }, false}));
+                            [x](bool on, QString*) { x->setCuckooOn(on); return true; }}));
     add(body, divider());
 
     auto* focusTitleWidget = new PixelTextWidget(PixelText(focusTitle(p->focusLevel()), 2, PixelPalette::ink()));

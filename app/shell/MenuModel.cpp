@@ -85,7 +85,7 @@ std::vector<MenuEntry> buildMenu(const MenuState& s, const Translate& translate)
                                                   MenuAction::backgroundOnly, s.backgroundOnly),
                                        }));
     if (!s.dockTracked)
-        m.push_back(item(tr("⚠️ Dock'u algıla (izin ver)…"), MenuAction::detectDock));
+        m.push_back(item(tr("⚠️ Dock'u algıla…"), MenuAction::detectDock));
     m.push_back(separator());
     m.push_back(item(tr("Rehber ve yardım"), MenuAction::guide));
     if (s.updaterReady)

@@ -64,12 +64,15 @@ TEST(SettingsTab, EverySwitchStoresItsKeyAndActs) {
         std::function<bool(Settings&)> effect;
     };
     const Case cases[] = {
+        {"showHouse", "profile.showHouse", [](Settings& s) { return s.profile.showHouse(); }},
         {"season", "x.season", [](Settings& s) { return s.extras.seasonOn(); }},
         {"autoScale", "autoScale", [](Settings& s) { return s.brain->menuStats().autoScale; }},
         {"intro", "profile.intro", [](Settings& s) { return s.profile.introEnabled(); }},
         {"launchAtLogin", nullptr, [](Settings& s) { return s.login.isEnabled(); }},
         {"backgroundOnly", "profile.backgroundOnly", [](Settings& s) { return s.profile.backgroundOnly(); }},
         {"relaxed", "x.relaxed", [](Settings& s) { return s.extras.relaxed(); }},
+        {"scenes", "x.scenes", [](Settings& s) { return s.extras.scenesOn(); }},
+        {"cuckoo", "x.cuckoo", [](Settings& s) { return s.extras.cuckooOn(); }},
         {"notify", "profile.notifyOn", [](Settings& s) { return s.profile.notifyOn(); }},
         {"weather", "profile.weatherOn", [](Settings& s) { return s.profile.weatherOn(); }},
     };
@@ -93,7 +96,7 @@ TEST(SettingsTab, EverySwitchStoresItsKeyAndActs) {
 
 TEST(SettingsTab, SwitchesWithoutTheirFeatureAreDimmedAndInert) {
     Settings s;
-    for (const char* name : {"showHouse", "scenes", "roles", "cuckoo", "calendar"}) {
+    for (const char* name : {"roles", "calendar"}) {
         SCOPED_TRACE(name);
         auto* row = s.child(QStringLiteral("row.") + QString::fromLatin1(name));
         ASSERT_TRUE(row);

@@ -42,7 +42,7 @@ TEST(MenuModel, TopLevelFollowsTheState) {
     EXPECT_TRUE(text.startsWith("| ⚠️ Dock yatay (ekranın altında) olmalı\n"
                                 "| Plank ayarları › Görünüm › Konum\n"
                                 "Dock'u alta al\n---\n| 🍗"));
-    EXPECT_TRUE(text.contains("⚠️ Dock'u algıla (izin ver)…\n---\nRehber ve yardım\nGüncellemeleri denetle\nÇıkış"));
+    EXPECT_TRUE(text.contains("⚠️ Dock'u algıla…\n---\nRehber ve yardım\nGüncellemeleri denetle\nÇıkış"));
     EXPECT_EQ(find(menu, "Çıkış")->shortcut, "Ctrl+Q");
 }
 
