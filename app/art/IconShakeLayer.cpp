@@ -223,6 +223,7 @@ void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
 void IconShakeLayer::invalidate() {
     drawn_.clear();
     drawnPanel_ = QSizeF();
+    measured_.reset(); // measured for another panel: drawn afresh until the next look
 }
 
 } // namespace zovaz
