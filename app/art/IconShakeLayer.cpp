@@ -143,10 +143,15 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
     // 1: the panel itself is transparent.
     // 2: the yarn's thread
     if (!brain_.yarn->empty()) {
+        // Painted at once; its changes are told column by column, so that a
+        // rolling ball repaints the thread's end, not the whole thread.
         const YarnLayer yarn = YarnLayer::at(brain_, now);
         const QRectF r = yarn.bounds(panel);
-        if (!r.isEmpty())
-            out.push_back({QStringLiteral("yarn"), r, yarn.look(), [yarn, panel](QPainter& p) { yarn.paint(p, panel); }});
+        if (!r.isEmpty()) {
+            out.push_back({QStringLiteral("yarn"), r, QString(), [yarn, panel](QPainter& p) { yarn.paint(p, panel); }, false});
+            for (const YarnLayer::Tile& tile : yarn.tiles(panel))
+                out.push_back({QStringLiteral("yarn:%1").arg(tile.column), tile.rect, tile.look, {}});
+        }
     }
     // 3: the shaken icons, in the model's order
     if (!brain_.iconShakes->empty()) {
@@ -180,6 +185,8 @@ QRegion IconShakeLayer::changedRegion(const QSizeF& panel, double now) {
     QHash<QString, Drawn> current;
     measured_ = layers(panel, now);
     for (const Layer& layer : *measured_) {
+        if (!layer.measured)
+            continue;
         const QRectF r = layer.rect.intersected(visible).adjusted(-1, -1, 1, 1);
         current.insert(layer.key, {r, layer.look});
         const auto old = drawn_.constFind(layer.key);
@@ -213,7 +220,7 @@ void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
     p.save();
     p.setClipRect(QRectF(QPointF(0, 0), panel), Qt::IntersectClip);
     for (const Layer& layer : list) {
-        if (!dirty.isEmpty() && !dirty.intersects(layer.rect.toAlignedRect()))
+        if (!layer.paint || (!dirty.isEmpty() && !dirty.intersects(layer.rect.toAlignedRect())))
             continue;
         layer.paint(p);
     }

@@ -248,6 +248,50 @@ TEST_F(IconPanel, TheTrailFollowsTheBallAndFadesAfterIt) {
         EXPECT_DOUBLE_EQ(yarnTrail(*cat, end + f.after, 2).fade, f.fade) << f.after;
 }
 
+TEST_F(IconPanel, ARollingBallRepaintsOnlyTheThreadsEnd) {
+    cat->yarn = std::vector<double>{40};
+    Ball ball;
+    ball.yarn = true;
+    ball.x = 120;
+    ball.y = 10;
+    cat->ball = ball;
+    QImage shown = picture();
+    layer.changedRegion(panel, now());
+    for (int i = 0; i < 60; ++i) {
+        ball.x += 7; // rolls to the right across the icons, bouncing a little
+        ball.y = 10 * std::abs(std::sin(i * 0.3));
+        cat->ball = ball;
+        world.clock.advance(1.0 / 30);
+        const QRegion dirty = layer.changedRegion(panel, now());
+        if (i > 10) {
+            EXPECT_LT(dirty.boundingRect().width(), 200) << "frame " << i << ": the thread's end, not the whole thread";
+        }
+        QPainter p(&shown);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(QPointF(0, 0), panel), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.paintMeasured(p, panel, dirty, now());
+        p.end();
+        ASSERT_EQ(shown, picture()) << "frame " << i;
+    }
+    // The ball rolls back past where it was thrown: still the same picture as a whole repaint.
+    for (int i = 0; i < 30; ++i) {
+        ball.x -= 19;
+        cat->ball = ball;
+        world.clock.advance(1.0 / 30);
+        const QRegion dirty = layer.changedRegion(panel, now());
+        QPainter p(&shown);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(QPointF(0, 0), panel), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.paintMeasured(p, panel, dirty, now());
+        p.end();
+        ASSERT_EQ(shown, picture()) << "back, frame " << i;
+    }
+}
+
 TEST_F(IconPanel, TheThreadPassesBehindEverySecondIcon) {
     cat->yarn = std::vector<double>{40, 600};
     const QImage image = picture();
