@@ -60,7 +60,8 @@ struct ShakingIcon {
 };
 
 // The icon panel's picture, drawn from the cat model at an instant, back to
-// front: the yarn's thread, the shaken icons. Like the cat's overlay it
+// front: the yarn's thread, the shaken icons, the cat's head popping out of the
+// clock's icon during a cuckoo chime. Like the cat's overlay it
 // remembers what it drew, so the panel repaints only what moved, and nothing
 // at all while nothing is shown.
 class IconShakeLayer {
@@ -88,6 +89,7 @@ public:
     void invalidate();
 
 private:
+    bool chimeOnIcon() const;
     void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const;
 
     CatBrain& brain_;

@@ -167,6 +167,26 @@ TEST_F(IconPanel, AnIconWithoutAPictureShowsThePhone) {
     EXPECT_GT(drawn, 0);
 }
 
+TEST_F(IconPanel, TheCatsHeadPopsOutOfTheClocksIconDuringAChime) {
+    cat->cuckoo = CuckooState{212, now() - 1.5, 3, cat->dockIcons[1], false};
+    EXPECT_FALSE(layer.idle());
+    const QRegion first = layer.changedRegion(panel, now());
+    const QImage image = picture();
+    // The head stands on the icon's top edge (y = 128), 7 of its pixels high, 4 points each.
+    int above = 0, over = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ++(y < 128 ? above : over);
+    EXPECT_GT(above, 200);
+    EXPECT_EQ(over, 0);
+    EXPECT_TRUE(first.boundingRect().contains(QRect(190, 100, 44, 28)));
+
+    cat->cuckoo = std::nullopt; // the chime is over: its place is cleared once, then the panel idles
+    EXPECT_FALSE(layer.changedRegion(panel, now()).isEmpty());
+    EXPECT_TRUE(layer.idle());
+}
+
 // ---- the yarn
 
 TEST(YarnPath, WavesFromTheThrowToTheBall) {
