@@ -1,5 +1,8 @@
 #include "app/art/IconShakeLayer.h"
 
+#include "app/activities/ActivityRules.h"
+#include "app/art/ActivityLayers.h"
+#include "app/art/Skins.h"
 #include "app/art/YarnLayer.h"
 #include "app/cat/CatBrain.h"
 
@@ -136,17 +139,26 @@ void ShakingIcon::paint(QPainter& p, double now, const DockIconImages& images, b
 IconShakeLayer::IconShakeLayer(CatBrain& brain, DockIconImages images, std::function<bool()> darkDesktop)
     : brain_(brain), images_(std::move(images)), dark_(std::move(darkDesktop)) {}
 
-bool IconShakeLayer::idle() const { return brain_.iconShakes->empty() && brain_.yarn->empty() && drawn_.isEmpty(); }
+bool IconShakeLayer::chimeOnIcon() const { return brain_.cuckoo->has_value() && brain_.cuckoo()->icon.has_value(); }
+
+bool IconShakeLayer::idle() const {
+    return brain_.iconShakes->empty() && brain_.yarn->empty() && !chimeOnIcon() && drawn_.isEmpty();
+}
 
 std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, double now) const {
     std::vector<Layer> out;
     // 1: the panel itself is transparent.
     // 2: the yarn's thread
     if (!brain_.yarn->empty()) {
+        // Painted at once; its changes are told column by column, so that a
+        // rolling ball repaints the thread's end, not the whole thread.
         const YarnLayer yarn = YarnLayer::at(brain_, now);
         const QRectF r = yarn.bounds(panel);
-        if (!r.isEmpty())
-            out.push_back({QStringLiteral("yarn"), r, yarn.look(), [yarn, panel](QPainter& p) { yarn.paint(p, panel); }});
+        if (!r.isEmpty()) {
+            out.push_back({QStringLiteral("yarn"), r, QString(), [yarn, panel](QPainter& p) { yarn.paint(p, panel); }, false});
+            for (const YarnLayer::Tile& tile : yarn.tiles(panel))
+                out.push_back({QStringLiteral("yarn:%1").arg(tile.column), tile.rect, tile.look, {}});
+        }
     }
     // 3: the shaken icons, in the model's order
     if (!brain_.iconShakes->empty()) {
@@ -160,7 +172,22 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
                            [v, now, dark, images = images_](QPainter& p) { v.paint(p, now, images, dark); }});
         }
     }
-    // 4, 5: the tail behind an icon and the cuckoo's head come with the activities.
+    // 4: the tail behind an icon comes with hide-and-seek.
+    // 5: the cat's head popping out of the clock's icon during a chime
+    if (chimeOnIcon()) {
+        const CuckooPop pop{*brain_.cuckoo(), std::max(0.1, double(brain_.scale)), currentSkin().isSmall()};
+        const double H = panel.height();
+        const QRectF r = pop.bounds().translated(0, H);
+        const CuckooPhase phase = cuckooPopPhase(pop.chime.n, now - pop.chime.born);
+        // The head blinks and looks about while it is out: looked at afresh every frame.
+        const QString look = phase.height > 0 ? QStringLiteral("%1 %2").arg(num(phase.height), num(now)) : QString();
+        out.push_back({QStringLiteral("cuckoo"), r, look, [pop, H, now](QPainter& p) {
+                           p.save();
+                           p.translate(0, H); // it stands on the panel's bottom edge
+                           pop.paint(p, now);
+                           p.restore();
+                       }});
+    }
     return out;
 }
 
@@ -180,6 +207,8 @@ QRegion IconShakeLayer::changedRegion(const QSizeF& panel, double now) {
     QHash<QString, Drawn> current;
     measured_ = layers(panel, now);
     for (const Layer& layer : *measured_) {
+        if (!layer.measured)
+            continue;
         const QRectF r = layer.rect.intersected(visible).adjusted(-1, -1, 1, 1);
         current.insert(layer.key, {r, layer.look});
         const auto old = drawn_.constFind(layer.key);
@@ -213,7 +242,7 @@ void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
     p.save();
     p.setClipRect(QRectF(QPointF(0, 0), panel), Qt::IntersectClip);
     for (const Layer& layer : list) {
-        if (!dirty.isEmpty() && !dirty.intersects(layer.rect.toAlignedRect()))
+        if (!layer.paint || (!dirty.isEmpty() && !dirty.intersects(layer.rect.toAlignedRect())))
             continue;
         layer.paint(p);
     }
@@ -223,6 +252,7 @@ void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
 void IconShakeLayer::invalidate() {
     drawn_.clear();
     drawnPanel_ = QSizeF();
+    measured_.reset(); // measured for another panel: drawn afresh until the next look
 }
 
 } // namespace zovaz

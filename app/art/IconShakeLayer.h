@@ -60,7 +60,8 @@ struct ShakingIcon {
 };
 
 // The icon panel's picture, drawn from the cat model at an instant, back to
-// front: the yarn's thread, the shaken icons. Like the cat's overlay it
+// front: the yarn's thread, the shaken icons, the cat's head popping out of the
+// clock's icon during a cuckoo chime. Like the cat's overlay it
 // remembers what it drew, so the panel repaints only what moved, and nothing
 // at all while nothing is shown.
 class IconShakeLayer {
@@ -68,10 +69,11 @@ public:
     explicit IconShakeLayer(CatBrain& brain, DockIconImages images = {}, std::function<bool()> darkDesktop = {});
 
     struct Layer {
-        QString key;  // stable across frames ("yarn", "shake:<id>")
+        QString key;  // stable across frames ("yarn:<column>", "shake:<id>")
         QRectF rect;  // what it covers, panel-local
         QString look; // changes whenever the picture inside `rect` changes
-        std::function<void(QPainter&)> paint;
+        std::function<void(QPainter&)> paint; // none: the layer only tells where its picture changed
+        bool measured = true; // false: painted, but its changes are told by other layers
     };
     std::vector<Layer> layers(const QSizeF& panel, double now) const;
 
@@ -87,6 +89,7 @@ public:
     void invalidate();
 
 private:
+    bool chimeOnIcon() const;
     void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const;
 
     CatBrain& brain_;

@@ -43,9 +43,10 @@ double yarnIconWidth(const std::vector<DockIcon>& icons, double band);
 // The thread's path on a canvas `height` points high; empty for fewer than two points.
 QPainterPath yarnPath(const std::vector<double>& points, double height, double band, double mid, double ballHeight,
                       double iconWidth);
-// What the thread may be drawn in (even-odd): the canvas less every second icon
-// (positions 1, 3, 5, ...), so that the thread seems to pass behind those.
-QPainterPath yarnClip(const std::vector<DockIcon>& icons, const QSizeF& canvas);
+// What the thread may be drawn in (even-odd): the canvas (or the part of it in
+// `window`) less every second icon (positions 1, 3, 5, ...), so that the thread
+// seems to pass behind those.
+QPainterPath yarnClip(const std::vector<DockIcon>& icons, const QSizeF& canvas, const QRectF& window = QRectF());
 
 // One frame of the thread.
 struct YarnLayer {
@@ -63,6 +64,16 @@ struct YarnLayer {
     // Changes whenever the picture does.
     QString look() const;
     void paint(QPainter& p, const QSizeF& canvas) const;
+
+    // The thread cut into columns `width` points wide, each with a look that
+    // changes only when the picture inside it does: as the ball rolls on, only
+    // the columns around the thread's end change, since the wave stands still.
+    struct Tile {
+        qint64 column; // x / width, rounded down
+        QRectF rect;
+        QString look;
+    };
+    std::vector<Tile> tiles(const QSizeF& canvas, double width = 64) const;
 };
 
 } // namespace zovaz

@@ -167,6 +167,26 @@ TEST_F(IconPanel, AnIconWithoutAPictureShowsThePhone) {
     EXPECT_GT(drawn, 0);
 }
 
+TEST_F(IconPanel, TheCatsHeadPopsOutOfTheClocksIconDuringAChime) {
+    cat->cuckoo = CuckooState{212, now() - 1.5, 3, cat->dockIcons[1], false};
+    EXPECT_FALSE(layer.idle());
+    const QRegion first = layer.changedRegion(panel, now());
+    const QImage image = picture();
+    // The head stands on the icon's top edge (y = 128), 7 of its pixels high, 4 points each.
+    int above = 0, over = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ++(y < 128 ? above : over);
+    EXPECT_GT(above, 200);
+    EXPECT_EQ(over, 0);
+    EXPECT_TRUE(first.boundingRect().contains(QRect(190, 100, 44, 28)));
+
+    cat->cuckoo = std::nullopt; // the chime is over: its place is cleared once, then the panel idles
+    EXPECT_FALSE(layer.changedRegion(panel, now()).isEmpty());
+    EXPECT_TRUE(layer.idle());
+}
+
 // ---- the yarn
 
 TEST(YarnPath, WavesFromTheThrowToTheBall) {
@@ -246,6 +266,50 @@ TEST_F(IconPanel, TheTrailFollowsTheBallAndFadesAfterIt) {
     } fades[] = {{1.9, 1}, {4, 0.5}, {6, 0}, {9, 0}};
     for (const auto& f : fades)
         EXPECT_DOUBLE_EQ(yarnTrail(*cat, end + f.after, 2).fade, f.fade) << f.after;
+}
+
+TEST_F(IconPanel, ARollingBallRepaintsOnlyTheThreadsEnd) {
+    cat->yarn = std::vector<double>{40};
+    Ball ball;
+    ball.yarn = true;
+    ball.x = 120;
+    ball.y = 10;
+    cat->ball = ball;
+    QImage shown = picture();
+    layer.changedRegion(panel, now());
+    for (int i = 0; i < 60; ++i) {
+        ball.x += 7; // rolls to the right across the icons, bouncing a little
+        ball.y = 10 * std::abs(std::sin(i * 0.3));
+        cat->ball = ball;
+        world.clock.advance(1.0 / 30);
+        const QRegion dirty = layer.changedRegion(panel, now());
+        if (i > 10) {
+            EXPECT_LT(dirty.boundingRect().width(), 200) << "frame " << i << ": the thread's end, not the whole thread";
+        }
+        QPainter p(&shown);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(QPointF(0, 0), panel), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.paintMeasured(p, panel, dirty, now());
+        p.end();
+        ASSERT_EQ(shown, picture()) << "frame " << i;
+    }
+    // The ball rolls back past where it was thrown: still the same picture as a whole repaint.
+    for (int i = 0; i < 30; ++i) {
+        ball.x -= 19;
+        cat->ball = ball;
+        world.clock.advance(1.0 / 30);
+        const QRegion dirty = layer.changedRegion(panel, now());
+        QPainter p(&shown);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(QPointF(0, 0), panel), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.paintMeasured(p, panel, dirty, now());
+        p.end();
+        ASSERT_EQ(shown, picture()) << "back, frame " << i;
+    }
 }
 
 TEST_F(IconPanel, TheThreadPassesBehindEverySecondIcon) {

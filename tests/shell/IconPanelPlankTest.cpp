@@ -207,6 +207,47 @@ TEST_F(IconPanelPlank, ABattedIconShakesOverPlanksOwnIconAndRestsAgain) {
     EXPECT_EQ(panel()->paintedPixels(), resting);
 }
 
+TEST_F(IconPanelPlank, ASplitIconFallsInHalvesAndAHopLiftsTheIconAboveTheDock) {
+    const DockIcon icon = brain->dockIcons[2];
+    const QRect at = onScreen(icon);
+    const QColor blue = iconColours[2];
+    const QColor backdrop(219, 219, 219);
+    auto bat = [&](int kind) {
+        brain->targetIconID = icon.id;
+        brain->batKind = kind;
+        brain->batFired = false; // as arriving at an icon leaves it
+        brain->setState(CatState::battingIcon, 2.6);
+        world->clock.advance(0.35);
+        brain->tick();
+        EXPECT_FALSE(brain->iconShakes->empty());
+        return brain->iconShakes->back().born;
+    };
+
+    // Split: the halves drift apart, so the backdrop shows between them.
+    double born = bat(2);
+    world->clock.set(born + 0.45);
+    QImage shot = frame(QStringLiteral("9-split"));
+    const QRect middle(at.center().x() - 2, at.top() + at.height() / 4, 4, at.height() / 2);
+    EXPECT_GT(share(shot, middle.adjusted(-4, -4, 4, 4), backdrop, 25), 0.5);
+    EXPECT_GT(share(shot, at.translated(-at.width() / 2, 0), blue), 0.2) << "the left half out to the left";
+    world->clock.set(born + 2.2);
+    brain->tick();
+    ASSERT_TRUE(brain->iconShakes->empty());
+
+    // Hop: 95 points up at the top, the backdrop in the icon's place.
+    born = bat(3);
+    world->clock.set(born + 0.8);
+    shot = frame(QStringLiteral("10-hop"));
+    EXPECT_GT(share(shot, at, backdrop, 25), 0.8);
+    const double up = iconShakeMotion(3, 0.8, 0).elevation;
+    EXPECT_GT(share(shot, at.translated(0, -int(std::lround(up))), blue), 0.6);
+    world->clock.set(born + 2.7);
+    brain->tick();
+    EXPECT_TRUE(brain->iconShakes->empty());
+    shot = frame(QStringLiteral("11-hop-landed"));
+    EXPECT_GT(share(shot, at, blue), 0.8);
+}
+
 TEST_F(IconPanelPlank, TheYarnWindsInFrontOfOneIconAndBehindTheNext) {
     const auto& icons = brain->dockIcons;
     const double s = std::max(0.1, double(brain->scale));
