@@ -152,7 +152,7 @@ struct PhotoDeskTest : ::testing::Test {
     void SetUp() override {
         L10n::setLanguage(L10n::Lang::tr);
         album = std::make_unique<PhotoAlbum>(home.filePath(QStringLiteral("Pictures/Zovozer/Album")), stage.clock);
-        desk = std::make_unique<PhotoDesk>(PhotoDesk{*album, [this](const QImage& i) { clipboard << i; }});
+        desk = std::make_unique<PhotoDesk>(PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& i) { clipboard << i; }});
         cat.x = 300;
         cat.setState(CatState::sitting, 0);
     }
