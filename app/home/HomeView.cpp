@@ -100,8 +100,9 @@ void markUnavailable(QWidget* w, const QString& reason) {
 }
 
 // The world card's reason for the buttons that wait for their part of the cat's life.
-QString notYetReason() {
-    return L10n::translate(QStringLiteral("Kedinin odası, yuvası, fotoğrafları ve albümü yakında geliyor."));
+QString notYetReason(bool photos) {
+    return L10n::translate(photos ? QStringLiteral("Kedinin odası ve yuvası yakında geliyor.")
+                                  : QStringLiteral("Kedinin odası, yuvası, fotoğrafları ve albümü yakında geliyor."));
 }
 
 // A label drawn smaller when its translation would run over the button's edges.
@@ -262,10 +263,28 @@ HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget*
     connect(&state_, &HomeState::pendingChanged, this, [this] { updateOverlays(); });
     connect(&state_, &HomeState::toastChanged, this, [this] { updateOverlays(); });
     connect(&state_, &HomeState::guideChanged, this, [this] { updateGuide(); });
+    connect(&state_, &HomeState::albumOpenChanged, this, &HomeView::showAlbum);
     rebuild();
 }
 
 HomeView::~HomeView() = default;
+
+void HomeView::showAlbum() {
+    if (!state_.albumOpen() || !s_.album) {
+        if (albumSheet_)
+            albumSheet_->deleteLater();
+        albumSheet_ = nullptr;
+        return;
+    }
+    if (albumSheet_)
+        return;
+    auto* sheet = new AlbumSheet(*s_.album, this, s_.albumHooks);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed by its button or by the window manager: the album is closed.
+    connect(sheet, &QDialog::finished, this, [this] { state_.setAlbumOpen(false); });
+    albumSheet_ = sheet;
+    sheet->show();
+}
 
 void HomeView::profileChanged() {
     if (s_.profile.language() != language_) {
@@ -301,6 +320,12 @@ void HomeView::scheduleTabRebuild() {
 }
 
 void HomeView::rebuild() {
+    // An open album sheet is made again in the new language.
+    if (albumSheet_) {
+        albumSheet_->disconnect(this);
+        delete albumSheet_;
+        QTimer::singleShot(0, this, [this] { showAlbum(); });
+    }
     delete column_;
     delete help_;
     delete purchase_;
@@ -632,6 +657,7 @@ QWidget* HomeView::buildHomeTab() {
     v->addWidget(buildCard(QStringLiteral("BAKIM"), care));
 
     // The cat's world.
+    const bool photos = s_.takePhoto && s_.album;
     auto* world = new QWidget;
     auto* wv = new QVBoxLayout(world);
     wv->setContentsMargins(0, 0, 0, 0);
@@ -644,7 +670,7 @@ QWidget* HomeView::buildHomeTab() {
     if (s_.openRoomWindow)
         connect(room, &QAbstractButton::clicked, this, [this] { s_.openRoomWindow(); });
     else
-        markUnavailable(room, notYetReason());
+        markUnavailable(room, notYetReason(photos));
     const auto houseLabel = [this] {
         return PixelItem::of(fitted(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE")
                                                            : QStringLiteral("YUVAYI GOSTER"),
@@ -653,7 +679,7 @@ QWidget* HomeView::buildHomeTab() {
     auto* house = new PixelButtonWidget(false, 246, 45, houseLabel(), world);
     house->setObjectName(QStringLiteral("world.house"));
     // The house panel on the desktop is not there yet: the switch would change nothing.
-    markUnavailable(house, notYetReason());
+    markUnavailable(house, notYetReason(photos));
     connect(&s_.profile, &Profile::changed, house, [house, houseLabel] { house->setLabel(houseLabel()); });
     row1->addWidget(room);
     row1->addWidget(house);
@@ -661,19 +687,29 @@ QWidget* HomeView::buildHomeTab() {
     wv->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->setSpacing(8);
+    // Photos and the album: a photo is taken once the click is over.
     for (const auto& [label, name] : {std::pair{QStringLiteral("FOTO KART"), QStringLiteral("world.photo")},
                                       std::pair{QStringLiteral("CIKARTMA"), QStringLiteral("world.sticker")},
                                       std::pair{QStringLiteral("ALBUM"), QStringLiteral("world.album")}}) {
         auto* b = lightButton(label, 160, 45, world);
         b->setObjectName(name);
-        markUnavailable(b, notYetReason());
+        if (!photos) {
+            markUnavailable(b, notYetReason(false));
+        } else if (name == QLatin1String("world.album")) {
+            connect(b, &QAbstractButton::clicked, this, [this] { state_.setAlbumOpen(true); });
+        } else {
+            const bool sticker = name == QLatin1String("world.sticker");
+            connect(b, &QAbstractButton::clicked, this, [this, sticker] {
+                QTimer::singleShot(0, this, [this, sticker] { s_.takePhoto(sticker); });
+            });
+        }
         row2->addWidget(b);
     }
     row2->addStretch(1);
     wv->addLayout(row2);
     QColor reasonColor = PixelPalette::ink();
     reasonColor.setAlphaF(0.7);
-    const SystemTextBlock reason{notYetReason(), homeSystemFont(11, QFont::Medium), reasonColor, Qt::AlignLeft};
+    const SystemTextBlock reason{notYetReason(photos), homeSystemFont(11, QFont::Medium), reasonColor, Qt::AlignLeft};
     auto* reasonLine = new PaintedWidget(
         inner, [reason](qreal w) { return reason.heightForWidth(w); },
         [reason](QPainter& p, const QRectF& r) { reason.paint(p, r); });

@@ -3,6 +3,7 @@
 #include "app/home/GuideView.h"
 #include "app/home/HomeState.h"
 #include "app/home/WelcomeView.h"
+#include "app/photo/AlbumView.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -20,6 +21,7 @@ class Clock;
 class Defaults;
 class Extras;
 class MenuStatsWatch;
+class PhotoAlbum;
 class PixelButtonWidget;
 class Profile;
 class Scheduler;
@@ -53,6 +55,12 @@ public:
         std::function<DockReadiness()> dockReadiness = {};
         // Starts Plank. Empty: nothing to start.
         std::function<void()> startDock = {};
+        // Takes a photo card (false) or a sticker (true). Empty: no photos.
+        std::function<void(bool sticker)> takePhoto = {};
+        // The album the album sheet shows, and what the sheet asks of the desktop.
+        // Null: no album.
+        PhotoAlbum* album = nullptr;
+        AlbumHooks albumHooks = {};
         // The version line's parts.
         QString shortVersion = {};
         QString buildVersion = {};
@@ -95,6 +103,8 @@ private:
     void updateWelcome();
     void placeLayers();
     void profileChanged();
+    // Opens or closes the album sheet as HomeState::albumOpen says.
+    void showAlbum();
     // Builds the tab area again once the current event is done, keeping its scroll.
     void scheduleTabRebuild();
 
@@ -114,6 +124,7 @@ private:
     QPointer<QWidget> skinPreview_;
     QPointer<WelcomeView> welcome_;
     QPointer<GuideView> guide_;
+    QPointer<AlbumSheet> albumSheet_;
     QPointer<QTimer> portraitTimer_;
     QList<PixelButtonWidget*> tabButtons_;
     std::function<void()> refresh_; // updates the widgets that show model values

@@ -20,7 +20,7 @@ Q_LOGGING_CATEGORY(photoLog, "zovaz.photo")
 } // namespace
 
 void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption,
-                     PhotoDesk& desk) {
+                     const PhotoDesk& desk) {
     const double now = brain.now();
     auto failed = [&brain] { brain.say(QStringLiteral("FOTO ALINAMADI"), 3); };
 
@@ -49,7 +49,7 @@ void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::option
 
     // Kept first: the cat only says the photo is in the album once it is.
     QString why;
-    if (!desk.album.keep(albumFileName(sticker, now), photo->png, &why)) {
+    if (!desk.album().keep(albumFileName(sticker, now), photo->png, &why)) {
         qCWarning(photoLog) << "the photo could not be kept:" << why;
         return failed();
     }
@@ -65,8 +65,8 @@ void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::option
     brain.say(rare ? QStringLiteral("NADIR AN! ALBUME EKLENDI") : QStringLiteral("ALBUME EKLENDI!"), 4);
 }
 
-void installRarePhotos(PhotoDesk& desk) {
-    setRarePhotoTaker([&desk](CatBrain& brain, const QString& caption) {
+void installRarePhotos(PhotoDesk desk) {
+    setRarePhotoTaker([desk = std::move(desk)](CatBrain& brain, const QString& caption) {
         captureCatPhoto(brain, false, true, caption, desk);
     });
 }

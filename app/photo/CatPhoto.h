@@ -14,7 +14,8 @@ class PhotoAlbum;
 // Where a photo goes: the album that keeps it and the clipboard that a photo
 // the user asked for is copied to.
 struct PhotoDesk {
-    PhotoAlbum& album;
+    // The album, made on first use.
+    std::function<PhotoAlbum&()> album;
     // Replaces the clipboard's content with the picture; the system clipboard
     // when empty.
     std::function<void(const QImage&)> copyToClipboard = {};
@@ -28,9 +29,9 @@ struct PhotoDesk {
 // `rare`) go on the clipboard. When the picture cannot be made or kept, the
 // cat says "FOTO ALINAMADI" and nothing else happens.
 void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption,
-                     PhotoDesk& desk);
+                     const PhotoDesk& desk);
 
 // Lets the cat's rare moments take their photo into the desk's album.
-void installRarePhotos(PhotoDesk& desk);
+void installRarePhotos(PhotoDesk desk);
 
 } // namespace zovaz

@@ -15,6 +15,8 @@
 #include "app/home/HomeView.h"
 #include "app/house/HouseShell.h"
 #include "app/room/HouseState.h"
+#include "app/photo/CatPhoto.h"
+#include "app/photo/PhotoAlbum.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
 #include "app/partner/HttpPartnerTransport.h"
@@ -249,6 +251,11 @@ int main(int argc, char** argv) {
                   [](const QString& text) { return L10n::translate(text); });
     QObject::connect(&menu, &MenuController::changed, &tray, &TrayMenu::invalidate);
 
+    // Photos of the cat go to the album in the user's pictures folder, made on
+    // first use; the rare moments take theirs by themselves.
+    const PhotoDesk photoDesk{[]() -> PhotoAlbum& { return PhotoAlbum::shared(); }};
+    installRarePhotos(photoDesk);
+
     // The home window's content, made when the window first opens.
     QPointer<HomeView> homeView;
     shell.windows().setHomeView([&]() -> QWidget* {
@@ -280,6 +287,10 @@ int main(int argc, char** argv) {
                                         dockPlatform.dock->restart();
                                         dockScanner.rescanDock();
                                     },
+                                    .takePhoto = [&brain, &photoDesk](bool sticker) {
+                                        captureCatPhoto(brain, sticker, false, std::nullopt, photoDesk);
+                                    },
+                                    .album = &PhotoAlbum::shared(),
                                     .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
                                     .buildVersion = AppInfo::text(AppInfo::main(), AppInfo::buildVersionKey),
                                 },

@@ -54,10 +54,13 @@ TEST_F(CompanionOverlay, TheChosenKittenStandsOnTheDockBehindTheCatWhileItIsShow
     // A 32-pixel kitten cell drawn 64 x 64 points, centred on its x, on the Dock line.
     EXPECT_EQ(l->rect, QRectF(cat.companion->x - 32, -64, 64, 64));
     EXPECT_TRUE(l->look.startsWith(skinForId(QStringLiteral("kit_blue")).sheet + ' '));
+    // Whatever the cat's first tick began, it sits in view.
+    cat.catHidden = false;
+    cat.setState(CatState::sitting, 60);
     QStringList keys;
     for (const auto& k : stage.overlay->layers(stage.clock.now()))
         keys << k.key;
-    EXPECT_LT(keys.indexOf("companion"), keys.indexOf("cat"));
+    EXPECT_LT(keys.indexOf("companion"), keys.indexOf("cat")) << keys.join(' ').toStdString();
 
     cat.focusMode = true;
     tick();

@@ -5,7 +5,9 @@
 #include "app/pixelkit/PixelWidgets.h"
 #include "app/shell/ShellWindowsQt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -151,13 +153,53 @@ TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
 
 TEST(HomeWindow, UnbuiltPartsOfTheCatsWorldAreVisiblyDisabled) {
     Window w;
-    for (const char* name : {"world.room", "world.house", "world.photo", "world.sticker", "world.album"}) {
+    for (const char* name : {"world.room", "world.house"}) {
         PixelButtonWidget* b = w.button(QString::fromLatin1(name));
         EXPECT_FALSE(b->isEnabled()) << name;
         EXPECT_FALSE(b->toolTip().isEmpty()) << name;
         EXPECT_TRUE(b->graphicsEffect()) << name; // dimmed
     }
     EXPECT_TRUE(w.child(QStringLiteral("world.reason"))->isVisible());
+}
+
+TEST(HomeWindow, PhotosGoToTheAlbumAndTheAlbumSheetFollowsIt) {
+    Window w;
+    for (const char* name : {"world.photo", "world.sticker", "world.album"})
+        EXPECT_TRUE(w.button(QString::fromLatin1(name))->isEnabled()) << name;
+    w.click(QStringLiteral("world.photo"));
+    w.clock.advance(2);
+    w.click(QStringLiteral("world.sticker"));
+    ASSERT_EQ(w.album->items().size(), 2);
+    EXPECT_TRUE(w.album->items()[0].sticker);
+    EXPECT_EQ(w.clipboard.size(), 2);
+    EXPECT_EQ(QDir(w.album->dir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    w.click(QStringLiteral("world.album"));
+    EXPECT_TRUE(w.view->state().albumOpen());
+    auto* sheet = w.view->findChild<AlbumSheet*>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->size(), QSize(560, 640));
+    auto cells = [sheet] { return sheet->findChildren<QAbstractButton*>(QStringLiteral("album.cell")); };
+    ASSERT_EQ(cells().size(), 2);
+    QTest::mouseClick(cells()[1], Qt::LeftButton);
+    w.settle();
+    ASSERT_TRUE(sheet->view()->selected());
+    EXPECT_FALSE(sheet->view()->selected()->sticker);
+    auto* remove = sheet->findChild<PixelButtonWidget*>(QStringLiteral("album.delete"));
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton, {}, QPoint(remove->width() / 2, 20));
+    w.settle();
+    EXPECT_FALSE(sheet->view()->selected());
+    EXPECT_EQ(cells().size(), 1);
+    EXPECT_EQ(w.album->items().size(), 1);
+    EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("album.preview")));
+
+    auto* close = sheet->findChild<PixelButtonWidget*>(QStringLiteral("album.close"));
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(close->width() / 2, 20));
+    w.settle();
+    EXPECT_FALSE(w.view->state().albumOpen());
 }
 
 TEST(HomeWindow, LabelsFitTheirButtonsInEveryLanguage) {

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace zovaz;
 
@@ -152,7 +155,7 @@ struct PhotoDeskTest : ::testing::Test {
     void SetUp() override {
         L10n::setLanguage(L10n::Lang::tr);
         album = std::make_unique<PhotoAlbum>(home.filePath(QStringLiteral("Pictures/Zovozer/Album")), stage.clock);
-        desk = std::make_unique<PhotoDesk>(PhotoDesk{*album, [this](const QImage& i) { clipboard << i; }});
+        desk = std::make_unique<PhotoDesk>(PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& i) { clipboard << i; }});
         cat.x = 300;
         cat.setState(CatState::sitting, 0);
     }
@@ -217,18 +220,51 @@ TEST_F(PhotoDeskTest, ARareMomentAddsOnePngAndLeavesTheClipboardAlone) {
 }
 
 TEST_F(PhotoDeskTest, APhotoThatCannotBeKeptIsNotAnnounced) {
-    // The album folder gone and a file in its place: nothing can be written there.
-    QDir(album->dir()).removeRecursively();
-    QFile f(album->dir());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    captureCatPhoto(cat, false, false, QStringLiteral("ZOVAZ"), *desk);
-    EXPECT_EQ(cat.bubble(), std::optional<QString>(QStringLiteral("FOTO ALINAMADI")));
-    EXPECT_DOUBLE_EQ(cat.bubbleUntil, stage.clock.now() + 3);
-    EXPECT_TRUE(clipboard.isEmpty());
-    EXPECT_EQ(cameraEffects(), 0);
-    EXPECT_TRUE(album->items().isEmpty());
-    EXPECT_EQ(QFileInfo(album->dir()).size(), 0);
+    enum class Fault { fileInPlaceOfTheFolder, writeCutShort, readOnlyFolder };
+    for (const Fault fault : {Fault::fileInPlaceOfTheFolder, Fault::writeCutShort, Fault::readOnlyFolder}) {
+        SCOPED_TRACE(int(fault));
+        QDir(album->dir()).removeRecursively();
+        QFile::remove(album->dir());
+        QDir().mkpath(album->dir());
+        clipboard.clear();
+        cat.effects = {};
+        cat.bubble = std::nullopt;
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        switch (fault) {
+        case Fault::fileInPlaceOfTheFolder: {
+            QDir(album->dir()).removeRecursively();
+            QFile f(album->dir());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Fault::writeCutShort: { // a disk that fills up halfway through the photo
+            rlimit small = old;
+            small.rlim_cur = 4096;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            break;
+        }
+        case Fault::readOnlyFolder:
+            if (::geteuid() == 0)
+                continue; // the owner of everything writes into read-only folders too
+            QFile::setPermissions(album->dir(), QFile::ReadOwner | QFile::ExeOwner);
+            break;
+        }
+        captureCatPhoto(cat, false, false, QStringLiteral("ZOVAZ"), *desk);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QFile::setPermissions(album->dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        EXPECT_EQ(cat.bubble(), std::optional<QString>(QStringLiteral("FOTO ALINAMADI")));
+        EXPECT_DOUBLE_EQ(cat.bubbleUntil, stage.clock.now() + 3);
+        EXPECT_TRUE(clipboard.isEmpty());
+        EXPECT_EQ(cameraEffects(), 0);
+        EXPECT_TRUE(album->items().isEmpty());
+        if (QFileInfo(album->dir()).isDir()) {
+            EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+        }
+    }
 }
 
 // Offscreen renders of a fixture moment in three languages, for looking at:

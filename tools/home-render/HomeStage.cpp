@@ -29,6 +29,8 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
         .clipboardChangeCount = {},
     });
     profile.setOnboarded(true);
+    album = std::make_unique<PhotoAlbum>(photoHome.filePath(QStringLiteral("Pictures/Zovozer/Album")), clock);
+    desk = std::make_unique<PhotoDesk>(PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& image) { clipboard << image; }});
     view = std::make_unique<HomeView>(HomeView::Services{.profile = profile,
                                                          .extras = extras,
                                                          .brain = *brain,
@@ -39,7 +41,13 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
                                                          .moveDockToBottom = moveDock(),
                                                          .openRoomWindow = {},
                                                          .dockReadiness = readDock(),
-                                                         .startDock = startDock()},
+                                                         .startDock = startDock(),
+                                                         .takePhoto =
+                                                             [this](bool sticker) {
+                                                                 captureCatPhoto(*brain, sticker, false, std::nullopt,
+                                                                                 *desk);
+                                                             },
+                                                         .album = album.get()},
                                       visibleHeight);
 }
 

@@ -6,6 +6,8 @@
 #include "app/home/HomeView.h"
 #include "app/life/UsageStats.h"
 #include "app/partner/PartnerService.h"
+#include "app/photo/CatPhoto.h"
+#include "app/photo/PhotoAlbum.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
@@ -14,6 +16,8 @@
 #include "platform/core/MemoryLoginItem.h"
 
 #include <QImage>
+#include <QList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -49,6 +53,11 @@ public:
     PartnerService partner;
     HouseState house;
     UsageStats usage;
+    // The album in a folder of its own; the photos' clipboard copies are kept here.
+    QTemporaryDir photoHome;
+    std::unique_ptr<PhotoAlbum> album;
+    QList<QImage> clipboard;
+    std::unique_ptr<PhotoDesk> desk;
     std::unique_ptr<CatBrain> brain;
     std::unique_ptr<HomeView> view;
 
