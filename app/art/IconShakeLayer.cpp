@@ -1,5 +1,8 @@
 #include "app/art/IconShakeLayer.h"
 
+#include "app/activities/ActivityRules.h"
+#include "app/art/ActivityLayers.h"
+
 #include "app/art/YarnLayer.h"
 #include "app/cat/CatBrain.h"
 
@@ -136,7 +139,9 @@ void ShakingIcon::paint(QPainter& p, double now, const DockIconImages& images, b
 IconShakeLayer::IconShakeLayer(CatBrain& brain, DockIconImages images, std::function<bool()> darkDesktop)
     : brain_(brain), images_(std::move(images)), dark_(std::move(darkDesktop)) {}
 
-bool IconShakeLayer::idle() const { return brain_.iconShakes->empty() && brain_.yarn->empty() && drawn_.isEmpty(); }
+bool IconShakeLayer::idle() const {
+    return brain_.iconShakes->empty() && brain_.yarn->empty() && !brain_.cuckoo->has_value() && drawn_.isEmpty();
+}
 
 std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, double now) const {
     std::vector<Layer> out;
@@ -160,7 +165,22 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
                            [v, now, dark, images = images_](QPainter& p) { v.paint(p, now, images, dark); }});
         }
     }
-    // 4, 5: the tail behind an icon and the cuckoo's head come with the activities.
+    // 4: the tail behind an icon comes with hide-and-seek.
+    // 5: the cat's head popping out of the clock's icon during a chime
+    if (brain_.cuckoo->has_value() && brain_.cuckoo()->icon) {
+        const CuckooPop pop{*brain_.cuckoo(), brain_.scale, brain_.art.smallSkin()};
+        const double h = panel.height();
+        const QRectF r = pop.bounds().translated(0, h);
+        const CuckooPhase ph = cuckooPopPhase(pop.chime.n, now - pop.chime.born);
+        // What shows: the rows of the head above the icon, and the face.
+        const QString look = QString::number(int(std::floor(ph.height * 7 * pop.pixel()))) + (ph.out ? u'o' : u'-');
+        out.push_back({QStringLiteral("cuckoo"), r, look, [pop, now, h](QPainter& p) {
+                           p.save();
+                           p.translate(0, h);
+                           pop.paint(p, now);
+                           p.restore();
+                       }});
+    }
     return out;
 }
 

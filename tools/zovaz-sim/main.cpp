@@ -411,6 +411,7 @@ int main(int argc, char** argv) {
     Random userRandom(o.seed ^ 0x5ca1ab1eULL); // the user's own chance, apart from the cat's
     Defaults::setShared(&world.defaults);
     world.extras.setRelaxed(o.relaxed);
+    world.extras.setCuckooOn(true);
     if (o.birthMonth) {
         world.extras.setBirthMonth(o.birthMonth);
         world.extras.setBirthDay(o.birthDay);
