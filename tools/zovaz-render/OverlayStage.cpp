@@ -19,7 +19,6 @@ OverlayStage::OverlayStage(quint64 seed) : random(seed) {
     Profile::setShared(profile.get());
     installSkinCatalogue();
     extras = std::make_unique<Extras>(defaults);
-    extras->setCuckooOn(false); // the stage's clock starts on a full hour: no chime at the first tick
     cat = std::make_unique<CatBrain>(CatServices{
         .clock = clock,
         .scheduler = scheduler,
