@@ -111,9 +111,9 @@ public:
     bool isIdleOrWalking() const;
 
     // ---- side activities ----------------------------------------------------
-    // Defined in app/activities/CatBrainActivities.cpp: for now the least the
-    // behaviour needs (canAct in full, the rest minimal); the side activities
-    // replace that file.
+    // Defined in app/activities: the scheduler, focus, the weather visit and
+    // the hide in CatBrainActivities.cpp, the bunny in BunnyVisit.cpp, the
+    // chime in CuckooClock.cpp, the DJ in DjTurntable.cpp.
     // Free to start something: not in focus or the carrier, not held, no entry
     // jump, toy, mouse, ball or bunny, not in the house, not idle-sleeping, and
     // idle or walking.

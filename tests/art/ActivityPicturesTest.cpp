@@ -1,6 +1,7 @@
 #include "OverlayStage.h"
 
 #include "app/art/ActivityLayers.h"
+#include "app/art/IconShakeLayer.h"
 #include "app/localisation/L10n.h"
 
 #include <QDir>
@@ -128,4 +129,27 @@ TEST(CuckooPopPicture, TheHeadRisesOutOfTheIconTop) {
     // The icon's top edge is 58 points above the bottom: the head stands on it.
     EXPECT_GT(inkIn(img, QRectF(100 - 5.5 * P, 200 - 58 - 7 * P, 11 * P, 7 * P)), 200);
     EXPECT_EQ(inkIn(img, QRectF(0, 200 - 58, 200, 58)), 0) << "nothing over the icon itself";
+}
+
+TEST_F(ActivityPictures, TheIconPanelShowsTheHeadDuringAnIconChime) {
+    const DockIcon clock = DockIcon::make(QStringLiteral("Clock"), {}, 332, QRectF(300, 8, 64, 64));
+    IconShakeLayer layer(cat, {}, {});
+    const QSizeF panel(640, 200);
+    auto draw = [&] {
+        QImage img(panel.toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        layer.paint(p, panel, QRegion(), stage.clock.now());
+        return img;
+    };
+    cat.cuckoo = CuckooState{332, stage.clock.now() - 1.5, 4, clock, false};
+    EXPECT_FALSE(layer.changedRegion(panel, stage.clock.now()).isEmpty());
+    const QImage img = draw();
+    keep(img, QStringLiteral("cuckoo-icon-panel"));
+    // The icon's top edge lies 72 points above the panel's bottom: 128 from its top.
+    EXPECT_GT(inkIn(img, QRectF(332 - 22, 128 - 28, 44, 28)), 200);
+    EXPECT_EQ(inkIn(img, QRectF(0, 128, 640, 72)), 0);
+    cat.cuckoo = std::nullopt;
+    EXPECT_FALSE(layer.changedRegion(panel, stage.clock.now()).isEmpty()) << "the head is wiped away";
+    EXPECT_TRUE(layer.changedRegion(panel, stage.clock.now()).isEmpty());
 }

@@ -30,8 +30,12 @@ namespace zovaz {
 // recorded in `cues`.
 template <class R = Random>
 struct SimCatWorld {
+    // The clock starts on a full hour: the cuckoo clock is switched off until
+    // a test or tool turns it on, so that the first tick does not chime.
     template <class... RandomArgs>
-    explicit SimCatWorld(RandomArgs&&... randomArgs) : random(std::forward<RandomArgs>(randomArgs)...) {}
+    explicit SimCatWorld(RandomArgs&&... randomArgs) : random(std::forward<RandomArgs>(randomArgs)...) {
+        extras.setCuckooOn(false);
+    }
     SimCatWorld(const SimCatWorld&) = delete;
     SimCatWorld& operator=(const SimCatWorld&) = delete;
 

@@ -5,6 +5,7 @@
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
 #include "app/model/StripLayout.h"
+#include "app/pixelkit/PixelSprites.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -118,6 +119,22 @@ int main(int argc, char** argv) {
         strips << QList<QImage>{cgImageNamed(QStringLiteral("cat_bunnyfood"))};
         for (int row = 0; row < 6; ++row)
             strips << spriteFrames(SpriteAnim{QStringLiteral("cat_bath"), row, 7, 6, 64, 64, row * 64});
+        // The activities' props, text art of the pixel kit: the turntable, its
+        // record swap, the cuckoo clock and the cat's head that pops out of it.
+        for (const char* name : {"turntable", "turntable_swap", "cuckoo", "cathead"}) {
+            const QString sprite = QString::fromLatin1(name);
+            const int n = int(pxSprites().value(sprite).size());
+            QList<QImage> frames;
+            for (int i = 0; i < n; ++i) {
+                const PXView view{sprite, 1, false, 0, std::nullopt, i};
+                QImage img(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter painter(&img);
+                view.paint(painter, QPointF(0, 0), 0);
+                frames << img;
+            }
+            strips << frames;
+        }
         stripsPicture(strips, kScale).save(dir + QStringLiteral("/props.png"));
         stripsPicture({{cgImageNamed(QStringLiteral("ui_sheet"))}}, 2).save(dir + QStringLiteral("/ui_sheet.png"));
     }

@@ -3,7 +3,8 @@
 //
 //   zovaz-sim [--seed N] [--hours H] [--every S] [--hunger V] [--hygiene V]
 //             [--energy V] [--happiness V] [--sleeping] [--relaxed]
-//             [--dock FILE] [--script FILE] [--actions N] [--trace]
+//             [--dock FILE] [--script FILE] [--actions N] [--birthday M-D]
+//             [--trace]
 //
 // Prints one "needs" line every S virtual seconds (and at the start and end)
 // and one "state" line for every state the cat is set to. The same arguments
@@ -16,19 +17,27 @@
 //   <seconds> <action> [arguments]      (# starts a comment)
 // with the actions feed, pet, bath, sleep, ball, yarn, toy wand|laser|none,
 // pickup <x> <height>, drop, focus on|off, carrier on|off, edit on|off,
-// furniture bed|post|tree, quit [<icon x>], music on|off and
-// weather clear|cloudy|fog|rain|snow|storm <degrees> [<city>], and the
-// notification popups the cat climbs: popup <x> <y> <width> <height> (points,
-// y down from the top of the screen), popup remove (the newest) and popup clear.
+// furniture bed|post|tree, quit [<icon x>], music on|off, track (a new track
+// begins) and weather clear|cloudy|fog|rain|snow|storm <degrees> [<city>], and
+// the notification popups the cat climbs: popup <x> <y> <width> <height>
+// (points, y down from the top of the screen), popup remove (the newest) and
+// popup clear.
 // --actions adds about N random user actions per virtual hour.
+// --birthday sets the cat's birthday (month-day).
+//
+// The cat's own side activities run as in the app; its weather fetches get a
+// random report. The run ends with a line counting the bunny's visits, the
+// cuckoo chimes, the DJ runs, the focus rewards, the weather reactions and the
+// birthdays.
 // --trace also prints the actions, the effects and the cat's position.
 //
 // After every tick the run checks that the needs stay within 0 to 100, that
 // nothing is NaN, and that the cat, the ball and the mouse stay within the
 // walking range (the cat may stand up to 120 beyond an end to use a cat tree
 // there, and a stay on the popups takes it up to 110 beyond the screen's
-// right edge; the ball rolls up to 20 beyond). A broken rule is printed and
-// the run exits with status 1.
+// right edge; the ball rolls up to 20 beyond), that the bunny and the
+// turntable stay on the Dock and that the cat is hidden only during a chime.
+// A broken rule is printed and the run exits with status 1.
 #include "app/shell/NotificationWatch.h"
 #include "platform/sim/ScriptedPopups.h"
 #include "tests/support/SimCatWorld.h"
@@ -60,6 +69,8 @@ struct Options {
     QString dock;
     QString script;
     double actionsPerHour = 0;
+    int birthMonth = 0;
+    int birthDay = 0;
     bool trace = false;
 };
 
@@ -79,8 +90,9 @@ bool parse(const QCoreApplication& app, Options& o) {
     const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("Dock fixture (JSON)."), QStringLiteral("FILE"));
     const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("User actions at given seconds."), QStringLiteral("FILE"));
     const QCommandLineOption actions(QStringLiteral("actions"), QStringLiteral("Random user actions per hour."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption birthday(QStringLiteral("birthday"), QStringLiteral("The cat's birthday."), QStringLiteral("M-D"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Also print actions, effects and positions."));
-    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, trace});
+    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace});
     p.process(app);
 
     bool ok = true;
@@ -112,6 +124,15 @@ bool parse(const QCoreApplication& app, Options& o) {
     o.script = p.value(script);
     o.actionsPerHour = number(actions, 0, 3600);
     o.trace = p.isSet(trace);
+    if (p.isSet(birthday)) {
+        const QStringList parts = p.value(birthday).split(u'-');
+        o.birthMonth = parts.value(0).toInt();
+        o.birthDay = parts.value(1).toInt();
+        if (parts.size() != 2 || o.birthMonth < 1 || o.birthMonth > 12 || o.birthDay < 1 || o.birthDay > 31) {
+            std::fprintf(stderr, "zovaz-sim: --birthday must be month-day, e.g. 3-14\n");
+            ok = false;
+        }
+    }
     return ok;
 }
 
@@ -241,7 +262,9 @@ bool perform(CatBrain& cat, ScriptedPopups& popups, const Action& a) {
             from = arg(0, cat.x);
         cat.dropQuitFish(from, 20);
     } else if (a.name == QStringLiteral("music"))
-        cat.setMusicPlaying(on);
+        cat.reactToMusic(on);
+    else if (a.name == QStringLiteral("track"))
+        cat.reactToNewTrack();
     else if (a.name == QStringLiteral("weather")) {
         const auto kind = weatherKind(a.args.value(0));
         if (!kind)
@@ -288,7 +311,9 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
     }
     case 8:
         plan.emplace(now, Action{QStringLiteral("focus"), {QStringLiteral("on")}});
-        later(60, 1800, Action{QStringLiteral("focus"), {QStringLiteral("off")}});
+        // Half the periods are cut short; the others run to their reward.
+        if (r.chance(0.5))
+            later(60, 1800, Action{QStringLiteral("focus"), {QStringLiteral("off")}});
         break;
     case 9: {
         static const QString kinds[] = {QStringLiteral("bed"), QStringLiteral("post"), QStringLiteral("tree")};
@@ -305,6 +330,7 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
     }
     case 12:
         plan.emplace(now, Action{QStringLiteral("music"), {QStringLiteral("on")}});
+        later(30, 200, Action{QStringLiteral("track"), {}});
         later(60, 600, Action{QStringLiteral("music"), {QStringLiteral("off")}});
         break;
     case 13: {
@@ -349,6 +375,24 @@ QString brokenRule(const CatBrain& cat) {
     for (const auto& f : cat.furniture.get())
         if (!std::isfinite(f.x) || !(f.fill >= 0 && f.fill <= 100))
             return QStringLiteral("a piece of furniture is broken: x=%1 fill=%2").arg(f.x).arg(f.fill);
+    if (cat.bunny->has_value()) {
+        const Bunny& b = *cat.bunny();
+        // The play swings 120 either side of the treat, which lies 60 inside.
+        if (!std::isfinite(b.x) || b.x < cat.minX - 60 - 1e-6 || b.x > cat.maxX + 60 + 1e-6
+            || b.cageX < cat.minX + 60 - 1e-6 || b.cageX > std::max(cat.minX + 61, cat.maxX - 60) + 1e-6)
+            return QStringLiteral("the bunny left the Dock: x=%1 house=%2").arg(b.x).arg(b.cageX);
+    }
+    if (cat.djProp->has_value()) {
+        const double d = cat.djProp()->x;
+        if (!std::isfinite(d) || d < cat.minX + 60 - 1e-6 || d > cat.maxX - 60 + 1e-6)
+            return QStringLiteral("the turntable left the Dock: x=%1").arg(d);
+    }
+    if (cat.djActive != cat.djProp->has_value())
+        return QStringLiteral("a DJ run without its turntable");
+    if (cat.catHidden && !cat.cuckoo->has_value())
+        return QStringLiteral("the cat is hidden with no chime");
+    if (cat.clockProp->has_value() && !(cat.clockProp()->lift >= 0))
+        return QStringLiteral("the cuckoo clock is below the Dock");
     return {};
 }
 
@@ -367,6 +411,11 @@ int main(int argc, char** argv) {
     Random userRandom(o.seed ^ 0x5ca1ab1eULL); // the user's own chance, apart from the cat's
     Defaults::setShared(&world.defaults);
     world.extras.setRelaxed(o.relaxed);
+    world.extras.setCuckooOn(true);
+    if (o.birthMonth) {
+        world.extras.setBirthMonth(o.birthMonth);
+        world.extras.setBirthDay(o.birthDay);
+    }
     world.writesStateFiles = false;
     world.recordsCues = false;
     Profile& profile = world.profile;
@@ -398,6 +447,23 @@ int main(int argc, char** argv) {
                        20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
     };
 
+    // The weather fetch answers on the tick after it was asked, with a report
+    // of the sim's own chance.
+    std::function<void(std::optional<WeatherInfo>)> weatherAnswer;
+    cat.weatherFetch = [&](std::function<void(std::optional<WeatherInfo>)> done) { weatherAnswer = std::move(done); };
+    auto answerWeather = [&] {
+        if (!weatherAnswer)
+            return;
+        static const WeatherInfo::Kind kinds[] = {WeatherInfo::Kind::clear, WeatherInfo::Kind::cloudy,
+                                                  WeatherInfo::Kind::fog,   WeatherInfo::Kind::rain,
+                                                  WeatherInfo::Kind::snow,  WeatherInfo::Kind::storm};
+        const WeatherInfo report{int(userRandom.integer(-10, 35)), kinds[userRandom.integer(0, 5)], QStringLiteral("Izmir")};
+        auto done = std::move(weatherAnswer);
+        weatherAnswer = nullptr;
+        done(report);
+        QCoreApplication::processEvents(); // the answer reaches the cat through the event loop
+    };
+
     auto stamp = [&] { return clock.now() - start; };
     auto printNeeds = [&] {
         std::printf("%10.3f needs hunger=%.3f hygiene=%.3f energy=%.3f happiness=%.3f x=%.1f\n", stamp(),
@@ -422,7 +488,22 @@ int main(int argc, char** argv) {
     double seenStart = cat.stateStart;
     CatState seenState = cat.state;
     QString lastEffect;
+    // Chimes and DJ runs, counted as they start.
+    int chimes = 0, djRuns = 0;
+    bool chiming = false, djOn = false;
     QObject::connect(&cat, &CatBrain::changed, [&] {
+        if (cat.cuckoo->has_value() != chiming) {
+            chiming = cat.cuckoo->has_value();
+            chimes += chiming;
+            if (o.trace && chiming)
+                std::printf("%10.3f activity cuckoo %d\n", stamp(), cat.cuckoo()->n);
+        }
+        if (cat.djActive != djOn) {
+            djOn = cat.djActive;
+            djRuns += djOn;
+            if (o.trace)
+                std::printf("%10.3f activity dj %s\n", stamp(), djOn ? "on" : "off");
+        }
         if (cat.stateStart != seenStart || cat.state != seenState) {
             seenStart = cat.stateStart;
             seenState = cat.state;
@@ -479,6 +560,7 @@ int main(int argc, char** argv) {
                 std::printf("%10.3f # invariant broken: %s\n", stamp(), qPrintable(rule));
             ++broken;
         }
+        answerWeather();
         playDue();
     });
     scheduler.repeat(o.every, printNeeds);
@@ -486,6 +568,11 @@ int main(int argc, char** argv) {
     if (std::fmod(o.hours * 3600, o.every) != 0)
         printNeeds();
     std::printf("# widget reloads=%d\n", world.widget.reloads);
+    std::printf("# activities bunny=%lld cuckoo=%d dj=%d focus=%lld weather=%lld birthday=%d\n",
+                static_cast<long long>(profile.counter(QStringLiteral("bunny"))), chimes, djRuns,
+                static_cast<long long>(profile.counter(QStringLiteral("focus"))),
+                static_cast<long long>(profile.counter(QStringLiteral("weather"))),
+                int(world.defaults.integer(QStringLiteral("x.bdayYear"), 0) != 0));
     if (!plan.empty() || actions || unknown)
         std::printf("# actions=%d unknown=%d\n", actions, unknown);
     std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);
