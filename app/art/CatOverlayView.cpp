@@ -6,6 +6,7 @@
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
 #include "app/art/OverlayMotion.h"
+#include "app/art/PartnerView.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteViews.h"
 #include "app/cat/CatBrain.h"
@@ -135,7 +136,11 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now),
                        [v = *v, now](QPainter& p) { v.paint(p, now); }});
 
-    // 5: the partner's cat comes with the pairing; nothing stands here yet.
+    // 5: the partner's cat while it visits
+    if (b.partnerCat->active) {
+        const PartnerView v = PartnerView::of(*b.partnerCat, catSize_, partnerClock_.startFor(*b.partnerCat, now));
+        out.push_back({QStringLiteral("partner"), v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
 
     // 6: furniture, one view per piece
     const double hue = profile_.bedHue();

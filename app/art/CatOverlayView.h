@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/art/PartnerView.h"
+
 #include <QHash>
 #include <QMap>
 #include <QPointF>
@@ -108,6 +110,8 @@ private:
     // the carrier's cat starts when the carrier appears
     bool carrierShown_ = false;
     double carrierStart_ = 0;
+    // the partner's strip restarts when its mode or sheet changes
+    PartnerSpriteClock partnerClock_;
 
     // gesture state
     std::optional<Gesture> gesture_;

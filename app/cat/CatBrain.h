@@ -260,6 +260,11 @@ public:
     // An achievement was earned: its toast and trophy on the cat.
     void announceAchievement(const QString& title);
 
+    // ---- a gift from the partner (PartnerGiftReaction.cpp) ------------------
+    // The visiting cat reacts to it, then this cat: effects above both, a
+    // bubble naming the partner, and happiness for a heart or a fish.
+    void receiveGift(PartnerGift gift);
+
     // ---- the banner stay on notification popups (CatBanners.cpp) -------------
     // What follows the hop in progress.
     enum class AfterHop { perch, finalSit, finalHang };

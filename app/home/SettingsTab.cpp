@@ -6,6 +6,7 @@
 #include "app/home/BirthdaySetting.h"
 #include "app/home/HomeCards.h"
 #include "app/home/HomeState.h"
+#include "app/home/PartnerCard.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/LanguagePicker.h"
 #include "app/pixelkit/PixelFont.h"
@@ -218,10 +219,9 @@ QWidget* nameCard(const SettingsTabContext& c) {
     return c.card(QStringLiteral("KEDININ ADI"), body);
 }
 
-// The partner card's place: the pairing card is not part of this window yet.
+// The pairing with a partner's cat.
 QWidget* partnerCard(const SettingsTabContext& c) {
-    QWidget* body = column();
-    add(body, hint(QStringLiteral("Sevgili kedi eşleştirmesi yakında geliyor.")));
+    auto* body = new PartnerCard(c.brain.partnerService(), c.brain.clock(), c.brain.scheduler(), bodyWidth);
     QWidget* card = c.card(QStringLiteral("SEVGILI KEDI"), body);
     card->setObjectName(QStringLiteral("settings.partner"));
     return card;

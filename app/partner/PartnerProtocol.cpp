@@ -60,6 +60,24 @@ QString partnerGiftWord(PartnerGift gift) {
     return {};
 }
 
+QString partnerGiftEmoji(PartnerGift gift) {
+    switch (gift) {
+    case PartnerGift::heart: return QStringLiteral("💖");
+    case PartnerGift::fish: return QStringLiteral("🐟");
+    case PartnerGift::hello: return QStringLiteral("👋");
+    }
+    return {};
+}
+
+QString partnerGiftTitle(PartnerGift gift) {
+    switch (gift) {
+    case PartnerGift::heart: return QStringLiteral("Kalp");
+    case PartnerGift::fish: return QStringLiteral("Balık");
+    case PartnerGift::hello: return QStringLiteral("Selam");
+    }
+    return {};
+}
+
 QString partnerActionWord(PartnerAction action) {
     switch (action) {
     case PartnerAction::create: return QStringLiteral("create");

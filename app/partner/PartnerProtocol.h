@@ -31,6 +31,10 @@ enum class PartnerGift { heart, fish, hello };
 // "heart", "fish" or "hello"; any other word (other case, spaces, "") is no gift.
 std::optional<PartnerGift> partnerGiftFromWord(const QString& word);
 QString partnerGiftWord(PartnerGift gift);
+// The sign of a gift wherever it is shown (menu, pairing card, the cat's
+// reaction), and its name as a Turkish base text ("Kalp", "Balık", "Selam").
+QString partnerGiftEmoji(PartnerGift gift);
+QString partnerGiftTitle(PartnerGift gift);
 inline constexpr PartnerGift kPartnerGifts[] = {PartnerGift::heart, PartnerGift::fish, PartnerGift::hello};
 
 // The four actions of the pairing protocol, sent as POST <server>/api/partner/<word>.

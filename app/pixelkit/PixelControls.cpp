@@ -214,6 +214,7 @@ void PixelButton::paint(QPainter& p, QPointF topLeft, bool pressed) const {
 
 PixelText buttonLabel(const QString& text) { return PixelText(text, 2, PixelPalette::ink()); }
 PixelText saveButtonLabel() { return buttonLabel(QStringLiteral("KAYDET")); }
+PixelText lightButtonLabel(const QString& text) { return PixelText(text, 2, PixelPalette::cream()); }
 
 // ---- PixelSlider
 

@@ -99,6 +99,8 @@ struct PixelButton {
 PixelText buttonLabel(const QString& text);
 // buttonLabel("KAYDET").
 PixelText saveButtonLabel();
+// The label of dark pixel buttons: the same in cream.
+PixelText lightButtonLabel(const QString& text);
 
 // The level (0 to 3) for a pointer at `x` points from the left edge of a slider.
 int pixelSliderLevel(qreal x, qreal scale);

@@ -1,12 +1,12 @@
 #include "app/shell/MenuModel.h"
 
+#include "app/partner/PartnerProtocol.h"
+
 namespace zovaz {
 
 namespace {
-// The signs chosen for the hunger need and the heart and fish gifts.
+// The sign chosen for the hunger need (the gifts' signs are the partner's).
 const QString kHungerSign = QStringLiteral("🍗 ");
-const QString kHeart = QStringLiteral("❤️");
-const QString kFish = QStringLiteral("🐟");
 
 MenuEntry text(QString t) { return {MenuEntry::Kind::text, std::move(t), MenuAction::none, false, false, {}, {}}; }
 MenuEntry item(QString t, MenuAction a, bool enabled = true) {
@@ -53,13 +53,13 @@ std::vector<MenuEntry> buildMenu(const MenuState& s, const Translate& translate)
                                          toggle(tr("Lazer (fare lazer olur)"), MenuAction::laser, s.laser),
                                      }));
     if (s.partnerLinked) {
-        auto gift = [&](const QString& emoji, const char* word, MenuAction a) {
-            return item(emoji + QLatin1Char(' ') + tr(word), a, s.canSendGift);
+        auto gift = [&](PartnerGift g, MenuAction a) {
+            return item(partnerGiftEmoji(g) + QLatin1Char(' ') + (translate ? translate(partnerGiftTitle(g)) : partnerGiftTitle(g)), a, s.canSendGift);
         };
         m.push_back(submenu(tr("Sevgilime gönder"), {
-                                                        gift(kHeart, "Kalp", MenuAction::giftHeart),
-                                                        gift(kFish, "Balık", MenuAction::giftFish),
-                                                        gift(QStringLiteral("👋"), "Selam", MenuAction::giftHello),
+                                                        gift(PartnerGift::heart, MenuAction::giftHeart),
+                                                        gift(PartnerGift::fish, MenuAction::giftFish),
+                                                        gift(PartnerGift::hello, MenuAction::giftHello),
                                                     }));
     }
     m.push_back(separator());

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     PartnerCat::installLookups({partnerSheet, [](const QString& id) { return findAccessory(id) != nullptr; }});
     controller.hooks().restorePartner = [&partner, &brain] {
         partner.stateProvider = [&brain] { return partnerStateName(brain.state); };
-        partner.onGift = [&brain](PartnerGift gift) { brain.partnerCat->receiveGift(gift, brain.x); };
+        partner.onGift = [&brain](PartnerGift gift) { brain.receiveGift(gift); };
         partner.restore();
     };
 

@@ -335,6 +335,7 @@ TEST(OverlayPictures, EveryFixtureDrawsItsCatOnlyWhereItsLayersSayAndTheSameEach
         {"sitting", "cat"},     {"walking", "cat"},   {"eating", "furniture:F0"}, {"sleeping", "effect:fx0"},
         {"ball", "ball"},       {"held", "cat"},      {"carrier", "carrier"},     {"bubble", "bubble"},
         {"effects", "snow"},    {"accessory", "cat"}, {"busy", "banner"},
+        {"partner", "partner"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

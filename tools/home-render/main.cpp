@@ -6,6 +6,7 @@
 //       [--dock-side [--dock-failed]] [--usage APP=MINUTES,...] [--scroll N|end]
 //       [--market-page MODE,SUB] [--rich] [--preview-skin ID] [--visible-height H]
 //       [--guide tour|help [--guide-page N]] [--welcome STEP [--dock ready|stopped|missing]]
+//       [--partner off|entry|waiting|linked|left] [--where OBJECT-NAME]
 //
 // The same arguments always give the same picture.
 #include "HomeStage.h"
@@ -17,15 +18,36 @@
 #include "app/home/GuideView.h"
 #include "app/home/WelcomeView.h"
 #include "app/localisation/L10n.h"
+#include "platform/sim/MemorySecretStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cstdio>
 
 using namespace zovaz;
+
+namespace {
+
+// A pairing server that answers at once: a code for create and join, the
+// partner Pamuk (a black cat seen 3 s ago) for sync, or nobody once `gone`.
+struct StagedServer final : PartnerTransport {
+    bool gone = false;
+    void post(PartnerAction action, const QJsonObject&, Done done) override {
+        QJsonObject body;
+        if (action == PartnerAction::create || action == PartnerAction::join)
+            body = {{"code", "K7MX4QPA"}, {"secret", "staged"}};
+        if (action == PartnerAction::sync && !gone)
+            body = {{"partner", QJsonObject{{"name", "Pamuk"}, {"skin", "black"}, {"age", 3}, {"state", "sit"}}}};
+        QTimer::singleShot(0, [done = std::move(done), body] { done(PartnerReply{200, body}); });
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -56,8 +78,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption guidePage(QStringLiteral("guide-page"), QStringLiteral("With --guide tour: the page, 0 to 8."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption welcome(QStringLiteral("welcome"), QStringLiteral("The welcome (not onboarded) on this step, 0 to 2."), QStringLiteral("STEP"));
     const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("With --welcome: Plank ready, stopped or missing."), QStringLiteral("STATE"), QStringLiteral("ready"));
+    const QCommandLineOption partner(QStringLiteral("partner"), QStringLiteral("The pairing card's face: off, entry, waiting, linked or left."), QStringLiteral("FACE"));
+    const QCommandLineOption where(QStringLiteral("where"), QStringLiteral("Print the centre of the widget of this object name in window points, then draw."), QStringLiteral("NAME"));
     p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, preview, visible,
-                  guide, guidePage, welcome, dock});
+                  guide, guidePage, welcome, dock, partner, where});
     p.process(app);
     if (!p.isSet(out)) {
         std::fprintf(stderr, "zovaz-render-home: give --out\n");
@@ -182,6 +206,45 @@ int main(int argc, char** argv) {
             stage.view->guide()->next();
     }
 
+    StagedServer server;
+    MemorySecretStore secrets;
+    if (p.isSet(partner)) {
+        static const QStringList faces = {QStringLiteral("off"), QStringLiteral("entry"), QStringLiteral("waiting"),
+                                          QStringLiteral("linked"), QStringLiteral("left")};
+        const int face = int(faces.indexOf(p.value(partner)));
+        if (face < 0)
+            return fail("--partner must be off, entry, waiting, linked or left");
+        stage.partner.wire(PartnerServices{stage.clock, stage.scheduler, stage.defaults, secrets, server});
+        const auto settle = [&] {
+            for (int i = 0; i < 3; ++i) {
+                stage.settle();
+                stage.scheduler.runPosted();
+            }
+        };
+        const auto press = [&](const char* button) {
+            if (auto* b = stage.view->findChild<QAbstractButton*>(QLatin1String(button)))
+                b->click();
+            settle();
+        };
+        if (face == 1) {
+            press("partner.enter");
+            if (auto* field = stage.view->findChild<QLineEdit*>(QStringLiteral("partner.field")))
+                field->setText(QStringLiteral("k7mx-4qp"));
+            press("partner.join");
+        }
+        if (face >= 2)
+            press("partner.create");
+        if (face >= 3) {
+            stage.partner.sync();
+            settle();
+        }
+        if (face == 4) {
+            server.gone = true;
+            stage.partner.sync();
+            settle();
+        }
+    }
+
     if (p.isSet(scroll)) {
         stage.picture(); // laid out first
         QScrollBar* bar = stage.view->tabArea()->verticalScrollBar();
@@ -189,6 +252,14 @@ int main(int argc, char** argv) {
         if (!ok && p.value(scroll) != QStringLiteral("end"))
             return fail("--scroll takes a number or end");
         bar->setValue(ok ? by : bar->maximum());
+    }
+    if (p.isSet(where)) {
+        stage.picture(); // laid out first
+        QWidget* w = stage.view->findChild<QWidget*>(p.value(where));
+        if (!w || !w->isVisible())
+            return fail("--where: no such widget shown");
+        const QPoint c = w->mapTo(stage.view.get(), w->rect().center());
+        std::printf("%d %d\n", c.x(), c.y());
     }
     if (!stage.picture().save(p.value(out), "PNG")) {
         std::fprintf(stderr, "zovaz-render-home: cannot write %s\n", qPrintable(p.value(out)));

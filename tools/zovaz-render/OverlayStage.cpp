@@ -1,8 +1,11 @@
 #include "OverlayStage.h"
 
 #include "app/art/CatArtBinding.h"
+#include "app/art/PartnerSkins.h"
+#include "app/art/PartnerView.h"
 #include "app/art/Skins.h"
 #include "app/cat/CatState.h"
+#include "app/market/AccessoryCatalogue.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -227,6 +230,29 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
     const QJsonObject places = f.value(QStringLiteral("dockDecorX")).toObject();
     for (auto it = places.begin(); it != places.end(); ++it)
         profile->setDockDecorFraction(it.key(), it.value().toDouble());
+    if (f.contains(QStringLiteral("partner"))) {
+        const QJsonObject o = f.value(QStringLiteral("partner")).toObject();
+        PartnerCat& pc = *c.partnerCat;
+        pc.active = true;
+        pc.x = num(o, "x", 400);
+        pc.facingRight = o.value(QStringLiteral("facingRight")).toBool(false);
+        pc.name = o.value(QStringLiteral("name")).toString();
+        pc.sheet = partnerSheet(o.value(QStringLiteral("skin")).toString());
+        const QString acc = o.value(QStringLiteral("acc")).toString();
+        pc.accessories = findAccessory(acc) ? QStringList{acc} : QStringList{};
+        const QString mode = o.value(QStringLiteral("mode")).toString(QStringLiteral("sit"));
+        bool known = false;
+        for (PartnerCat::Mode m : {PartnerCat::Mode::sit, PartnerCat::Mode::walk, PartnerCat::Mode::sleep,
+                                   PartnerCat::Mode::dance, PartnerCat::Mode::eat, PartnerCat::Mode::meow})
+            if (partnerModeName(m) == mode) {
+                pc.mode = m;
+                known = true;
+            }
+        if (!known) {
+            *error = QStringLiteral("unknown partner mode %1").arg(mode);
+            return false;
+        }
+    }
 
     // the strip starts now; the picture is taken `age` seconds later
     overlay->layers(now);
