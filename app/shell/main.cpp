@@ -18,6 +18,7 @@
 #include "app/photo/CatPhoto.h"
 #include "app/photo/PhotoAlbum.h"
 #include "app/life/UsageStats.h"
+#include "app/life/WeatherService.h"
 #include "app/localisation/L10n.h"
 #include "app/partner/HttpPartnerTransport.h"
 #include "app/partner/PartnerService.h"
@@ -43,6 +44,7 @@
 
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/QtNetworkWatch.h"
+#include "platform/linux/QtWebGet.h"
 #include "platform/linux/UPowerBattery.h"
 #include "platform/linux/X11DesktopActivity.h"
 #include "platform/linux/X11NotificationPopups.h"
@@ -233,9 +235,16 @@ int main(int argc, char** argv) {
                                                  return std::nullopt;
                                              return screens.front().frame.height();
                                          }});
-    controller.hooks().startServices = [&life, &notificationWatch] {
+    // The weather for the cat's weather visits (while the weather switch is
+    // on): the position from an IP lookup, the forecast from its server.
+    QtWebGet web;
+    WeatherService weather({defaults, SystemClock::shared(), scheduler, web, nullptr});
+    controller.hooks().startServices = [&life, &notificationWatch, &brain, &weather] {
         life.startServices();
         notificationWatch.start();
+        brain.weatherFetch = [&weather](std::function<void(std::optional<WeatherInfo>)> done) {
+            weather.fetch(std::move(done));
+        };
     };
     controller.hooks().saveUsage = [] { UsageStats::shared().saveUsage(); };
 
