@@ -101,8 +101,8 @@ void markUnavailable(QWidget* w, const QString& reason) {
 
 // The world card's reason for the buttons that wait for their part of the cat's life.
 QString notYetReason(bool photos) {
-    return L10n::translate(photos ? QStringLiteral("Kedinin odası ve yuvası yakında geliyor.")
-                                  : QStringLiteral("Kedinin odası, yuvası, fotoğrafları ve albümü yakında geliyor."));
+    return L10n::translate(photos ? QStringLiteral("Kedinin odası yakında geliyor.")
+                                  : QStringLiteral("Kedinin odası, fotoğrafları ve albümü yakında geliyor."));
 }
 
 // A label drawn smaller when its translation would run over the button's edges.
@@ -678,8 +678,7 @@ QWidget* HomeView::buildHomeTab() {
     };
     auto* house = new PixelButtonWidget(false, 246, 45, houseLabel(), world);
     house->setObjectName(QStringLiteral("world.house"));
-    // The house panel on the desktop is not there yet: the switch would change nothing.
-    markUnavailable(house, notYetReason(photos));
+    connect(house, &QAbstractButton::clicked, this, [this] { s_.profile.setShowHouse(!s_.profile.showHouse()); });
     connect(&s_.profile, &Profile::changed, house, [house, houseLabel] { house->setLabel(houseLabel()); });
     row1->addWidget(room);
     row1->addWidget(house);

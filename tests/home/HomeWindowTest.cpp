@@ -153,13 +153,21 @@ TEST(HomeWindow, DockCardShowsWhileTheDockIsSidewaysAndTellsAFailedMove) {
 
 TEST(HomeWindow, UnbuiltPartsOfTheCatsWorldAreVisiblyDisabled) {
     Window w;
-    for (const char* name : {"world.room", "world.house"}) {
-        PixelButtonWidget* b = w.button(QString::fromLatin1(name));
-        EXPECT_FALSE(b->isEnabled()) << name;
-        EXPECT_FALSE(b->toolTip().isEmpty()) << name;
-        EXPECT_TRUE(b->graphicsEffect()) << name; // dimmed
-    }
+    PixelButtonWidget* room = w.button(QStringLiteral("world.room"));
+    EXPECT_FALSE(room->isEnabled());
+    EXPECT_FALSE(room->toolTip().isEmpty());
+    EXPECT_TRUE(room->graphicsEffect()); // dimmed
     EXPECT_TRUE(w.child(QStringLiteral("world.reason"))->isVisible());
+}
+
+TEST(HomeWindow, TheHouseButtonShowsAndHidesTheHouse) {
+    Window w;
+    ASSERT_TRUE(w.button(QStringLiteral("world.house"))->isEnabled());
+    const bool shown = w.profile->showHouse();
+    w.click(QStringLiteral("world.house"));
+    EXPECT_EQ(w.profile->showHouse(), !shown);
+    w.click(QStringLiteral("world.house"));
+    EXPECT_EQ(w.profile->showHouse(), shown);
 }
 
 TEST(HomeWindow, PhotosGoToTheAlbumAndTheAlbumSheetFollowsIt) {
