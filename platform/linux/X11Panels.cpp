@@ -401,10 +401,14 @@ void X11OverlayPanel::flushNow() {
         parts = std::move(changed);
     }
     lastParts_ = partsRegion;
-    if (partsRegion.boundingRect() == device && size_t(bytes) <= X11ShmRing::largest)
-        lastPixels_ = scratch.copy(); // deep: the scratch may be shared memory
-    else
+    if (partsRegion.boundingRect() == device && size_t(bytes) <= X11ShmRing::largest) {
+        // Deep, into the same memory while the size holds: the scratch may be shared memory.
+        if (lastPixels_.size() != pixels || lastPixels_.format() != scratch.format())
+            lastPixels_ = QImage(pixels, scratch.format());
+        std::memcpy(lastPixels_.bits(), scratch.constBits(), size_t(bytes));
+    } else {
         lastPixels_ = QImage();
+    }
     for (const QRect& d : parts)
         sentPixels_ += static_cast<quint64>(d.width()) * static_cast<quint64>(d.height());
 
