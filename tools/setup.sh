@@ -13,6 +13,8 @@ packages=(
   xvfb xauth dbus dbus-x11 xdotool xcompmgr picom openbox xfwm4 x11-utils x11-xserver-utils x11-apps plank fonts-noto-color-emoji fonts-droid-fallback fonts-lohit-deva
   gnome-keyring libsecret-1-0 python3-dbusmock
   dunst notification-daemon libnotify-bin
+  # Benchmarks only: tools/measure-idle --side-by-side compares the cat's cost with oneko's.
+  oneko linux-perf
 )
 
 installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${packages[@]}" 2>/dev/null || true) "

@@ -61,6 +61,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <random>
 
 using namespace zovaz;
@@ -76,6 +77,11 @@ void lastSave() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of a quarter megabyte and more (a whole panel painted once, a
+    // picture decoded for a window) come from the system and go back to it when
+    // freed. Left to itself the allocator raises this bound to the largest block
+    // freed so far, and the heap then keeps that memory for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The overlay needs to place and stack its panels and follow the pointer,
     // which X11 (or XWayland) allows and Wayland does not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zovaz {
 
@@ -40,6 +41,41 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }
 
 // A rectangle of points in device pixels: every pixel it touches.
+// The smallest rectangle of `area` (in both images' pixels, same format and
+// size) where `now` differs from `before`; empty when nothing does.
+QRect changedPixels(const QImage& now, const QImage& before, const QRect& area) {
+    const QRect a = area.intersected(now.rect());
+    if (a.isEmpty())
+        return {};
+    const size_t rowBytes = size_t(a.width()) * 4;
+    auto row = [&](const QImage& img, int y) { return img.constScanLine(y) + size_t(a.x()) * 4; };
+    int top = a.top(), bottom = a.bottom();
+    while (top <= bottom && std::memcmp(row(now, top), row(before, top), rowBytes) == 0)
+        ++top;
+    if (top > bottom)
+        return {};
+    while (std::memcmp(row(now, bottom), row(before, bottom), rowBytes) == 0)
+        --bottom;
+    int left = a.right(), right = a.left();
+    for (int y = top; y <= bottom; ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(now.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        for (int x = a.left(); x < left; ++x)
+            if (p[x] != q[x]) {
+                left = x;
+                break;
+            }
+        for (int x = a.right(); x > right; --x)
+            if (p[x] != q[x]) {
+                right = x;
+                break;
+            }
+    }
+    left = std::min(left, right);
+    right = std::max(left, right);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QRect toDevice(const QRect& r, double dpr) {
     const int x0 = static_cast<int>(std::floor(r.x() * dpr));
     const int y0 = static_cast<int>(std::floor(r.y() * dpr));
@@ -268,6 +304,8 @@ void X11OverlayPanel::releasePixmap() {
     }
     pixmap_ = gc_ = pixmapWindow_ = 0;
     pixmapSize_ = QSize();
+    lastParts_ = QRegion();
+    lastPixels_ = QImage();
 }
 
 void X11OverlayPanel::upload(const QImage& pixels, const QPoint& at) {
@@ -314,7 +352,12 @@ void X11OverlayPanel::flushNow() {
     if (!ring_)
         ring_ = std::make_unique<X11ShmRing>(c);
     uchar* memory = ring_->acquire(size_t(bytes));
-    if (!memory) {
+    const bool viaRing = memory != nullptr;
+    QImage once; // a picture too large to keep memory for between paints
+    if (!memory && size_t(bytes) > X11ShmRing::largest) {
+        once = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        memory = once.bits();
+    } else if (!memory) {
         if (scratch_.sizeInBytes() < bytes)
             scratch_ = QImage(pixels.width(), pixels.height() * 2, QImage::Format_ARGB32_Premultiplied); // room to grow
         memory = scratch_.bits();
@@ -339,10 +382,41 @@ void X11OverlayPanel::flushNow() {
         if (!d.isEmpty())
             parts.push_back(d);
     }
-    if (memory != scratch_.bits()) {
+    // The same rectangles painted again: only what differs from what the
+    // pixmap holds travels (a sleeping or slowly walking cat repaints the same
+    // place with the same pixels most frames).
+    const QRegion partsRegion = [&] {
+        QRegion r;
+        for (const QRect& d : parts)
+            r += d;
+        return r;
+    }();
+    if (partsRegion == lastParts_ && lastPixels_.size() == pixels && lastParts_.boundingRect() == device) {
+        std::vector<QRect> changed;
+        for (const QRect& d : parts) {
+            const QRect local = changedPixels(scratch, lastPixels_, d.translated(-at));
+            if (!local.isEmpty())
+                changed.push_back(local.translated(at));
+        }
+        parts = std::move(changed);
+    }
+    lastParts_ = partsRegion;
+    if (partsRegion.boundingRect() == device && size_t(bytes) <= X11ShmRing::largest) {
+        // Deep, into the same memory while the size holds: the scratch may be shared memory.
+        if (lastPixels_.size() != pixels || lastPixels_.format() != scratch.format())
+            lastPixels_ = QImage(pixels, scratch.format());
+        std::memcpy(lastPixels_.bits(), scratch.constBits(), size_t(bytes));
+    } else {
+        lastPixels_ = QImage();
+    }
+    for (const QRect& d : parts)
+        sentPixels_ += static_cast<quint64>(d.width()) * static_cast<quint64>(d.height());
+
+    if (viaRing) {
         for (const QRect& d : parts)
             ring_->put(pixmap_, gc_, pixmapDepth_, pixels, d.translated(-at), d.topLeft());
         ring_->release();
+    } else if (parts.empty()) {
     } else if (parts.size() == 1 && parts.front() == QRect(at, pixels)) {
         upload(scratch, at);
     } else {
@@ -350,6 +424,7 @@ void X11OverlayPanel::flushNow() {
             upload(scratch.copy(d.translated(-at)), d.topLeft());
     }
 
+    bool shapeSent = false;
     if (!composited_) {
         // Without a compositor the window shows exactly its bounding shape, cut
         // from what is drawn. The pixmap already holds the new picture, so what
@@ -368,13 +443,15 @@ void X11OverlayPanel::flushNow() {
         if (!shapeKnown_ || shape != shape_) {
             shape_ = shape;
             shapeKnown_ = true;
+            shapeSent = true;
             applyBoundingShape(false); // sent with the frame below
         }
     }
     // The window shows the new picture.
     for (const QRect& d : parts)
         xcb_clear_area(c, 0, pixmapWindow_, int16_t(d.x()), int16_t(d.y()), uint16_t(d.width()), uint16_t(d.height()));
-    xcb_flush(c);
+    if (!parts.empty() || shapeSent)
+        xcb_flush(c);
 }
 
 // The content sees the left button only; the right one asks for the menu.

@@ -48,6 +48,9 @@ public:
     // How many pixels the panel painted since it was created: what the
     // repainting costs, for the measurement tools.
     quint64 paintedPixels() const { return paintedPixels_; }
+    // How many of them went to the server: a part painted again with the
+    // pixels it already shows is not sent.
+    quint64 sentPixels() const { return sentPixels_; }
     // Paints what the content asked for now instead of on the next loop turn.
     void flushNow();
     // Qt paints nothing into this window: the server shows the pixmap.
@@ -97,6 +100,12 @@ private:
     QImage scratch_; // reused between paints when there is no shared memory
     std::unique_ptr<X11ShmRing> ring_;
     quint64 paintedPixels_ = 0;
+    quint64 sentPixels_ = 0;
+    // The last paint, as the pixmap holds it: the device rectangles painted and
+    // their pixels (the box around them). A paint of the same rectangles sends
+    // only the rows and columns that differ.
+    QRegion lastParts_;
+    QImage lastPixels_;
     QRegion pending_;           // asked for, not painted yet (panel-local)
     bool flushQueued_ = false;
     std::uint32_t pixmap_ = 0;  // the window's background, in device pixels

@@ -93,7 +93,7 @@ void X11ShmRing::destroy(Slot& slot) {
 }
 
 std::uint8_t* X11ShmRing::acquire(std::size_t bytes) {
-    if (!usable_)
+    if (!usable_ || bytes > largest)
         return nullptr;
     current_ = (current_ + 1) % slots_.size();
     Slot& slot = slots_[current_];

@@ -31,8 +31,11 @@ public:
 
     bool usable() const { return usable_; }
     // Memory for at least `bytes`, free to write until put(); null when shared
-    // memory cannot be had (the ring is then no longer usable).
+    // memory cannot be had (the ring is then no longer usable), or for more than
+    // `largest` bytes: a whole panel painted once (at the start, after a resize)
+    // goes over the connection rather than leave slots that size for good.
     std::uint8_t* acquire(std::size_t bytes);
+    static constexpr std::size_t largest = 1024 * 1024;
     // Sends the part `source` of the image last acquired (`size` pixels, rows of
     // size.width() * 4 bytes) to `at` in `drawable`.
     void put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t depth, QSize size, QRect source, QPoint at);

@@ -6,9 +6,11 @@
 #include "platform/core/Scheduler.h"
 #include "platform/linux/X11Events.h"
 #include "platform/linux/X11Panels.h"
+#include "platform/linux/X11ShmRing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -339,6 +341,52 @@ TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     }
     ASSERT_TRUE(waitFor([&] { return !o.shell->desktop().composited(); }));
     EXPECT_TRUE(waitFor([&] { return boundingRects(cat) == cut; })) << boundingRects(cat) << " " << cut;
+}
+
+// Paints a square and one dot, asks for the same place each time.
+class SquareContent final : public OverlayContent {
+public:
+    QPoint dot{20, 20};
+    void paint(QPainter& painter, const QRegion&) override {
+        painter.fillRect(QRect(10, 10, 40, 40), Qt::darkGreen);
+        painter.fillRect(QRect(dot, QSize(1, 1)), Qt::white);
+    }
+    void ask() { Q_EMIT needsDisplay(QRegion(QRect(0, 0, 60, 60))); }
+};
+
+TEST(ShellX11Repaint, PixelsThePanelAlreadyShowsAreNotSentAgain) {
+    Overlay o;
+    X11OverlayPanel* cat = o.shell->catPanel();
+    SquareContent square;
+    o.shell->setCatContent(&square);
+    settle(100);
+    square.ask(); // this place painted once: it is what the panel shows
+    struct Case {
+        const char* what;
+        QPoint dot;
+        quint64 sent;
+    };
+    // The dot moves from (20, 20) to (30, 25): the changed box spans both places.
+    const Case cases[] = {{"the same picture", {20, 20}, 0}, {"one dot moved", {30, 25}, 11 * 6}, {"then still", {30, 25}, 0}};
+    for (const Case& c : cases) {
+        square.dot = c.dot;
+        const quint64 painted = cat->paintedPixels(), sent = cat->sentPixels();
+        square.ask();
+        EXPECT_EQ(cat->paintedPixels() - painted, 60u * 60u) << c.what;
+        EXPECT_EQ(cat->sentPixels() - sent, c.sent) << c.what;
+    }
+    o.shell->setCatContent(o.content.get());
+}
+
+TEST(ShellX11Repaint, TheShmRingKeepsNoSlotForAWholePanel) {
+    Overlay o; // a connection with the shared-memory extension
+    X11ShmRing ring(conn());
+    if (!ring.usable())
+        GTEST_SKIP() << "the X server has no MIT-SHM";
+    EXPECT_EQ(ring.acquire(X11ShmRing::largest + 1), nullptr) << "too large: sent over the connection";
+    EXPECT_TRUE(ring.usable());
+    EXPECT_NE(ring.acquire(64 * 64 * 4), nullptr);
+    ring.release();
 }
 
 TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
