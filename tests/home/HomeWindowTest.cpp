@@ -163,11 +163,11 @@ TEST(HomeWindow, UnbuiltPartsOfTheCatsWorldAreVisiblyDisabled) {
 TEST(HomeWindow, TheHouseButtonShowsAndHidesTheHouse) {
     Window w;
     ASSERT_TRUE(w.button(QStringLiteral("world.house"))->isEnabled());
-    const bool shown = w.profile->showHouse();
+    const bool shown = w.profile.showHouse();
     w.click(QStringLiteral("world.house"));
-    EXPECT_EQ(w.profile->showHouse(), !shown);
+    EXPECT_EQ(w.profile.showHouse(), !shown);
     w.click(QStringLiteral("world.house"));
-    EXPECT_EQ(w.profile->showHouse(), shown);
+    EXPECT_EQ(w.profile.showHouse(), shown);
 }
 
 TEST(HomeWindow, PhotosGoToTheAlbumAndTheAlbumSheetFollowsIt) {
