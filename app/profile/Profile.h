@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/room/DecorMetrics.h"
 #include "app/room/PlacedDecor.h"
 
 #include <QList>
@@ -162,6 +163,10 @@ public:
     qint64 decorOwnedCount(const Decor& decor) const;
     // Pieces not yet placed in the room, never below 0.
     qint64 decorAvailable(const Decor& decor) const;
+    // Puts a decoration into the room on a free spot (autoPlaceDecor, footprints
+    // from `metrics`), saves, raises the counter "placed" to the number of
+    // placements and answers the new placement's id.
+    QString placeDecor(const Decor& decor, const DecorMetricsFn& metrics);
     // Switches a decoration on or off the Dock.
     void toggleDockDecor(const QString& decorId);
     // The companion kitten's skin id: none when none is chosen, the id is no

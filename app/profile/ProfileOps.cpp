@@ -2,6 +2,7 @@
 #include "app/profile/Profile.h"
 
 #include "app/room/DecorCatalogue.h"
+#include "app/room/RoomSnapping.h"
 
 #include <algorithm>
 #include <limits>
@@ -61,6 +62,14 @@ qint64 Profile::decorAvailable(const Decor& decor) const {
     const qint64 inRoom = std::count_if(placed_.cbegin(), placed_.cend(),
                                         [&](const PlacedDecor& p) { return p.decor == decor.id; });
     return std::max<qint64>(0, decorOwnedCount(decor) - inRoom);
+}
+
+QString Profile::placeDecor(const Decor& decor, const DecorMetricsFn& metrics) {
+    const PlacedDecor item = autoPlaceDecor(decor, placed_, std::nullopt, metrics);
+    placed_.append(item);
+    save();
+    raiseCounter(QStringLiteral("placed"), placed_.size());
+    return item.id;
 }
 
 void Profile::toggleDockDecor(const QString& decorId) {

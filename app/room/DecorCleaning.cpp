@@ -14,10 +14,6 @@ constexpr double gridStep = 14.5;  // the floor grid's horizontal step
 
 } // namespace
 
-DecorMetrics DecorMetrics::fallback(const Decor& decor) {
-    return {decor.rect.width() * 0.5, decor.rect.height(), 1, 1};
-}
-
 CleanedDecor cleanDecorSprite(const QImage& source, const Decor& decor) {
     const int w = source.width(), h = source.height();
     QImage img = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
