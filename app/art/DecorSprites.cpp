@@ -24,7 +24,19 @@ QHash<int, QImage>& roomBackgroundCache() {
     return cache;
 }
 
-QImage roomBackground(int index) { return roomBackgroundCache().value(index); }
+QImage roomBackground(int index) {
+    auto& cache = roomBackgroundCache();
+    if (const auto it = cache.constFind(index); it != cache.constEnd())
+        return *it;
+    // Five rooms to a row of the sheet, 512 x 512 each.
+    const QImage sheet = cgImageNamed(QStringLiteral("cat_rooms"));
+    const QRect r((index % 5) * 512, (index / 5) * 512, 512, 512);
+    if (sheet.isNull() || index < 0 || !sheet.rect().contains(r))
+        return {};
+    const QImage room = sheet.copy(r);
+    cache.insert(index, room);
+    return room;
+}
 
 QImage decorSprite(const Decor& decor) {
     auto& sprites = decorSpriteCache();

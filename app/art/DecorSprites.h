@@ -24,9 +24,10 @@ DecorMetrics decorMetrics(const Decor& decor);
 // The process-wide caches, keyed by the decoration's id; filled together.
 QHash<QString, QImage>& decorSpriteCache();
 QHash<QString, DecorMetrics>& decorMetricsCache();
-// Room backgrounds (512 x 512) by index; filled by the room's background loader.
+// Room backgrounds (512 x 512) by index; filled by roomBackground.
 QHash<int, QImage>& roomBackgroundCache();
-// The room background `index` from the cache; a null image when it has none.
+// The room background `index`, cut once from the "cat_rooms" sheet (five
+// rooms to a row); a null image while the sheet or the cut cannot be had.
 QImage roomBackground(int index);
 
 // One decoration at `scale` points per atlas pixel, its rectangle's size

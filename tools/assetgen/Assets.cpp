@@ -5,6 +5,7 @@
 #include "Homes.h"
 #include "Palette.h"
 #include "Props.h"
+#include "Rooms.h"
 #include "Sounds.h"
 #include "UiSheet.h"
 
@@ -30,6 +31,9 @@ bool generateAll(const QString& resourcesDir, Output& out, QString& error) {
         return false;
     QImage decor;
     if (!decorAtlas(resourcesDir + QStringLiteral("/art"), decor, error) || !out.png(QStringLiteral("cat_decor"), decor))
+        return false;
+    QImage rooms;
+    if (!roomSheet(resourcesDir + QStringLiteral("/art"), rooms, error) || !out.png(QStringLiteral("cat_rooms"), rooms))
         return false;
     const QImage ui = uiSheet(resourcesDir + QStringLiteral("/art"), error);
     if (ui.isNull() || !out.png(QStringLiteral("ui_sheet"), ui))
