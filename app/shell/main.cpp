@@ -13,6 +13,7 @@
 #include "app/profile/Extras.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/home/HomeView.h"
+#include "app/roomview/RoomWindowView.h"
 #include "app/house/HouseShell.h"
 #include "app/room/HouseState.h"
 #include "app/photo/CatPhoto.h"
@@ -273,6 +274,8 @@ int main(int argc, char** argv) {
 
     // The home window's content, made when the window first opens.
     QPointer<HomeView> homeView;
+    // The cat's room, its editor and inventory.
+    shell.windows().setRoomView([&profile]() -> QWidget* { return new RoomWindowView(profile, SystemClock::shared()); });
     shell.windows().setHomeView([&]() -> QWidget* {
         std::optional<int> visible;
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -288,7 +291,7 @@ int main(int argc, char** argv) {
                                     .moveDockToBottom = [&dockScanner](std::function<void(bool)> done) {
                                         dockScanner.moveDockToBottom(std::move(done));
                                     },
-                                    .openRoomWindow = {}, // no room to show yet
+                                    .openRoomWindow = [&controller] { controller.openRoomWindow(); },
                                     .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },
                                     .setCalendarEnabled = {}, // no calendar to read yet
                                     .dockReadiness = [&dockPlatform] {

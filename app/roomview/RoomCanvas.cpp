@@ -1,0 +1,172 @@
+#include "app/roomview/RoomCanvas.h"
+
+#include "app/art/DecorSprites.h"
+#include "app/art/SpriteViews.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <vector>
+
+namespace zovaz {
+
+namespace {
+constexpr double liftScale = 1.05; // a held item grows about its bottom centre...
+constexpr double liftUp = 7;       // ...and rises this many room units
+} // namespace
+
+DecorMetricsFn spriteMetrics() {
+    return [](const Decor& d) { return decorMetrics(d); };
+}
+
+double roomScale(QSizeF offered, bool editing) {
+    const double extra = editing ? 270 : 80;
+    const double k = std::min(offered.width() - 36, offered.height() - extra - 80) / room::size;
+    return std::clamp(k, 0.5, 2.2);
+}
+
+QList<PlacedDecor> roomWallItems(const QList<PlacedDecor>& placed) {
+    QList<PlacedDecor> out;
+    for (const PlacedDecor& p : placed)
+        if (const Decor* d = findDecor(p.decor); d && d->wall)
+            out << p;
+    return out;
+}
+
+QList<RoomNode> roomNodes(const QList<PlacedDecor>& placed, const DecorMetricsFn& metrics) {
+    QList<RoomNode> nodes;
+    for (const PlacedDecor& p : placed)
+        if (const Decor* d = findDecor(p.decor); d && !d->wall)
+            nodes << RoomNode{p.id, roomPlacement(p, *d, placed, metrics).depth, p};
+    nodes << RoomNode{QStringLiteral("cat"), catRoomSpot(placed, metrics).depth, std::nullopt};
+    std::vector<qsizetype> order(size_t(nodes.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype l, qsizetype r) {
+        return nodes[l].key != nodes[r].key ? nodes[l].key < nodes[r].key : nodes[l].id < nodes[r].id;
+    });
+    QList<RoomNode> sorted;
+    for (qsizetype i : order)
+        sorted << nodes[i];
+    return sorted;
+}
+
+QRectF RoomCanvas::itemRect(const PlacedDecor& item) const {
+    const Decor* d = findDecor(item.decor);
+    if (!d)
+        return {};
+    const ItemPlacement p = roomPlacement(item, *d, placed, metrics);
+    QRectF r(p.origin * k, d->rect.size() * k);
+    if (held == item.id) {
+        const QPointF bottom(r.center().x(), r.bottom());
+        r = QRectF(bottom.x() - r.width() * liftScale / 2, bottom.y() - r.height() * liftScale,
+                   r.width() * liftScale, r.height() * liftScale);
+        r.translate(0, -liftUp * k);
+    }
+    return r;
+}
+
+QList<PlacedDecor> RoomCanvas::drawingOrder() const {
+    QList<PlacedDecor> all = roomWallItems(placed);
+    for (const RoomNode& n : roomNodes(placed, metrics))
+        if (n.item)
+            all << *n.item;
+    // the held item above everything else
+    QList<PlacedDecor> order, top;
+    for (const PlacedDecor& p : all)
+        (p.id == held ? top : order) << p;
+    return order + top;
+}
+
+std::optional<QString> RoomCanvas::itemAt(QPointF point) const {
+    const QList<PlacedDecor> order = drawingOrder();
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if (itemRect(*it).contains(point))
+            return it->id;
+    return std::nullopt;
+}
+
+void RoomCanvas::paintItem(QPainter& p, const PlacedDecor& item) const {
+    const Decor* d = findDecor(item.decor);
+    if (!d)
+        return;
+    const ItemPlacement place = roomPlacement(item, *d, placed, metrics);
+    const QRectF r = itemRect(item);
+    const DecorImage image{*d, k * r.width() / (d->rect.width() * k)};
+    p.save();
+    if (place.mirrored) {
+        p.translate(r.center().x(), 0);
+        p.scale(-1, 1);
+        p.translate(-r.center().x(), 0);
+    }
+    image.paint(p, r);
+    p.restore();
+    if (editing && selected == item.id) {
+        p.save();
+        QPen pen(QColor(255, 255, 255, int(255 * 0.95)), 2, Qt::DashLine);
+        pen.setDashPattern({5 / 2.0, 4 / 2.0});
+        pen.setMiterLimit(10);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        p.restore();
+    }
+}
+
+void RoomCanvas::paint(QPainter& p, double now) const {
+    const QRectF frame(QPointF(0, 0), size());
+    p.save();
+    p.setClipRect(frame);
+    RoomImage{std::clamp(roomID, 0, 14), frame.width()}.paint(p, QPointF(0, 0));
+
+    if (held) {
+        p.save();
+        QPen pen(QColor(255, 255, 255, int(255 * 0.16)), 1);
+        pen.setMiterLimit(10);
+        p.setPen(pen);
+        p.drawLines(gridShapeLines(k));
+        p.restore();
+    }
+
+    const CatRoomSpot spot = catRoomSpot(placed, metrics);
+    for (const PlacedDecor& item : roomWallItems(placed))
+        if (item.id != held)
+            paintItem(p, item);
+    for (const RoomNode& n : roomNodes(placed, metrics)) {
+        if (n.item) {
+            if (n.item->id != held)
+                paintItem(p, *n.item);
+            continue;
+        }
+        const double s = k * 64 * 1.15;
+        const SpriteAnim anim = spot.onBed ? SpriteAnim{kCurrentSkinSheet, 3, 4, 2, 64, 64, -1}
+                                           : SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1};
+        const SpriteView cat{anim, s, {}, {}, catStart};
+        cat.paint(p, QRectF(spot.point.x() * k - s / 2, spot.point.y() * k - s + 6 * k, s, s), now);
+    }
+    if (held)
+        if (const auto i = placedIndex(placed, *held))
+            paintItem(p, placed[*i]);
+
+    if (ghost && !ghost->poly.isEmpty()) {
+        QPainterPath path;
+        const QList<QPointF> pts = ghostShapePoints(ghost->poly, k);
+        path.moveTo(pts.first());
+        for (qsizetype i = 1; i < pts.size(); ++i)
+            path.lineTo(pts[i]);
+        path.closeSubpath();
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(path, ghost->valid ? QColor(255, 255, 255, int(255 * 0.3)) : QColor(255, 0, 0, int(255 * 0.35)));
+        QPen pen(ghost->valid ? QColor(255, 255, 255, int(255 * 0.9)) : QColor(255, 0, 0, int(255 * 0.95)), 2);
+        pen.setMiterLimit(10);
+        p.setPen(pen);
+        p.drawPath(path);
+        p.restore();
+    }
+    p.restore();
+}
+
+} // namespace zovaz

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/room/RoomSnapping.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace zovaz {
+
+// The room picture of the room window: the background of the room colour,
+// the floor grid while an item is dragged, the wall decorations, the floor
+// items and the cat sorted by depth, and the outline of the spot under a drag.
+
+// The sprites' measured metrics (app/art's decorMetrics).
+DecorMetricsFn spriteMetrics();
+
+// Room points per room unit for the size the window offers: smaller while
+// editing, to leave space for the inventory; 0.5 to 2.2.
+double roomScale(QSizeF offered, bool editing);
+
+struct RoomGhostInfo {
+    QList<QPointF> poly; // room space
+    bool valid = false;
+};
+
+// One entry of the depth-sorted list; no item for the cat ("cat").
+struct RoomNode {
+    QString id;
+    double key = 0;
+    std::optional<PlacedDecor> item;
+};
+
+// The wall decorations, in list order.
+QList<PlacedDecor> roomWallItems(const QList<PlacedDecor>& placed);
+// The floor and host items and the cat, by depth, then id.
+QList<RoomNode> roomNodes(const QList<PlacedDecor>& placed, const DecorMetricsFn& metrics);
+
+struct RoomCanvas {
+    QList<PlacedDecor> placed;
+    int roomID = 0;
+    double k = 1;
+    bool editing = false;
+    std::optional<QString> selected;
+    std::optional<QString> held;
+    std::optional<RoomGhostInfo> ghost;
+    double catStart = 0;
+    DecorMetricsFn metrics = spriteMetrics();
+
+    QSizeF size() const { return {512 * k, 512 * k}; }
+    // Where an item's picture lies in canvas points (lifted while held).
+    QRectF itemRect(const PlacedDecor& item) const;
+    // The id of the topmost item under a canvas point, if any.
+    std::optional<QString> itemAt(QPointF point) const;
+    // Paints with the canvas's top-left corner at the painter's origin, clipped.
+    void paint(QPainter& p, double now) const;
+
+private:
+    void paintItem(QPainter& p, const PlacedDecor& item) const;
+    QList<PlacedDecor> drawingOrder() const;
+};
+
+} // namespace zovaz

@@ -1,0 +1,431 @@
+#include "app/roomview/RoomWindowView.h"
+
+#include "app/art/DecorSprites.h"
+#include "app/home/HeaderPlates.h"
+#include "app/home/MarketRules.h"
+#include "app/localisation/L10n.h"
+#include "app/pixelkit/NamedImages.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelWidgets.h"
+#include "app/profile/Profile.h"
+#include "platform/core/Clock.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zovaz {
+
+namespace {
+
+constexpr int margin = 18;
+
+PixelItem label(const QString& text, bool light) {
+    return PixelItem::of(PixelText(text, 2, light ? PixelPalette::cream() : PixelPalette::ink()));
+}
+
+QString roomTitle(const QString& name) {
+    QString t = L10n::translate(QStringLiteral("%@ ODASI"));
+    const qsizetype at = t.indexOf(QStringLiteral("%@"));
+    if (at >= 0)
+        t.replace(at, 2, name);
+    return t;
+}
+
+// A card of the inventory strip: a picture over a title, on the card frame.
+class InventoryCard : public QAbstractButton {
+public:
+    InventoryCard(std::function<void(QPainter&, const QRectF&)> picture, PixelText title, bool current, QWidget* parent)
+        : QAbstractButton(parent), picture_(std::move(picture)), title_(std::move(title)), current_(current) {
+        setFixedSize(96, 100);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        PixelPressStyle::paint(p, rect(), isDown(), [this](QPainter& q) {
+            (current_ ? Frames::highlightedCard(3) : Frames::card(3)).paint(q, rect());
+            const QRectF inner = QRectF(rect()).adjusted(6, 6, -6, -6);
+            const QSizeF ts = title_.size();
+            const double stackH = 56 + 4 + ts.height();
+            const double top = inner.top() + (inner.height() - stackH) / 2;
+            picture_(q, QRectF(inner.center().x() - 35, top, 70, 56));
+            title_.paint(q, QPointF(inner.center().x() - ts.width() / 2, top + 60));
+        });
+    }
+
+private:
+    std::function<void(QPainter&, const QRectF&)> picture_;
+    PixelText title_;
+    bool current_;
+};
+
+} // namespace
+
+// ---- RoomCanvasWidget
+
+RoomCanvasWidget::RoomCanvasWidget(RoomWindowView& view, const Clock& clock)
+    : QWidget(&view), view_(view), clock_(clock) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    timer->start(1000 / 6); // the cat's frames
+}
+
+QSize RoomCanvasWidget::sizeHint() const {
+    const int side = int(512 * view_.scale());
+    return {side, side};
+}
+
+void RoomCanvasWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    view_.canvas().paint(p, clock_.now());
+}
+
+void RoomCanvasWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    const std::optional<QString> id = view_.canvas().itemAt(e->position());
+    if (!id) {
+        view_.tapBackground();
+        return;
+    }
+    if (!view_.editing())
+        return;
+    dragging_ = id;
+    view_.dragChanged(*id, e->position());
+}
+
+void RoomCanvasWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (dragging_)
+        view_.dragChanged(*dragging_, e->position());
+}
+
+void RoomCanvasWidget::mouseReleaseEvent(QMouseEvent*) {
+    if (dragging_) {
+        const QString id = *dragging_;
+        dragging_.reset();
+        view_.dragEnded(id);
+    }
+}
+
+// ---- RoomWindowView
+
+RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* parent)
+    : QWidget(parent), profile_(profile), clock_(clock), catStart_(clock.now()) {
+    setMinimumSize(520, 700);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    title_ = new PixelTextWidget({}, this);
+    header->addWidget(title_);
+    header->addStretch(1);
+    auto* bone = new QLabel(this);
+    const PixelImage boneImage{uiSheetImage(QStringLiteral("bone"), QRectF(470, 195, 20, 11)), 1.6,
+                               QStringLiteral("\U0001F41F")};
+    QPixmap pm(boneImage.size().toSize());
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        boneImage.paint(p, QPointF(0, 0));
+    }
+    bone->setPixmap(pm);
+    header->addWidget(bone);
+    bones_ = new QLabel(this);
+    QFont f = bones_->font();
+    f.setPixelSize(15);
+    f.setWeight(QFont::Black);
+    f.setStyleHint(QFont::Monospace);
+    f.setFamily(QStringLiteral("monospace"));
+    bones_->setFont(f);
+    bones_->setStyleSheet(QStringLiteral("color: %1").arg(PixelPalette::cream().name()));
+    header->addWidget(bones_);
+    column->addLayout(header);
+
+    canvas_ = new RoomCanvasWidget(*this, clock);
+    column->addWidget(canvas_, 0, Qt::AlignHCenter);
+
+    auto* controls = new QVBoxLayout;
+    controls->setSpacing(10);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    editButton_ = new PixelButtonWidget(false, 150, 45, label(QStringLiteral("DUZENLE"), false), this);
+    removeButton_ = new PixelButtonWidget(true, 130, 45, label(QStringLiteral("CIKAR"), true), this);
+    clearButton_ = new PixelButtonWidget(true, 130, 45, label(QStringLiteral("TEMIZLE"), true), this);
+    removeFade_ = new QGraphicsOpacityEffect(removeButton_);
+    removeButton_->setGraphicsEffect(removeFade_);
+    for (auto* b : {editButton_, removeButton_, clearButton_})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    controls->addLayout(buttons);
+    connect(editButton_, &QAbstractButton::clicked, this, [this] { toggleEditing(); });
+    connect(removeButton_, &QAbstractButton::clicked, this, [this] { removeSelected(); });
+    connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearRoom(); });
+
+    inventory_ = new QWidget(this);
+    auto* inv = new QVBoxLayout(inventory_);
+    inv->setContentsMargins(0, 0, 0, 0);
+    inv->setSpacing(10);
+    auto* tabs = new QHBoxLayout;
+    tabs->setSpacing(8);
+    tabs->addStretch(1);
+    tabItems_ = new PixelButtonWidget(true, 150, 45, label(QStringLiteral("ESYALAR"), true), inventory_);
+    tabColours_ = new PixelButtonWidget(false, 150, 45, label(QStringLiteral("ODA RENGI"), false), inventory_);
+    tabs->addWidget(tabItems_);
+    tabs->addWidget(tabColours_);
+    tabs->addStretch(1);
+    inv->addLayout(tabs);
+    connect(tabItems_, &QAbstractButton::clicked, this, [this] { setInvTab(0); });
+    connect(tabColours_, &QAbstractButton::clicked, this, [this] { setInvTab(1); });
+    strip_ = new QScrollArea(inventory_);
+    strip_->setFixedHeight(112);
+    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setFrameShape(QFrame::NoFrame);
+    strip_->setWidgetResizable(false);
+    strip_->setStyleSheet(QStringLiteral("background: transparent"));
+    inv->addWidget(strip_);
+    help_ = new QLabel(inventory_);
+    help_->setWordWrap(true);
+    help_->setAlignment(Qt::AlignHCenter);
+    QFont hf = help_->font();
+    hf.setPixelSize(11);
+    help_->setFont(hf);
+    QColor helpColour = PixelPalette::cream();
+    helpColour.setAlphaF(0.8);
+    help_->setStyleSheet(QStringLiteral("color: %1").arg(helpColour.name(QColor::HexArgb)));
+    inv->addWidget(help_);
+    controls->addWidget(inventory_);
+    column->addLayout(controls);
+    column->addStretch(1);
+
+    connect(&profile_, &Profile::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+RoomCanvas RoomWindowView::canvas() const {
+    RoomCanvas c;
+    c.placed = profile_.placed();
+    c.roomID = profile_.roomID();
+    c.k = k_;
+    c.editing = editing_;
+    c.selected = selected_;
+    c.held = held_;
+    c.ghost = ghost_;
+    c.catStart = catStart_;
+    c.metrics = metrics_;
+    return c;
+}
+
+void RoomWindowView::relayout() {
+    const double k = roomScale(QSizeF(size()), editing_);
+    if (k != k_) {
+        k_ = k;
+        canvas_->setFixedSize(canvas_->sizeHint());
+    }
+}
+
+void RoomWindowView::rebuild() {
+    title_->setPixelText(PixelText(roomTitle(profile_.name()), 3, PixelPalette::cream()));
+    bones_->setText(QString::number(profile_.bones()));
+    editButton_->setDark(editing_);
+    editButton_->setLabel(label(editing_ ? QStringLiteral("BITTI") : QStringLiteral("DUZENLE"), editing_));
+    removeButton_->setVisible(editing_);
+    clearButton_->setVisible(editing_);
+    removeFade_->setOpacity(selected_ ? 1 : 0.45);
+    inventory_->setVisible(editing_);
+    tabItems_->setDark(invTab_ == 0);
+    tabItems_->setLabel(label(QStringLiteral("ESYALAR"), invTab_ == 0));
+    tabColours_->setDark(invTab_ != 0);
+    tabColours_->setLabel(label(QStringLiteral("ODA RENGI"), invTab_ != 0));
+    help_->setText(L10n::translate(QStringLiteral("Eşyayı sürükle. Yeni eşya ve oda renkleri için Market › KILCIK.")));
+    if (editing_)
+        rebuildInventory();
+    relayout();
+    canvas_->update();
+    update();
+}
+
+void RoomWindowView::rebuildInventory() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(10);
+    if (invTab_ == 0) {
+        const QList<Decor> decors = availableDecors();
+        if (decors.isEmpty()) {
+            auto* empty = new QLabel(
+                L10n::translate(QStringLiteral("Elinde yerleştirilecek eşya yok. Market'ten al ya da odadan CIKAR.")));
+            QFont ef = empty->font();
+            ef.setPixelSize(12);
+            empty->setFont(ef);
+            empty->setStyleSheet(QStringLiteral("color: %1").arg(PixelPalette::cream().name()));
+            layout->addWidget(empty);
+        }
+        for (const Decor& d : decors) {
+            const qint64 n = profile_.decorAvailable(d);
+            const double s = std::min(52 / std::max(d.rect.width(), d.rect.height()), 1.4);
+            auto* card = new InventoryCard(
+                [d, s](QPainter& p, const QRectF& r) { DecorImage{d, s}.paint(p, r); },
+                PixelText(d.title + QStringLiteral(" X") + QString::number(n), 1, PixelPalette::ink()), false, row);
+            card->setObjectName(QStringLiteral("decor:") + d.id);
+            connect(card, &QAbstractButton::clicked, this, [this, d] { placeFromInventory(d); });
+            layout->addWidget(card);
+        }
+    } else {
+        const QStringList& names = roomColourNames();
+        for (int n = 0; n < 15; ++n) {
+            if (!profile_.owns(QStringLiteral("room.") + QString::number(n)))
+                continue;
+            const bool current = profile_.roomID() == n;
+            auto* card = new InventoryCard(
+                [n](QPainter& p, const QRectF& r) {
+                    RoomImage{n, 64}.paint(p, QPointF(r.center().x() - 32, r.center().y() - 32));
+                },
+                PixelText(names.value(n), 1, current ? QColor::fromRgbF(0.25, 0.55, 0.30) : PixelPalette::ink()),
+                current, row);
+            card->setObjectName(QStringLiteral("room:") + QString::number(n));
+            connect(card, &QAbstractButton::clicked, this, [this, n] { setRoomColour(n); });
+            layout->addWidget(card);
+        }
+    }
+    row->adjustSize();
+    const int scroll = strip_->horizontalScrollBar()->value();
+    // the old cards may be handling the click that got here
+    if (QWidget* old = strip_->takeWidget())
+        old->deleteLater();
+    strip_->setWidget(row);
+    strip_->horizontalScrollBar()->setValue(scroll);
+}
+
+void RoomWindowView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    SlicedBackground{QRectF(129, 257, 14, 14), {5, 5, 5, 5}, 4}.paint(p, rect());
+    p.setOpacity(0.07);
+    PawPattern{}.paint(p, rect());
+}
+
+void RoomWindowView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    relayout();
+}
+
+void RoomWindowView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    migrateLegacyPlacements();
+}
+
+void RoomWindowView::migrateLegacyPlacements() {
+    if (needsMigration(profile_.placed()))
+        profile_.setPlaced(migratePlacements(profile_.placed(), metrics_));
+}
+
+void RoomWindowView::toggleEditing() {
+    editing_ = !editing_;
+    if (!editing_)
+        selected_.reset();
+    rebuild();
+}
+
+void RoomWindowView::setInvTab(int tab) {
+    invTab_ = tab;
+    rebuild();
+}
+
+QList<Decor> RoomWindowView::availableDecors() const {
+    QList<Decor> out;
+    for (const Decor& d : decorCatalog())
+        if (profile_.decorAvailable(d) > 0)
+            out << d;
+    return out;
+}
+
+void RoomWindowView::placeFromInventory(const Decor& decor) {
+    if (profile_.decorAvailable(decor) < 1)
+        return;
+    selected_ = profile_.placeDecor(decor, metrics_);
+    rebuild();
+}
+
+void RoomWindowView::removeSelected() {
+    if (!selected_)
+        return;
+    const QString id = *selected_;
+    selected_.reset();
+    removeItem(id);
+}
+
+void RoomWindowView::removeItem(const QString& id) {
+    profile_.setPlaced(removePlacedAndRehome(profile_.placed(), id, metrics_));
+}
+
+void RoomWindowView::clearRoom() {
+    selected_.reset();
+    profile_.setPlaced({});
+}
+
+void RoomWindowView::setRoomColour(int n) { profile_.setRoomID(n); }
+
+void RoomWindowView::tapBackground() {
+    selected_.reset();
+    rebuild();
+}
+
+void RoomWindowView::dragChanged(const QString& id, QPointF canvasPoint) {
+    const auto index = placedIndex(profile_.placed(), id);
+    if (!index)
+        return;
+    const PlacedDecor item = profile_.placed()[*index];
+    const Decor* d = findDecor(item.decor);
+    if (!d)
+        return;
+    const QPointF loc = canvasPoint / k_;
+    if (!grab_.contains(id)) {
+        grab_.insert(id, loc - roomPlacement(item, *d, profile_.placed(), metrics_).anchor);
+        selected_ = id;
+        held_ = id;
+    }
+    const QPointF want = loc - grab_.value(id);
+    moveItem(id, want.x(), want.y());
+    rebuild();
+}
+
+void RoomWindowView::moveItem(const QString& id, double x, double y) {
+    const auto index = placedIndex(profile_.placed(), id);
+    if (!index)
+        return;
+    const Decor* d = findDecor(profile_.placed()[*index].decor);
+    if (!d)
+        return;
+    const SnapResult r = snapInRoom(id, *d, profile_.placed(), x, y, metrics_);
+    ghost_ = RoomGhostInfo{r.poly, r.target.has_value()};
+    if (r.target) {
+        PlacedDecor moved = profile_.placed()[*index];
+        applyPlacementTarget(*r.target, moved);
+        if (moved != profile_.placed()[*index]) {
+            QList<PlacedDecor> list = profile_.placed();
+            list[*index] = moved;
+            profile_.setPlaced(list);
+        }
+    }
+}
+
+void RoomWindowView::dragEnded(const QString& id) {
+    grab_.remove(id);
+    held_.reset();
+    ghost_.reset();
+    rebuild();
+}
+
+} // namespace zovaz

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/roomview/RoomCanvas.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zovaz {
+
+class Clock;
+class Profile;
+class PixelButtonWidget;
+class PixelTextWidget;
+class RoomCanvasWidget;
+
+// The content of the room window: the room's name and the bones, the room
+// picture, and the edit controls with the inventory. In edit mode items are
+// dragged; every move snaps to the nearest free spot and is saved at once.
+class RoomWindowView : public QWidget {
+    Q_OBJECT
+public:
+    RoomWindowView(Profile& profile, const Clock& clock, QWidget* parent = nullptr);
+
+    bool editing() const { return editing_; }
+    const std::optional<QString>& selected() const { return selected_; }
+    const std::optional<QString>& held() const { return held_; }
+    const std::optional<RoomGhostInfo>& ghost() const { return ghost_; }
+    int invTab() const { return invTab_; }
+    double scale() const { return k_; }
+    RoomCanvasWidget* canvasWidget() const { return canvas_; }
+
+    // The room as drawn now.
+    RoomCanvas canvas() const;
+
+    // The edits.
+    void toggleEditing();
+    void removeSelected();
+    void removeItem(const QString& id);
+    void clearRoom();
+    void placeFromInventory(const Decor& decor);
+    void setRoomColour(int n);
+    void setInvTab(int tab);
+    QList<Decor> availableDecors() const;
+    // Turns placements stored with a free position only into grid placements.
+    void migrateLegacyPlacements();
+
+    // A drag of an item, in canvas points.
+    void dragChanged(const QString& id, QPointF canvasPoint);
+    void moveItem(const QString& id, double x, double y);
+    void dragEnded(const QString& id);
+    void tapBackground();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+
+private:
+    void rebuild();
+    void rebuildInventory();
+    void relayout();
+
+    Profile& profile_;
+    const Clock& clock_;
+    DecorMetricsFn metrics_ = spriteMetrics();
+    bool editing_ = false;
+    std::optional<QString> selected_;
+    std::optional<QString> held_;
+    QHash<QString, QPointF> grab_;
+    std::optional<RoomGhostInfo> ghost_;
+    int invTab_ = 0;
+    double k_ = 1;
+    double catStart_ = 0;
+
+    PixelTextWidget* title_ = nullptr;
+    QLabel* bones_ = nullptr;
+    RoomCanvasWidget* canvas_ = nullptr;
+    PixelButtonWidget* editButton_ = nullptr;
+    PixelButtonWidget* removeButton_ = nullptr;
+    PixelButtonWidget* clearButton_ = nullptr;
+    QGraphicsOpacityEffect* removeFade_ = nullptr;
+    QWidget* inventory_ = nullptr;
+    PixelButtonWidget* tabItems_ = nullptr;
+    PixelButtonWidget* tabColours_ = nullptr;
+    QScrollArea* strip_ = nullptr;
+    QLabel* help_ = nullptr;
+};
+
+// The room picture; forwards the pointer to the view.
+class RoomCanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    RoomCanvasWidget(RoomWindowView& view, const Clock& clock);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    RoomWindowView& view_;
+    const Clock& clock_;
+    std::optional<QString> dragging_;
+};
+
+} // namespace zovaz

@@ -1,0 +1,163 @@
+#include "app/profile/Profile.h"
+#include "app/roomview/RoomWindowView.h"
+#include "app/shell/ShellWindowsQt.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/MemoryLoginItem.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zovaz;
+
+namespace {
+
+// The room window as the shell opens it, on a profile that owns some things.
+struct RoomOnScreen {
+    ManualClock clock{1'800'000'000.0};
+    Defaults& defaults;
+    MemoryLoginItem login;
+    Profile profile_{defaults, clock, login};
+    Profile* profile = &profile_;
+    ShellWindowsQt windows;
+
+    explicit RoomOnScreen(Defaults& store) : defaults(store) {
+        windows.setRoomView([this]() -> QWidget* { return new RoomWindowView(*profile, clock); });
+        windows.openRoomWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(windows.roomWindow()));
+    }
+    void stock() {
+        profile->setCounter(QStringLiteral("dq.table1"), 1);
+        profile->setCounter(QStringLiteral("dq.bowlw0"), 2);
+        profile->addOwned(QStringLiteral("room.0"));
+        profile->addOwned(QStringLiteral("room.5"));
+    }
+    RoomWindowView* view() const { return windows.roomWindow()->findChild<RoomWindowView*>(); }
+    RoomCanvasWidget* canvas() const { return view()->canvasWidget(); }
+    template <class T = QAbstractButton>
+    T* card(const QString& name) const { return view()->findChild<T*>(name); }
+};
+
+QPoint toCanvas(RoomWindowView* v, QPointF roomPoint) { return (roomPoint * v->scale()).toPoint(); }
+
+} // namespace
+
+TEST(RoomWindow, DraggingAnItemSnapsItStoresItAndARestartShowsItThere) {
+    Defaults store;
+    auto r = std::make_unique<RoomOnScreen>(store);
+    r->stock();
+    RoomWindowView* v = r->view();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(r->windows.roomWindow()->windowTitle(), QStringLiteral("Kedinin Odası"));
+    EXPECT_FALSE(v->editing());
+
+    // Edit mode, then a table from the inventory: it stands near the middle.
+    v->toggleEditing();
+    QApplication::processEvents();
+    QAbstractButton* tableCard = r->card(QStringLiteral("decor:table1"));
+    ASSERT_TRUE(tableCard);
+    QTest::mouseClick(tableCard, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(r->profile->placed().size(), 1);
+    const PlacedDecor table = r->profile->placed()[0];
+    EXPECT_EQ(v->selected(), table.id);
+    // its last copy is placed: the card has gone
+    QApplication::processEvents();
+    EXPECT_FALSE(r->card(QStringLiteral("decor:table1")));
+
+    // Drag it by its middle to the back of the room.
+    const QRectF before = v->canvas().itemRect(table);
+    const QPoint grab = before.center().toPoint();
+    const QPointF tableAnchor = roomPlacement(table, *findDecor(table.decor), r->profile->placed(), spriteMetrics()).anchor;
+    const QPoint drop = grab + toCanvas(v, gridPoint(3, 3)) - toCanvas(v, tableAnchor);
+    QTest::mousePress(r->canvas(), Qt::LeftButton, {}, grab);
+    EXPECT_EQ(v->held(), table.id);
+    for (int i = 1; i <= 10; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + (drop - grab) * i / 10), r->canvas()->mapToGlobal(QPointF(grab + (drop - grab) * i / 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r->canvas(), &move);
+    }
+    ASSERT_TRUE(v->ghost());
+    EXPECT_TRUE(v->ghost()->valid);
+    QTest::mouseRelease(r->canvas(), Qt::LeftButton, {}, drop);
+    EXPECT_FALSE(v->held());
+    EXPECT_FALSE(v->ghost());
+    const PlacedDecor moved = r->profile->placed()[0];
+    EXPECT_EQ(moved.id, table.id);
+    EXPECT_EQ(std::pair(moved.gx, moved.gy), std::pair(std::optional(1), std::optional(1)));
+
+    // A bowl dropped onto the table goes onto its surface.
+    QTest::mouseClick(r->card(QStringLiteral("decor:bowlw0")), Qt::LeftButton);
+    QApplication::processEvents();
+    const PlacedDecor bowl = r->profile->placed()[1];
+    const QPoint bowlGrab = v->canvas().itemRect(bowl).center().toPoint();
+    const QPointF bowlAnchor = roomPlacement(bowl, *findDecor(bowl.decor), r->profile->placed(), spriteMetrics()).anchor;
+    const QPointF surface = gridPoint(2, 2) - QPointF(0, 31);
+    const QPoint bowlDrop = bowlGrab + toCanvas(v, surface) - toCanvas(v, bowlAnchor);
+    QTest::mousePress(r->canvas(), Qt::LeftButton, {}, bowlGrab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(bowlDrop), r->canvas()->mapToGlobal(QPointF(bowlDrop)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r->canvas(), &move);
+    QTest::mouseRelease(r->canvas(), Qt::LeftButton, {}, bowlDrop);
+    EXPECT_EQ(r->profile->placed()[1].on, table.id);
+
+    // A restart: a new profile on the same store, a new window.
+    const QList<PlacedDecor> stored = r->profile->placed();
+    v->toggleEditing();
+    QApplication::processEvents();
+    const QRectF shown = v->canvas().itemRect(stored[0]);
+    r.reset();
+    RoomOnScreen again(store);
+    EXPECT_EQ(again.profile->placed(), stored);
+    QApplication::processEvents();
+    EXPECT_EQ(again.view()->canvas().itemRect(stored[0]), shown);
+}
+
+TEST(RoomWindow, RemovingAHostPutsWhatStoodOnItOnTheFloor) {
+    Defaults store;
+    RoomOnScreen r(store);
+    r.stock();
+    RoomWindowView* v = r.view();
+    v->toggleEditing();
+    PlacedDecor table{QStringLiteral("t"), QStringLiteral("table1"), 0, 0, {}, {}, {}, 2, 2, {}, {}};
+    PlacedDecor bowl{QStringLiteral("b"), QStringLiteral("bowlw0"), 0, 0, QStringLiteral("t"), {}, {}, 0, 0, 0, {}};
+    r.profile->setPlaced({table, bowl});
+    EXPECT_EQ(v->availableDecors().size(), 1); // one bowl left
+    // click the table: selected
+    QTest::mouseClick(r.canvas(), Qt::LeftButton, {}, v->canvas().itemRect(table).bottomLeft().toPoint() + QPoint(6, -4));
+    ASSERT_EQ(v->selected(), QStringLiteral("t"));
+    v->removeSelected();
+    ASSERT_EQ(r.profile->placed().size(), 1);
+    EXPECT_EQ(r.profile->placed()[0].id, QStringLiteral("b"));
+    EXPECT_FALSE(r.profile->placed()[0].on);
+    EXPECT_FALSE(v->selected());
+    v->clearRoom();
+    EXPECT_TRUE(r.profile->placed().isEmpty());
+
+    // Room colours: only owned ones have cards.
+    v->setInvTab(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(r.card(QStringLiteral("room:5")));
+    EXPECT_FALSE(r.card(QStringLiteral("room:3")));
+    QTest::mouseClick(r.card(QStringLiteral("room:5")), Qt::LeftButton);
+    EXPECT_EQ(r.profile->roomID(), 5);
+}
+
+TEST(RoomWindow, OldPlacementsAreMovedOntoTheGridWhenShown) {
+    ManualClock clock{1'800'000'000.0};
+    Defaults defaults;
+    MemoryLoginItem login;
+    Profile profile(defaults, clock, login);
+    profile.setPlaced({PlacedDecor{QStringLiteral("a"), QStringLiteral("bowlw0"), 257.5, 275.375, {}, {}, {}, {}, {}, {}, {}}});
+    RoomWindowView view(profile, clock);
+    view.resize(620, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(profile.placed().size(), 1);
+    EXPECT_EQ(std::pair(profile.placed()[0].gx, profile.placed()[0].gy), std::pair(std::optional(4), std::optional(4)));
+}
