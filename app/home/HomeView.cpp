@@ -100,7 +100,12 @@ void markUnavailable(QWidget* w, const QString& reason) {
 }
 
 // The world card's reason for the buttons that wait for their part of the cat's life.
-QString notYetReason(bool photos) {
+// None when everything is there.
+QString notYetReason(bool room, bool photos) {
+    if (room && photos)
+        return {};
+    if (room)
+        return L10n::translate(QStringLiteral("Kedinin fotoğrafları ve albümü yakında geliyor."));
     return L10n::translate(photos ? QStringLiteral("Kedinin odası yakında geliyor.")
                                   : QStringLiteral("Kedinin odası, fotoğrafları ve albümü yakında geliyor."));
 }
@@ -658,6 +663,7 @@ QWidget* HomeView::buildHomeTab() {
 
     // The cat's world.
     const bool photos = s_.takePhoto && s_.album;
+    const bool roomReady = bool(s_.openRoomWindow);
     auto* world = new QWidget;
     auto* wv = new QVBoxLayout(world);
     wv->setContentsMargins(0, 0, 0, 0);
@@ -670,7 +676,7 @@ QWidget* HomeView::buildHomeTab() {
     if (s_.openRoomWindow)
         connect(room, &QAbstractButton::clicked, this, [this] { s_.openRoomWindow(); });
     else
-        markUnavailable(room, notYetReason(photos));
+        markUnavailable(room, notYetReason(roomReady, photos));
     const auto houseLabel = [this] {
         return PixelItem::of(fitted(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE")
                                                            : QStringLiteral("YUVAYI GOSTER"),
@@ -693,7 +699,7 @@ QWidget* HomeView::buildHomeTab() {
         auto* b = lightButton(label, 160, 45, world);
         b->setObjectName(name);
         if (!photos) {
-            markUnavailable(b, notYetReason(false));
+            markUnavailable(b, notYetReason(roomReady, photos));
         } else if (name == QLatin1String("world.album")) {
             connect(b, &QAbstractButton::clicked, this, [this] { state_.setAlbumOpen(true); });
         } else {
@@ -706,14 +712,17 @@ QWidget* HomeView::buildHomeTab() {
     }
     row2->addStretch(1);
     wv->addLayout(row2);
-    QColor reasonColor = PixelPalette::ink();
-    reasonColor.setAlphaF(0.7);
-    const SystemTextBlock reason{notYetReason(photos), homeSystemFont(11, QFont::Medium), reasonColor, Qt::AlignLeft};
-    auto* reasonLine = new PaintedWidget(
-        inner, [reason](qreal w) { return reason.heightForWidth(w); },
-        [reason](QPainter& p, const QRectF& r) { reason.paint(p, r); });
-    reasonLine->setObjectName(QStringLiteral("world.reason"));
-    wv->addWidget(reasonLine);
+    // What is not there yet, said once below the buttons.
+    if (const QString why = notYetReason(roomReady, photos); !why.isEmpty()) {
+        QColor reasonColor = PixelPalette::ink();
+        reasonColor.setAlphaF(0.7);
+        const SystemTextBlock reason{why, homeSystemFont(11, QFont::Medium), reasonColor, Qt::AlignLeft};
+        auto* reasonLine = new PaintedWidget(
+            inner, [reason](qreal w) { return reason.heightForWidth(w); },
+            [reason](QPainter& p, const QRectF& r) { reason.paint(p, r); });
+        reasonLine->setObjectName(QStringLiteral("world.reason"));
+        wv->addWidget(reasonLine);
+    }
     v->addWidget(buildCard(QStringLiteral("KEDININ DUNYASI"), world));
 
     // The most used applications.
