@@ -335,38 +335,17 @@ void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
 }
 
 QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
-    QRegion region;
-    if (panel != drawnPanel_) {
-        // a new panel size moves everything
-        for (const Drawn& d : drawn_)
-            region += d.rect.toAlignedRect();
-        drawn_.clear();
-        drawnPanel_ = panel;
-    }
-    QHash<QString, Drawn> current;
+    QRegion region = drawn_.start(panel); // a new panel size moves everything
     const QRectF visible = panelRect(QRectF(QPointF(0, -sceneSize().height()), sceneSize()), panel);
     measured_ = layers(now);
-    for (const Layer& layer : *measured_) {
-        const QRectF r = panelRect(layer.rect, panel).intersected(visible).adjusted(-1, -1, 1, 1);
-        current.insert(layer.key, {r, layer.look});
-        const auto old = drawn_.constFind(layer.key);
-        if (old == drawn_.constEnd()) {
-            region += r.toAlignedRect();
-        } else if (old->rect != r || old->look != layer.look) {
-            region += old->rect.toAlignedRect();
-            region += r.toAlignedRect();
-        }
-    }
-    for (auto it = drawn_.constBegin(); it != drawn_.constEnd(); ++it)
-        if (!current.contains(it.key()))
-            region += it->rect.toAlignedRect();
-    drawn_ = std::move(current);
+    for (const Layer& layer : *measured_)
+        drawn_.add(layer.key, panelRect(layer.rect, panel).intersected(visible).adjusted(-1, -1, 1, 1), layer.look, region);
+    drawn_.finish(region);
     return region;
 }
 
 void CatOverlayView::invalidate() {
-    drawn_.clear();
-    drawnPanel_ = QSizeF();
+    drawn_.forget();
 }
 
 // ---- the pointer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/art/DrawnLayers.h"
+
 #include "app/art/PartnerView.h"
 
 #include <QHash>
@@ -128,13 +130,7 @@ private:
     // The Dock decorations' fractions as the profile has them, with the one being dragged.
     QMap<QString, double> dockDecorFractions() const;
 
-    // what was drawn last: key -> (panel rect, look)
-    struct Drawn {
-        QRectF rect;
-        QString look;
-    };
-    QHash<QString, Drawn> drawn_;
-    QSizeF drawnPanel_;
+    DrawnLayers drawn_; // what was drawn last, in panel coordinates
     std::optional<std::vector<Layer>> measured_; // the layers changedRegion() last saw
     void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& layers) const;
 };

@@ -192,37 +192,18 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
 }
 
 QRegion IconShakeLayer::changedRegion(const QSizeF& panel, double now) {
-    QRegion region;
-    if (panel != drawnPanel_) {
-        for (const Drawn& d : std::as_const(drawn_))
-            region += d.rect.toAlignedRect();
-        drawn_.clear();
-        drawnPanel_ = panel;
-    }
+    QRegion region = drawn_.start(panel);
     if (idle()) {
         measured_.reset();
         return region;
     }
     const QRectF visible(QPointF(0, 0), panel);
-    QHash<QString, Drawn> current;
     measured_ = layers(panel, now);
     for (const Layer& layer : *measured_) {
-        if (!layer.measured)
-            continue;
-        const QRectF r = layer.rect.intersected(visible).adjusted(-1, -1, 1, 1);
-        current.insert(layer.key, {r, layer.look});
-        const auto old = drawn_.constFind(layer.key);
-        if (old == drawn_.constEnd()) {
-            region += r.toAlignedRect();
-        } else if (old->rect != r || old->look != layer.look) {
-            region += old->rect.toAlignedRect();
-            region += r.toAlignedRect();
-        }
+        if (layer.measured)
+            drawn_.add(layer.key, layer.rect.intersected(visible).adjusted(-1, -1, 1, 1), layer.look, region);
     }
-    for (auto it = drawn_.constBegin(); it != drawn_.constEnd(); ++it)
-        if (!current.contains(it.key()))
-            region += it->rect.toAlignedRect();
-    drawn_ = std::move(current);
+    drawn_.finish(region);
     return region;
 }
 
@@ -250,8 +231,7 @@ void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
 }
 
 void IconShakeLayer::invalidate() {
-    drawn_.clear();
-    drawnPanel_ = QSizeF();
+    drawn_.forget();
     measured_.reset(); // measured for another panel: drawn afresh until the next look
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/art/DrawnLayers.h"
+
 #include "app/cat/CatRecords.h"
 #include "app/model/IconMotion.h"
 
@@ -95,12 +97,7 @@ private:
     CatBrain& brain_;
     DockIconImages images_;
     std::function<bool()> dark_;
-    struct Drawn {
-        QRectF rect;
-        QString look;
-    };
-    QHash<QString, Drawn> drawn_;
-    QSizeF drawnPanel_;
+    DrawnLayers drawn_;
     std::optional<std::vector<Layer>> measured_;
 };
 
