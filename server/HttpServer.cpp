@@ -197,7 +197,11 @@ private:
 HttpServer::HttpServer(Handler handler, Options options, QObject* parent)
     : QTcpServer(parent), handler_(std::move(handler)), options_(std::move(options)) {}
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    // Each connection counts itself off the server as it goes: it must go
+    // while the server is still whole, not in QObject's clean-up after it.
+    qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
+}
 
 void HttpServer::incomingConnection(qintptr descriptor) {
     QTcpSocket* socket = nullptr;
