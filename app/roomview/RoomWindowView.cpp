@@ -26,9 +26,8 @@ namespace {
 
 constexpr int margin = 18;
 
-PixelItem label(const QString& text, bool light) {
-    return PixelItem::of(PixelText(text, 2, light ? PixelPalette::cream() : PixelPalette::ink()));
-}
+// The label of a dark (light text) or light button.
+PixelItem label(const QString& text, bool light) { return PixelItem::of(light ? lightButtonLabel(text) : buttonLabel(text)); }
 
 QString roomTitle(const QString& name) {
     QString t = L10n::translate(QStringLiteral("%@ ODASI"));
