@@ -1,7 +1,6 @@
 // The side activities' scheduler: which activity ticks run, the ambient
 // glyphs (dreams, paw prints, sulking), and when a new event starts. Also the
-// end of a focus period, the weather visit and the hide tick the cuckoo chime
-// relies on.
+// end of a focus period and the weather visit.
 #include "app/activities/ActivityRules.h"
 #include "app/cat/CatBrain.h"
 
@@ -58,13 +57,17 @@ bool CatBrain::canAct() const {
         return false;
     if (house_.catInside() || idleSleeping)
         return false;
+    // While it hides (a game, or a chime's hide) nothing of its own starts.
+    if (isHiding())
+        return false;
     return isIdleOrWalking();
 }
 
 // ---- the scheduler ----------------------------------------------------------------
 
 void CatBrain::extrasTick(double t) {
-    // 1. the step (handed to the guests' tick when they come)
+    // 1. the step, at most 0.2 s and never negative (handed to the guests' tick)
+    const double dt = std::min(std::max(t - lastExtras, 0.0), 0.2);
     lastExtras = t;
 
     // 2. a pet or a meal cures the sulks
@@ -81,9 +84,10 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 3. the running activities, in this order: hide-and-seek, guest, hobby,
-    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The guests, hobbies,
+    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The hobbies,
     // clips, leaf pile and seasonal acts have no tick yet.
     updateHideAndSeek(t);
+    updateGuest(t, dt);
     updateDJ(t);
     updateCuckoo(t);
 
@@ -214,49 +218,20 @@ void CatBrain::extrasTick(double t) {
         }
     }
 
-    // f. a guest and g. hide-and-seek: come with the guests and the game.
-}
+    // f. a guest
+    if (!guest->has_value() && t >= nextGuestAt) {
+        nextGuestAt = t + random().uniform(420, 900);
+        spawnGuest(t);
+        return;
+    }
 
-// ---- the hide ---------------------------------------------------------------------
-
-void CatBrain::updateHideAndSeek(double t) {
-    if (!catHidden)
-        return;
-    if (state != CatState::sitting || t > hideUntil) {
-        endHideAndSeek(false);
+    // g. hide-and-seek behind a Dock icon (not while a chime runs: it stays due)
+    if (t >= nextHideAt && !dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
+        nextHideAt = t + random().uniform(1500, 3000);
+        const DockIcon icon = dockIcons[std::size_t(random().integer(0, qint64(dockIcons.size()) - 1))];
+        startHideAndSeek(icon, t);
         return;
     }
-    const std::optional<QPointF> p = pointerProvider ? pointerProvider() : std::nullopt;
-    if (!p) {
-        hoverSince.reset();
-        return;
-    }
-    if (std::fabs(p->x() - hideX) < 55 && p->y() < 140) {
-        if (!hoverSince)
-            hoverSince = t;
-        if (t - *hoverSince > 0.7)
-            endHideAndSeek(true);
-        return;
-    }
-    hoverSince.reset();
-}
-
-void CatBrain::endHideAndSeek(bool found) {
-    catHidden = false;
-    hoverSince.reset();
-    if (!found) {
-        say(QStringLiteral("BEN BURADAYIM!"), 3);
-        setState(CatState::meowing, 1.5);
-        return;
-    }
-    addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 25, 1.2, 30);
-    addEffect(QStringLiteral("🎉"), x + 24, -art.skinScale(90), 40, 1.6, 28);
-    say(QStringLiteral("BULDUN! +6"), 4);
-    profile().addBones(6);
-    profile().save();
-    profile().addToCounter(QStringLiteral("hide"), 1);
-    setState(CatState::meowing, 2);
-    captureRareMoment(QStringLiteral("SAKLAMBACTA YAKALANDI"));
 }
 
 // ---- focus ------------------------------------------------------------------------

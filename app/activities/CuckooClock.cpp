@@ -57,7 +57,9 @@ int cuckooPops(int hour) {
 }
 
 void CatBrain::startCuckoo(int hour, double t, bool force) {
-    if (cuckoo->has_value())
+    // Not over a hide: the chime would take over the hiding place and leave
+    // the game's tail on its icon.
+    if (cuckoo->has_value() || isHiding())
         return;
     if (!force && !canAct())
         return;

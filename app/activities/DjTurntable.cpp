@@ -1,5 +1,6 @@
 // The DJ: while music plays the cat sets up a turntable on the Dock, walks
 // over and dances with headphones on; a new track swaps the record.
+#include "app/activities/DockSpots.h"
 #include "app/cat/CatBrain.h"
 
 #include "app/profile/Extras.h"
@@ -27,7 +28,7 @@ bool CatBrain::startDJ(bool force) {
     double at = x + side * random().uniform(130, 230);
     if (at < minX + 60 || at > maxX - 60)
         at = x - side * random().uniform(130, 230);
-    at = std::min(maxX - 60, std::max(minX + 60, at));
+    at = clampToDock(at, minX, maxX, 60);
     const double ps = propScaleOf(*this);
     djProp = HobbyProp{random().uuid(), QStringLiteral("turntable"), at, 0, ps};
     djTarget = at + ps * (at > x ? -54 : 54);

@@ -111,9 +111,9 @@ public:
     bool isIdleOrWalking() const;
 
     // ---- side activities ----------------------------------------------------
-    // Defined in app/activities: the scheduler, focus, the weather visit and
-    // the hide in CatBrainActivities.cpp, the bunny in BunnyVisit.cpp, the
-    // chime in CuckooClock.cpp, the DJ in DjTurntable.cpp.
+    // Defined in app/activities: the scheduler, focus and the weather visit
+    // in CatBrainActivities.cpp, the bunny in BunnyVisit.cpp, the chime in
+    // CuckooClock.cpp, the DJ in DjTurntable.cpp.
     // Free to start something: not in focus or the carrier, not held, no entry
     // jump, toy, mouse, ball or bunny, not in the house, not idle-sleeping, and
     // idle or walking.
@@ -134,10 +134,21 @@ public:
     void updateDJ(double now);
     void startCuckoo(int hour, double now, bool force);
     void updateCuckoo(double now);
+    // ---- guests and hide-and-seek (Guests.cpp, HideAndSeek.cpp) ----
+    // A butterfly, bird or ladybug arrives at either end of the Dock.
+    void spawnGuest(double now);
+    void updateGuest(double now, double dt);
+    // Hides the cat behind `icon`; false (nothing changes) while it already
+    // hides or a chime runs.
+    bool startHideAndSeek(const DockIcon& icon, double now);
     // The hide tick: a hidden cat whose state left sitting, or whose time ran
     // out, comes out (the cuckoo chime hides the cat the same way).
     void updateHideAndSeek(double now);
     void endHideAndSeek(bool found);
+    // The cat hides (a game, or a chime's hide). Nothing of its own starts
+    // meanwhile: every starter of a side activity, a scene or a reaction that
+    // moves the cat asks this (canAct() does).
+    bool isHiding() const { return catHidden; }
     // An album photo of a rare moment, at most one every two minutes, taken
     // 0.7 s later (app/activities/Moments.cpp).
     void captureRareMoment(const QString& caption);
@@ -507,6 +518,10 @@ public:
     double hideX = 0;
     double hideUntil = Clock::distantPast;
     std::optional<double> hoverSince;
+    // guests and hide-and-seek
+    Pub<std::optional<Guest>> guest{this, std::nullopt};
+    double guestChaseUntil = Clock::distantPast;
+    Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt}; // the icon panel draws the tail above it
     // The weather fetch (the weather service's); none: no weather is fetched.
     std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch;
     Pub<QStringList> clipAccessories{this, {}};

@@ -578,6 +578,7 @@ TEST(CatBrainActivities, CanActOnlyWhenFreeAndIdleOrWalking) {
         {"bunny visiting", [](CatFixture&, CatBrain& c) { c.bunny = Bunny{}; }, false},
         {"in the house", [](CatFixture& f, CatBrain&) { f.house.setCatInside(true); }, false},
         {"idle-sleeping", [](CatFixture&, CatBrain& c) { c.idleSleeping = true; }, false},
+        {"hiding", [](CatFixture&, CatBrain& c) { c.catHidden = true; }, false},
     };
     for (const auto& c : cases) {
         CatFixture f;

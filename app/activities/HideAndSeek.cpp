@@ -1,0 +1,72 @@
+// Hide-and-seek: the cat hides behind a Dock icon with only its tail tip
+// showing. Resting the pointer on that icon for a moment finds it (6 bones);
+// after 100 s it comes out by itself. The cuckoo chime hides the cat the same
+// way, at a place no pointer reaches and behind no icon.
+#include "app/activities/DockSpots.h"
+#include "app/cat/CatBrain.h"
+
+#include "app/profile/Profile.h"
+
+#include <cmath>
+
+namespace zovaz {
+
+bool CatBrain::startHideAndSeek(const DockIcon& icon, double t) {
+    // One hide at a time: a chime's hide and a game never overlap, so neither
+    // can leave the other's tail behind.
+    if (isHiding() || cuckoo->has_value())
+        return false;
+    addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
+    hideX = clampToDock(icon.x, minX, maxX);
+    x = hideX;
+    hideUntil = t + 100;
+    hoverSince.reset();
+    setState(CatState::sitting, 105);
+    hideIcon = icon;
+    catHidden = true;
+    if (layoutChanged)
+        layoutChanged();
+    return true;
+}
+
+void CatBrain::updateHideAndSeek(double t) {
+    if (!catHidden)
+        return;
+    if (state != CatState::sitting || t > hideUntil) {
+        endHideAndSeek(false);
+        return;
+    }
+    const std::optional<QPointF> p = pointerProvider ? pointerProvider() : std::nullopt;
+    if (!p) {
+        hoverSince.reset();
+        return;
+    }
+    if (std::fabs(p->x() - hideX) < 55 && p->y() < 140) {
+        if (!hoverSince)
+            hoverSince = t;
+        if (t - *hoverSince > 0.7)
+            endHideAndSeek(true);
+        return;
+    }
+    hoverSince.reset();
+}
+
+void CatBrain::endHideAndSeek(bool found) {
+    catHidden = false;
+    hideIcon = std::nullopt;
+    hoverSince.reset();
+    if (!found) {
+        say(QStringLiteral("BEN BURADAYIM!"), 3);
+        setState(CatState::meowing, 1.5);
+        return;
+    }
+    addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 25, 1.2, 30);
+    addEffect(QStringLiteral("🎉"), x + 24, -art.skinScale(90), 40, 1.6, 28);
+    say(QStringLiteral("BULDUN! +6"), 4);
+    profile().addBones(6); // saves
+    profile().addToCounter(QStringLiteral("hide"), 1);
+    setState(CatState::meowing, 2);
+    captureRareMoment(QStringLiteral("SAKLAMBACTA YAKALANDI"));
+}
+
+} // namespace zovaz
