@@ -1,6 +1,7 @@
 #include "app/art/CatOverlayView.h"
 
 #include "app/art/ActivityLayers.h"
+#include "app/art/VisitorLayers.h"
 #include "app/art/CompanionView.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/OverlayDecorations.h"
@@ -241,7 +242,11 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
 
     // 14 to 19: guests, the activities' props and the cuckoo clock. The
-    // guests, hobbies, roles and ground props come with their activities.
+    // hobbies, roles and ground props come with their activities.
+    if (b.guest->has_value()) {
+        const GuestView v{*b.guest()};
+        out.push_back({QStringLiteral("guest"), v.bounds(), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
     if (b.djProp->has_value()) {
         const HobbyPropView v{*b.djProp()};
         out.push_back({QStringLiteral("djProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),

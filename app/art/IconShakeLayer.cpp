@@ -3,6 +3,7 @@
 #include "app/activities/ActivityRules.h"
 #include "app/art/ActivityLayers.h"
 #include "app/art/Skins.h"
+#include "app/art/VisitorLayers.h"
 #include "app/art/YarnLayer.h"
 #include "app/cat/CatBrain.h"
 
@@ -142,7 +143,8 @@ IconShakeLayer::IconShakeLayer(CatBrain& brain, DockIconImages images, std::func
 bool IconShakeLayer::chimeOnIcon() const { return brain_.cuckoo->has_value() && brain_.cuckoo()->icon.has_value(); }
 
 bool IconShakeLayer::idle() const {
-    return brain_.iconShakes->empty() && brain_.yarn->empty() && !chimeOnIcon() && drawn_.isEmpty();
+    return brain_.iconShakes->empty() && brain_.yarn->empty() && !chimeOnIcon() && !brain_.hideIcon->has_value()
+           && drawn_.isEmpty();
 }
 
 std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, double now) const {
@@ -172,7 +174,17 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
                            [v, now, dark, images = images_](QPainter& p) { v.paint(p, now, images, dark); }});
         }
     }
-    // 4: the tail behind an icon comes with hide-and-seek.
+    // 4: the tail of the cat hiding behind an icon
+    if (brain_.hideIcon->has_value()) {
+        const HideTail tail{*brain_.hideIcon(), std::max(0.1, double(brain_.scale)), currentSkin().isSmall()};
+        const double H = panel.height();
+        out.push_back({QStringLiteral("tail"), tail.bounds().translated(0, H), tail.look(now), [tail, H, now](QPainter& p) {
+                           p.save();
+                           p.translate(0, H); // it stands on the panel's bottom edge
+                           tail.paint(p, now);
+                           p.restore();
+                       }});
+    }
     // 5: the cat's head popping out of the clock's icon during a chime
     if (chimeOnIcon()) {
         const CuckooPop pop{*brain_.cuckoo(), std::max(0.1, double(brain_.scale)), currentSkin().isSmall()};

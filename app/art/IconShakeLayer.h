@@ -62,8 +62,9 @@ struct ShakingIcon {
 };
 
 // The icon panel's picture, drawn from the cat model at an instant, back to
-// front: the yarn's thread, the shaken icons, the cat's head popping out of the
-// clock's icon during a cuckoo chime. Like the cat's overlay it
+// front: the yarn's thread, the shaken icons, the tail of the cat hiding behind
+// an icon, the cat's head popping out of the clock's icon during a cuckoo
+// chime. Like the cat's overlay it
 // remembers what it drew, so the panel repaints only what moved, and nothing
 // at all while nothing is shown.
 class IconShakeLayer {

@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
         for (int row = 0; row < 6; ++row)
             strips << spriteFrames(SpriteAnim{QStringLiteral("cat_bath"), row, 7, 6, 64, 64, row * 64});
         // The activities' props, text art of the pixel kit: the turntable, its
-        // record swap, the cuckoo clock and the cat's head that pops out of it.
-        for (const char* name : {"turntable", "turntable_swap", "cuckoo", "cathead"}) {
+        // record swap, the cuckoo clock and the cat's head that pops out of it;
+        // the guests and the tail tip of the cat hiding behind an icon.
+        for (const char* name : {"turntable", "turntable_swap", "cuckoo", "cathead", "butterfly", "bird", "ladybug",
+                                 "tail"}) {
             const QString sprite = QString::fromLatin1(name);
             const int n = int(pxSprites().value(sprite).size());
             QList<QImage> frames;

@@ -28,7 +28,8 @@
 // The cat's own side activities run as in the app; its weather fetches get a
 // random report. The run ends with a line counting the bunny's visits, the
 // cuckoo chimes, the DJ runs, the focus rewards, the weather reactions and the
-// birthdays.
+// birthdays, then one counting the guests, the games of hide-and-seek and the
+// games in which the pointer found the cat.
 // --trace also prints the actions, the effects and the cat's position.
 //
 // After every tick the run checks that the needs stay within 0 to 100, that
@@ -36,7 +37,9 @@
 // walking range (the cat may stand up to 120 beyond an end to use a cat tree
 // there, and a stay on the popups takes it up to 110 beyond the screen's
 // right edge; the ball rolls up to 20 beyond), that the bunny and the
-// turntable stay on the Dock and that the cat is hidden only during a chime.
+// turntable stay on the Dock, that the cat is hidden only during a chime or a
+// game (never both), that a guest stays near the Dock and that the hiding
+// cat's tail shows only while it hides, over a place on the walking range.
 // A broken rule is printed and the run exits with status 1.
 #include "app/shell/NotificationWatch.h"
 #include "platform/sim/ScriptedPopups.h"
@@ -389,8 +392,22 @@ QString brokenRule(const CatBrain& cat) {
     }
     if (cat.djActive != cat.djProp->has_value())
         return QStringLiteral("a DJ run without its turntable");
-    if (cat.catHidden && !cat.cuckoo->has_value())
-        return QStringLiteral("the cat is hidden with no chime");
+    if (cat.catHidden && !cat.cuckoo->has_value() && !cat.hideIcon->has_value())
+        return QStringLiteral("the cat is hidden with no chime or game");
+    if (cat.hideIcon->has_value()) {
+        if (!cat.catHidden)
+            return QStringLiteral("the hiding tail is left on an icon");
+        if (cat.cuckoo->has_value())
+            return QStringLiteral("a chime during a game of hide-and-seek");
+        if (!(cat.hideX >= cat.minX - 1e-6 && cat.hideX <= std::max(cat.minX, cat.maxX) + 1e-6))
+            return QStringLiteral("the hiding place is off the Dock: x=%1").arg(cat.hideX);
+    }
+    if (cat.guest->has_value()) {
+        const Guest& g = *cat.guest();
+        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.minX - 60 - 30 || g.x > cat.maxX + 60 + 30
+            || g.y < 0 || g.y > 240 + 30)
+            return QStringLiteral("the guest left the Dock: x=%1 y=%2").arg(g.x).arg(g.y);
+    }
     if (cat.clockProp->has_value() && !(cat.clockProp()->lift >= 0))
         return QStringLiteral("the cuckoo clock is below the Dock");
     return {};
@@ -491,6 +508,10 @@ int main(int argc, char** argv) {
     // Chimes and DJ runs, counted as they start.
     int chimes = 0, djRuns = 0;
     bool chiming = false, djOn = false;
+    // Guests and games, counted as they come.
+    int guests = 0, games = 0;
+    QString guestSeen;
+    bool gameOn = false;
     QObject::connect(&cat, &CatBrain::changed, [&] {
         if (cat.cuckoo->has_value() != chiming) {
             chiming = cat.cuckoo->has_value();
@@ -503,6 +524,18 @@ int main(int argc, char** argv) {
             djRuns += djOn;
             if (o.trace)
                 std::printf("%10.3f activity dj %s\n", stamp(), djOn ? "on" : "off");
+        }
+        if (cat.guest->has_value() && cat.guest()->id != guestSeen) {
+            guestSeen = cat.guest()->id;
+            ++guests;
+            if (o.trace)
+                std::printf("%10.3f activity guest %s\n", stamp(), qPrintable(cat.guest()->emoji));
+        }
+        if (cat.hideIcon->has_value() != gameOn) {
+            gameOn = cat.hideIcon->has_value();
+            games += gameOn;
+            if (o.trace)
+                std::printf("%10.3f activity hide %s\n", stamp(), gameOn ? qPrintable(cat.hideIcon()->title) : "off");
         }
         if (cat.stateStart != seenStart || cat.state != seenState) {
             seenStart = cat.stateStart;
@@ -573,6 +606,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(profile.counter(QStringLiteral("focus"))),
                 static_cast<long long>(profile.counter(QStringLiteral("weather"))),
                 int(world.defaults.integer(QStringLiteral("x.bdayYear"), 0) != 0));
+    std::printf("# visitors guest=%d hide=%d found=%lld\n", guests, games,
+                static_cast<long long>(profile.counter(QStringLiteral("hide"))));
     if (!plan.empty() || actions || unknown)
         std::printf("# actions=%d unknown=%d\n", actions, unknown);
     std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);
