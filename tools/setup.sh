@@ -12,6 +12,7 @@ packages=(
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-screensaver0-dev libxcb-res0-dev libglib2.0-dev
   xvfb xauth dbus dbus-x11 xdotool xcompmgr picom openbox xfwm4 x11-utils x11-xserver-utils x11-apps plank fonts-noto-color-emoji fonts-droid-fallback fonts-lohit-deva
   gnome-keyring libsecret-1-0 python3-dbusmock
+  libecal2.0-dev evolution-data-server
   dunst notification-daemon libnotify-bin
   # Benchmarks only: tools/measure-idle --side-by-side compares the cat's cost with oneko's.
   oneko linux-perf

@@ -79,15 +79,18 @@ void LifeServices::startServices() {
     timers_.push_back(s_.scheduler.repeat(20, weakly([](LifeServices& l) { l.checkBattery(); })));
 }
 
-void LifeServices::setCalendarEnabled(bool on) {
+bool LifeServices::setCalendarEnabled(bool on) {
+    if (on && !calendarAvailable())
+        return false;
     s_.profile.setCalendarOn(on);
     s_.profile.save();
     if (!calendar_)
-        return;
-    if (on && calendar_->available())
+        return true;
+    if (on)
         calendar_->start();
-    else if (!on)
+    else
         calendar_->stop();
+    return true;
 }
 
 bool LifeServices::calendarAvailable() const { return calendar_ && calendar_->available(); }

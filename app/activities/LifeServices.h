@@ -42,8 +42,9 @@ public:
 
     // Once per run.
     void startServices();
-    // The settings' calendar switch.
-    void setCalendarEnabled(bool on);
+    // The settings' calendar switch. Turning it on where no calendar service
+    // runs changes nothing and answers false.
+    bool setCalendarEnabled(bool on);
     // Whether a calendar service runs here (the switch says so when not).
     bool calendarAvailable() const;
     bool calendarRunning() const { return calendar_ && calendar_->running(); }

@@ -48,9 +48,12 @@ void MusicMonitor::setPlaying(bool value) {
 }
 
 CalendarWatcher::CalendarWatcher(CalendarSource& source, Clock& clock, Scheduler& scheduler)
-    : source_(source), clock_(clock), scheduler_(scheduler) {}
+    : source_(source), clock_(clock), scheduler_(scheduler), alive_(std::make_shared<CalendarWatcher*>(this)) {}
 
-CalendarWatcher::~CalendarWatcher() { stop(); }
+CalendarWatcher::~CalendarWatcher() {
+    alive_.reset();
+    stop();
+}
 
 void CalendarWatcher::start() {
     stop();
@@ -62,11 +65,27 @@ void CalendarWatcher::stop() {
     if (timer_)
         scheduler_.cancel(*timer_);
     timer_.reset();
+    ++run_;
+    asking_ = false;
 }
 
 void CalendarWatcher::check() {
+    if (asking_)
+        return;
+    asking_ = true;
     const double now = clock_.now();
-    for (const CalendarEvent& e : source_.events(now, now + 90)) {
+    std::weak_ptr<CalendarWatcher*> weak = alive_;
+    source_.events(now, now + 90, [weak, run = run_](std::vector<CalendarEvent> events) {
+        const auto self = weak.lock();
+        if (!self || (*self)->run_ != run)
+            return;
+        (*self)->asking_ = false;
+        (*self)->take(events);
+    });
+}
+
+void CalendarWatcher::take(const std::vector<CalendarEvent>& events) {
+    for (const CalendarEvent& e : events) {
         if (e.allDay)
             continue;
         const QString key = (e.id.isEmpty() ? e.title : e.id) + QLatin1Char('#') +

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zovaz {
@@ -40,7 +41,9 @@ private:
 };
 
 // Reports each calendar event once, when a poll finds it starting within the
-// next 90 s; all-day events are skipped. Polls every 30 s while started.
+// next 90 s; all-day events are skipped. Polls every 30 s while started; an
+// answer that comes after stop() is dropped, and no poll is sent while the
+// last one is unanswered.
 class CalendarWatcher {
 public:
     CalendarWatcher(CalendarSource& source, Clock& clock, Scheduler& scheduler);
@@ -55,11 +58,16 @@ public:
     bool available() const { return source_.available(); }
 
 private:
+    void take(const std::vector<CalendarEvent>& events);
+
     CalendarSource& source_;
     Clock& clock_;
     Scheduler& scheduler_;
     std::optional<Scheduler::TimerId> timer_;
     QSet<QString> seen_;
+    std::shared_ptr<CalendarWatcher*> alive_;
+    quint64 run_ = 0;      // counts the starts and stops; an answer of an earlier run is dropped
+    bool asking_ = false; // a poll is unanswered
 };
 
 } // namespace zovaz

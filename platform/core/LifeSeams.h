@@ -57,8 +57,9 @@ public:
     virtual ~CalendarSource() = default;
     // Whether a calendar service runs here at all.
     virtual bool available() const = 0;
-    // The events starting between the two times, in the calendars' order.
-    virtual std::vector<CalendarEvent> events(double from, double to) = 0;
+    // The events starting between the two times, in the calendars' order,
+    // handed to `done` on the main thread (empty when nothing could be read).
+    virtual void events(double from, double to, std::function<void(std::vector<CalendarEvent>)> done) = 0;
 };
 
 // The application in front and how long the user has been away from the

@@ -62,12 +62,12 @@ public:
     bool running = true;
     std::vector<CalendarEvent> all;
     bool available() const override { return running; }
-    std::vector<CalendarEvent> events(double from, double to) override {
+    void events(double from, double to, std::function<void(std::vector<CalendarEvent>)> done) override {
         std::vector<CalendarEvent> out;
         for (const auto& e : all)
             if (e.start >= from && e.start <= to)
                 out.push_back(e);
-        return out;
+        done(std::move(out));
     }
 };
 

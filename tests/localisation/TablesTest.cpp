@@ -106,7 +106,7 @@ void checkConventions(const char* name, bool wordTable) {
 
 TEST(Tables, PhraseRowsFollowTheConventions) {
     checkConventions("phrases.tsv", false);
-    EXPECT_EQ(L10n::phraseTable().size(), 609);
+    EXPECT_EQ(L10n::phraseTable().size(), 610);
 }
 
 TEST(Tables, WordRowsFollowTheConventions) {
