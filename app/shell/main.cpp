@@ -41,6 +41,8 @@
 #include "app/shell/Updater.h"
 #include "platform/linux/DBusWidgetHost.h"
 #include "platform/linux/DesktopColorScheme.h"
+#include "platform/linux/EdsCalendar.h"
+#include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/KeychainSecretStore.h"
 
 #include "platform/linux/MprisPlayers.h"
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     MprisPlayers musicPlayers;
     UPowerBattery battery;
     X11DesktopActivity desktopActivity(dockPlatform.runningApps(), AppTracker::ownDesktopId());
+    EdsCalendar calendar;
     LifeServices life({.brain = brain,
                        .profile = profile,
                        .usage = UsageStats::shared(),
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
                        .network = &networkWatch,
                        .music = &musicPlayers,
                        .battery = &battery,
-                       .calendar = nullptr, // no calendar service yet: the switch stays without effect
+                       .calendar = &calendar,
                        .desktop = &desktopActivity,
                        .meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); }});
     // The notification daemon's popups, which the cat climbs onto.
@@ -243,9 +246,11 @@ int main(int argc, char** argv) {
                                              return screens.front().frame.height();
                                          }});
     // The weather for the cat's weather visits (while the weather switch is
-    // on): the position from an IP lookup, the forecast from its server.
+    // on): the position from GeoClue where it runs and lets us, else from an IP
+    // lookup; the forecast from its server.
     QtWebGet web;
-    WeatherService weather({defaults, SystemClock::shared(), scheduler, web, nullptr});
+    GeoClueLocation location(QString(AppTracker::ownDesktopId()).remove(QStringLiteral(".desktop")));
+    WeatherService weather({defaults, SystemClock::shared(), scheduler, web, &location});
     controller.hooks().startServices = [&life, &notificationWatch, &brain, &weather] {
         life.startServices();
         notificationWatch.start();
@@ -293,7 +298,13 @@ int main(int argc, char** argv) {
                                     },
                                     .openRoomWindow = [&controller] { controller.openRoomWindow(); },
                                     .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },
-                                    .setCalendarEnabled = {}, // no calendar to read yet
+                                    .setCalendarEnabled = [&life](bool on, QString* error) {
+                                        if (life.setCalendarEnabled(on))
+                                            return true;
+                                        *error = L10n::translate(QStringLiteral(
+                                            "Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
+                                        return false;
+                                    },
                                     .dockReadiness = [&dockPlatform] {
                                         const Dock& dock = *dockPlatform.dock;
                                         if (dock.isRunning())

@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
+#include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/QtWebGet.h"
 #include "platform/linux/UPowerBattery.h"
@@ -304,4 +305,84 @@ TEST(UPowerBatteryTest, UPowerFromDbusmock) {
     EXPECT_EQ(battery.read(), (BatteryReading{8, false}));
     mock.terminate();
     mock.waitForFinished(5000);
+}
+
+// ---- the location: GeoClue2
+
+namespace {
+
+// python3-dbusmock hosting a template; none when dbusmock is missing.
+std::unique_ptr<QProcess> startMock(const QStringList& args, const QString& busName, QDBusConnection bus) {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess check;
+    check.start(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    if (!check.waitForFinished(10000) || check.exitCode() != 0)
+        return nullptr;
+    auto mock = std::make_unique<QProcess>();
+    mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mock->start(python, QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + args);
+    if (!mock->waitForStarted())
+        return nullptr;
+    spinUntil([&] { return bus.interface()->isServiceRegistered(busName).value(); });
+    return mock;
+}
+
+void stopMock(QProcess& mock) {
+    mock.terminate();
+    mock.waitForFinished(5000);
+}
+
+std::optional<GeoFix> locateOnce(GeoClueLocation& location, bool* answered) {
+    std::optional<GeoFix> got;
+    *answered = false;
+    location.locate([&](std::optional<GeoFix> fix) {
+        *answered = true;
+        got = std::move(fix);
+    });
+    spinUntil([&] { return *answered; });
+    return got;
+}
+
+} // namespace
+
+TEST(GeoClueLocationTest, AFixFromGeoClueAndNothingWithoutItOrItsPermission) {
+    auto bus = QDBusConnection::sessionBus();
+    const QString name = QStringLiteral("org.freedesktop.GeoClue2");
+    const QString tmpl = qEnvironmentVariable("ZOVAZ_SOURCE_DIR") + QStringLiteral("/tests/life/geoclue_mock.py");
+    GeoClueLocation location(QStringLiteral("zovaz-test"), bus);
+    bool answered = false;
+    // No GeoClue on the bus.
+    EXPECT_FALSE(locateOnce(location, &answered));
+    EXPECT_TRUE(answered);
+
+    auto mock = startMock({QStringLiteral("--session"), QStringLiteral("--template"), tmpl, QStringLiteral("-p"),
+                           QStringLiteral("{\"latitude\": 39.92, \"longitude\": 32.85}")},
+                          name, bus);
+    if (!mock)
+        GTEST_SKIP() << "python3-dbusmock is not installed (tools/setup.sh)";
+    const auto fix = locateOnce(location, &answered);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(fix);
+    EXPECT_DOUBLE_EQ(fix->latitude, 39.92);
+    EXPECT_DOUBLE_EQ(fix->longitude, 32.85);
+    EXPECT_EQ(fix->city, QString());
+    // The client was told who asks, and at what accuracy.
+    QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/freedesktop/GeoClue2/Client/1"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("GetAll"));
+    get << QStringLiteral("org.freedesktop.GeoClue2.Client");
+    const QVariantMap props = qdbus_cast<QVariantMap>(bus.call(get).arguments().value(0));
+    EXPECT_EQ(props.value(QStringLiteral("DesktopId")).toString(), QStringLiteral("zovaz-test"));
+    EXPECT_EQ(props.value(QStringLiteral("RequestedAccuracyLevel")).toUInt(), GeoClueLocation::cityAccuracy);
+    stopMock(*mock);
+    spinUntil([&] { return !bus.interface()->isServiceRegistered(name).value(); });
+
+    // GeoClue refuses this application.
+    mock = startMock({QStringLiteral("--session"), QStringLiteral("--template"), tmpl, QStringLiteral("-p"),
+                      QStringLiteral("{\"deny\": true}")},
+                     name, bus);
+    ASSERT_TRUE(mock);
+    EXPECT_FALSE(locateOnce(location, &answered));
+    EXPECT_TRUE(answered);
+    stopMock(*mock);
 }
