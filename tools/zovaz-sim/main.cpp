@@ -17,11 +17,16 @@
 //   <seconds> <action> [arguments]      (# starts a comment)
 // with the actions feed, pet, bath, sleep, ball, yarn, toy wand|laser|none,
 // pickup <x> <height>, drop, focus on|off, carrier on|off, edit on|off,
-// furniture bed|post|tree, quit [<icon x>], music on|off, track (a new track
-// begins) and weather clear|cloudy|fog|rain|snow|storm <degrees> [<city>], and
-// the notification popups the cat climbs: popup <x> <y> <width> <height>
-// (points, y down from the top of the screen), popup remove (the newest) and
-// popup clear.
+// furniture bed|post|tree, quit [<icon x>] and weather
+// clear|cloudy|fog|rain|snow|storm <degrees> [<city>]; the notification popups
+// the cat climbs: popup <x> <y> <width> <height> (points, y down from the top
+// of the screen), popup remove (the newest) and popup clear; and the desktop's
+// services, which reach the cat through the same wiring as in the app:
+// music on|off [<track id>] (a player's report: playing or paused), track (the
+// player plays a new track), music leave (the playing player leaves), network
+// on|off, battery <percent> ac|battery, calendar <seconds ahead> [allday]
+// [<title>] (an event in the calendar; the watcher finds it on its poll),
+// suspend and resume (the machine goes to sleep and wakes).
 // --actions adds about N random user actions per virtual hour.
 // --birthday sets the cat's birthday (month-day).
 //
@@ -30,7 +35,8 @@
 // cuckoo chimes, the DJ runs, the focus rewards, the weather reactions and the
 // birthdays, then one counting the guests, the games of hide-and-seek and the
 // games in which the pointer found the cat.
-// --trace also prints the actions, the effects and the cat's position.
+// --trace also prints the actions, the effects, the speech bubbles and the
+// cat's position.
 //
 // After every tick the run checks that the needs stay within 0 to 100, that
 // nothing is NaN, and that the cat, the ball and the mouse stay within the
@@ -41,7 +47,9 @@
 // game (never both), that a guest stays near the Dock and that the hiding
 // cat's tail shows only while it hides, over a place on the walking range.
 // A broken rule is printed and the run exits with status 1.
+#include "app/activities/LifeServices.h"
 #include "app/shell/NotificationWatch.h"
+#include "platform/sim/ScriptedLifeServices.h"
 #include "platform/sim/ScriptedPopups.h"
 #include "tests/support/SimCatWorld.h"
 
@@ -218,8 +226,18 @@ std::optional<WeatherInfo::Kind> weatherKind(const QString& word) {
     return it->second;
 }
 
+// The desktop's services as scripted by the actions.
+struct SimServices {
+    ScriptedNetwork network;
+    ScriptedMusic music;
+    ScriptedBattery battery;
+    ScriptedCalendar calendar;
+    QString track = QStringLiteral("track-1");
+    int tracks = 1;
+};
+
 // Carries out one action; false for one it does not know.
-bool perform(CatBrain& cat, ScriptedPopups& popups, const Action& a) {
+bool perform(CatBrain& cat, ScriptedPopups& popups, SimServices& sv, LifeServices& life, const Action& a) {
     const auto arg = [&](int i, double fallback) {
         bool good = false;
         const double v = i < a.args.size() ? a.args[i].toDouble(&good) : fallback;
@@ -264,10 +282,34 @@ bool perform(CatBrain& cat, ScriptedPopups& popups, const Action& a) {
         if (!a.args.isEmpty())
             from = arg(0, cat.x);
         cat.dropQuitFish(from, 20);
-    } else if (a.name == QStringLiteral("music"))
-        cat.reactToMusic(on);
-    else if (a.name == QStringLiteral("track"))
-        cat.reactToNewTrack();
+    } else if (a.name == QStringLiteral("music")) {
+        if (a.args.value(0) == QStringLiteral("leave"))
+            sv.music.playerLeft();
+        else {
+            if (a.args.size() > 1)
+                sv.track = a.args[1];
+            sv.music.report(on ? QStringLiteral("Playing") : QStringLiteral("Paused"), sv.track);
+        }
+    } else if (a.name == QStringLiteral("track")) {
+        sv.track = QStringLiteral("track-%1").arg(++sv.tracks);
+        sv.music.report(QStringLiteral("Playing"), sv.track);
+    } else if (a.name == QStringLiteral("network"))
+        sv.network.report(on);
+    else if (a.name == QStringLiteral("battery")) {
+        const QString source = a.args.value(1);
+        if (a.args.isEmpty() || (source != QStringLiteral("ac") && source != QStringLiteral("battery")))
+            return false;
+        sv.battery.reading = BatteryReading{std::clamp(int(arg(0, 100)), 0, 100), source == QStringLiteral("ac")};
+        life.checkBattery();
+    } else if (a.name == QStringLiteral("calendar")) {
+        const bool allDay = a.args.value(1) == QStringLiteral("allday");
+        sv.calendar.all.push_back(CalendarEvent{QStringLiteral("event-%1").arg(sv.calendar.all.size() + 1),
+                                                a.args.mid(allDay ? 2 : 1).join(u' '),
+                                                cat.now() + std::max(0.0, arg(0, 60)), allDay});
+    } else if (a.name == QStringLiteral("suspend"))
+        cat.willSuspend();
+    else if (a.name == QStringLiteral("resume"))
+        cat.didResume();
     else if (a.name == QStringLiteral("weather")) {
         const auto kind = weatherKind(a.args.value(0));
         if (!kind)
@@ -457,6 +499,20 @@ int main(int argc, char** argv) {
     };
     NotificationWatch popupWatch(popups, cat, scheduler, clock,
                                  {screen, [&cat] { return std::optional<double>(cat.fullHeight); }});
+    // The desktop's services, wired to the cat as the app wires the real ones.
+    SimServices services;
+    profile.setCalendarOn(true);
+    LifeServices life({.brain = cat,
+                       .profile = profile,
+                       .usage = world.usage,
+                       .clock = clock,
+                       .scheduler = scheduler,
+                       .network = &services.network,
+                       .music = &services.music,
+                       .battery = &services.battery,
+                       .calendar = &services.calendar,
+                       .desktop = nullptr,
+                       .meow = {}});
     // The pointer sweeps along the Dock and up and down while a toy is out.
     cat.pointerProvider = [&]() -> std::optional<QPointF> {
         const double t = clock.now() - start;
@@ -505,6 +561,7 @@ int main(int argc, char** argv) {
     double seenStart = cat.stateStart;
     CatState seenState = cat.state;
     QString lastEffect;
+    std::optional<QString> lastBubble;
     // Chimes and DJ runs, counted as they start.
     int chimes = 0, djRuns = 0;
     bool chiming = false, djOn = false;
@@ -547,6 +604,11 @@ int main(int argc, char** argv) {
             lastEffect = e.id;
             std::printf("%10.3f effect %s x=%.1f\n", stamp(), qPrintable(e.emoji), e.x);
         }
+        if (o.trace && cat.bubble() != lastBubble) {
+            lastBubble = cat.bubble();
+            if (lastBubble)
+                std::printf("%10.3f bubble %s\n", stamp(), qPrintable(*lastBubble));
+        }
     });
 
     // Random user actions: exponential gaps, about N an hour.
@@ -572,7 +634,7 @@ int main(int argc, char** argv) {
             }
             if (o.trace)
                 std::printf("%10.3f action %s %s\n", stamp(), qPrintable(a.name), qPrintable(a.args.join(u' ')));
-            if (perform(cat, popups, a))
+            if (perform(cat, popups, services, life, a))
                 ++actions;
             else
                 ++unknown;
@@ -585,6 +647,7 @@ int main(int argc, char** argv) {
     printState();
     cat.startTimers();
     popupWatch.start();
+    life.startServices();
     // Created after the cat's tick with the same period: runs right after it.
     scheduler.repeat(1.0 / 30, [&] {
         const QString rule = brokenRule(cat);
