@@ -4,6 +4,7 @@
 #include "app/home/GuidePages.h"
 #include "app/home/HomeWidgets.h"
 #include "app/home/MakerLogo.h"
+#include "app/home/PageChangeFade.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelWidgets.h"
 #include "app/profile/Profile.h"
@@ -94,7 +95,8 @@ void GuideView::buildTour() {
     title_->setObjectName(QStringLiteral("guide.title"));
     v->addWidget(title_, 0, Qt::AlignHCenter);
     QFont bodyFont = homeSystemFont(14, QFont::Medium);
-    body_ = new SystemTextWidget(SystemTextBlock{QString(), bodyFont, PixelPalette::ink(), Qt::AlignHCenter}, inner,
+    // Two points of extra space between the body's lines.
+    body_ = new SystemTextWidget(SystemTextBlock{QString(), bodyFont, PixelPalette::ink(), Qt::AlignHCenter, 2}, inner,
                                  96);
     body_->setObjectName(QStringLiteral("guide.body"));
     v->addWidget(body_, 0, Qt::AlignHCenter);
@@ -207,6 +209,7 @@ void GuideView::showPage() {
 void GuideView::back() {
     if (page_ <= 0)
         return;
+    PageChangeFade::start(this, panel_, clock_);
     --page_;
     showPage();
 }
@@ -216,6 +219,7 @@ void GuideView::next() {
         actions_.onClose();
         return;
     }
+    PageChangeFade::start(this, panel_, clock_);
     ++page_;
     showPage();
 }

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -21,7 +22,39 @@ QFont homeSystemFont(qreal pixelSize, QFont::Weight weight, bool monospaced) {
 
 // ---- SystemTextBlock
 
+namespace {
+// Lays `text` out in lines of `width`, `gap` apart; answers the height.
+qreal layOutLines(QTextLayout& layout, const SystemTextBlock& b, qreal width) {
+    QTextOption option(b.align);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (int n = 0;; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (n > 0)
+            y += b.lineGap;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString layoutText(const QString& text) {
+    QString t = text;
+    return t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+} // namespace
+
 qreal SystemTextBlock::heightForWidth(qreal width) const {
+    if (lineGap != 0) {
+        QTextLayout layout(layoutText(text), font);
+        return std::ceil(layOutLines(layout, *this, std::max<qreal>(1, width)));
+    }
     const QFontMetricsF fm(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, width), 1e6),
                                      int(align) | Qt::TextWordWrap, text);
@@ -33,7 +66,12 @@ void SystemTextBlock::paint(QPainter& p, const QRectF& rect) const {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(font);
     p.setPen(color);
-    p.drawText(rect, int(align) | Qt::TextWordWrap | Qt::AlignTop, text);
+    if (lineGap != 0) {
+        QTextLayout layout(layoutText(text), font);
+        layOutLines(layout, *this, std::max<qreal>(1, rect.width()));
+        layout.draw(&p, rect.topLeft());
+    } else
+        p.drawText(rect, int(align) | Qt::TextWordWrap | Qt::AlignTop, text);
     p.restore();
 }
 

@@ -18,12 +18,14 @@ namespace zovaz {
 // The system font at a pixel size and weight (monospaced digits on request).
 QFont homeSystemFont(qreal pixelSize, QFont::Weight weight, bool monospaced = false);
 
-// Text in the system font, wrapped into lines at the width it is given.
+// Text in the system font, wrapped into lines at the width it is given, with
+// `lineGap` points of extra space between two lines.
 struct SystemTextBlock {
     QString text; // already translated
     QFont font;
     QColor color;
     Qt::Alignment align = Qt::AlignHCenter;
+    qreal lineGap = 0;
 
     qreal heightForWidth(qreal width) const;
     void paint(QPainter& p, const QRectF& rect) const;

@@ -6,6 +6,7 @@
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeWidgets.h"
 #include "app/home/MakerLogo.h"
+#include "app/home/PageChangeFade.h"
 #include "app/home/SettingsTab.h"
 #include "app/localisation/L10n.h"
 #include "app/model/StripLayout.h"
@@ -247,6 +248,7 @@ void WelcomeView::recheckDock() {
 }
 
 void WelcomeView::setStep(int step) {
+    PageChangeFade::start(this, card_, s_.clock);
     step_ = step;
     buildPage();
 }

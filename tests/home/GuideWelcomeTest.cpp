@@ -2,7 +2,9 @@
 
 #include "app/home/GuidePages.h"
 #include "app/home/GuideView.h"
+#include "app/home/HomeCards.h"
 #include "app/home/HomeWidgets.h"
+#include "app/home/PageChangeFade.h"
 #include "app/home/WelcomeView.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelWidgets.h"
@@ -10,6 +12,9 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTextLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -294,4 +299,105 @@ TEST(Guide, ALanguageChangeRelabelsTheSettingsTheGuideAndTheWelcome) {
     }
     EXPECT_EQ(w.accessible(QStringLiteral("welcome.greeting")), welcomeGreeting(QStringLiteral("ZOVAZ")));
     EXPECT_TRUE(w.accessible(QStringLiteral("welcome.greeting")).startsWith(QStringLiteral("Me Zovaz.")));
+}
+
+namespace {
+// The page-change fades over `host` that are still there.
+QList<PageChangeFade*> fades(QWidget* host) {
+    QList<PageChangeFade*> out;
+    for (PageChangeFade* f : host->findChildren<PageChangeFade*>(QString(), Qt::FindDirectChildrenOnly))
+        if (f->isVisible())
+            out << f;
+    return out;
+}
+} // namespace
+
+TEST(PageChange, TheOldPageFadesOutEasingInAndOut) {
+    struct Case {
+        double at, opacity;
+    } cases[] = {{0, 1}, {0.35 * 0.25, 0.871}, {0.175, 0.5}, {0.35 * 0.75, 0.129}, {0.35, 0}, {1, 0}, {-1, 1}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(pageChangeOldOpacity(c.at), c.opacity, 0.002) << c.at;
+    for (double t = 0; t < 0.35; t += 0.01)
+        EXPECT_GE(pageChangeOldOpacity(t), pageChangeOldOpacity(t + 0.01)) << t;
+}
+
+// The tour's pages and the welcome's steps cross-fade on the window's clock:
+// the old page's picture lies over the new one, fades, and goes.
+TEST(PageChange, TourPagesAndWelcomeStepsCrossFade) {
+    Window w;
+    w.click(QStringLiteral("help"));
+    w.click(QStringLiteral("guide.startTour"));
+    ASSERT_TRUE(w.guide());
+    EXPECT_TRUE(fades(w.guide()).isEmpty());
+    w.guide()->next();
+    auto list = fades(w.guide());
+    ASSERT_EQ(list.size(), 1);
+    QPointer<PageChangeFade> fade = list.front();
+    EXPECT_EQ(fade->geometry(), w.guide()->panelRect());
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1);
+    w.clock.advance(0.175);
+    EXPECT_NEAR(fade->opacity(), 0.5, 0.002);
+    // A second change before the first is over replaces it.
+    w.guide()->back();
+    EXPECT_EQ(fades(w.guide()).size(), 1);
+    fade = fades(w.guide()).front();
+    w.clock.advance(0.35);
+    fade->step();
+    EXPECT_TRUE(fade.isNull() || fade->isHidden());
+    EXPECT_TRUE(fades(w.guide()).isEmpty());
+
+    Window fresh(false);
+    ASSERT_TRUE(fresh.welcome());
+    fresh.click(QStringLiteral("welcome.meet"));
+    ASSERT_EQ(fresh.welcome()->step(), 1);
+    ASSERT_EQ(fades(fresh.welcome()).size(), 1);
+    EXPECT_DOUBLE_EQ(fades(fresh.welcome()).front()->opacity(), 1);
+    fresh.clock.advance(0.1);
+    EXPECT_NEAR(fades(fresh.welcome()).front()->opacity(), pageChangeOldOpacity(0.1), 1e-5);
+}
+
+// The tour's body keeps two points between its lines.
+TEST(Guide, TheTourBodyHasTwoPointsBetweenLines) {
+    const QFont font = homeSystemFont(14, QFont::Medium);
+    const QString longText = guidePages()[4].body;
+    for (const QString& text : {QStringLiteral("Kısa."), longText}) {
+        const SystemTextBlock plain{text, font, Qt::black, Qt::AlignHCenter};
+        SystemTextBlock spaced = plain;
+        spaced.lineGap = 2;
+        QTextLayout layout(text, font);
+        layout.setTextOption(QTextOption(Qt::AlignHCenter));
+        layout.beginLayout();
+        int lines = 0;
+        while (layout.createLine().isValid()) {
+            layout.lineAt(lines).setLineWidth(300);
+            ++lines;
+        }
+        layout.endLayout();
+        EXPECT_EQ(spaced.heightForWidth(300) - plain.heightForWidth(300), 2 * (lines - 1)) << text.toStdString();
+    }
+    // Drawn: the second line's ink starts two points lower than without the gap.
+    auto firstInkRows = [&](qreal gap) {
+        SystemTextBlock b{longText, font, Qt::black, Qt::AlignLeft, gap};
+        QImage image(300, int(b.heightForWidth(300)) + 4, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        b.paint(p, QRectF(0, 0, 300, image.height()));
+        p.end();
+        QList<int> starts; // the first row of each band of ink
+        bool inInk = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && !inInk)
+                starts << y;
+            inInk = ink;
+        }
+        return starts;
+    };
+    const QList<int> plain = firstInkRows(0), spaced = firstInkRows(2);
+    ASSERT_GE(plain.size(), 2);
+    ASSERT_EQ(plain.size(), spaced.size());
+    EXPECT_EQ((spaced[1] - spaced[0]) - (plain[1] - plain[0]), 2);
 }
