@@ -13,7 +13,7 @@
 namespace zovaz {
 
 namespace {
-constexpr double liftScale = 1.05; // a held item grows about its bottom centre...
+constexpr double liftScale = 1.05; // a lifted item grows about its bottom centre...
 constexpr double liftUp = 7;       // ...and rises this many room units
 } // namespace
 
@@ -57,13 +57,16 @@ QRectF RoomCanvas::itemRect(const PlacedDecor& item) const {
     const Decor* d = findDecor(item.decor);
     if (!d)
         return {};
-    const ItemPlacement p = roomPlacement(item, *d, placed, metrics);
-    QRectF r(p.origin * k, d->rect.size() * k);
-    if (held == item.id) {
+    const auto pose = poses.constFind(item.id);
+    const QPointF origin = pose != poses.cend() ? pose->origin : roomPlacement(item, *d, placed, metrics).origin;
+    const double lift = pose != poses.cend() ? pose->lift : held == item.id ? 1 : 0;
+    QRectF r(origin * k, d->rect.size() * k);
+    if (lift != 0) {
+        const double grow = 1 + (liftScale - 1) * lift;
         const QPointF bottom(r.center().x(), r.bottom());
-        r = QRectF(bottom.x() - r.width() * liftScale / 2, bottom.y() - r.height() * liftScale,
-                   r.width() * liftScale, r.height() * liftScale);
-        r.translate(0, -liftUp * k);
+        r = QRectF(bottom.x() - r.width() * grow / 2, bottom.y() - r.height() * grow, r.width() * grow,
+                   r.height() * grow);
+        r.translate(0, -liftUp * k * lift);
     }
     return r;
 }

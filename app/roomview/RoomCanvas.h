@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/room/RoomSnapping.h"
+#include "app/roomview/RoomMotion.h"
 
 #include <QList>
 #include <QPointF>
@@ -52,9 +53,12 @@ struct RoomCanvas {
     std::optional<RoomGhostInfo> ghost;
     double catStart = 0;
     DecorMetricsFn metrics = spriteMetrics();
+    // Where items are drawn while they spring to their spot or lift; an item
+    // without one stands at its spot, lifted while held.
+    QHash<QString, RoomItemPose> poses;
 
     QSizeF size() const { return {512 * k, 512 * k}; }
-    // Where an item's picture lies in canvas points (lifted while held).
+    // Where an item's picture lies in canvas points (grown and raised as far as it is lifted).
     QRectF itemRect(const PlacedDecor& item) const;
     // The id of the topmost item under a canvas point, if any.
     std::optional<QString> itemAt(QPointF point) const;

@@ -70,12 +70,26 @@ private:
 
 // ---- RoomCanvasWidget
 
+namespace {
+constexpr int catFrameMs = 1000 / 6;     // the cat's frames
+constexpr int springFrameMs = 1000 / 60; // an item on its spring
+} // namespace
+
 RoomCanvasWidget::RoomCanvasWidget(RoomWindowView& view, const Clock& clock)
     : QWidget(&view), view_(view), clock_(clock) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    timer->start(1000 / 6); // the cat's frames
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        update();
+        if (timer_->interval() != catFrameMs && !view_.animating())
+            timer_->setInterval(catFrameMs);
+    });
+    timer_->start(catFrameMs);
+}
+
+void RoomCanvasWidget::animate() {
+    if (timer_->interval() != springFrameMs)
+        timer_->start(springFrameMs);
 }
 
 QSize RoomCanvasWidget::sizeHint() const {
@@ -224,8 +238,11 @@ RoomCanvas RoomWindowView::canvas() const {
     c.ghost = ghost_;
     c.catStart = catStart_;
     c.metrics = metrics_;
+    c.poses = motion_.poses(clock_.now());
     return c;
 }
+
+bool RoomWindowView::animating() const { return motion_.moving(clock_.now()); }
 
 void RoomWindowView::relayout() {
     const double k = roomScale(QSizeF(size()), editing_);
@@ -252,6 +269,10 @@ void RoomWindowView::rebuild() {
     if (editing_)
         rebuildInventory();
     relayout();
+    // A moved or lifted item springs from where it is drawn.
+    motion_.sync(profile_.placed(), held_, metrics_, clock_.now());
+    if (animating())
+        canvas_->animate();
     canvas_->update();
     update();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -38,6 +39,8 @@ public:
 
     // The room as drawn now.
     RoomCanvas canvas() const;
+    // Whether an item still springs to its spot or its lift.
+    bool animating() const;
 
     // The edits.
     void toggleEditing();
@@ -78,6 +81,7 @@ private:
     int invTab_ = 0;
     double k_ = 1;
     double catStart_ = 0;
+    RoomMotion motion_;
 
     PixelTextWidget* title_ = nullptr;
     QLabel* bones_ = nullptr;
@@ -99,6 +103,8 @@ class RoomCanvasWidget : public QWidget {
 public:
     RoomCanvasWidget(RoomWindowView& view, const Clock& clock);
     QSize sizeHint() const override;
+    // Repaints at the screen's pace while an item springs, at the cat's otherwise.
+    void animate();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -110,6 +116,7 @@ private:
     RoomWindowView& view_;
     const Clock& clock_;
     std::optional<QString> dragging_;
+    QTimer* timer_ = nullptr;
 };
 
 } // namespace zovaz

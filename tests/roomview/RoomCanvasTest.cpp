@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace zovaz;
@@ -124,4 +126,89 @@ TEST(RoomCanvas, AFurnishedRoomInEveryColour) {
     EXPECT_LT(c.itemRect(room[4]).top(), resting.itemRect(room[4]).top());
     const QColor ghost = dragging.pixelColor(gridPoint(0.5, 0.5).toPoint());
     EXPECT_GT(ghost.red(), ghost.green() + 40);
+}
+
+// The springs at chosen instants: a lift (response 0.3, damping 0.5) and a
+// move (response 0.2, damping 0.8) start at rest where they were, overshoot
+// once by e^(-ζπ/√(1-ζ²)) at t = response / (2√(1-ζ²)), and settle.
+TEST(RoomMotion, SpringsStartAtRestOvershootOnceAndSettle) {
+    struct Case {
+        SpringParams params;
+        double peakAt, peak;
+    } cases[] = {{roomLiftSpring, 0.3 / (2 * std::sqrt(0.75)), 1 + std::exp(-0.5 * M_PI / std::sqrt(0.75))},
+                 {roomMoveSpring, 0.2 / (2 * 0.6), 1 + std::exp(-0.8 * M_PI / 0.6)}};
+    for (const Case& c : cases) {
+        const double t0 = 1'800'000'000.0;
+        SpringValue v(c.params, 0);
+        v.retarget(1, t0);
+        EXPECT_DOUBLE_EQ(v.value(t0), 0);
+        EXPECT_NEAR(v.velocity(t0), 0, 1e-9);
+        EXPECT_FALSE(v.settled(t0));
+        EXPECT_NEAR(v.value(t0 + c.peakAt), c.peak, 1e-4);
+        EXPECT_NEAR(v.velocity(t0 + c.peakAt), 0, 1e-3);
+        EXPECT_GT(v.value(t0 + c.peakAt * 0.5), 0.2);
+        EXPECT_LT(v.value(t0 + c.peakAt * 0.5), 1);
+        EXPECT_NEAR(v.value(t0 + 2), 1, 1e-3);
+        EXPECT_TRUE(v.settled(t0 + 2));
+        // A new target midway starts from where the value is, at its speed.
+        const double mid = t0 + c.peakAt * 0.5;
+        SpringValue w = v;
+        w.retarget(-1, mid);
+        EXPECT_NEAR(w.value(mid), v.value(mid), 1e-12);
+        EXPECT_NEAR(w.velocity(mid), v.velocity(mid), 1e-9);
+        EXPECT_NEAR(w.value(mid + 2), -1, 1e-3);
+    }
+}
+
+// A lifted item grows and rises on its spring; a moved item slides to its
+// new spot; an item seen for the first time stands where it is.
+TEST(RoomMotion, TheCanvasDrawsItemsWhereTheirSpringsAre) {
+    const double t0 = 1'800'000'000.0;
+    QList<PlacedDecor> room = furnished();
+    RoomMotion motion;
+    motion.sync(room, std::nullopt, spriteMetrics(), t0);
+    EXPECT_FALSE(motion.moving(t0));
+    RoomCanvas resting;
+    resting.placed = room;
+    RoomCanvas lifted = resting;
+    lifted.held = QStringLiteral("yarn");
+    const PlacedDecor yarn = room[4];
+    const auto drawnAt = [&](double t) {
+        RoomCanvas c = lifted;
+        c.poses = motion.poses(t);
+        return c.itemRect(yarn);
+    };
+    motion.sync(room, lifted.held, spriteMetrics(), t0);
+    EXPECT_TRUE(motion.moving(t0));
+    EXPECT_EQ(drawnAt(t0), resting.itemRect(yarn)); // the lift begins where the item rests
+    const double peak = 0.3 / (2 * std::sqrt(0.75));
+    EXPECT_LT(drawnAt(t0 + peak).top(), lifted.itemRect(yarn).top()); // bounces beyond its lift
+    EXPECT_GT(drawnAt(t0 + peak).width(), lifted.itemRect(yarn).width());
+    const QRectF settled = drawnAt(t0 + 3);
+    EXPECT_NEAR(settled.top(), lifted.itemRect(yarn).top(), 0.01);
+    EXPECT_NEAR(settled.width(), lifted.itemRect(yarn).width(), 0.01);
+    EXPECT_FALSE(motion.moving(t0 + 3));
+
+    // Moved two cells: it leaves from its old spot and arrives at the new one.
+    const double t1 = t0 + 3;
+    const QRectF from = lifted.itemRect(yarn);
+    room[4].gx = 10;
+    lifted.placed = room;
+    const QRectF to = lifted.itemRect(room[4]);
+    ASSERT_NE(from.topLeft(), to.topLeft());
+    motion.sync(room, lifted.held, spriteMetrics(), t1);
+    EXPECT_NEAR(drawnAt(t1).left(), from.left(), 1e-6);
+    const double halfway = drawnAt(t1 + 0.05).left();
+    EXPECT_TRUE((halfway - from.left()) * (to.left() - halfway) > 0) << halfway; // between the two
+    EXPECT_NEAR(drawnAt(t1 + 2).left(), to.left(), 0.01);
+
+    // Removed items are forgotten; a new item does not fly in.
+    PlacedDecor extra = at("extra", "mouse", 2, 12);
+    room.removeAt(4);
+    room << extra;
+    motion.sync(room, std::nullopt, spriteMetrics(), t1 + 2);
+    EXPECT_FALSE(motion.pose(QStringLiteral("yarn"), t1 + 2));
+    RoomCanvas plain;
+    plain.placed = room;
+    EXPECT_EQ(motion.pose(QStringLiteral("extra"), t1 + 2)->origin * 1.0, plain.itemRect(extra).topLeft());
 }

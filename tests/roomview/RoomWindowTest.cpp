@@ -110,6 +110,8 @@ TEST(RoomWindow, DraggingAnItemSnapsItStoresItAndARestartShowsItThere) {
     const QList<PlacedDecor> stored = r->profile->placed();
     v->toggleEditing();
     QApplication::processEvents();
+    r->clock.advance(2); // the items have sprung to their spots
+    EXPECT_FALSE(v->animating());
     const QRectF shown = v->canvas().itemRect(stored[0]);
     r.reset();
     RoomOnScreen again(store);
