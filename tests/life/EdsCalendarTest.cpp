@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -82,18 +83,24 @@ public:
         QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                              QStringLiteral("org.freedesktop.DBus"),
                                                              QStringLiteral("UpdateActivationEnvironment"));
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         update << QVariant::fromValue(activation);
-        QDBusConnection::sessionBus().call(update);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(update);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            return false;
         const QString libexec = QStringLiteral("/usr/libexec/");
-        run(libexec + QStringLiteral("evolution-source-registry"), {});
-        run(libexec + QStringLiteral("evolution-calendar-factory"), {QStringLiteral("-r"), QStringLiteral("-b"), QStringLiteral("0")});
         auto bus = QDBusConnection::sessionBus().interface();
-        return spinUntil([&] {
+        const auto owned = [bus](auto isName) {
             const QStringList names = bus->registeredServiceNames().value();
-            return std::any_of(names.begin(), names.end(), &EdsCalendar::isRegistryName) &&
-                   std::any_of(names.begin(), names.end(), [](const QString& n) {
-                       return n.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Calendar"));
-                   });
+            return std::any_of(names.begin(), names.end(), isName);
+        };
+        // The registry first: the factory asks for it as it starts.
+        run(libexec + QStringLiteral("evolution-source-registry"), {});
+        if (!spinUntil([&] { return owned(&EdsCalendar::isRegistryName); }))
+            return false;
+        run(libexec + QStringLiteral("evolution-calendar-factory"), {QStringLiteral("-r"), QStringLiteral("-b"), QStringLiteral("0")});
+        return spinUntil([&] {
+            return owned([](const QString& n) { return n.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Calendar")); });
         });
     }
     void run(const QString& program, const QStringList& args) {
