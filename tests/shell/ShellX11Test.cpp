@@ -1,5 +1,6 @@
 #include "tests/shell/PlaceholderCatContent.h"
 #include "app/shell/ShellApp.h"
+#include "app/shell/TrayMenu.h"
 #include "tests/shell/StandInCat.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
@@ -9,6 +10,7 @@
 #include "platform/linux/X11ShmRing.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
@@ -27,8 +29,9 @@ using namespace zovaz;
 
 namespace {
 
-// Runs the event loop until `done` holds or the time runs out.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+// Runs the event loop until `done` holds or the time runs out (generous: a
+// loaded machine with a window manager and a compositor can be slow).
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -40,21 +43,12 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     return true;
 }
 
-void settle(int ms) {
-    waitFor([] { return false; }, ms);
-}
-
 bool run(const QString& program, const QStringList& args) {
     return QProcess::execute(program, args) == 0;
 }
 
-// xdotool moves the real pointer and clicks through the X server's test extension.
-void clickAt(int x, int y) {
-    ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x), QString::number(y)}));
-    settle(250); // several interactivity checks see the pointer where it is now
-    ASSERT_TRUE(run("xdotool", {"click", "1"}));
-    settle(250);
-}
+// xdotool clicks through the X server's test extension where the pointer is.
+void click(int button = 1) { ASSERT_TRUE(run("xdotool", {"click", QString::number(button)})); }
 
 xcb_connection_t* conn() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
@@ -89,6 +83,13 @@ int boundingRects(QWidget* w) {
     return n;
 }
 
+bool viewable(xcb_window_t w) {
+    auto* a = xcb_get_window_attributes_reply(conn(), xcb_get_window_attributes(conn(), w), nullptr);
+    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return v;
+}
+
 // The shell on the test's X server with a cat that stands still at x = 300.
 struct Overlay {
     QtScheduler scheduler;
@@ -105,8 +106,30 @@ struct Overlay {
         QObject::connect(&cat, &StandInCat::changed, content.get(), &PlaceholderCatContent::refresh);
         shell->setCatContent(content.get());
         shell->start();
-        waitFor([this] { return shell->catPanel() && shell->catPanel()->isVisible(); });
-        settle(300);
+        EXPECT_TRUE(waitFor([this] {
+            return shell->catPanel() && shell->iconPanel() && viewable(xcb_window_t(shell->catPanel()->winId())) &&
+                   viewable(xcb_window_t(shell->iconPanel()->winId())) && shell->catPanel()->paintedPixels() > 0;
+        })) << "the panels did not come up";
+    }
+    // The panels stand above every other window on the screen (ours may
+    // stand above them: menus).
+    bool panelsOnTop() const {
+        xcb_connection_t* c = conn();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t* kids = xcb_query_tree_children(tree);
+        const int n = xcb_query_tree_children_length(tree);
+        bool above = false, ok = true;
+        for (int i = 0; i < n && ok; ++i) {
+            if (kids[i] == shell->catPanel()->winId())
+                above = true;
+            else if (above && !QWidget::find(WId(kids[i])) && viewable(kids[i]))
+                ok = false;
+        }
+        free(tree);
+        return above && ok;
     }
 };
 
@@ -115,7 +138,14 @@ struct Overlay {
 void pointTo(Overlay& o, int x, int y) {
     ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x), QString::number(y)}));
     const QPointF want(x + 0.5, 800 - y - 0.5);
-    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().mouseLocation() == want; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().mouseLocation() == want; }));
+}
+
+// Points at (x, y) and waits until the cat panel takes the mouse there or lets it through.
+void pointTo(Overlay& o, int x, int y, bool panelTakesMouse) {
+    pointTo(o, x, y);
+    ASSERT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents() != panelTakesMouse; }))
+        << "the panel " << (panelTakesMouse ? "does not take" : "takes") << " the mouse at " << x << ", " << y;
 }
 
 // A child process, ended with the test.
@@ -245,39 +275,65 @@ TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
 TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     Overlay o;
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
-    Child target(clickTarget(), {"100", "500", "1000", "280", "60"});
+    Child target(clickTarget(), {"100", "500", "1000", "300", "60"}); // down to the bottom edge
     ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }, 15000)) << target.output().toStdString();
-    settle(300); // the new window came up above the panels; they go back above it by themselves
+    // The new window came up above the panels; they go back above it by themselves.
+    ASSERT_TRUE(waitFor([&] { return o.panelsOnTop(); })) << "the panels stay beneath the new window";
 
     // A transparent part of the cat panel: the window beneath gets the click, the cat nothing.
-    clickAt(900, 700);
+    pointTo(o, 900, 700, false);
+    click();
     EXPECT_TRUE(waitFor([&] { return target.output().contains("press 1 900 700"); })) << target.output().toStdString();
     EXPECT_EQ(o.cat.pets(), 0);
 
     // Beside the cat, inside its click rectangle but not over its body: the panel lets the
     // click through and the global click pets the cat.
     const int bottom = 800;
-    pointTo(o, 300 + 48, bottom - 20);
-    clickAt(300 + 48, bottom - 20);
-    EXPECT_EQ(o.cat.pets(), 1);
+    pointTo(o, 300 + 48, bottom - 20, false);
+    click();
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; })) << o.cat.pets();
     EXPECT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
 
     // On the cat: the panel takes the mouse while the pointer is over it, and the tap
-    // pets once (the global click does not count it again).
-    pointTo(o, 300, bottom - 20);
-    clickAt(300, bottom - 20);
+    // pets once (the global click does not count it again: checked below, once a
+    // later click has arrived).
+    pointTo(o, 300, bottom - 20, true);
+    click();
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 2; })) << o.cat.pets();
     EXPECT_FALSE(o.shell->catPanel()->ignoresMouseEvents());
-    EXPECT_EQ(o.cat.pets(), 2);
-    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
 
     // Moving away gives the mouse back.
     ASSERT_TRUE(run("xdotool", {"mousemove", "900", "700"}));
     EXPECT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents(); }));
 
-    // Out of the rectangle: nothing.
-    pointTo(o, 300 + 60, bottom - 20);
-    clickAt(300 + 60, bottom - 20);
+    // Out of the rectangle: the window beneath gets it, the cat nothing.
+    pointTo(o, 300 + 60, bottom - 20, false);
+    click();
+    EXPECT_TRUE(waitFor([&] { return target.output().contains(QString("press 1 360 %1").arg(bottom - 20)); }))
+        << target.output().toStdString();
     EXPECT_EQ(o.cat.pets(), 2);
+    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
+}
+
+TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
+    Overlay o;
+    int chosen = 0;
+    TrayMenu tray([] { return MenuState{}; }, [&](MenuAction, bool) { ++chosen; });
+    tray.openOnRightClick(o.shell->catPanel());
+
+    pointTo(o, 300, 780, true);
+    click(3);
+    ASSERT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+    const QRect menu = tray.menu()->geometry();
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(menu)) << "on the screen";
+    EXPECT_TRUE(menu.left() == 300 || menu.right() == 300 || menu.top() == 780 || menu.bottom() == 780)
+        << "where it was clicked: " << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
+    EXPECT_EQ(o.cat.pets(), 0) << "a right click does not pet";
+
+    // Escape closes it; the panels go back to work.
+    ASSERT_TRUE(run("xdotool", {"key", "Escape"}));
+    EXPECT_TRUE(waitFor([&] { return !tray.menu()->isVisible(); }));
+    EXPECT_EQ(chosen, 0);
 }
 
 // What the screen shows, read back from the X server: the panel's picture lives
@@ -359,7 +415,7 @@ TEST(ShellX11Repaint, PixelsThePanelAlreadyShowsAreNotSentAgain) {
     X11OverlayPanel* cat = o.shell->catPanel();
     SquareContent square;
     o.shell->setCatContent(&square);
-    settle(100);
+    cat->flushNow();
     square.ask(); // this place painted once: it is what the panel shows
     struct Case {
         const char* what;
@@ -392,7 +448,7 @@ TEST(ShellX11Repaint, TheShmRingKeepsNoSlotForAWholePanel) {
 TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
     Overlay o;
     X11OverlayPanel* cat = o.shell->catPanel();
-    settle(200);
+    cat->flushNow();
     const quint64 before = cat->paintedPixels();
     o.cat.setSpeed(60);
     ASSERT_TRUE(waitFor([&] { return o.cat.pose().x >= 360; })); // about a second at 60 points a second
