@@ -1,7 +1,10 @@
 #include "tests/shell/PlaceholderCatContent.h"
+#include "app/shell/DockPlatform.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/TrayMenu.h"
 #include "tests/shell/StandInCat.h"
+#include "tests/shell/PlankSession.h"
+#include "platform/linux/X11RunningApps.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
@@ -26,6 +29,7 @@
 #include <functional>
 
 using namespace zovaz;
+using zovaz::test::PlankSession;
 
 namespace {
 
@@ -218,6 +222,15 @@ protected:
             windowManager = std::make_unique<Child>(d.windowManager.front(), d.windowManager.mid(1));
             ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 10000))
                 << "the window manager did not come up";
+            // It names itself before it manages windows, and a window mapped
+            // while it starts up may never come up (openbox): it is ready once
+            // a window of another program comes up.
+            bool manages = false;
+            for (int attempt = 0; attempt < 15 && !manages; ++attempt) {
+                Child probe(clickTarget(), {"0", "0", "10", "10", "20"});
+                manages = waitFor([&] { return probe.output().contains("ready"); }, 1000);
+            }
+            ASSERT_TRUE(manages) << "the window manager does not map new windows";
         }
         if (!d.compositor.isEmpty())
             compositor = std::make_unique<Child>(d.compositor.front(), d.compositor.mid(1));
@@ -380,6 +393,78 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
                       DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}},
                       DesktopSetup{"Xfwm4", {"xfwm4", "--compositor=off"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A real Plank beneath the panels: its launcher takes a click through them
+// under a framing window manager with a compositor, while a click on the cat
+// still pets it.
+class ShellX11Plank : public ShellX11 {};
+
+TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
+    if (PlankSession::plankProgram().isEmpty())
+        GTEST_SKIP() << "plank is not installed";
+    if (!PlankSession::privateSession())
+        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    // The session points the process's folders at its own; they come back after.
+    struct Folders {
+        QByteArray config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME"), cache = qgetenv("XDG_CACHE_HOME");
+        ~Folders() {
+            for (auto [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, {"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})
+                value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        }
+    } folders;
+    PlankSession plank;
+    ASSERT_TRUE(plank.prepare());
+    const QString launched = plank.home.filePath(QStringLiteral("launched"));
+    plank.addApp(QStringLiteral("zovaz-touch"), QStringLiteral("Touch"), QStringLiteral("touch ") + launched);
+    plank.addLauncher(QStringLiteral("trash"), QStringLiteral("docklet://trash"));
+    PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
+                             QStringLiteral("['zovaz-touch.dockitem', 'trash.dockitem']")});
+    struct Stop {
+        PlankSession& p;
+        ~Stop() { p.stop(); }
+    } stop{plank};
+    ASSERT_TRUE(plank.start(1)) << "Plank did not come up with its launcher";
+
+    // Where Plank shows its launcher, once its window has slid in and stands still.
+    DockPlatform platform = DockPlatform::create();
+    std::optional<QRect> before;
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = platform.x11->dockWindowFrame();
+        const bool still = now && before && *now == *before && now->bottom() == 799;
+        before = now;
+        QThread::msleep(150); // the next look at a window that may still be moving
+        return still;
+    }, 20000)) << "Plank's window did not settle on the bottom edge";
+    QRectF icon;
+    ASSERT_TRUE(waitFor([&] {
+        for (const DockItem& it : platform.dock->readItems())
+            if (it.title == QLatin1String("Touch"))
+                icon = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height);
+        return !icon.isEmpty();
+    })) << "the launcher was not read";
+
+    Overlay o; // the cat at x = 300 beside the Dock, its panels over the bottom of the screen
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
+    ASSERT_TRUE(o.shell->iconPanel()->geometry().contains(icon.center().toPoint())) << "the icon panel covers the launcher";
+    ASSERT_TRUE(waitFor([&] { return o.panelsOnTop(); }));
+
+    const QPoint at = icon.center().toPoint();
+    pointTo(o, at.x(), at.y(), false);
+    click();
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(launched); }, 20000)) << "Plank did not start its application";
+    EXPECT_EQ(o.cat.pets(), 0);
+
+    pointTo(o, 300, 780, true);
+    click();
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; })) << "the cat was not petted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ShellX11Plank,
+    ::testing::Values(DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
+                      DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
+                      DesktopSetup{"Bare", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
