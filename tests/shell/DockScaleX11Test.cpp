@@ -4,6 +4,7 @@
 #include "PlankSession.h"
 #include "tests/support/SimCatWorld.h"
 
+#include "app/art/CatOverlayContent.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/DockPlatform.h"
 #include "app/shell/DockScanner.h"
@@ -20,7 +21,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,13 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     SimCatWorld<> world(7);
     auto brain = world.make();
     CatBrainShellCat cat(*brain);
+    // The cat alone, sitting still: worn things keep a pixel grid of their own.
+    world.extras.setSeasonOn(false);
+    world.extras.setAccessory(QString());
+    brain->setState(CatState::sitting, 0);
     ShellApp shell(cat, world.scheduler, world.defaults);
+    CatOverlayContent catView(*brain, world.profile, world.clock);
+    shell.setCatContent(&catView);
     shell.start();
     DockPlatform platform = DockPlatform::create();
     DockScanner scanner(*platform.dock, *brain, world.scheduler, dockHostFor(shell.controller(), shell.desktop()));
@@ -118,6 +127,66 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     EXPECT_GE(device.x() + brain->minX * s * dpr, left) << "from " << brain->minX << " at scale " << s;
     EXPECT_LE(device.x() + brain->maxX * s * dpr, right) << "to " << brain->maxX << " at scale " << s;
     EXPECT_LT(brain->minX, brain->maxX);
+    // On the screen: every art pixel of the cat is the same whole number of the
+    // server's pixels wide (the nearest to what the scale asks).
+    brain->introPending = false; // no entry jump: it stands where it is
+    brain->x = (brain->minX + brain->maxX) / 2;
+    catView.refresh();
+    panel->flushNow();
+    catView.refresh(); // the first paint learnt the density: the cat's size as drawn
+    panel->flushNow();
+    const QRectF ground = catView.view().catOutline(world.clock.now()).value_or(QPolygonF()).boundingRect();
+    const QRectF local = catView.view().panelRect(ground, QSizeF(panel->size()));
+    // Within the panel: below it Plank draws its own.
+    const QRect box = QRectF(device.topLeft() + local.topLeft() * dpr, local.size() * dpr).toAlignedRect().intersected(device);
+    ASSERT_FALSE(box.isEmpty());
+    // The cat's pixels: what the screen shows with the panels and not without them.
+    auto grab = [&] {
+        xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        std::vector<uint32_t> out;
+        if (auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(box.x()), int16_t(box.y()),
+                                                            uint16_t(box.width()), uint16_t(box.height()), ~0u), nullptr)) {
+            const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+            for (int i = 0; i < box.width() * box.height(); ++i)
+                out.push_back(px[i] & 0xffffff);
+            free(r);
+        }
+        return out;
+    };
+    std::vector<uint32_t> with, without;
+    ASSERT_TRUE(PlankSession::waitFor([&] {
+        with = grab();
+        return int(with.size()) == box.width() * box.height() &&
+               std::count(with.begin(), with.end(), with.front()) < int(with.size()) * 9 / 10;
+    }, 5000)) << "no cat on the screen";
+    shell.controller().toggleCatVisible();
+    ASSERT_TRUE(PlankSession::waitFor([&] {
+        without = grab();
+        return without.size() == with.size() && without != with;
+    }, 5000));
+    shell.controller().toggleCatVisible();
+    // Runs of one colour of the cat along its rows: each art pixel a whole run.
+    std::set<int> runs;
+    for (int y = 0; y < box.height(); ++y) {
+        const uint32_t* row = with.data() + y * box.width();
+        const uint32_t* behind = without.data() + y * box.width();
+        int start = -1;
+        for (int x = 0; x <= box.width(); ++x) {
+            const bool cat = x < box.width() && row[x] != behind[x];
+            if (start >= 0 && cat && row[x] == row[start])
+                continue;
+            if (start >= 0)
+                runs.insert(x - start);
+            start = cat ? x : -1;
+        }
+    }
+    ASSERT_GT(runs.size(), 2u) << "no cat on the screen";
+    const int pixel = int(std::max(1.0, std::round(catView.view().drawnCatSize() / 64 * s * dpr)));
+    EXPECT_EQ(*runs.begin(), pixel);
+    for (int n : runs)
+        EXPECT_EQ(n % pixel, 0) << "a run of " << n << " pixels";
+
     // The cat's size follows the icons' size in points, whatever the density.
     EXPECT_NEAR(s, DockScanner::scaleForIconWidth((icons.front().maxX - icons.front().minX) / dpr).value_or(0), 0.05);
 }
