@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 namespace zovaz {
@@ -38,6 +39,14 @@ void CatOverlayContent::refresh() {
 }
 
 void CatOverlayContent::paint(QPainter& painter, const QRegion& dirty) {
+    // The cat's art pixels are drawn whole on the panel's device pixels. A new
+    // density changes the cat's drawn size: the next measure repaints its old
+    // and new places (this paint shows the picture measured before).
+    if (const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        view_.deviceScale() != dpr) {
+        view_.setDeviceScale(dpr);
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    }
     // The picture the last refresh measured: drawn as it stands a moment later,
     // a layer could stand outside the region its change was measured by.
     view_.paintMeasured(painter, QSizeF(panelSize()), dirty, clock_.now());

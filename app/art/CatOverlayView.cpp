@@ -44,6 +44,16 @@ double CatOverlayView::scale() const { return std::max(0.1, double(brain_.scale)
 
 QSizeF CatOverlayView::sceneSize() const { return motion::sceneSize(brain_.screenWidth, brain_.windowHeight, brain_.scale); }
 
+double CatOverlayView::drawnCatSize() const {
+    if (!deviceScale_ || !(*deviceScale_ > 0))
+        return catSize_;
+    // An art pixel is catSize / 64 points, scale() times that on the panel.
+    const double pixel = catSize_ / 64 * scale() * *deviceScale_;
+    if (!(pixel > 0))
+        return catSize_;
+    return catSize_ * std::max(1.0, std::round(pixel)) / pixel;
+}
+
 QTransform CatOverlayView::groundToPanel(const QSizeF& panel) const {
     const double s = scale();
     QTransform t;
@@ -103,7 +113,7 @@ std::optional<QPolygonF> CatOverlayView::catOutline(double now) {
         return std::nullopt;
     const int state = int(brain_.state());
     const double start = shownState_ == state ? spriteStart_ : now;
-    const CatPicture c = catPicture(brain_, catSize_, start);
+    const CatPicture c = catPicture(brain_, drawnCatSize(), start);
     return c.transform().map(QPolygonF(c.box));
 }
 
@@ -188,7 +198,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
             shownState_ = state;
             spriteStart_ = now;
         }
-        const CatPicture c = catPicture(b, catSize_, spriteStart_);
+        const CatPicture c = catPicture(b, drawnCatSize(), spriteStart_);
         if (c.opacity > 0) {
             QRectF area = c.box;
             const QRectF acc = c.sprite.accessoryBounds(now);

@@ -63,6 +63,17 @@ public:
     QTransform groundToPanel(const QSizeF& panel) const;
     QRectF panelRect(const QRectF& ground, const QSizeF& panel) const;
 
+    // ---- device pixels
+    // The device pixels per point of what the picture is painted on; none (the
+    // default) draws the cat at exactly the model's scale. With one, the cat is
+    // drawn at the nearest size whose art pixels are whole device pixels, so
+    // they all come out equally wide; its place and its feet stay where the
+    // model puts them, and the model's scale is not changed.
+    void setDeviceScale(std::optional<double> pixelsPerPoint) { deviceScale_ = pixelsPerPoint; }
+    std::optional<double> deviceScale() const { return deviceScale_; }
+    // The cat's size as drawn (points per 64-pixel cell, before the scale).
+    double drawnCatSize() const;
+
     // ---- the picture
     // The layers at `now`, back to front.
     std::vector<Layer> layers(double now);
@@ -105,6 +116,7 @@ private:
     CatBrain& brain_;
     Profile& profile_;
     double catSize_;
+    std::optional<double> deviceScale_;
 
     // the cat's strip restarts whenever the state changes
     std::optional<int> shownState_;

@@ -1,5 +1,7 @@
 #include "app/shell/TrayMenu.h"
 
+#include "platform/linux/X11Panels.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
@@ -42,6 +44,11 @@ void TrayMenu::popup(const QPoint& globalPos) {
     if (pending_)
         rebuild();
     menu_->popup(globalPos);
+}
+
+void TrayMenu::openOnRightClick(X11OverlayPanel* panel) {
+    if (panel)
+        connect(panel, &X11OverlayPanel::contextMenuRequested, this, [this](const QPoint& at) { popup(at); });
 }
 
 QString TrayMenu::menuText(const QString& text) {

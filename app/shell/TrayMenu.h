@@ -13,6 +13,8 @@ class QSystemTrayIcon;
 
 namespace zovaz {
 
+class X11OverlayPanel;
+
 // The tray item and its menu. The tray icon is a StatusNotifierItem where a host
 // watches for one and an XEmbed icon where a system tray runs; with neither the
 // application runs on without it. The menu is built again from `state` whenever
@@ -29,6 +31,9 @@ public:
     void show();
     // Opens the menu at `globalPos` (screen pixels, Qt's coordinates).
     void popup(const QPoint& globalPos);
+    // A right click on the cat's panel opens this menu where it was clicked:
+    // the only way in for a user whose desktop shows no tray.
+    void openOnRightClick(X11OverlayPanel* panel);
     // A text as a menu shows it: "&" is a mnemonic marker there, so a literal
     // one is doubled.
     static QString menuText(const QString& text);

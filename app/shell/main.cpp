@@ -336,9 +336,7 @@ int main(int argc, char** argv) {
     iconView.start(scheduler);
     tray.show();
     // A right click on the cat opens the same menu (the only way in without a tray).
-    if (X11OverlayPanel* panel = shell.catPanel())
-        QObject::connect(panel, &X11OverlayPanel::contextMenuRequested, &tray,
-                         [&tray](const QPoint& at) { tray.popup(at); });
+    tray.openOnRightClick(shell.catPanel());
 
     bool terminated = false;
     auto terminate = [&] {

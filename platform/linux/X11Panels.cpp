@@ -488,10 +488,12 @@ X11Desktop::X11Desktop(QObject* parent) : QObject(parent) {
         if (screensChanged_)
             screensChanged_();
     });
+    // Once Qt has moved the windows of a removed screen to another one: the
+    // panels are placed after that, not undone by it.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) {
         if (screensChanged_)
             screensChanged_();
-    });
+    }, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen*) {
         if (screensChanged_)
             screensChanged_();

@@ -24,7 +24,7 @@ using namespace zovaz;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -36,7 +36,6 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     return true;
 }
 
-void settle(int ms) { waitFor([] { return false; }, ms); }
 
 bool xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
@@ -63,8 +62,14 @@ struct HouseOnScreen {
         QObject::connect(&house, &HouseController::panelCreated, &content,
                          [this](OverlayPanel* p) { static_cast<X11OverlayPanel*>(p)->setContent(&content); });
         house.start();
-        waitFor([this] { return panel()->isVisible(); });
-        settle(300);
+        EXPECT_TRUE(waitFor([this] {
+            if (!panel()->isVisible())
+                return false;
+            auto* a = xcb_get_window_attributes_reply(conn(), xcb_get_window_attributes(conn(), xcb_window_t(panel()->winId())), nullptr);
+            const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(a);
+            return viewable;
+        })) << "the house did not come up";
     }
     X11OverlayPanel* panel() { return static_cast<X11OverlayPanel*>(house.panel()); }
 };
@@ -90,17 +95,19 @@ TEST(HouseX11, AClickOpensTheRoomAndADragMovesTheHouseAndIsStored) {
     const QRect g = h.panel()->geometry();
     const QPoint at = g.topLeft() + QPoint(52, 70);
     ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
-    settle(200);
+    ASSERT_TRUE(waitFor([&] { return h.content.hover(); })) << "the house does not see the pointer";
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return h.opened == 1; }));
     EXPECT_EQ(h.profile.houseX(), -1);
     EXPECT_TRUE(h.content.hover());
 
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    settle(100);
+    ASSERT_TRUE(waitFor([&] { return h.house.dragging(); })) << "the press did not start a drag";
     for (int i = 1; i <= 10; ++i) {
         ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x() - 30 * i), QString::number(at.y() - 20 * i)}));
-        settle(40);
+        // The house follows the pointer before it moves on.
+        ASSERT_TRUE(waitFor([&] { return h.panel()->geometry().topLeft() == g.topLeft() - QPoint(30 * i, 20 * i); }))
+            << i << ": " << h.panel()->geometry().x() << "," << h.panel()->geometry().y();
     }
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_TRUE(waitFor([&] { return h.profile.houseX() >= 0; }));

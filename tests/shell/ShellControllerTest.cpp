@@ -271,6 +271,17 @@ TEST(ShellController, RememberedScreenComesBackWhenConnected) {
     s.desktop.changeScreens({screen(0, 0, 1440, 900, 70, 1), screen(-1280, 0, 1280, 1024, 0, 5)});
     EXPECT_EQ(s.catPanel().frame(), QRectF(-1280, 0, 1280, 380));
     EXPECT_EQ(s.app->catScreenID(), 5u);
+
+    // Disconnected again mid-run: back on the Dock's screen at once, with its
+    // walking range and a fresh Dock reading; the screen is not forgotten.
+    s.log.clear();
+    s.desktop.changeScreens({screen(0, 0, 1440, 900, 70, 1)});
+    EXPECT_EQ(s.catPanel().frame(), QRectF(0, 70, 1440, 380));
+    EXPECT_EQ(s.iconPanel().frame(), QRectF(0, 0, 1440, 190));
+    EXPECT_EQ(s.cat.maxX(), 1440 - 70);
+    EXPECT_TRUE(s.log.contains("rescan dock"));
+    EXPECT_EQ(s.app->catScreenID(), 5u);
+    EXPECT_EQ(s.defaults.integer("catDisplayID"), 5);
 }
 
 TEST(ShellController, StoredScreenThatIsNotANumberIsIgnored) {

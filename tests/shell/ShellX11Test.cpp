@@ -1,6 +1,10 @@
 #include "tests/shell/PlaceholderCatContent.h"
+#include "app/shell/DockPlatform.h"
 #include "app/shell/ShellApp.h"
+#include "app/shell/TrayMenu.h"
 #include "tests/shell/StandInCat.h"
+#include "tests/shell/PlankSession.h"
+#include "platform/linux/X11RunningApps.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
@@ -9,6 +13,7 @@
 #include "platform/linux/X11ShmRing.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
@@ -24,11 +29,13 @@
 #include <functional>
 
 using namespace zovaz;
+using zovaz::test::PlankSession;
 
 namespace {
 
-// Runs the event loop until `done` holds or the time runs out.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+// Runs the event loop until `done` holds or the time runs out (generous: a
+// loaded machine with a window manager and a compositor can be slow).
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -40,21 +47,12 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     return true;
 }
 
-void settle(int ms) {
-    waitFor([] { return false; }, ms);
-}
-
 bool run(const QString& program, const QStringList& args) {
     return QProcess::execute(program, args) == 0;
 }
 
-// xdotool moves the real pointer and clicks through the X server's test extension.
-void clickAt(int x, int y) {
-    ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x), QString::number(y)}));
-    settle(250); // several interactivity checks see the pointer where it is now
-    ASSERT_TRUE(run("xdotool", {"click", "1"}));
-    settle(250);
-}
+// xdotool clicks through the X server's test extension where the pointer is.
+void click(int button = 1) { ASSERT_TRUE(run("xdotool", {"click", QString::number(button)})); }
 
 xcb_connection_t* conn() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
@@ -89,6 +87,13 @@ int boundingRects(QWidget* w) {
     return n;
 }
 
+bool viewable(xcb_window_t w) {
+    auto* a = xcb_get_window_attributes_reply(conn(), xcb_get_window_attributes(conn(), w), nullptr);
+    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return v;
+}
+
 // The shell on the test's X server with a cat that stands still at x = 300.
 struct Overlay {
     QtScheduler scheduler;
@@ -105,8 +110,30 @@ struct Overlay {
         QObject::connect(&cat, &StandInCat::changed, content.get(), &PlaceholderCatContent::refresh);
         shell->setCatContent(content.get());
         shell->start();
-        waitFor([this] { return shell->catPanel() && shell->catPanel()->isVisible(); });
-        settle(300);
+        EXPECT_TRUE(waitFor([this] {
+            return shell->catPanel() && shell->iconPanel() && viewable(xcb_window_t(shell->catPanel()->winId())) &&
+                   viewable(xcb_window_t(shell->iconPanel()->winId())) && shell->catPanel()->paintedPixels() > 0;
+        })) << "the panels did not come up";
+    }
+    // The panels stand above every other window on the screen (ours may
+    // stand above them: menus).
+    bool panelsOnTop() const {
+        xcb_connection_t* c = conn();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t* kids = xcb_query_tree_children(tree);
+        const int n = xcb_query_tree_children_length(tree);
+        bool above = false, ok = true;
+        for (int i = 0; i < n && ok; ++i) {
+            if (kids[i] == shell->catPanel()->winId())
+                above = true;
+            else if (above && !QWidget::find(WId(kids[i])) && viewable(kids[i]))
+                ok = false;
+        }
+        free(tree);
+        return above && ok;
     }
 };
 
@@ -115,7 +142,14 @@ struct Overlay {
 void pointTo(Overlay& o, int x, int y) {
     ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(x), QString::number(y)}));
     const QPointF want(x + 0.5, 800 - y - 0.5);
-    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().mouseLocation() == want; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().mouseLocation() == want; }));
+}
+
+// Points at (x, y) and waits until the cat panel takes the mouse there or lets it through.
+void pointTo(Overlay& o, int x, int y, bool panelTakesMouse) {
+    pointTo(o, x, y);
+    ASSERT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents() != panelTakesMouse; }))
+        << "the panel " << (panelTakesMouse ? "does not take" : "takes") << " the mouse at " << x << ", " << y;
 }
 
 // A child process, ended with the test.
@@ -188,6 +222,15 @@ protected:
             windowManager = std::make_unique<Child>(d.windowManager.front(), d.windowManager.mid(1));
             ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 10000))
                 << "the window manager did not come up";
+            // It names itself before it manages windows, and a window mapped
+            // while it starts up may never come up (openbox): it is ready once
+            // a window of another program comes up.
+            bool manages = false;
+            for (int attempt = 0; attempt < 15 && !manages; ++attempt) {
+                Child probe(clickTarget(), {"0", "0", "10", "10", "20"});
+                manages = waitFor([&] { return probe.output().contains("ready"); }, 1000);
+            }
+            ASSERT_TRUE(manages) << "the window manager does not map new windows";
         }
         if (!d.compositor.isEmpty())
             compositor = std::make_unique<Child>(d.compositor.front(), d.compositor.mid(1));
@@ -245,39 +288,65 @@ TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
 TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     Overlay o;
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
-    Child target(clickTarget(), {"100", "500", "1000", "280", "60"});
+    Child target(clickTarget(), {"100", "500", "1000", "300", "60"}); // down to the bottom edge
     ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }, 15000)) << target.output().toStdString();
-    settle(300); // the new window came up above the panels; they go back above it by themselves
+    // The new window came up above the panels; they go back above it by themselves.
+    ASSERT_TRUE(waitFor([&] { return o.panelsOnTop(); })) << "the panels stay beneath the new window";
 
     // A transparent part of the cat panel: the window beneath gets the click, the cat nothing.
-    clickAt(900, 700);
+    pointTo(o, 900, 700, false);
+    click();
     EXPECT_TRUE(waitFor([&] { return target.output().contains("press 1 900 700"); })) << target.output().toStdString();
     EXPECT_EQ(o.cat.pets(), 0);
 
     // Beside the cat, inside its click rectangle but not over its body: the panel lets the
     // click through and the global click pets the cat.
     const int bottom = 800;
-    pointTo(o, 300 + 48, bottom - 20);
-    clickAt(300 + 48, bottom - 20);
-    EXPECT_EQ(o.cat.pets(), 1);
+    pointTo(o, 300 + 48, bottom - 20, false);
+    click();
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; })) << o.cat.pets();
     EXPECT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
 
     // On the cat: the panel takes the mouse while the pointer is over it, and the tap
-    // pets once (the global click does not count it again).
-    pointTo(o, 300, bottom - 20);
-    clickAt(300, bottom - 20);
+    // pets once (the global click does not count it again: checked below, once a
+    // later click has arrived).
+    pointTo(o, 300, bottom - 20, true);
+    click();
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 2; })) << o.cat.pets();
     EXPECT_FALSE(o.shell->catPanel()->ignoresMouseEvents());
-    EXPECT_EQ(o.cat.pets(), 2);
-    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
 
     // Moving away gives the mouse back.
     ASSERT_TRUE(run("xdotool", {"mousemove", "900", "700"}));
     EXPECT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents(); }));
 
-    // Out of the rectangle: nothing.
-    pointTo(o, 300 + 60, bottom - 20);
-    clickAt(300 + 60, bottom - 20);
+    // Out of the rectangle: the window beneath gets it, the cat nothing.
+    pointTo(o, 300 + 60, bottom - 20, false);
+    click();
+    EXPECT_TRUE(waitFor([&] { return target.output().contains(QString("press 1 360 %1").arg(bottom - 20)); }))
+        << target.output().toStdString();
     EXPECT_EQ(o.cat.pets(), 2);
+    EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
+}
+
+TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
+    Overlay o;
+    int chosen = 0;
+    TrayMenu tray([] { return MenuState{}; }, [&](MenuAction, bool) { ++chosen; });
+    tray.openOnRightClick(o.shell->catPanel());
+
+    pointTo(o, 300, 780, true);
+    click(3);
+    ASSERT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+    const QRect menu = tray.menu()->geometry();
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(menu)) << "on the screen";
+    EXPECT_TRUE(menu.left() == 300 || menu.right() == 300 || menu.top() == 780 || menu.bottom() == 780)
+        << "where it was clicked: " << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
+    EXPECT_EQ(o.cat.pets(), 0) << "a right click does not pet";
+
+    // Escape closes it; the panels go back to work.
+    ASSERT_TRUE(run("xdotool", {"key", "Escape"}));
+    EXPECT_TRUE(waitFor([&] { return !tray.menu()->isVisible(); }));
+    EXPECT_EQ(chosen, 0);
 }
 
 // What the screen shows, read back from the X server: the panel's picture lives
@@ -326,6 +395,78 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopSetup{"Xfwm4", {"xfwm4", "--compositor=off"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A real Plank beneath the panels: its launcher takes a click through them
+// under a framing window manager with a compositor, while a click on the cat
+// still pets it.
+class ShellX11Plank : public ShellX11 {};
+
+TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
+    if (PlankSession::plankProgram().isEmpty())
+        GTEST_SKIP() << "plank is not installed";
+    if (!PlankSession::privateSession())
+        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    // The session points the process's folders at its own; they come back after.
+    struct Folders {
+        QByteArray config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME"), cache = qgetenv("XDG_CACHE_HOME");
+        ~Folders() {
+            for (auto [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, {"XDG_DATA_HOME", data}, {"XDG_CACHE_HOME", cache}})
+                value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        }
+    } folders;
+    PlankSession plank;
+    ASSERT_TRUE(plank.prepare());
+    const QString launched = plank.home.filePath(QStringLiteral("launched"));
+    plank.addApp(QStringLiteral("zovaz-touch"), QStringLiteral("Touch"), QStringLiteral("touch ") + launched);
+    plank.addLauncher(QStringLiteral("trash"), QStringLiteral("docklet://trash"));
+    PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
+                             QStringLiteral("['zovaz-touch.dockitem', 'trash.dockitem']")});
+    struct Stop {
+        PlankSession& p;
+        ~Stop() { p.stop(); }
+    } stop{plank};
+    ASSERT_TRUE(plank.start(1)) << "Plank did not come up with its launcher";
+
+    // Where Plank shows its launcher, once its window has slid in and stands still.
+    DockPlatform platform = DockPlatform::create();
+    std::optional<QRect> before;
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = platform.x11->dockWindowFrame();
+        const bool still = now && before && *now == *before && now->bottom() == 799;
+        before = now;
+        QThread::msleep(150); // the next look at a window that may still be moving
+        return still;
+    }, 20000)) << "Plank's window did not settle on the bottom edge";
+    QRectF icon;
+    ASSERT_TRUE(waitFor([&] {
+        for (const DockItem& it : platform.dock->readItems())
+            if (it.title == QLatin1String("Touch"))
+                icon = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height);
+        return !icon.isEmpty();
+    })) << "the launcher was not read";
+
+    Overlay o; // the cat at x = 300 beside the Dock, its panels over the bottom of the screen
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
+    ASSERT_TRUE(o.shell->iconPanel()->geometry().contains(icon.center().toPoint())) << "the icon panel covers the launcher";
+    ASSERT_TRUE(waitFor([&] { return o.panelsOnTop(); }));
+
+    const QPoint at = icon.center().toPoint();
+    pointTo(o, at.x(), at.y(), false);
+    click();
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(launched); }, 20000)) << "Plank did not start its application";
+    EXPECT_EQ(o.cat.pets(), 0);
+
+    pointTo(o, 300, 780, true);
+    click();
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; })) << "the cat was not petted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ShellX11Plank,
+    ::testing::Values(DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
+                      DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
+                      DesktopSetup{"Bare", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
         GTEST_SKIP() << "xcompmgr is not installed";
@@ -359,7 +500,7 @@ TEST(ShellX11Repaint, PixelsThePanelAlreadyShowsAreNotSentAgain) {
     X11OverlayPanel* cat = o.shell->catPanel();
     SquareContent square;
     o.shell->setCatContent(&square);
-    settle(100);
+    cat->flushNow();
     square.ask(); // this place painted once: it is what the panel shows
     struct Case {
         const char* what;
@@ -392,7 +533,7 @@ TEST(ShellX11Repaint, TheShmRingKeepsNoSlotForAWholePanel) {
 TEST(ShellX11Repaint, AWalkingCatRepaintsOnlyWhereItWalks) {
     Overlay o;
     X11OverlayPanel* cat = o.shell->catPanel();
-    settle(200);
+    cat->flushNow();
     const quint64 before = cat->paintedPixels();
     o.cat.setSpeed(60);
     ASSERT_TRUE(waitFor([&] { return o.cat.pose().x >= 360; })); // about a second at 60 points a second
