@@ -283,11 +283,12 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
                                 QStringLiteral("pounce")};
     // the low poses (lying, crouching, belly up, eating, leaping): the small
     // cats' heads stand clear of their bodies; the adults' still join theirs
-    // at the row the width is measured on, except in the pounce, where the
-    // head is held up over the prey (a crown sized from a joined head covers
-    // the eyes)
+    // at the row the width is measured on while eating and leaping, but not
+    // when lying, belly up or pouncing, where the head is held up (a crown
+    // sized from a joined head covers the eyes)
     const QSet<QString> low{QStringLiteral("leap"), QStringLiteral("roll"), QStringLiteral("eat"), QStringLiteral("pounce"),
                             QStringLiteral("lie")};
+    const QSet<QString> adultLow{QStringLiteral("roll"), QStringLiteral("lie")};
     for (const CatSkin& skin : allSkins()) {
         WearSkin wear(skin.id);
         const int cell = skin.isSmall() ? 32 : 64;
@@ -296,7 +297,7 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
         const auto stand = detectHead(standing.first(), cell, false);
         ASSERT_TRUE(stand.has_value()) << skin.id.toStdString();
         for (const auto& [name, anim] : playedStrips(skin)) {
-            if (!upright.contains(name) && !(skin.isSmall() && low.contains(name)))
+            if (!upright.contains(name) && !(skin.isSmall() ? low.contains(name) : adultLow.contains(name)))
                 continue;
             const QList<QImage> frames = spriteFrames(anim);
             for (int i = 0; i < frames.size(); ++i) {

@@ -401,13 +401,15 @@ Pose backPose(double wave) {
     p.chestC = {33, 49};
     p.crx = 9;
     p.cry = 3.5;
-    p.head = {46, 42};
+    // the head tipped up off the ground, the paws batting the air below its
+    // chin, clear of the head
+    p.head = {47, 37};
     p.headRx = 12;
     p.headRy = 10;
     p.eyes = Eyes::happy;
     p.mouth = Mouth::smile;
-    p.limbs = {Limb{{40, 48}, {42 + wave, 40}, 2.4, true}, Limb{{21, 48}, {18 - wave, 40}, 2.4, true},
-               Limb{{35, 47}, {35 - wave, 40}, 2.6, false}, Limb{{25, 47}, {25 + wave, 40}, 2.6, false}};
+    p.limbs = {Limb{{38, 48}, {40 + wave, 44.5}, 2.4, true}, Limb{{21, 48}, {18 - wave, 41}, 2.4, true},
+               Limb{{35, 47}, {36 - wave, 44.5}, 2.6, false}, Limb{{25, 47}, {25 + wave, 41}, 2.6, false}};
     p.tail = {{17, 57}, {10, 60}, {4, 58 - wave}};
     return p;
 }
@@ -452,7 +454,7 @@ const QHash<QString, PoseFn>& poseTable() {
             p.hrx = 8;
             p.hry = 6.5;
             p.chest = false;
-            p.head = {46, 47};
+            p.head = {46, 42};  // held up, clear of the shoulders
             p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
             p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
         });
