@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 using namespace zovaz;
@@ -244,9 +245,9 @@ TEST(GeneratedArt, WalkFramesArePairwiseDistinct) {
 
 TEST(GeneratedArt, SpritesKeepOffTheirCellEdges) {
     // only the ground is touched: a figure cut by its cell's top, left or right
-    // edge has lost a piece. Checked: the adults and the kittens (their
-    // everyday strips and extra moves) and the carrier; the pixel cats, drawn
-    // on a 16-pixel grid, still fill their cells.
+    // edge has lost a piece. Checked: every cat (its everyday strips and extra
+    // moves) and the carrier. The other props are cut to their drawings, so
+    // they touch their frames' edges by design.
     const auto edges = [](const QImage& frame) {
         const Pixels p(frame);
         QString cut;
@@ -260,8 +261,6 @@ TEST(GeneratedArt, SpritesKeepOffTheirCellEdges) {
         return QStringLiteral("%1%2%3").arg(top ? " top" : "", left ? " left" : "", right ? " right" : "").toStdString();
     };
     for (const CatSkin& skin : allSkins()) {
-        if (skin.sheet.startsWith(QLatin1String("pixcat_")))
-            continue;
         WearSkin wear(skin.id);
         for (const auto& [name, anim] : playedStrips(skin)) {
             const QList<QImage> frames = spriteFrames(anim);
@@ -280,12 +279,16 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
     // side of the figure and is no wider than the standing cat's head.
     const QSet<QString> upright{QStringLiteral("sit"),  QStringLiteral("stand"), QStringLiteral("walk"),
                                 QStringLiteral("run"),  QStringLiteral("lookup"), QStringLiteral("meow"),
-                                QStringLiteral("knead"), QStringLiteral("groom"), QStringLiteral("yawn")};
+                                QStringLiteral("knead"), QStringLiteral("groom"), QStringLiteral("yawn"),
+                                QStringLiteral("pounce")};
     // the low poses (lying, crouching, belly up, eating, leaping): the small
     // cats' heads stand clear of their bodies; the adults' still join theirs
-    // at the row the width is measured on
+    // at the row the width is measured on while eating and leaping, but not
+    // when lying, belly up or pouncing, where the head is held up (a crown
+    // sized from a joined head covers the eyes)
     const QSet<QString> low{QStringLiteral("leap"), QStringLiteral("roll"), QStringLiteral("eat"), QStringLiteral("pounce"),
                             QStringLiteral("lie")};
+    const QSet<QString> adultLow{QStringLiteral("roll"), QStringLiteral("lie")};
     for (const CatSkin& skin : allSkins()) {
         WearSkin wear(skin.id);
         const int cell = skin.isSmall() ? 32 : 64;
@@ -294,7 +297,7 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
         const auto stand = detectHead(standing.first(), cell, false);
         ASSERT_TRUE(stand.has_value()) << skin.id.toStdString();
         for (const auto& [name, anim] : playedStrips(skin)) {
-            if (!upright.contains(name) && !(skin.isSmall() && low.contains(name)))
+            if (!upright.contains(name) && !(skin.isSmall() ? low.contains(name) : adultLow.contains(name)))
                 continue;
             const QList<QImage> frames = spriteFrames(anim);
             for (int i = 0; i < frames.size(); ++i) {
@@ -315,9 +318,179 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
                 EXPECT_LE(head->w, stand->w + cell / 8.0)
                     << skin.id.toStdString() << " " << name.toStdString() << " frame " << i << ": head " << head->w
                     << " wide, standing " << stand->w;
+                // the eyes found lie inside the head, below its top
+                if (head->eye) {
+                    EXPECT_LE(std::abs(head->eye->x() - head->x), head->w / 2)
+                        << skin.id.toStdString() << " " << name.toStdString() << " frame " << i;
+                    EXPECT_GT(head->eye->y(), head->top) << skin.id.toStdString() << " " << name.toStdString() << " frame " << i;
+                }
             }
         }
     }
+}
+
+namespace {
+
+// Pixels that differ between two frames of the same size.
+int differingPixels(const QImage& a, const QImage& b) {
+    const Pixels p(a), q(b);
+    int differ = 0;
+    for (int y = 0; y < p.h(); ++y)
+        for (int x = 0; x < p.w(); ++x)
+            differ += std::memcmp(p.px(x, y), q.px(x, y), 4) != 0;
+    return differ;
+}
+
+} // namespace
+
+TEST(GeneratedArt, StripsDoNotHoldOnePicture) {
+    // a strip that shows the same picture for many of its frames reads as a
+    // still: no picture is held for more than four frames in a row, nor shown
+    // in more than half of a strip's frames
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            const QList<QImage> frames = spriteFrames(anim);
+            if (frames.size() < 4)
+                continue;
+            int run = 1, longest = 1, most = 0;
+            for (int i = 0; i < frames.size(); ++i) {
+                if (i > 0) {
+                    run = frames[i] == frames[i - 1] ? run + 1 : 1;
+                    longest = std::max(longest, run);
+                }
+                most = std::max(most, int(std::count(frames.begin(), frames.end(), frames[i])));
+            }
+            EXPECT_LE(longest, 4) << skin.id.toStdString() << " " << name.toStdString();
+            EXPECT_LE(2 * most, frames.size()) << skin.id.toStdString() << " " << name.toStdString();
+        }
+    }
+    // the bunny's eating: each bite moves its head and ears, not a pixel or two
+    const QList<QImage> eating = spriteFrames(SpriteAnim{"cat_bunny", 2, 9, 6, 32, 32, 64});
+    ASSERT_EQ(eating.size(), 9);
+    for (int i = 0; i < eating.size(); ++i)
+        EXPECT_GE(differingPixels(eating[i], eating[(i + 1) % eating.size()]), 12) << "bunny eating frame " << i;
+}
+
+TEST(GeneratedArt, PosesReadAsWhatTheyShow) {
+    // the bare head's top in each stretching frame, from the first skin of each
+    // kind, which wears nothing (a hat would stand higher than the paws)
+    QHash<QString, QList<double>> bareTops;
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        const int cell = skin.isSmall() ? 32 : 64;
+        // stretching and scratching: both front paws reach up above the
+        // head (a single raised paw at the head's height reads as waving)
+        const QString kind = skin.sheet.section(u'_', 0, 0);
+        const QList<QImage> stretching = spriteFrames(remapAnimForSkin(catStrip(QStringLiteral("stretch"), 8)));
+        const bool bare = !bareTops.contains(kind);
+        for (int i = 0; i < stretching.size(); ++i) {
+            const QImage& f = stretching[i];
+            const auto head = detectHead(f, cell, true);
+            ASSERT_TRUE(head.has_value()) << skin.id.toStdString();
+            if (bare)
+                bareTops[kind] << head->top;
+            const Pixels p(f);
+            int pawTop = p.h();
+            for (int y = 0; y < p.h() && pawTop == p.h(); ++y)
+                for (int x = int(std::ceil(head->x + head->w / 2)); x < p.w(); ++x)
+                    if (p.opaque(x, y)) {
+                        pawTop = y;
+                        break;
+                    }
+            const double headTop = bareTops[kind].value(i);
+            EXPECT_LT(pawTop, headTop) << skin.id.toStdString() << " frame " << i << ": paws at " << pawTop << ", head top " << headTop;
+        }
+        // looking up: the chin is raised well above where it is when sitting
+        // (the pixel cats' 16-pixel grid has no room for it)
+        if (skin.sheet.startsWith(QLatin1String("pixcat_")))
+            continue;
+        const QList<QImage> sitting = spriteFrames(remapAnimForSkin(catStrip(QStringLiteral("sit"), 6)));
+        const QList<QImage> looking = spriteFrames(remapAnimForSkin(catStrip(QStringLiteral("lookup"), 6)));
+        ASSERT_FALSE(sitting.isEmpty());
+        ASSERT_FALSE(looking.isEmpty());
+        const auto sit = detectHead(sitting.first(), cell, false), up = detectHead(looking.first(), cell, false);
+        ASSERT_TRUE(sit && up) << skin.id.toStdString();
+        EXPECT_LE(up->top, sit->top - cell / 16) << skin.id.toStdString();
+    }
+}
+
+TEST(GeneratedArt, CostumesSayTheirName) {
+    const auto seated = [](const QString& id) {
+        WearSkin wear(id);
+        return spriteFrames(remapAnimForSkin(catStrip(QStringLiteral("sit"), 6))).value(0);
+    };
+    const auto count = [](const QImage& f, QRect r, const std::function<bool(const uchar*)>& test) {
+        const Pixels p(f);
+        int n = 0;
+        r &= QRect(0, 0, p.w(), p.h());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(p.px(x, y));
+        return n;
+    };
+    const auto glass = [](const uchar* c) { return c[3] > 8 && c[3] < 200; };
+    const auto dark = [](const uchar* c) { return c[3] > 200 && c[0] + c[1] + c[2] <= 224; };
+    const auto detected = [](const QImage& f) { return detectHead(f, f.height(), false); };
+    {
+        // the astronaut wears a glass helmet around its head
+        const QImage f = seated(QStringLiteral("astro"));
+        const auto head = detected(f);
+        ASSERT_TRUE(head);
+        const QRect around(int(head->x - head->w), int(head->top) - 8, int(2 * head->w), int(head->w) + 8);
+        EXPECT_GE(count(f, around, glass), 40);
+    }
+    {
+        // the ghost fades to a mist toward the ground
+        const QImage f = seated(QStringLiteral("ghost"));
+        const QRect low(0, f.height() * 3 / 4, f.width(), f.height() / 4);
+        EXPECT_GE(2 * count(f, low, glass), count(f, low, [](const uchar* c) { return c[3] > 8; }));
+    }
+    {
+        // the pirate's near eye is under a black patch
+        const QImage f = seated(QStringLiteral("pirate"));
+        const auto head = detected(f);
+        ASSERT_TRUE(head && head->eye);
+        const QRect nearEye(int(head->eye->x()) + 1, int(head->eye->y()) - 3, 8, 6);
+        EXPECT_GE(count(f, nearEye, dark), 22);
+    }
+    {
+        // the devil's ears are black horns (the head's top rows hold the horns'
+        // black and none of the red coat), and its eyes stand out of its coat
+        const QImage f = seated(QStringLiteral("pix_devil"));
+        const auto head = detected(f);
+        ASSERT_TRUE(head);
+        const QRect tips(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
+        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0x2B && c[1] == 0x2B && c[2] == 0x33; });
+        const int red = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
+        EXPECT_GE(horn, 8);
+        EXPECT_EQ(red, 0);
+        const auto lit = [](const uchar* c) { return c[3] > 200 && c[0] > 200 && c[1] > 180 && c[2] < 140; };
+        EXPECT_GE(count(f, QRect(0, 0, f.width(), f.height()), lit), 4);
+    }
+}
+
+TEST(GeneratedArt, ExtraMovesAreTheSkinsOwn) {
+    // the skins with extra moves do not all play the same few strips with a
+    // different thing held: the poses of a skin's moves (besides the eating
+    // strip every one of them has) are shared with one other skin at the most
+    QFile f(qEnvironmentVariable("ZOVAZ_SOURCE_DIR") + QStringLiteral("/resources/art/moves.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    QHash<QString, QStringList> poses;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QStringList w = QString::fromUtf8(line).simplified().split(u' ');
+        if (w.size() >= 4 && w[0] == QLatin1String("move") && w[3] != QLatin1String("eat"))
+            poses[w[1]] << w[3];
+    }
+    ASSERT_GE(poses.size(), 21);
+    QHash<QString, QStringList> bySet;
+    for (auto it = poses.begin(); it != poses.end(); ++it) {
+        QStringList set = it.value();
+        set.sort();
+        bySet[set.join(u',')] << it.key();
+    }
+    for (auto it = bySet.begin(); it != bySet.end(); ++it)
+        EXPECT_LE(it.value().size(), 2) << it.key().toStdString() << ": " << it.value().join(u' ').toStdString();
 }
 
 TEST(GeneratedArt, MainColourIsTheFur) {

@@ -63,6 +63,16 @@ void drawLimb(Grid& g, const Limb& l, const Look& look, double s, P o) {
         const char paw = look.socks ? 'w' : 'f';
         g.ellipse(T(P{l.b.x + 0.4, l.b.y}, s, o), l.r * 1.15 * s, l.r * 0.8 * s, Paint{paw, paw == 'w' ? 'w' : 'h', paw == 'w' ? 'v' : 's', kNear, 0});
     }
+    if (l.claws && s >= 0.9) {
+        // three claws past the paw, in the line of the leg
+        const double dx = l.b.x - l.a.x, dy = l.b.y - l.a.y, len = std::max(0.01, std::hypot(dx, dy));
+        const P u{dx / len, dy / len}, n{-dy / len, dx / len};
+        for (int k = -1; k <= 1; ++k) {
+            const P c{l.b.x + u.x * (l.r + 0.6) + n.x * 1.6 * k, l.b.y + u.y * (l.r + 0.6) + n.y * 1.6 * k};
+            const P t = T(c, s, o);
+            g.set(int(std::floor(t.x)), int(std::floor(t.y)), 'W', kNear);
+        }
+    }
 }
 
 // Tabby stripes, patches and speckles over the body.
@@ -391,13 +401,15 @@ Pose backPose(double wave) {
     p.chestC = {33, 49};
     p.crx = 9;
     p.cry = 3.5;
-    p.head = {46, 42};
+    // the head tipped up off the ground, the paws batting the air below its
+    // chin, clear of the head
+    p.head = {47, 37};
     p.headRx = 12;
     p.headRy = 10;
     p.eyes = Eyes::happy;
     p.mouth = Mouth::smile;
-    p.limbs = {Limb{{40, 48}, {42 + wave, 40}, 2.4, true}, Limb{{21, 48}, {18 - wave, 40}, 2.4, true},
-               Limb{{35, 47}, {35 - wave, 40}, 2.6, false}, Limb{{25, 47}, {25 + wave, 40}, 2.6, false}};
+    p.limbs = {Limb{{38, 48}, {40 + wave, 44.5}, 2.4, true}, Limb{{21, 48}, {18 - wave, 41}, 2.4, true},
+               Limb{{35, 47}, {36 - wave, 44.5}, 2.6, false}, Limb{{25, 47}, {25 + wave, 41}, 2.6, false}};
     p.tail = {{17, 57}, {10, 60}, {4, 58 - wave}};
     return p;
 }
@@ -418,7 +430,7 @@ const QHash<QString, PoseFn>& poseTable() {
         add({"sit"}, [](Pose& p, const QString&, int i, int n) {
             const double w = wave(i, n);
             p = sitPose();
-            p.tail.back() = {7 + 2.5 * w, 47.5 - 1.0 * std::abs(w)};
+            p.tail.back() = {7 + 3 * w, 47.5 - 1.5 * std::abs(w)};
             p.tail[3].x += 1.0 * w;
             if (i == 3)
                 p.eyes = Eyes::closed;
@@ -442,7 +454,7 @@ const QHash<QString, PoseFn>& poseTable() {
             p.hrx = 8;
             p.hry = 6.5;
             p.chest = false;
-            p.head = {46, 47};
+            p.head = {46, 42};  // held up, clear of the shoulders
             p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
             p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
         });
@@ -465,17 +477,26 @@ const QHash<QString, PoseFn>& poseTable() {
             p.tailR = 2.6;
         });
         add({"stretch"}, [](Pose& p, const QString&, int i, int n) {
-            // rises onto the hind legs, scratches up high, and comes down again
-            double reach = 0;
-            if (i < 2)
-                reach = 6 - 3 * i;
-            else if (i >= n - 2)
-                reach = 3 + 1.5 * (i - (n - 2));  // short of the first frame, which follows it
-            else
-                reach = 3 * std::sin(kPi * (i - 2) / 1.5);
-            p = uprightPose(reach);
-            if (i == 3 || i == 4) {
+            // up on the hind legs, both front paws high above the head
+            // together, pulling down in long strokes as on a post, the
+            // body drawn long; the eyes shut at the fullest reach
+            const double t = double(i) / double(std::max(1, n));
+            const double stroke = 2.5 * std::sin(2 * kPi * t);  // down is positive
+            p = uprightPose(0);
+            p.body = {28.5, 42.5};
+            p.bry = 15 - 0.15 * stroke;
+            p.bangle = -16;
+            p.chestC = {32, 40};
+            p.head = {25.5, 23 + 0.3 * stroke};
+            p.limbs[0] = Limb{{31, 33}, {41.5, 8 + stroke}, 2.5, true};
+            p.limbs[1] = Limb{{33, 34}, {47, 13.5 + stroke}, 2.7, false};
+            p.limbs[1].claws = true;
+            p.tail = {{20, 57}, {15.5, 52}, {13.5, 45}, {14.5 + 0.6 * stroke, 39}};
+            if (stroke < -1.5) {
+                p.eyes = Eyes::closed;
                 p.mouth = Mouth::open;
+                p.earDrop = 0.3;
+            } else if (stroke > 1.5) {
                 p.eyes = Eyes::happy;
             }
         });
@@ -520,12 +541,20 @@ const QHash<QString, PoseFn>& poseTable() {
             p.mouth = (i % 2) ? Mouth::tongue : Mouth::smile;
         });
         add({"lookup"}, [](Pose& p, const QString&, int i, int n) {
+            // sitting up tall with the chin raised, following something
+            // overhead, a front paw lifted now and then to swat at it
             const double w = wave(i, n);
             p = sitPose();
-            p.head = {35, 27};
+            p.body = {30.5, 46.5};
+            p.bry = 14.5;
+            p.chestC = {37, 44};
+            p.cry = 8.5;
+            p.head = {34.5 + 0.8 * w, 23.5};
             p.eyes = Eyes::up;
             p.mouth = (i % 4 == 2) ? Mouth::open : Mouth::smile;
             p.tail.back() = {7 + 2.5 * w, 47.5};
+            if (i % 4 == 1)
+                p.limbs[1] = Limb{{38, 46}, {44, 38.5}, 2.8, false};
             if (i == 5)
                 p.earTwitch = -1.5;
         });
@@ -608,25 +637,41 @@ const QHash<QString, PoseFn>& poseTable() {
             p.eyes = a ? Eyes::happy : Eyes::open;
             p.mouth = a ? Mouth::open : Mouth::smile;
         });
-        add({"pounce"}, [](Pose& p, const QString&, int i, int) {
-            if (i < 3) {
+        add({"pounce"}, [](Pose& p, const QString&, int i, int n) {
+            // wiggling in the crouch for two fifths of the strip, two frames
+            // in the air, then pinning the catch: every landing frame shows
+            // the head and the tail somewhere new
+            const int wiggle = std::max(3, int(std::lround(0.4 * n)));
+            const int air = 2;
+            if (i < wiggle) {
                 p = crouchPose(2.5);
                 p.haunchC.y -= 3;  // bottom up, wiggling
                 p.haunchC.x += (i % 2) ? 1 : -1;
-                p.head = {45, 47};
+                // the head held up clear of the shoulders, on the prey
+                p.head = {45.5, 42.5};
                 p.eyes = Eyes::wide;
                 p.mouth = Mouth::none;
                 p.tail = {{15, 48}, {10, 46}, {6.0 + (i % 2 ? 2 : -1), 44}, {4, 42}};
-            } else if (i < 5) {
-                p = airPose(i == 3 ? -14 : -4, 3);
+            } else if (i < wiggle + air) {
+                p = airPose(i == wiggle ? -14 : -4, 3);
+                p.head.y -= i == wiggle ? 0 : 3;  // stretched out ahead of the body
                 p.eyes = Eyes::wide;
                 p.mouth = Mouth::open;
             } else {
+                const int k = i - wiggle - air;  // 0 on touching down
                 p = crouchPose(2);
-                p.head = {45.5, 45};
+                p.head = {45.5, 41};
                 p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
                 p.limbs[0] = Limb{{39, 54}, {49, 61.2}, 2.5, true};
-                p.eyes = i == 5 ? Eyes::wide : Eyes::happy;
+                // peeks under the paws, looks up pleased, peeks again
+                static const double dip[] = {0, 1.5, 0.5, -1, 1.5, 0};
+                static const double swish[] = {0, 3, -1, 4, 1, 2};
+                p.head.y += dip[k % 6];
+                p.eyes = k == 0 ? Eyes::wide : (dip[k % 6] > 1 ? Eyes::open : Eyes::happy);
+                p.mouth = dip[k % 6] > 1 ? Mouth::none : Mouth::smile;
+                // the tail stays below the head, which is found as the highest part
+                p.tail = {{15, 50}, {10, 48.5}, {6.5 + swish[k % 6], 47}, {5 + 1.5 * swish[k % 6], 44.5}};
+                p.earTwitch = k == 3 ? 1.5 : 0;
             }
         });
         add({"wave"}, [](Pose& p, const QString&, int i, int n) {
@@ -635,6 +680,58 @@ const QHash<QString, PoseFn>& poseTable() {
             p.limbs[1] = Limb{{38, 46}, {45 + 1.5 * up, 33 - 2.5 * up}, 2.8, false};
             p.mouth = i % 2 ? Mouth::open : Mouth::smile;
             p.eyes = i % 4 == 3 ? Eyes::happy : Eyes::open;
+        });
+        add({"present"}, [](Pose& p, const QString&, int i, int n) {
+            // sitting up, holding something out in both front paws, bobbing
+            // it a little and glancing up from it
+            const double w = wave(i, n);
+            p = sitPose();
+            p.head = {35.5, 27 + 0.6 * w};
+            const double y = 41 - 2 * w;
+            p.limbs[0] = Limb{{34, 44}, {43, y + 1}, 2.5, true};
+            p.limbs[1] = Limb{{38, 45}, {46, y}, 2.8, false};
+            p.eyes = i % 4 == 2 ? Eyes::happy : Eyes::open;
+            p.mouth = i % 4 == 2 ? Mouth::open : Mouth::smile;
+            p.tail.back() = {7 + 2.5 * w, 47.5 - std::abs(w)};
+        });
+        add({"salute"}, [](Pose& p, const QString&, int i, int n) {
+            // the near paw snaps up to the brow, is held there, and comes down
+            const double w = wave(i, n);
+            p = sitPose();
+            p.body.y -= 1;
+            p.bry += 1;
+            const bool up = i > 0 && i < n - 2;
+            p.limbs[1] = up ? Limb{{38, 45}, {45, 22.5}, 2.8, false} : Limb{{38, 47}, {43, i == 0 ? 40.0 : 43.0}, 2.8, false};
+            p.eyes = up && i % 3 == 2 ? Eyes::happy : Eyes::open;
+            p.mouth = up ? Mouth::none : Mouth::smile;
+            p.tail.back() = {7 + 2.5 * w, 47.5 - std::abs(w)};
+        });
+        add({"bow"}, [](Pose& p, const QString&, int i, int n) {
+            // a slow bow from the sitting pose: the head sinks forward and
+            // comes up again, the eyes shut at the bottom
+            const double t = std::sin(kPi * double(i) / double(n));
+            p = sitPose();
+            p.head = {36 + 5 * t, 28 + 9 * t};
+            p.body = {30 + 1.5 * t, 49 + 1 * t};
+            p.chestC = {36.5 + 2 * t, 48 + 1 * t};
+            p.earDrop = 0.4 * t;
+            p.eyes = t > 0.7 ? Eyes::closed : Eyes::open;
+            p.mouth = t > 0.7 ? Mouth::none : Mouth::smile;
+            p.tail.back() = {7 - 2 * t, 47.5 + 3 * t};
+        });
+        add({"toss"}, [](Pose& p, const QString&, int i, int n) {
+            // throws the thing it holds up over its head and catches it
+            const double t = double(i) / double(n);
+            const double h = std::sin(kPi * std::min(1.0, 1.25 * t));  // in the air for most of the strip
+            p = sitPose();
+            const bool flung = h > 0.2;
+            p.limbs[1] = flung ? Limb{{38, 46}, {45, 31 - 2 * h}, 2.8, false} : Limb{{38, 47}, {44, 40}, 2.8, false};
+            p.holdsAbove = true;
+            p.held = {46 + 2 * h, flung ? 30 - 22 * h : 38};
+            p.head = {36, 28 - 1.5 * h};
+            p.eyes = flung ? Eyes::up : Eyes::happy;
+            p.mouth = h > 0.8 ? Mouth::open : Mouth::smile;
+            p.tail.back() = {7 + 3 * std::sin(2 * kPi * t), 47.5};
         });
         add({"fly"}, [](Pose& p, const QString&, int i, int n) {
             const double w = wave(i, n);
@@ -680,10 +777,12 @@ const QHash<QString, PoseFn>& poseTable() {
                 p.eyes = (i == n / 2) ? Eyes::wide : Eyes::open;
             } else {
                 p.head.y = 33 + ((i % 6 == 5) ? 1 : 0);
-                p.eyes = (i == 4 || i == 10) ? Eyes::closed : Eyes::open;
+                p.eyes = (i == 2 || i == 4 || i == 10) ? Eyes::closed : Eyes::open;
                 // the far ear flicks, and again on a last frame that would repeat the first
                 p.earTwitch = (i == 7 || (i == n - 1 && i % 6 == 0)) ? 1.5 : 0;
                 p.mouth = (i == 8) ? Mouth::open : Mouth::smile;
+                if (i == n - 1 && i % 6 == 0)
+                    p.eyes = Eyes::happy;  // too small a flick for the pixel cats to show
             }
             p.head.x = 32;
         });

@@ -20,6 +20,7 @@ struct Limb {
     double r = 2.8;
     bool far = false; // the legs on the far side are drawn behind the body, shaded
     bool paw = true;
+    bool claws = false; // claws out, at the paw's far end
 };
 
 struct Pose {
@@ -43,6 +44,8 @@ struct Pose {
     double tailR = 2.6;
     bool tailFront = false;
     bool upsideDown = false;  // lying on the back: the face is drawn as usual
+    bool holdsAbove = false;  // a held thing is in the air above the paw (tossed), at `held`
+    P held{};
 };
 
 // The colours and dress of one skin.

@@ -100,11 +100,15 @@ Grid drawFrame(const Look& look, const QString& pose, int i, int n, int cell) {
         poseFor(QStringLiteral("sit"), i, n, p);
     const bool box = pose == QLatin1String("boxpeek") || pose == QLatin1String("inbox");
     const int work = look.detail == 0 ? 16 : cell;
-    // the kittens' bigger heads and paws would reach their cells' sides: they
-    // are drawn a little smaller, standing on the same ground line
-    const double shrink = look.detail == 1 ? 0.875 : 1.0;
+    // the small cats' bigger heads and paws would reach their cells' sides:
+    // they are drawn a little smaller, standing on the same ground line
+    // (the pixel cats, whose outline takes a whole pixel of their 16, a little
+    // more so)
+    const double shrink = look.detail == 1 ? 0.875 : look.detail == 0 ? 0.85 : 1.0;
     const double s = double(work) / 64.0 * shrink;
-    const P offset{work * (1 - shrink) / 2, work * (1 - shrink)};
+    // (the pixel cats' tails are a pixel thick at the least: they stand a
+    // little right of the middle, where their faces still keep clear of the edge)
+    const P offset{work * (1 - shrink) / 2 + (look.detail == 0 ? 0.4 : 0), work * (1 - shrink)};
     if (look.detail < 2)
         p = kittenize(p);
     Grid g(work, work);
@@ -254,6 +258,8 @@ Grid drawMove(const Look& look, const MoveSpec& m, int i, int n) {
         const QStringList art = items().value(m.item);
         if (m.pose == QLatin1String("eat"))
             stampCentered(g, art, int(p.head.x) + 12, 62 - (i % 2));
+        else if (p.holdsAbove)
+            stampCentered(g, art, int(std::lround(p.held.x)), int(std::lround(p.held.y)));
         else if (!p.limbs.empty())
             stampCentered(g, art, int(p.limbs[1].b.x) + 2, int(p.limbs[1].b.y) - 2);
     }

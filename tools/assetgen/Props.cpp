@@ -316,7 +316,7 @@ QImage carrier(const QHash<QString, QList<QRgb>>& v) {
 
 Grid bunnyFrame(const QString& kind, int i, int n) {
     Grid g(32, 32);
-    double y = 0, squash = 0, earBack = 0;
+    double y = 0, squash = 0, earBack = 0, headDip = 0;
     bool chew = false;
     if (kind == QLatin1String("hop")) {
         const double t = double(i) / n;
@@ -324,7 +324,13 @@ Grid bunnyFrame(const QString& kind, int i, int n) {
         squash = (i == 0 || i == n - 1) ? 1 : 0;
         earBack = 2 * std::sin(kPi * t);
     } else if (kind == QLatin1String("eat")) {
-        chew = i % 2;
+        // nibbles: the head dips to the food, comes up chewing, the ears
+        // swing back with each bite and one flicks now and then
+        static const double dips[] = {3.5, 0, 1.5};
+        static const double ears[] = {0, 1.5, 0.7};
+        headDip = dips[i % 3];
+        earBack = ears[i % 3] + (i % 4 == 3 ? 1 : 0);
+        chew = i % 3 != 0;
         y = 2;
     } else {
         earBack = (i % 6 == 3) ? 1.5 : 0;
@@ -332,7 +338,8 @@ Grid bunnyFrame(const QString& kind, int i, int n) {
     const double by = 23 + y + squash;
     g.ellipse(P{14, by}, 8.5, 6.5 - squash, Paint{'f', 'f', 'F', 0, 0});
     g.ellipse(P{6, by - 2}, 2.6, 2.6, Paint::flat('W'));
-    const double hx = 22, hy = by - 6 + (kind == QLatin1String("eat") ? 4 : 0);
+    const bool eat = kind == QLatin1String("eat");
+    const double hx = 22 + (eat && headDip > 2 ? 1 : 0), hy = by - 6 + (eat ? 1 + headDip : 0);
     g.capsule(P{hx - 2, hy - 3}, P{hx - 4 - earBack * 2, hy - 14 + earBack}, 1.7, Paint{'f', 'f', 'F', 1, 0});
     g.capsule(P{hx + 1, hy - 3}, P{hx + 1 - earBack, hy - 14 + earBack * 0.5}, 1.8, Paint{'f', 'f', 'F', 1, 0});
     g.line(P{hx + 1, hy - 5}, P{hx + 1 - earBack, hy - 12 + earBack * 0.5}, 'n');

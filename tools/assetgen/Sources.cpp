@@ -1,5 +1,6 @@
 #include "Sources.h"
 
+#include "Cat.h"
 #include "Palette.h"
 
 #include <QFile>
@@ -86,6 +87,12 @@ bool readSources(const QString& dir, Sources& out, QString& error) {
         MoveSpec m;
         m.row = w[2].toInt();
         m.pose = w[3];
+        // a pose the generator does not know would be drawn as plain sitting
+        Pose known;
+        if (m.pose != QLatin1String("broom") && m.pose != QLatin1String("cauldron") && !poseFor(m.pose, 0, 8, known)) {
+            error = QStringLiteral("moves.txt: no pose %1").arg(w.join(u' '));
+            return false;
+        }
         m.frames = kv.value(QStringLiteral("frames"), QStringLiteral("8")).toInt();
         m.w = kv.value(QStringLiteral("w"), QStringLiteral("64")).toInt();
         m.h = kv.value(QStringLiteral("h"), QStringLiteral("64")).toInt();
