@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 .widgetHost = nullptr,
                 .stateFiles = {},
                 .soundCue = {},
-                .clipboardChangeCount = {},
             });
             cat.saveState();
         }

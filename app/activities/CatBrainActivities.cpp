@@ -90,8 +90,14 @@ void CatBrain::extrasTick(double t) {
     updateGuest(t, dt);
     updateDJ(t);
     updateCuckoo(t);
+    updateClipboard(t);
 
-    // 4. the app role: none yet.
+    // 4. the app role, with both its switch and small scenes on; switched
+    // off, a running role ends
+    if (extras().rolesOn() && extras().scenesOn())
+        updateRole(t);
+    else if (!activeRole.isEmpty())
+        endRole(t, false);
 
     // 5. the rest only with small scenes on, and not during the entry jump,
     // focus or the carrier

@@ -5,6 +5,7 @@
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
 #include "app/room/HouseState.h"
+#include "platform/core/ClipboardWatch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
 #include "platform/core/WidgetHost.h"
@@ -101,7 +102,8 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     lastPets = profile_.counter(QStringLiteral("pets"));
     lastFeeds = profile_.counter(QStringLiteral("feeds"));
-    pasteCount = s.clipboardChangeCount ? s.clipboardChangeCount() : 0;
+    clipboard = s.clipboard;
+    pasteCount = clipboard ? clipboard->changeCount() : 0;
 
     loadState();
     autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;

@@ -27,8 +27,10 @@
 
 namespace zovaz {
 
+class ClipboardWatch;
 class Clock;
 class Defaults;
+class FrontWindowSource;
 class Extras;
 class HouseState;
 class Profile;
@@ -51,7 +53,7 @@ struct CatServices {
     WidgetHost* widgetHost = nullptr;         // none: the widget is never asked to reload
     StateFileLocations stateFiles = {};       // empty: no state file (the app passes standard())
     std::function<void(CatState)> soundCue;   // plays a state's sound cue; none: silent
-    std::function<qint64()> clipboardChangeCount; // the clipboard's change count; none: 0
+    ClipboardWatch* clipboard = nullptr;      // none: the clipboard never changes
 };
 
 // The cat's live model: its needs, place, state, and everything around it on
@@ -149,6 +151,17 @@ public:
     // meanwhile: every starter of a side activity, a scene or a reaction that
     // moves the cat asks this (canAct() does).
     bool isHiding() const { return catHidden; }
+    // The app roles (AppRoles.cpp): the once-a-second reading of the front
+    // application, and the role's start and end; a quiet end shows no
+    // farewell and records no cool-down.
+    void updateRole(double now);
+    void startRole(const QString& role, double now);
+    void endRole(double now, bool quiet);
+    // The clipboard clips (ClipboardClips.cpp): the once-a-second look at the
+    // clipboard, and the clip's start and end.
+    void updateClipboard(double now);
+    void startClip(double now, bool isImage);
+    void endClip(double now, bool quiet);
     // An album photo of a rare moment, at most one every two minutes, taken
     // 0.7 s later (app/activities/Moments.cpp).
     void captureRareMoment(const QString& caption);
@@ -527,6 +540,35 @@ public:
     Pub<QStringList> clipAccessories{this, {}};
     Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};
+
+    // ---- App roles and clipboard clips.
+    // The front application's desktop; none: no application is ever in front.
+    FrontWindowSource* frontWindows = nullptr;
+    QString activeRole; // "code", "term", "watch", "mail", "music"; empty: none
+    double roleUntil = Clock::distantPast;
+    QHash<QString, double> roleCooldown; // per role: the earliest next start
+    double nextRoleCheck = created_;
+    QString lastFrontRole; // the front application's role at the last reading
+    QString lastFrontID;   // its desktop id
+    std::optional<double> roleLostAt; // since when the front's role differs from the running one
+    double roleFX = created_;
+    Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
+    QString roleInfo; // the menu's diagnostic line on the front application (shown by no view)
+    // A clipping carried along the Dock.
+    struct Clip {
+        QString kind;              // "photo" or "paper"
+        std::vector<double> stops; // still to visit, the next first
+        qint64 stage = 0;          // 0 carrying, 1 dropped and played with
+        double until = 0;          // end of the whole clip, then of stage 1
+        double pauseUntil = Clock::distantPast;
+        bool dropped = false;      // dropped because the cat was petted
+    };
+    std::optional<Clip> clip;
+    ClipboardWatch* clipboard = nullptr;
+    double nextPasteCheck = created_;
+    double lastClip = Clock::distantPast;
+    // Props lying on the Dock line (a dropped clipping, ...).
+    Pub<std::vector<HobbyProp>> groundProps{this, {}};
 
     // ---- Timers, the widget, and the services kept as fields.
     std::optional<Scheduler::TimerId> timer;

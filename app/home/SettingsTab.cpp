@@ -385,9 +385,8 @@ QWidget* behaviourCard(const SettingsTabContext& c) {
     add(body, toggleRow(c, {"scenes", "KUCUK SAHNELER", [x] { return x->scenesOn(); },
                             [x](bool on, QString*) { x->setScenesOn(on); return true; }}));
     add(body, divider());
-    // The roles the cat takes from the front application are not there yet.
     add(body, toggleRow(c, {"roles", "UYGULAMA ROLLERI", [x] { return x->rolesOn(); },
-                            [x](bool on, QString*) { x->setRolesOn(on); return true; }, false}));
+                            [x](bool on, QString*) { x->setRolesOn(on); return true; }}));
     add(body, divider());
     add(body, toggleRow(c, {"cuckoo", "KUKUKLU SAAT", [x] { return x->cuckooOn(); },
                             [x](bool on, QString*) { x->setCuckooOn(on); return true; }}));

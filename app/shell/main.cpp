@@ -46,10 +46,12 @@
 #include "platform/linux/KeychainSecretStore.h"
 
 #include "platform/linux/MprisPlayers.h"
+#include "platform/linux/QtClipboardWatch.h"
 #include "platform/linux/QtNetworkWatch.h"
 #include "platform/linux/QtWebGet.h"
 #include "platform/linux/UPowerBattery.h"
 #include "platform/linux/X11DesktopActivity.h"
+#include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11NotificationPopups.h"
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     // the saved cat when the start-up starts its timers.
     // The desktop widget (zovaz-widget) hears of new state files on the session bus.
     DBusWidgetHost widgetHost;
+    // Copies made in other applications, which the cat notices.
+    QtClipboardWatch clipboardWatch;
     CatBrain brain(CatServices{
         .clock = SystemClock::shared(),
         .scheduler = scheduler,
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
         .widgetHost = &widgetHost,
         .stateFiles = StateFileLocations::standard(),
         .soundCue = [](CatState state) { SoundCenter::shared().playForState(state); },
-        .clipboardChangeCount = {},
+        .clipboard = &clipboardWatch,
     });
     // $ZOVAZ_IDLE_SECONDS shortens the time without the user before the cat
     // goes to sleep (into its house), to try it out.
@@ -221,6 +225,9 @@ int main(int argc, char** argv) {
     UPowerBattery battery;
     X11DesktopActivity desktopActivity(dockPlatform.runningApps(), AppTracker::ownDesktopId());
     EdsCalendar calendar;
+    // The front application and its full-screen window, for the app roles.
+    X11FrontWindow frontWindow(dockPlatform.runningApps(), AppTracker::ownDesktopId());
+    brain.frontWindows = &frontWindow;
     LifeServices life({.brain = brain,
                        .profile = profile,
                        .usage = UsageStats::shared(),

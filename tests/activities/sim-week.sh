@@ -2,8 +2,8 @@
 # zovaz-sim: a simulated week with random user actions, on three seeds at
 # once, keeps every rule after every tick, and each of the cat's own
 # activities (the bunny, the cuckoo chime, the DJ, a focus reward, a weather
-# reaction, the birthday, a guest, a game of hide-and-seek) happens at least
-# once.
+# reaction, the birthday, a guest, a game of hide-and-seek, an app role, a
+# clipboard clip) happens at least once.
 set -eu
 sim="$1"
 dir="$2"
@@ -27,6 +27,11 @@ for s in 31 32 33; do
   line=$(grep '^# visitors ' "$out/$s" || true)
   [ -n "$line" ] || { echo "seed $s: no visitors summary"; status=1; continue; }
   for a in guest hide; do
+    echo "$line" | grep -Eq " $a=[1-9]" || { echo "seed $s: no $a in a week ($line)"; status=1; }
+  done
+  line=$(grep '^# roles ' "$out/$s" || true)
+  [ -n "$line" ] || { echo "seed $s: no roles summary"; status=1; continue; }
+  for a in role clip; do
     echo "$line" | grep -Eq " $a=[1-9]" || { echo "seed $s: no $a in a week ($line)"; status=1; }
   done
 done

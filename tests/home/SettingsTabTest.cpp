@@ -72,6 +72,7 @@ TEST(SettingsTab, EverySwitchStoresItsKeyAndActs) {
         {"backgroundOnly", "profile.backgroundOnly", [](Settings& s) { return s.profile.backgroundOnly(); }},
         {"relaxed", "x.relaxed", [](Settings& s) { return s.extras.relaxed(); }},
         {"scenes", "x.scenes", [](Settings& s) { return s.extras.scenesOn(); }},
+        {"roles", "x.roles", [](Settings& s) { return s.extras.rolesOn(); }},
         {"cuckoo", "x.cuckoo", [](Settings& s) { return s.extras.cuckooOn(); }},
         {"notify", "profile.notifyOn", [](Settings& s) { return s.profile.notifyOn(); }},
         {"weather", "profile.weatherOn", [](Settings& s) { return s.profile.weatherOn(); }},
@@ -96,7 +97,7 @@ TEST(SettingsTab, EverySwitchStoresItsKeyAndActs) {
 
 TEST(SettingsTab, SwitchesWithoutTheirFeatureAreDimmedAndInert) {
     Settings s;
-    for (const char* name : {"roles", "calendar"}) {
+    for (const char* name : {"calendar"}) {
         SCOPED_TRACE(name);
         auto* row = s.child(QStringLiteral("row.") + QString::fromLatin1(name));
         ASSERT_TRUE(row);

@@ -75,7 +75,6 @@ struct SimCatWorld {
             .stateFiles = writesStateFiles ? files() : StateFileLocations{},
             .soundCue = recordsCues ? std::function<void(CatState)>([this](CatState s) { cues.push_back(s); })
                                     : std::function<void(CatState)>(),
-            .clipboardChangeCount = {},
         };
     }
 

@@ -26,7 +26,6 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
         .widgetHost = nullptr,
         .stateFiles = {},
         .soundCue = {},
-        .clipboardChangeCount = {},
     });
     profile.setOnboarded(true);
     album = std::make_unique<PhotoAlbum>(photoHome.filePath(QStringLiteral("Pictures/Zovozer/Album")), clock);

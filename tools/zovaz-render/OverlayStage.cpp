@@ -34,7 +34,6 @@ OverlayStage::OverlayStage(quint64 seed) : random(seed) {
         .widgetHost = nullptr,
         .stateFiles = {},
         .soundCue = {},
-        .clipboardChangeCount = {},
     });
     cat->art = catArtFromSkins();
     cat->introPending = false; // no entry jump: the cat is on the Dock from the start

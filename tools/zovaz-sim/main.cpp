@@ -26,7 +26,9 @@
 // player plays a new track), music leave (the playing player leaves), network
 // on|off, battery <percent> ac|battery, calendar <seconds ahead> [allday]
 // [<title>] (an event in the calendar; the watcher finds it on its poll),
-// suspend and resume (the machine goes to sleep and wakes).
+// suspend and resume (the machine goes to sleep and wakes); the application in
+// front: front <desktop id> [full] (full: its window fills the screen) or front
+// none, and a copy made in it: copy text|image.
 // --actions adds about N random user actions per virtual hour.
 // --birthday sets the cat's birthday (month-day).
 //
@@ -34,7 +36,8 @@
 // random report. The run ends with a line counting the bunny's visits, the
 // cuckoo chimes, the DJ runs, the focus rewards, the weather reactions and the
 // birthdays, then one counting the guests, the games of hide-and-seek and the
-// games in which the pointer found the cat.
+// games in which the pointer found the cat, then one counting the app roles and
+// the clipboard clips.
 // --trace also prints the actions, the effects, the speech bubbles and the
 // cat's position.
 //
@@ -46,9 +49,13 @@
 // turntable stay on the Dock, that the cat is hidden only during a chime or a
 // game (never both), that a guest stays near the Dock and that the hiding
 // cat's tail shows only while it hides, over a place on the walking range.
+// The laptop and a clip's stops lie within the walking range, and a role's
+// laptop comes only with its role.
 // A broken rule is printed and the run exits with status 1.
 #include "app/activities/LifeServices.h"
 #include "app/shell/NotificationWatch.h"
+#include "platform/sim/ScriptedClipboard.h"
+#include "platform/sim/ScriptedFrontWindow.h"
 #include "platform/sim/ScriptedLifeServices.h"
 #include "platform/sim/ScriptedPopups.h"
 #include "tests/support/SimCatWorld.h"
@@ -232,6 +239,9 @@ struct SimServices {
     ScriptedMusic music;
     ScriptedBattery battery;
     ScriptedCalendar calendar;
+    // The application in front and the clipboard, for the app roles and clips.
+    ScriptedFrontWindow front;
+    ScriptedClipboard clipboard;
     QString track = QStringLiteral("track-1");
     int tracks = 1;
 };
@@ -326,6 +336,22 @@ bool perform(CatBrain& cat, ScriptedPopups& popups, SimServices& sv, LifeService
             popups.frames.emplace_back(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 0));
         else
             return false;
+    } else if (a.name == QStringLiteral("front")) {
+        const QString id = a.args.value(0);
+        if (id.isEmpty())
+            return false;
+        if (id == QStringLiteral("none"))
+            sv.front.setFront(QString(), 0);
+        else
+            sv.front.setFront(id, 4242, a.args.value(1) == QStringLiteral("full"));
+    } else if (a.name == QStringLiteral("copy")) {
+        const QString what = a.args.value(0);
+        if (what == QStringLiteral("text"))
+            sv.clipboard.copy({QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING")});
+        else if (what == QStringLiteral("image"))
+            sv.clipboard.copy({QStringLiteral("image/png")});
+        else
+            return false;
     } else
         return false;
     return true;
@@ -334,7 +360,7 @@ bool perform(CatBrain& cat, ScriptedPopups& popups, SimServices& sv, LifeService
 // One random user action, and the follow-up it needs (letting go of the cat,
 // putting the toy away, ending focus) some seconds later.
 void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<double, Action>& plan) {
-    const int pick = int(r.integer(0, 14));
+    const int pick = int(r.integer(0, 16));
     auto later = [&](double lo, double hi, Action a) { plan.emplace(now + r.uniform(lo, hi), std::move(a)); };
     switch (pick) {
     case 0: plan.emplace(now, Action{QStringLiteral("feed"), {}}); break;
@@ -387,6 +413,22 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
         later(3, 120, Action{QStringLiteral("popup"), {QStringLiteral("clear")}});
         break;
     }
+    case 14: {
+        // Another application comes to the front for a while.
+        static const QStringList apps[] = {{QStringLiteral("code")},
+                                           {QStringLiteral("org.gnome.Terminal")},
+                                           {QStringLiteral("firefox"), QStringLiteral("full")},
+                                           {QStringLiteral("thunderbird")},
+                                           {QStringLiteral("spotify")},
+                                           {QStringLiteral("org.gnome.Nautilus")},
+                                           {QStringLiteral("zovaz")}};
+        plan.emplace(now, Action{QStringLiteral("front"), apps[r.integer(0, 6)]});
+        later(20, 900, Action{QStringLiteral("front"), {QStringLiteral("none")}});
+        break;
+    }
+    case 15:
+        plan.emplace(now, Action{QStringLiteral("copy"), {r.chance(0.3) ? QStringLiteral("image") : QStringLiteral("text")}});
+        break;
     default:
         plan.emplace(now, Action{QStringLiteral("carrier"), {QStringLiteral("on")}});
         later(30, 300, Action{QStringLiteral("carrier"), {QStringLiteral("off")}});
@@ -452,6 +494,17 @@ QString brokenRule(const CatBrain& cat) {
     }
     if (cat.clockProp->has_value() && !(cat.clockProp()->lift >= 0))
         return QStringLiteral("the cuckoo clock is below the Dock");
+    if (cat.roleProp->has_value()) {
+        const double l = cat.roleProp()->x;
+        if (cat.activeRole != QStringLiteral("code") && cat.activeRole != QStringLiteral("term"))
+            return QStringLiteral("a laptop without its role");
+        if (!std::isfinite(l) || l < cat.minX - 1e-6 || l > cat.maxX + 1e-6)
+            return QStringLiteral("the laptop left the walking range: x=%1").arg(l);
+    }
+    if (cat.clip)
+        for (const double stop : cat.clip->stops)
+            if (!std::isfinite(stop) || stop < cat.minX - 1e-6 || stop > cat.maxX + 1e-6)
+                return QStringLiteral("a clip's stop lies off the Dock: x=%1").arg(stop);
     return {};
 }
 
@@ -479,7 +532,14 @@ int main(int argc, char** argv) {
     world.recordsCues = false;
     Profile& profile = world.profile;
 
-    CatBrain cat(world.services());
+    // Nothing in front at first; the clipboard counts the copies of the script
+    // and of the random actions.
+    SimServices services;
+    services.front.setFront(QString(), 0);
+    CatServices catServices = world.services();
+    catServices.clipboard = &services.clipboard;
+    CatBrain cat(catServices);
+    cat.frontWindows = &services.front;
     cat.usageStats = &world.usage;
     cat.introPending = false;
     // The user owns every piece of furniture, so the furniture actions place one.
@@ -500,7 +560,6 @@ int main(int argc, char** argv) {
     NotificationWatch popupWatch(popups, cat, scheduler, clock,
                                  {screen, [&cat] { return std::optional<double>(cat.fullHeight); }});
     // The desktop's services, wired to the cat as the app wires the real ones.
-    SimServices services;
     profile.setCalendarOn(true);
     LifeServices life({.brain = cat,
                        .profile = profile,
@@ -569,6 +628,10 @@ int main(int argc, char** argv) {
     int guests = 0, games = 0;
     QString guestSeen;
     bool gameOn = false;
+    // App roles and clipboard clips, counted as they start.
+    int roles = 0, clips = 0;
+    bool clipOn = false;
+    QString role;
     QObject::connect(&cat, &CatBrain::changed, [&] {
         if (cat.cuckoo->has_value() != chiming) {
             chiming = cat.cuckoo->has_value();
@@ -593,6 +656,18 @@ int main(int argc, char** argv) {
             games += gameOn;
             if (o.trace)
                 std::printf("%10.3f activity hide %s\n", stamp(), gameOn ? qPrintable(cat.hideIcon()->title) : "off");
+        }
+        if (cat.activeRole != role) {
+            role = cat.activeRole;
+            roles += !role.isEmpty();
+            if (o.trace)
+                std::printf("%10.3f activity role %s\n", stamp(), role.isEmpty() ? "none" : qPrintable(role));
+        }
+        if (cat.clip.has_value() != clipOn) {
+            clipOn = cat.clip.has_value();
+            clips += clipOn;
+            if (o.trace)
+                std::printf("%10.3f activity clip %s\n", stamp(), clipOn ? qPrintable(cat.clip->kind) : "off");
         }
         if (cat.stateStart != seenStart || cat.state != seenState) {
             seenStart = cat.stateStart;
@@ -671,6 +746,7 @@ int main(int argc, char** argv) {
                 int(world.defaults.integer(QStringLiteral("x.bdayYear"), 0) != 0));
     std::printf("# visitors guest=%d hide=%d found=%lld\n", guests, games,
                 static_cast<long long>(profile.counter(QStringLiteral("hide"))));
+    std::printf("# roles role=%d clip=%d\n", roles, clips);
     if (!plan.empty() || actions || unknown)
         std::printf("# actions=%d unknown=%d\n", actions, unknown);
     std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);

@@ -1,0 +1,144 @@
+// The clipboard clips: when the user copies something in another
+// application, the cat grabs a clipping (a photo for an image, else a sheet
+// of paper), carries it to two or three places along the Dock, then drops it
+// and plays with it for a moment.
+#include "app/activities/DockSpots.h"
+#include "app/cat/CatBrain.h"
+
+#include "app/profile/Extras.h"
+#include "platform/core/ClipboardWatch.h"
+#include "platform/core/FrontWindow.h"
+#include "platform/core/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zovaz {
+
+namespace {
+
+double propScaleOf(const CatBrain& cat) { return cat.art.smallSkin() ? 0.7 : 1.0; }
+
+// Whether a running scene has to stop now: focus, held, the entry jump, a
+// pointer toy, a notification panel, hidden, falling.
+bool sceneInterrupted(const CatBrain& cat) {
+    return cat.focusMode || cat.isHeld || cat.intro->has_value() || cat.toy != ToyMode::none || cat.panelStage != 0
+           || cat.catHidden || cat.dropping;
+}
+
+bool isClipping(const HobbyProp& p) { return p.kind == QStringLiteral("paper") || p.kind == QStringLiteral("photo"); }
+
+// An image on offer: any image MIME type.
+bool offersImage(const QStringList& types) {
+    return std::any_of(types.begin(), types.end(), [](const QString& t) { return t.startsWith(QStringLiteral("image/")); });
+}
+
+} // namespace
+
+void CatBrain::updateClipboard(double t) {
+    // 1: a look at the clipboard once a second; a change that starts nothing
+    // is still taken, and never picked up later
+    if (t >= nextPasteCheck) {
+        nextPasteCheck = t + 1;
+        const qint64 count = clipboard ? clipboard->changeCount() : pasteCount;
+        if (count != pasteCount) {
+            pasteCount = count;
+            const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
+            const QString own = frontWindows ? frontWindows->ownID() : QString();
+            if (extras().scenesOn() && front != own && !clip && !djActive && activeRole.isEmpty() && !cuckoo->has_value()
+                && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneInterrupted(*this))
+                startClip(t, clipboard && offersImage(clipboard->types()));
+        }
+    }
+
+    // 2: the running clip
+    if (!clip)
+        return;
+    if (sceneInterrupted(*this) || t > clip->until) {
+        endClip(t, true);
+        return;
+    }
+    Clip c = *clip;
+    const double ps = propScaleOf(*this);
+    if (c.stage == 1) {
+        if (t >= c.until || (!c.dropped && state != CatState::playing))
+            endClip(t, false);
+        return;
+    }
+    if (state == CatState::petted) {
+        c.stage = 1;
+        c.dropped = true;
+        c.until = t + 3;
+        clipAccessories = QStringList{};
+        groundProps = std::vector<HobbyProp>{{random().uuid(), c.kind, x + (facingRight ? 30 : -30) * ps, 0, ps}};
+    } else if (t < c.pauseUntil) {
+        return;
+    } else if (c.stops.empty()) {
+        c.stage = 1;
+        c.until = t + 4.5;
+        clipAccessories = QStringList{};
+        groundProps = std::vector<HobbyProp>{{random().uuid(), c.kind, x + (facingRight ? 34 : -34) * ps, 0, ps}};
+        setState(CatState::playing, 5);
+    } else {
+        const double to = c.stops.front();
+        if (std::fabs(to - x) < 8) {
+            c.stops.erase(c.stops.begin());
+            if (!c.stops.empty() && random().chance(0.5)) {
+                c.pauseUntil = t + 1.3;
+                setState(CatState::sitting, 1.3);
+            }
+        } else {
+            walkTarget = to;
+            facingRight = to > x;
+            if (state != CatState::walking)
+                setState(CatState::walking, 8);
+        }
+    }
+    clip = c;
+}
+
+void CatBrain::startClip(double t, bool isImage) {
+    if (clip)
+        return;
+    endRole(t, true);
+
+    // Two or three stops inside the walking range, each some way from the
+    // one before when the draws allow. On a Dock too short for the margins
+    // they all lie at its middle.
+    const auto stopCount = random().integer(2, 3);
+    std::vector<double> stops;
+    double from = x;
+    for (qint64 i = 0; i < stopCount; ++i) {
+        double u = randomDockX(random(), minX, maxX, 40);
+        for (int again = 0; again < 8 && std::fabs(u - from) < 110; ++again)
+            u = randomDockX(random(), minX, maxX, 40);
+        stops.push_back(u);
+        from = u;
+    }
+
+    const QString kind = isImage ? QStringLiteral("photo") : QStringLiteral("paper");
+    clip = Clip{kind, stops, 0, t + 40, Clock::distantPast, false};
+    clipAccessories = QStringList{kind};
+    lastClip = t;
+    addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 20, 0.9, 22);
+    addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);
+    walkTarget = stops.front();
+    facingRight = stops.front() > x;
+    setState(CatState::walking, 8);
+}
+
+void CatBrain::endClip(double, bool quiet) {
+    if (!clip)
+        return;
+    if (std::any_of(groundProps->begin(), groundProps->end(), isClipping))
+        groundProps.edit([](std::vector<HobbyProp>& list) { std::erase_if(list, isClipping); });
+    clipAccessories = QStringList{};
+    clip.reset();
+    if (quiet)
+        return;
+    addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);
+    if (state == CatState::playing)
+        setState(CatState::stretching, 2);
+}
+
+} // namespace zovaz

@@ -1,0 +1,241 @@
+// The app roles and the clipboard clips on a real X server: a window manager,
+// xterms made active and full screen, and copies made with xclip.
+#include "app/activities/AppRoles.h"
+
+#include "../cat/CatRun.h"
+#include "platform/linux/QtClipboardWatch.h"
+#include "platform/linux/X11FrontWindow.h"
+#include "platform/linux/X11RunningApps.h"
+#include "platform/linux/XcbConnection.h"
+#include "platform/sim/ScriptedFrontWindow.h"
+#include "support/QtPrinting.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zovaz;
+using namespace zovaz::test;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// A child process, ended with the test.
+struct Child {
+    QProcess p;
+    Child(const QString& program, const QStringList& args) {
+        p.start(program, args);
+        p.waitForStarted();
+    }
+    ~Child() {
+        p.terminate();
+        if (!p.waitForFinished(2000))
+            p.kill();
+        p.waitForFinished(1000);
+    }
+    qint32 pid() const { return qint32(p.processId()); }
+};
+
+bool installed(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
+
+// Whether a window manager names itself on the root window.
+bool windowManagerUp(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_atom_t check = xcbAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    XcbReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return r && r->format == 32 && xcb_get_property_value_length(r.get()) == 4;
+}
+
+// Asks the window manager to put the active window in full screen, as a
+// pager does.
+void makeActiveFullScreen(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = xcbAtom(c, "_NET_WM_STATE");
+    e.data.data32[0] = 1; // add
+    e.data.data32[1] = xcbAtom(c, "_NET_WM_STATE_FULLSCREEN");
+    e.data.data32[3] = 1; // from an application
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+xcb_window_t activeWindow(xcb_connection_t* c, xcb_window_t root) {
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, xcbAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return r && xcb_get_property_value_length(r.get()) == 4 ? *static_cast<xcb_window_t*>(xcb_get_property_value(r.get()))
+                                                            : 0;
+}
+
+class RolesX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!installed("openbox") || !installed("xterm"))
+            GTEST_SKIP() << "openbox or xterm is not installed";
+        // A desktop entry named like the second xterm's window, so that it
+        // counts as a browser.
+        ASSERT_TRUE(data.isValid());
+        QDir(data.path()).mkpath(QStringLiteral("applications"));
+        QFile entry(data.filePath(QStringLiteral("applications/firefox.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox\n");
+        entry.close();
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+
+        x = XcbConnection::open();
+        ASSERT_TRUE(x.c);
+        wm = std::make_unique<Child>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(waitFor([&] { return windowManagerUp(x.c, x.root); })) << "the window manager did not come up";
+    }
+    void TearDown() override {
+        wm.reset();
+        if (x.c)
+            xcb_disconnect(x.c);
+    }
+
+    QTemporaryDir data;
+    XcbConnection x;
+    std::unique_ptr<Child> wm;
+};
+
+} // namespace
+
+TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatching) {
+    X11RunningApps apps(QStringLiteral("zovaz.desktop"));
+    X11FrontWindow front(apps, QStringLiteral("zovaz.desktop"));
+    ASSERT_TRUE(front.connected());
+
+    Child term(QStringLiteral("xterm"), {});
+    ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == term.pid(); }))
+        << "the xterm did not become active";
+    const FrontProcess seen = *front.frontmost();
+    EXPECT_EQ(appRoleCategory(seen.id), QStringLiteral("term")) << seen.id.toStdString();
+    EXPECT_EQ(front.focusedWindowFullScreen(term.pid()), std::optional<bool>(false));
+
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    cat->frontWindows = &front;
+    cat->setState(CatState::sitting, 1000);
+    f.clock.advance(1);
+    cat->updateRole(f.clock.now());
+    EXPECT_EQ(cat->activeRole, QStringLiteral("term"));
+    EXPECT_TRUE(cat->roleProp->has_value());
+
+    // A "browser" comes to the front: no role until its window is full screen.
+    Child browser(QStringLiteral("xterm"), {QStringLiteral("-name"), QStringLiteral("firefox"), QStringLiteral("-class"), QStringLiteral("firefox")});
+    ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == browser.pid(); }));
+    EXPECT_EQ(front.frontmost()->id, QStringLiteral("firefox.desktop"));
+    EXPECT_FALSE(isFullScreenViewer(front, front.frontmost()->id, browser.pid()));
+    makeActiveFullScreen(x.c, x.root, activeWindow(x.c, x.root));
+    ASSERT_TRUE(waitFor([&] { return front.focusedWindowFullScreen(browser.pid()) == std::optional<bool>(true); }));
+    EXPECT_TRUE(isFullScreenViewer(front, QStringLiteral("firefox.desktop"), browser.pid()));
+    // The window list tells the same by the window's size.
+    ASSERT_TRUE(waitFor([&] {
+        const auto list = front.windows();
+        const auto screens = front.screens();
+        return list && std::any_of(list->begin(), list->end(), [&](const ListedWindow& w) {
+                   return w.pid == browser.pid() && w.normal && windowFillsItsScreen(w.bounds, screens);
+               });
+    }));
+
+    // The terminal's role ends once the browser stays in front, and watching begins.
+    for (int i = 0; i < 6 && !cat->activeRole.isEmpty(); ++i) {
+        f.clock.advance(1);
+        cat->updateRole(f.clock.now());
+    }
+    EXPECT_TRUE(cat->activeRole.isEmpty());
+    cat->setState(CatState::sitting, 1000);
+    cat->roleCooldown.clear();
+    f.clock.advance(1);
+    cat->updateRole(f.clock.now());
+    EXPECT_EQ(cat->activeRole, QStringLiteral("watch"));
+    EXPECT_EQ(cat->roleAccessories(), QStringList{QStringLiteral("glasses3d")});
+}
+
+TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
+    if (!installed("xclip"))
+        GTEST_SKIP() << "xclip is not installed";
+    QtClipboardWatch watch;
+    // This application's own copies do not count.
+    QGuiApplication::clipboard()->setText(QStringLiteral("ours"));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(watch.changeCount(), 0);
+
+    CatFixture f;
+    ScriptedFrontWindow desk;
+    desk.setFront(QStringLiteral("debian-xterm.desktop"));
+    CatServices s = f.services();
+    s.clipboard = &watch;
+    auto cat = std::make_unique<CatBrain>(s);
+    calm(*cat);
+    cat->frontWindows = &desk;
+    cat->setState(CatState::sitting, 1000);
+
+    // Each copy is an xclip kept in the foreground, serving the clipboard
+    // until the test ends it (or the next copy takes the clipboard over).
+    std::vector<std::unique_ptr<QProcess>> copies;
+    const auto copy = [&copies](const QStringList& args, const QByteArray& input) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral("xclip"),
+                 QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")} + args);
+        p->waitForStarted();
+        p->write(input);
+        p->closeWriteChannel();
+        copies.push_back(std::move(p));
+    };
+    copy({QStringLiteral("-i")}, "hello from xclip");
+    ASSERT_TRUE(waitFor([&] { return watch.changeCount() == 1; })) << watch.changeCount();
+    EXPECT_TRUE(watch.types().contains(QStringLiteral("text/plain"))) << watch.types().join(u' ').toStdString();
+    f.clock.advance(60);
+    cat->updateClipboard(f.clock.now());
+    ASSERT_TRUE(cat->clip);
+    EXPECT_EQ(cat->clip->kind, QStringLiteral("paper"));
+
+    // An image copied.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("dot.png"));
+    QImage dot(4, 4, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(png));
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    copy({QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i")}, file.readAll());
+    ASSERT_TRUE(waitFor([&] { return watch.changeCount() == 2; })) << watch.changeCount();
+    cat->endClip(f.clock.now(), true);
+    cat->setState(CatState::sitting, 1000);
+    f.clock.advance(60);
+    cat->updateClipboard(f.clock.now());
+    ASSERT_TRUE(cat->clip);
+    EXPECT_EQ(cat->clip->kind, QStringLiteral("photo"));
+    for (auto& p : copies) {
+        p->terminate();
+        if (!p->waitForFinished(2000))
+            p->kill();
+        p->waitForFinished(1000);
+    }
+}
