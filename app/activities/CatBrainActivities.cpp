@@ -84,8 +84,8 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 3. the running activities, in this order: hide-and-seek, guest, hobby,
-    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The hobbies,
-    // clips, leaf pile and seasonal acts have no tick yet.
+    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The hobbies, leaf
+    // pile and seasonal acts have no tick yet.
     updateHideAndSeek(t);
     updateGuest(t, dt);
     updateDJ(t);

@@ -63,7 +63,7 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
         return;
     if (!force && !canAct())
         return;
-    // (An app role would end quietly here to make room.)
+    endRole(t, true); // a running app role makes room
     const int n = cuckooPops(hour);
     lastPop = -1;
 

@@ -23,7 +23,8 @@ bool CatBrain::startDJ(bool force) {
         return false;
     if (djActive || t < djCooldownUntil || !canAct() || cuckoo->has_value())
         return false;
-    // (A running hobby would refuse the start, and an app role end quietly.)
+    // (A running hobby would refuse the start.) A running app role makes room.
+    endRole(t, true);
     const double side = random().chance(0.5) ? 1 : -1;
     double at = x + side * random().uniform(130, 230);
     if (at < minX + 60 || at > maxX - 60)

@@ -307,3 +307,25 @@ TEST(AppRoles, HidingEndsTheRoleQuietlyAndStartsNone) {
     r.cat->updateHideAndSeek(r.now());
     EXPECT_TRUE(r.cat->catHidden) << "the game goes on";
 }
+
+TEST(AppRoles, TheChimeTheDjAndAClipEndTheRoleQuietly) {
+    const std::function<void(Roles&)> starters[] = {
+        [](Roles& r) { r.cat->startCuckoo(9, r.now(), true); },
+        [](Roles& r) {
+            r.cat->musicPlaying = true;
+            r.cat->setState(CatState::sitting, 1000);
+            EXPECT_TRUE(r.cat->startDJ(true));
+        },
+        [](Roles& r) { r.cat->startClip(r.now(), false); },
+    };
+    for (const auto& start : starters) {
+        Roles r;
+        r.desk.setFront(QStringLiteral("code"));
+        r.step(1);
+        ASSERT_EQ(r.cat->activeRole, QStringLiteral("code"));
+        start(r);
+        EXPECT_TRUE(r.cat->activeRole.isEmpty());
+        EXPECT_FALSE(r.cat->roleProp->has_value());
+        EXPECT_TRUE(r.cat->roleCooldown.isEmpty()) << "a quiet end leaves no cool-down";
+    }
+}
