@@ -84,12 +84,15 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 3. the running activities, in this order: hide-and-seek, guest, hobby,
-    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The hobbies,
-    // clips, leaf pile and seasonal acts have no tick yet.
+    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The clips have no
+    // tick yet.
     updateHideAndSeek(t);
     updateGuest(t, dt);
+    updateHobby(t);
     updateDJ(t);
     updateCuckoo(t);
+    updateLeafPile(t);
+    updateSeasonalAct(t);
 
     // 4. the app role: none yet.
 
@@ -162,8 +165,20 @@ void CatBrain::extrasTick(double t) {
         }
     }
 
-    // c. a hobby or a seasonal scene: comes with the hobbies, the leaf pile and
-    // the seasonal acts; until then this slot starts nothing and stays due.
+    // c. a hobby or a seasonal scene
+    if (t >= nextHobbyAt && !hobby && !djActive && !leafy && !act) {
+        nextHobbyAt = t + random().uniform(300, 600);
+        const int month = local.date().month();
+        if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {
+            startLeafPile(t);
+        } else if (const QStringList kinds = seasonalActKinds(month);
+                   extras().seasonOn() && random().chance(0.5) && !kinds.isEmpty()) {
+            startSeasonalAct(kinds[random().integer(0, kinds.size() - 1)], t);
+        } else {
+            startHobby(t, 0, true);
+        }
+        return;
+    }
 
     // d. a small illness
     if (t >= nextSickAt && !extras().relaxed()) {
@@ -210,8 +225,8 @@ void CatBrain::extrasTick(double t) {
             return;
         }
         case WeatherInfo::Kind::snow:
-            // The snowman the cat builds comes with the hobbies.
             addEffect(QStringLiteral("❄️"), x, -art.skinScale(110), 30, 2.4, 24);
+            startHobby(t, 4, false); // the cat builds a snowman
             return;
         default:
             break;

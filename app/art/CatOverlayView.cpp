@@ -252,14 +252,23 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
 
     // 14 to 19: guests, the activities' props and the cuckoo clock. The
-    // hobbies, roles and ground props come with their activities.
+    // roles come with their activity.
     if (b.guest->has_value()) {
         const GuestView v{*b.guest()};
         out.push_back({QStringLiteral("guest"), v.bounds(), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
+    if (b.hobbyProp->has_value()) {
+        const HobbyPropView v{*b.hobbyProp()};
+        out.push_back({QStringLiteral("hobbyProp"), v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
+    }
     if (b.djProp->has_value()) {
         const HobbyPropView v{*b.djProp()};
         out.push_back({QStringLiteral("djProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),
+                       [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    for (const HobbyProp& prop : b.groundProps()) {
+        const HobbyPropView v{prop};
+        out.push_back({QStringLiteral("groundProp:") + prop.id, v.bounds(now), v.look(now),
                        [v, now](QPainter& p) { v.paint(p, now); }});
     }
     if (b.clockProp->has_value()) {
