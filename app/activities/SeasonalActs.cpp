@@ -232,7 +232,7 @@ void CatBrain::updateSeasonalAct(double t) {
         } else if (a.step == 1 && e >= 0.35) {
             a.t0 = t;
             a.step = 2;
-            a.bx0 = x + 22 * a.dir;
+            a.bx0 = clampToDock(x + 22 * a.dir, minX, maxX); // the cat may have wandered off the Dock's end
             a.bD = random().uniform(150, 260) * ps;
             // It lands on the Dock, also on a short one.
             a.bD = std::fabs(clampToDock(a.bx0 + a.dir * a.bD, minX, maxX) - a.bx0);
