@@ -84,13 +84,15 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 3. the running activities, in this order: hide-and-seek, guest, hobby,
-    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act. The hobbies, leaf
-    // pile and seasonal acts have no tick yet.
+    // DJ, cuckoo, clipboard clip, leaf pile, seasonal act.
     updateHideAndSeek(t);
     updateGuest(t, dt);
+    updateHobby(t);
     updateDJ(t);
     updateCuckoo(t);
     updateClipboard(t);
+    updateLeafPile(t);
+    updateSeasonalAct(t);
 
     // 4. the app role, with both its switch and small scenes on; switched
     // off, a running role ends
@@ -168,8 +170,20 @@ void CatBrain::extrasTick(double t) {
         }
     }
 
-    // c. a hobby or a seasonal scene: comes with the hobbies, the leaf pile and
-    // the seasonal acts; until then this slot starts nothing and stays due.
+    // c. a hobby or a seasonal scene
+    if (t >= nextHobbyAt && !hobby && !djActive && !leafy && !act) {
+        nextHobbyAt = t + random().uniform(300, 600);
+        const int month = local.date().month();
+        if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {
+            startLeafPile(t);
+        } else if (const QStringList kinds = seasonalActKinds(month);
+                   extras().seasonOn() && random().chance(0.5) && !kinds.isEmpty()) {
+            startSeasonalAct(kinds[random().integer(0, kinds.size() - 1)], t);
+        } else {
+            startHobby(t, 0, true);
+        }
+        return;
+    }
 
     // d. a small illness
     if (t >= nextSickAt && !extras().relaxed()) {
@@ -216,8 +230,8 @@ void CatBrain::extrasTick(double t) {
             return;
         }
         case WeatherInfo::Kind::snow:
-            // The snowman the cat builds comes with the hobbies.
             addEffect(QStringLiteral("❄️"), x, -art.skinScale(110), 30, 2.4, 24);
+            startHobby(t, 4, false); // the cat builds a snowman
             return;
         default:
             break;

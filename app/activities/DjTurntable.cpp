@@ -21,9 +21,9 @@ bool CatBrain::startDJ(bool force) {
     const double t = now();
     if (!force && !extras().scenesOn())
         return false;
-    if (djActive || t < djCooldownUntil || !canAct() || cuckoo->has_value())
+    if (djActive || t < djCooldownUntil || !canAct() || hobby || cuckoo->has_value())
         return false;
-    // (A running hobby would refuse the start.) A running app role makes room.
+    // A running app role makes room.
     endRole(t, true);
     const double side = random().chance(0.5) ? 1 : -1;
     double at = x + side * random().uniform(130, 230);

@@ -159,6 +159,17 @@ QRectF HobbyPropView::bounds(double now) const {
     return QRectF(prop.x - 30 * prop.scale, -(prop.lift + propBob(prop, now)) - side, side, side).adjusted(-1, -1, 1, 1);
 }
 
+QString HobbyPropView::look(double now) const {
+    const PXView view{prop.kind, 3 * prop.scale, false, fps()};
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(prop.kind)
+        .arg(prop.x, 0, 'f', 2)
+        .arg(prop.lift, 0, 'f', 2)
+        .arg(prop.scale, 0, 'f', 2)
+        .arg(view.frameIndex(spriteClockSeconds(now)))
+        .arg(propBob(prop, now), 0, 'f', 2);
+}
+
 void HobbyPropView::paint(QPainter& p, double now) const {
     const PXView view{prop.kind, 3 * prop.scale, false, fps()};
     const QSizeF s = view.size();

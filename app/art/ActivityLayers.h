@@ -35,6 +35,8 @@ struct HobbyPropView {
     HobbyProp prop;
     double fps() const;
     QRectF bounds(double now) const;
+    // Changes whenever the drawn pixels do: kind, place, size, frame, bob.
+    QString look(double now) const;
     void paint(QPainter& p, double now) const;
 };
 

@@ -251,16 +251,19 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("fish:") + f.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
-    // 14 to 19: guests, the activities' props and the cuckoo clock. The
-    // hobbies come with their activity.
+    // 14 to 19: guests, the activities' props and the cuckoo clock.
     if (b.guest->has_value()) {
         const GuestView v{*b.guest()};
         out.push_back({QStringLiteral("guest"), v.bounds(), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     if (b.roleProp->has_value()) {
         const HobbyPropView v{*b.roleProp()};
-        out.push_back({QStringLiteral("roleProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),
+        out.push_back({QStringLiteral("roleProp"), v.bounds(now), v.look(now),
                        [v, now](QPainter& p) { v.paint(p, now); }});
+    }
+    if (b.hobbyProp->has_value()) {
+        const HobbyPropView v{*b.hobbyProp()};
+        out.push_back({QStringLiteral("hobbyProp"), v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     if (b.djProp->has_value()) {
         const HobbyPropView v{*b.djProp()};
@@ -269,7 +272,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
     for (const HobbyProp& prop : b.groundProps()) {
         const HobbyPropView v{prop};
-        out.push_back({QStringLiteral("groundProp:") + prop.id, v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),
+        out.push_back({QStringLiteral("groundProp:") + prop.id, v.bounds(now), v.look(now),
                        [v, now](QPainter& p) { v.paint(p, now); }});
     }
     if (b.clockProp->has_value()) {

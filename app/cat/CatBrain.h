@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/ActivityRecords.h"
+#include "app/model/LifeRecords.h"
 #include "app/cat/CatArt.h"
 #include "app/cat/CatRecords.h"
 #include "app/cat/CatState.h"
@@ -167,6 +168,28 @@ public:
     void captureRareMoment(const QString& caption);
     // "<name> DOCKTA <what it does>", translated (app/activities/Moments.cpp).
     QString activityCaption() const;
+
+    // ---- hobbies, the leaf pile and seasonal acts (app/activities/Hobbies.cpp,
+    // LeafPile.cpp, SeasonalActs.cpp)
+    // A pastime: 0 book, 1 headphones, 2 yarn ball, 3 box, 4 (and any other)
+    // snowman; `randomKind` draws the kind from 0 to 3 instead.
+    void startHobby(double now, int kind, bool randomKind);
+    void updateHobby(double now);
+    // Stops the hobby at once, without a state change.
+    void endHobby();
+    // A running scene must stop: focus, held, entry jump, pointer toy,
+    // notification panel, hidden, dropping.
+    bool sceneBusy() const;
+    // 0.7 for the small skins, else 1: props and distances measured from them.
+    double propScale() const;
+    void startLeafPile(double now);
+    void updateLeafPile(double now);
+    void endLeafPile(double now, bool quiet);
+    void syncLeafProps();
+    void startSeasonalAct(const QString& kind, double now);
+    void updateSeasonalAct(double now);
+    void endSeasonalAct(double now, bool completed);
+    void setActProp(const QString& kind);
 
     // ---- behaviour (CatBehaviour.cpp, CatChoice.cpp) ------------------------
     void finishState();
@@ -540,6 +563,13 @@ public:
     Pub<QStringList> clipAccessories{this, {}};
     Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};
+    // Hobbies, the leaf pile and seasonal acts.
+    std::optional<Hobby> hobby;
+    Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
+    Pub<std::vector<HobbyProp>> groundProps{this, {}};
+    std::optional<Leafy> leafy;
+    std::optional<SAct> act;
+    double lingerUntil = Clock::distantPast; // a finished snowman or flower stays until then
 
     // ---- App roles and clipboard clips.
     // The front application's desktop; none: no application is ever in front.

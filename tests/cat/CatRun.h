@@ -47,6 +47,7 @@ inline void addPiece(CatBrain& cat, const Furniture& f) {
 inline void calm(CatBrain& cat) {
     cat.nextSickAt = Clock::distantFuture;
     cat.nextSceneAt = Clock::distantFuture;
+    cat.nextHobbyAt = Clock::distantFuture;
     cat.nextBunnyAt = Clock::distantFuture;
     cat.extras().setCuckooOn(false);
     cat.hunger = 95;

@@ -47,6 +47,21 @@ QImage stripsPicture(const QList<QList<QImage>>& strips, double scale) {
     return out;
 }
 
+// Every frame of a pixel-kit sprite, one sprite pixel per image pixel.
+QList<QImage> pixelSpriteFrames(const QString& sprite) {
+    const int n = int(pxSprites().value(sprite).size());
+    QList<QImage> frames;
+    for (int i = 0; i < n; ++i) {
+        const PXView view{sprite, 1, false, 0, std::nullopt, i};
+        QImage img(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter painter(&img);
+        view.paint(painter, QPointF(0, 0), 0);
+        frames << img;
+    }
+    return frames;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +151,12 @@ int main(int argc, char** argv) {
                 frames << img;
             }
             strips << frames;
+        }
+        // The hobbies' props and the leaf pile's and seasonal scenes' ground props.
+        for (const char* name : {"book", "box", "snowman", "leaf", "pile1", "pile2", "pile3", "snow1", "snow2", "snow3",
+                                 "snowball", "icecream1", "icecream2", "icecream3", "beachumb", "flower1", "flower2",
+                                 "flower3", "butterfly"}) {
+            strips << pixelSpriteFrames(QString::fromLatin1(name));
         }
         stripsPicture(strips, kScale).save(dir + QStringLiteral("/props.png"));
         stripsPicture({{cgImageNamed(QStringLiteral("ui_sheet"))}}, 2).save(dir + QStringLiteral("/ui_sheet.png"));

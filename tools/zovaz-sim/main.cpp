@@ -4,7 +4,7 @@
 //   zovaz-sim [--seed N] [--hours H] [--every S] [--hunger V] [--hygiene V]
 //             [--energy V] [--happiness V] [--sleeping] [--relaxed]
 //             [--dock FILE] [--script FILE] [--actions N] [--birthday M-D]
-//             [--trace]
+//             [--start YYYY-MM-DD] [--trace]
 //
 // Prints one "needs" line every S virtual seconds (and at the start and end)
 // and one "state" line for every state the cat is set to. The same arguments
@@ -31,6 +31,11 @@
 // none, and a copy made in it: copy text|image.
 // --actions adds about N random user actions per virtual hour.
 // --birthday sets the cat's birthday (month-day).
+// --start begins the run at 10:10 local time on that day (the season decides
+// the leaf pile and the seasonal acts); otherwise on a fixed January day.
+// The cat's hobbies and scenes can be started by script too: hobby <0-4>
+// (book, headphones, yarn ball, box, snowman), leafpile, and
+// act snowman|snowball|icecream|sunbathe|flower.
 //
 // The cat's own side activities run as in the app; its weather fetches get a
 // random report. The run ends with a line counting the bunny's visits, the
@@ -52,6 +57,7 @@
 // The laptop and a clip's stops lie within the walking range, and a role's
 // laptop comes only with its role.
 // A broken rule is printed and the run exits with status 1.
+#include "LifeActivities.h"
 #include "app/activities/LifeServices.h"
 #include "app/shell/NotificationWatch.h"
 #include "platform/sim/ScriptedClipboard.h"
@@ -61,6 +67,7 @@
 #include "tests/support/SimCatWorld.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -90,6 +97,7 @@ struct Options {
     int birthMonth = 0;
     int birthDay = 0;
     bool trace = false;
+    std::optional<double> startAt;
 };
 
 bool parse(const QCoreApplication& app, Options& o) {
@@ -110,7 +118,9 @@ bool parse(const QCoreApplication& app, Options& o) {
     const QCommandLineOption actions(QStringLiteral("actions"), QStringLiteral("Random user actions per hour."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption birthday(QStringLiteral("birthday"), QStringLiteral("The cat's birthday."), QStringLiteral("M-D"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Also print actions, effects and positions."));
-    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace});
+    const QCommandLineOption startDay(QStringLiteral("start"), QStringLiteral("The day the run begins."), QStringLiteral("YYYY-MM-DD"));
+    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace,
+                  startDay});
     p.process(app);
 
     bool ok = true;
@@ -149,6 +159,15 @@ bool parse(const QCoreApplication& app, Options& o) {
         if (parts.size() != 2 || o.birthMonth < 1 || o.birthMonth > 12 || o.birthDay < 1 || o.birthDay > 31) {
             std::fprintf(stderr, "zovaz-sim: --birthday must be month-day, e.g. 3-14\n");
             ok = false;
+        }
+    }
+    if (p.isSet(startDay)) {
+        const QDate day = QDate::fromString(p.value(startDay), Qt::ISODate);
+        if (!day.isValid()) {
+            std::fprintf(stderr, "zovaz-sim: --start must be a date, e.g. 2026-11-27\n");
+            ok = false;
+        } else {
+            o.startAt = double(QDateTime(day, QTime(10, 10)).toSecsSinceEpoch());
         }
     }
     return ok;
@@ -248,6 +267,9 @@ struct SimServices {
 
 // Carries out one action; false for one it does not know.
 bool perform(CatBrain& cat, ScriptedPopups& popups, SimServices& sv, LifeServices& life, const Action& a) {
+    bool lifeAction = false;
+    if (const bool done = sim::performLifeAction(cat, a.name, a.args, lifeAction); lifeAction)
+        return done;
     const auto arg = [&](int i, double fallback) {
         bool good = false;
         const double v = i < a.args.size() ? a.args[i].toDouble(&good) : fallback;
@@ -505,6 +527,8 @@ QString brokenRule(const CatBrain& cat) {
         for (const double stop : cat.clip->stops)
             if (!std::isfinite(stop) || stop < cat.minX - 1e-6 || stop > cat.maxX + 1e-6)
                 return QStringLiteral("a clip's stop lies off the Dock: x=%1").arg(stop);
+    if (QString rule = sim::brokenLifeRule(cat); !rule.isEmpty())
+        return rule;
     return {};
 }
 
@@ -519,6 +543,8 @@ int main(int argc, char** argv) {
 
     SimCatWorld<> world(o.seed);
     ManualClock& clock = world.clock;
+    const double origin = o.startAt.value_or(start);
+    clock.set(origin);
     ManualScheduler& scheduler = world.scheduler;
     Random userRandom(o.seed ^ 0x5ca1ab1eULL); // the user's own chance, apart from the cat's
     Defaults::setShared(&world.defaults);
@@ -574,7 +600,7 @@ int main(int argc, char** argv) {
                        .meow = {}});
     // The pointer sweeps along the Dock and up and down while a toy is out.
     cat.pointerProvider = [&]() -> std::optional<QPointF> {
-        const double t = clock.now() - start;
+        const double t = clock.now() - origin;
         return QPointF(cat.minX + (cat.maxX - cat.minX) * (0.5 + 0.5 * std::sin(t / 3)),
                        20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
     };
@@ -596,7 +622,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(); // the answer reaches the cat through the event loop
     };
 
-    auto stamp = [&] { return clock.now() - start; };
+    auto stamp = [&] { return clock.now() - origin; };
     auto printNeeds = [&] {
         std::printf("%10.3f needs hunger=%.3f hygiene=%.3f energy=%.3f happiness=%.3f x=%.1f\n", stamp(),
                     cat.hunger(), cat.hygiene(), cat.energy(), cat.happiness(), cat.x());
@@ -623,6 +649,7 @@ int main(int argc, char** argv) {
     std::optional<QString> lastBubble;
     // Chimes and DJ runs, counted as they start.
     int chimes = 0, djRuns = 0;
+    sim::LifeCounts lifeCounts;
     bool chiming = false, djOn = false;
     // Guests and games, counted as they come.
     int guests = 0, games = 0;
@@ -633,6 +660,7 @@ int main(int argc, char** argv) {
     bool clipOn = false;
     QString role;
     QObject::connect(&cat, &CatBrain::changed, [&] {
+        lifeCounts.noticeChange(cat, stamp(), o.trace);
         if (cat.cuckoo->has_value() != chiming) {
             chiming = cat.cuckoo->has_value();
             chimes += chiming;
@@ -747,6 +775,7 @@ int main(int argc, char** argv) {
     std::printf("# visitors guest=%d hide=%d found=%lld\n", guests, games,
                 static_cast<long long>(profile.counter(QStringLiteral("hide"))));
     std::printf("# roles role=%d clip=%d\n", roles, clips);
+    lifeCounts.print();
     if (!plan.empty() || actions || unknown)
         std::printf("# actions=%d unknown=%d\n", actions, unknown);
     std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);
