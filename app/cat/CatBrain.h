@@ -566,6 +566,7 @@ public:
     // Hobbies, the leaf pile and seasonal acts.
     std::optional<Hobby> hobby;
     Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
+    // Props lying on the Dock line (a dropped clipping, a snowman, ...).
     Pub<std::vector<HobbyProp>> groundProps{this, {}};
     std::optional<Leafy> leafy;
     std::optional<SAct> act;
@@ -597,8 +598,6 @@ public:
     ClipboardWatch* clipboard = nullptr;
     double nextPasteCheck = created_;
     double lastClip = Clock::distantPast;
-    // Props lying on the Dock line (a dropped clipping, ...).
-    Pub<std::vector<HobbyProp>> groundProps{this, {}};
 
     // ---- Timers, the widget, and the services kept as fields.
     std::optional<Scheduler::TimerId> timer;
