@@ -281,14 +281,11 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
                                 QStringLiteral("run"),  QStringLiteral("lookup"), QStringLiteral("meow"),
                                 QStringLiteral("knead"), QStringLiteral("groom"), QStringLiteral("yawn"),
                                 QStringLiteral("pounce")};
-    // the low poses (lying, crouching, belly up, eating, leaping): the small
-    // cats' heads stand clear of their bodies; the adults' still join theirs
-    // at the row the width is measured on while eating and leaping, but not
-    // when lying, belly up or pouncing, where the head is held up (a crown
-    // sized from a joined head covers the eyes)
+    // the low poses (lying, crouching, belly up, eating, leaping): every cat
+    // holds its head clear of its body and paws there, so the width is the
+    // head's (a crown sized from a head joined to the shoulders covers the eyes)
     const QSet<QString> low{QStringLiteral("leap"), QStringLiteral("roll"), QStringLiteral("eat"), QStringLiteral("pounce"),
                             QStringLiteral("lie")};
-    const QSet<QString> adultLow{QStringLiteral("roll"), QStringLiteral("lie")};
     for (const CatSkin& skin : allSkins()) {
         WearSkin wear(skin.id);
         const int cell = skin.isSmall() ? 32 : 64;
@@ -297,7 +294,7 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
         const auto stand = detectHead(standing.first(), cell, false);
         ASSERT_TRUE(stand.has_value()) << skin.id.toStdString();
         for (const auto& [name, anim] : playedStrips(skin)) {
-            if (!upright.contains(name) && !(skin.isSmall() ? low.contains(name) : adultLow.contains(name)))
+            if (!upright.contains(name) && !low.contains(name))
                 continue;
             const QList<QImage> frames = spriteFrames(anim);
             for (int i = 0; i < frames.size(); ++i) {

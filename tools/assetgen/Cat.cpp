@@ -364,7 +364,8 @@ Pose crouchPose(double lower) {
     p.hrx = 8;
     p.hry = 7;
     p.chest = false;
-    p.head = {45, 42 + lower};
+    // the head held up watching, clear of the shoulders
+    p.head = {45, 39 + lower};
     p.limbs = {Limb{{39, 55}, {44, 61.2}, 2.5, true}, Limb{{42, 55}, {48, 61.4}, 2.7, false},
                Limb{{20, 56}, {25, 61.4}, 2.6, false}};
     p.tail = {{15, 50}, {10, 49}, {6.5, 51}, {5, 54.5}};
@@ -373,17 +374,21 @@ Pose crouchPose(double lower) {
 
 Pose airPose(double angle, double spread) {
     Pose p;
-    p.body = {31, 40};
+    // coming down nose first, the body drops below the head so that the
+    // raised hindquarters stay under the head's line
+    const double drop = std::max(0.0, angle) * 0.4;
+    p.body = {31, 40 + drop};
     p.brx = 17;
     p.bry = 7;
     p.bangle = angle;
     p.haunch = false;
     p.chest = false;
-    p.head = {46, 31 + angle * 0.25};
+    // the head stretched forward and up, clear of the shoulders
+    p.head = {46, 28.5 + angle * 0.1 + drop * 0.3};
     p.earDrop = 0.5;
     const double a = angle * kPi / 180.0;
-    const P fr{31 + 12 * std::cos(a), 42 + 12 * std::sin(a)};
-    const P bk{31 - 12 * std::cos(a), 42 - 12 * std::sin(a)};
+    const P fr{31 + 12 * std::cos(a), 42 + drop + 12 * std::sin(a)};
+    const P bk{31 - 12 * std::cos(a), 42 + drop - 12 * std::sin(a)};
     p.limbs = {Limb{{fr.x - 2, fr.y + 1}, {fr.x + 8 + spread, fr.y + 4 - spread * 0.3}, 2.4, true},
                Limb{{bk.x + 1, bk.y + 1}, {bk.x - 9 - spread, bk.y + 5 + spread * 0.2}, 2.4, true},
                Limb{{fr.x, fr.y + 1}, {fr.x + 10 + spread, fr.y + 1 - spread * 0.2}, 2.6, false},
@@ -595,16 +600,24 @@ const QHash<QString, PoseFn>& poseTable() {
             }
         });
         add({"eat"}, [](Pose& p, const QString&, int i, int) {
+            // crouched low over the food, the body flat on the ground and the
+            // head bowed over the bowl in front of the front paws, bobbing
+            // with each bite: the head stays above the shoulders' line, so
+            // that it is found as the head and not as head and back together
             p = crouchPose(0);
-            p.head = {44, 50};
+            p.body = {27, 55.5};
+            p.bry = 5.5;
+            p.haunchC = {19, 56.5};
+            p.hry = 5;
+            p.head = {45, 44};
             p.headRx = 12;
             p.headRy = 10;
-            p.body = {27, 51};
             p.mouth = (i % 2) ? Mouth::chew : Mouth::tongue;
             p.eyes = (i % 2) ? Eyes::happy : Eyes::open;
-            p.head.y += (i % 2) ? 0.8 : 0;
-            p.limbs = {Limb{{37, 55}, {40, 61.2}, 2.5, true}, Limb{{40, 55}, {43, 61.4}, 2.7, false},
-                       Limb{{20, 56}, {25, 61.4}, 2.6, false}};
+            p.head.y += (i % 2) ? 1 : 0;
+            p.limbs = {Limb{{38, 57}, {42, 61.2}, 2.5, true}, Limb{{41, 57}, {45, 61.4}, 2.7, false},
+                       Limb{{20, 58}, {25, 61.4}, 2.6, false}};
+            p.tail = {{15, 57}, {9, 59.5}, {4.5, 58.5}};
         });
         add({"dance", "cheer"}, [](Pose& p, const QString& name, int i, int n) {
             const double w = wave(i, n);
