@@ -1,14 +1,15 @@
-# zovaz_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [DISPLAY] [DBUS] [TIMEOUT <s>])
+# zovaz_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [DISPLAY] [MONITORS] [DBUS] [TIMEOUT <s>])
 #
 # One GoogleTest executable, registered as one ctest test.
 #   GUI      main() makes a QApplication (offscreen unless DISPLAY) instead of a QCoreApplication
 #   DISPLAY  runs it under a private Xvfb and a private session bus (implies GUI)
+#   MONITORS runs it under a private Xorg with two monitors and a session bus (implies GUI)
 #   DBUS     runs it under a private session bus
 # Model tests take none of them: they need no display and no bus.
 function(zovaz_test name)
-  cmake_parse_arguments(T "GUI;DISPLAY;DBUS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;DISPLAY;MONITORS;DBUS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  if(T_GUI OR T_DISPLAY)
+  if(T_GUI OR T_DISPLAY OR T_MONITORS)
     set(main zovaz_testmain_gui)
   else()
     set(main zovaz_testmain_core)
@@ -17,6 +18,8 @@ function(zovaz_test name)
   set(cmd $<TARGET_FILE:${name}>)
   if(T_DISPLAY)
     set(cmd ${CMAKE_SOURCE_DIR}/tools/with-display.sh ${cmd})
+  elseif(T_MONITORS) # two monitors, one of which can be taken away
+    set(cmd ${CMAKE_SOURCE_DIR}/tools/with-monitors.sh ${cmd})
   elseif(T_DBUS)
     set(cmd dbus-run-session -- ${cmd})
   endif()

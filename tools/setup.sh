@@ -11,6 +11,8 @@ packages=(
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-screensaver0-dev libxcb-res0-dev libglib2.0-dev
   xvfb xauth dbus dbus-x11 xdotool xterm xclip xcompmgr picom openbox xfwm4 x11-utils x11-xserver-utils x11-apps plank fonts-noto-color-emoji fonts-droid-fallback fonts-lohit-deva
+  # tools/with-monitors.sh: two monitors that RandR can take away
+  xserver-xorg-core xserver-xorg-video-dummy
   gnome-keyring libsecret-1-0 python3-dbusmock
   libecal2.0-dev evolution-data-server
   dunst notification-daemon libnotify-bin
