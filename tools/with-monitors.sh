@@ -51,9 +51,11 @@ CONF
 mkdir "$dir/conf.d"
 
 # The server writes its display number to the pipe once it takes connections.
+# It shares the console's virtual terminal instead of switching to one of its
+# own (as root on a machine with a console it would take the screen away).
 mkfifo "$dir/displayfd"
 "$xorg" -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/conf.d" -logfile "$dir/xorg.log" \
-    -noreset -novtswitch -nolisten tcp -auth /dev/null 3>"$dir/displayfd" >"$dir/out.log" 2>&1 &
+    -noreset -novtswitch -sharevts -nolisten tcp -auth /dev/null 3>"$dir/displayfd" >"$dir/out.log" 2>&1 &
 server=$!
 if ! read -r -t 20 number <"$dir/displayfd"; then
     echo "with-monitors: Xorg did not start" >&2
