@@ -57,8 +57,6 @@ const QHash<QString, QString>& roleTable() {
     return table;
 }
 
-double propScaleOf(const CatBrain& cat) { return cat.art.smallSkin() ? 0.7 : 1.0; }
-
 // The tables hold desktop ids without their ".desktop" ending.
 QString tableKey(const QString& id) {
     return id.endsWith(QStringLiteral(".desktop")) ? id.chopped(8) : id;
@@ -220,7 +218,7 @@ void CatBrain::updateRole(double t) {
     // 7: a new role for a free cat, unless another activity runs or the
     // role's cool-down has not passed
     if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || djActive || cuckoo->has_value()
-        || clip.has_value())
+        || clip.has_value() || leafy || act)
         return;
     if (lastFrontRole == music && musicPlaying)
         return; // the DJ takes over
@@ -231,10 +229,12 @@ void CatBrain::updateRole(double t) {
 
 void CatBrain::startRole(const QString& role, double t) {
     endRole(t, true);
+    if (hobby)
+        endHobby();
     activeRole = role;
     roleFX = t; // the first glyph comes on the next tick
     if (role == code || role == term) {
-        const double ps = propScaleOf(*this);
+        const double ps = propScale();
         roleProp = HobbyProp{random().uuid(), QStringLiteral("laptop"), clampToDock(x, minX, maxX), 0, ps};
         if (role == term)
             roleAccessories = QStringList{QStringLiteral("beanie"), QStringLiteral("shades")};

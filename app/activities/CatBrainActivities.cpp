@@ -171,7 +171,7 @@ void CatBrain::extrasTick(double t) {
     }
 
     // c. a hobby or a seasonal scene
-    if (t >= nextHobbyAt && !hobby && !djActive && !leafy && !act) {
+    if (t >= nextHobbyAt && !hobby && !djActive && activeRole.isEmpty() && !clip && !leafy && !act) {
         nextHobbyAt = t + random().uniform(300, 600);
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {

@@ -17,15 +17,6 @@ namespace zovaz {
 
 namespace {
 
-double propScaleOf(const CatBrain& cat) { return cat.art.smallSkin() ? 0.7 : 1.0; }
-
-// Whether a running scene has to stop now: focus, held, the entry jump, a
-// pointer toy, a notification panel, hidden, falling.
-bool sceneInterrupted(const CatBrain& cat) {
-    return cat.focusMode || cat.isHeld || cat.intro->has_value() || cat.toy != ToyMode::none || cat.panelStage != 0
-           || cat.catHidden || cat.dropping;
-}
-
 bool isClipping(const HobbyProp& p) { return p.kind == QStringLiteral("paper") || p.kind == QStringLiteral("photo"); }
 
 // An image on offer: any image MIME type.
@@ -45,8 +36,9 @@ void CatBrain::updateClipboard(double t) {
             pasteCount = count;
             const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
             const QString own = frontWindows ? frontWindows->ownID() : QString();
-            if (extras().scenesOn() && front != own && !clip && !djActive && activeRole.isEmpty() && !cuckoo->has_value()
-                && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneInterrupted(*this))
+            if (extras().scenesOn() && front != own && !clip && !leafy && !act && !hobby && !djActive
+                && activeRole.isEmpty() && !cuckoo->has_value()
+                && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
                 startClip(t, clipboard && offersImage(clipboard->types()));
         }
     }
@@ -54,12 +46,12 @@ void CatBrain::updateClipboard(double t) {
     // 2: the running clip
     if (!clip)
         return;
-    if (sceneInterrupted(*this) || t > clip->until) {
+    if (sceneBusy() || t > clip->until) {
         endClip(t, true);
         return;
     }
     Clip c = *clip;
-    const double ps = propScaleOf(*this);
+    const double ps = propScale();
     if (c.stage == 1) {
         if (t >= c.until || (!c.dropped && state != CatState::playing))
             endClip(t, false);
@@ -98,9 +90,11 @@ void CatBrain::updateClipboard(double t) {
 }
 
 void CatBrain::startClip(double t, bool isImage) {
-    if (clip)
+    if (clip || leafy || act)
         return;
     endRole(t, true);
+    if (hobby)
+        endHobby();
 
     // Two or three stops inside the walking range, each some way from the
     // one before when the draws allow. On a Dock too short for the margins

@@ -21,10 +21,11 @@ constexpr double shortestDock = 2 * pileMargin;
 } // namespace
 
 void CatBrain::startLeafPile(double t) {
-    if (leafy || act)
+    if (leafy || act || clip)
         return;
     if (isHiding() || maxX - minX < shortestDock)
         return;
+    endRole(t, true);
     endHobby();
     Leafy l;
     for (int i = 0; i < 3; ++i)

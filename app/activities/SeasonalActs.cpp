@@ -36,10 +36,11 @@ void removeSeasonProps(Published<CatBrain, std::vector<HobbyProp>>& props) {
 } // namespace
 
 void CatBrain::startSeasonalAct(const QString& kind, double t) {
-    if (act || leafy || cuckoo->has_value())
+    if (act || leafy || clip || cuckoo->has_value())
         return;
     if (isHiding())
         return;
+    endRole(t, true);
     endHobby();
     double d = 1;
     const double propX = placeBesideCat(random(), x, dockSpan(minX, maxX, 60), 140, 240, d);
