@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         using S = PartnerService::Status;
         const S status = svc.status();
         fuzz::require(status == S::off || !svc.code().isEmpty(), "a pairing has a code");
-        fuzz::require(status == S::linked || status == S::partnerLeft || !svc.partner(),
-                      "a partner is shown only while linked");
+        fuzz::require(status == S::linked || status == S::partnerLeft || !svc.partner(), "a partner is shown only while linked");
         if (svc.partner())
             fuzz::require(sanitizePartnerName(svc.partner()->name) == svc.partner()->name, "the partner's name is clean");
         if (svc.message()) {

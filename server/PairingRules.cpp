@@ -83,8 +83,8 @@ void RateLimiter::prune(double now) {
 // ---- rules -------------------------------------------------------------------------
 
 PairingRules::PairingRules(PairingStore& store, Clock clock, Limits limits)
-    : store_(store), clock_(std::move(clock)), limits_(limits),
-      attempts_(limits.attemptBurst, limits.attemptEvery), syncs_(limits.syncBurst, limits.syncEvery) {}
+    : store_(store), clock_(std::move(clock)), limits_(limits), attempts_(limits.attemptBurst, limits.attemptEvery),
+      syncs_(limits.syncBurst, limits.syncEvery) {}
 
 const QString& PairingRules::codeAlphabet() {
     static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
@@ -135,10 +135,9 @@ Reply PairingRules::handle(const QString& action, const QByteArray& body, const 
 }
 
 bool PairingRules::readInfo(const QJsonObject& in, SideInfo& out) const {
-    return readText(in, "name", limits_.maxNameChars, out.name)
-           && readText(in, "skin", limits_.maxWordChars, out.skin)
-           && readText(in, "acc", limits_.maxWordChars, out.acc)
-           && readText(in, "state", limits_.maxWordChars, out.state, QStringLiteral("sit"));
+    return readText(in, "name", limits_.maxNameChars, out.name) && readText(in, "skin", limits_.maxWordChars, out.skin) &&
+           readText(in, "acc", limits_.maxWordChars, out.acc) &&
+           readText(in, "state", limits_.maxWordChars, out.state, QStringLiteral("sit"));
 }
 
 Reply PairingRules::create(const QJsonObject& in, const QString& peer) {
@@ -154,12 +153,9 @@ Reply PairingRules::create(const QJsonObject& in, const QString& peer) {
     for (int tries = 0; tries < 5; ++tries) {
         const QString code = newCode();
         switch (store_.insertCreator(code, hash, info, now)) {
-        case PairingStore::Outcome::ok:
-            return Reply{200, QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("secret"), secret}}};
-        case PairingStore::Outcome::conflict:
-            continue;
-        default:
-            return status(503);
+        case PairingStore::Outcome::ok: return Reply{200, QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("secret"), secret}}};
+        case PairingStore::Outcome::conflict: continue;
+        default: return status(503);
         }
     }
     return status(503);
@@ -175,25 +171,20 @@ Reply PairingRules::join(const QJsonObject& in, const QString& peer) {
         return status(429);
     const QString secret = newSecret();
     switch (store_.insertJoiner(code.toString(), hashSecret(secret), info, now)) {
-    case PairingStore::Outcome::ok:
-        return Reply{200, QJsonObject{{QStringLiteral("secret"), secret}}};
-    case PairingStore::Outcome::missing:
-        return status(404);
-    case PairingStore::Outcome::conflict:
-        return status(409);
-    default:
-        return status(503);
+    case PairingStore::Outcome::ok: return Reply{200, QJsonObject{{QStringLiteral("secret"), secret}}};
+    case PairingStore::Outcome::missing: return status(404);
+    case PairingStore::Outcome::conflict: return status(409);
+    default: return status(503);
     }
 }
 
-std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const QString& peer, QString& code,
-                                                   QString& slot, Reply& fail) {
+std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const QString& peer, QString& code, QString& slot, Reply& fail) {
     const QJsonValue c = in.value(QLatin1String("code"));
     const QJsonValue s = in.value(QLatin1String("slot"));
     const QJsonValue secret = in.value(QLatin1String("secret"));
-    if (!c.isString() || !isValidCode(c.toString()) || !s.isString()
-        || (s.toString() != QLatin1String("A") && s.toString() != QLatin1String("B")) || !secret.isString()
-        || secret.toString().isEmpty() || secret.toString().size() > limits_.maxSecretChars) {
+    if (!c.isString() || !isValidCode(c.toString()) || !s.isString() ||
+        (s.toString() != QLatin1String("A") && s.toString() != QLatin1String("B")) || !secret.isString() || secret.toString().isEmpty() ||
+        secret.toString().size() > limits_.maxSecretChars) {
         fail = status(400);
         return std::nullopt;
     }
@@ -254,17 +245,16 @@ Reply PairingRules::sync(const QJsonObject& in, const QString& peer) {
     for (const Side& other : *sides) {
         if (other.slot == slot || other.left)
             continue;
-        out.insert(QStringLiteral("partner"),
-                   QJsonObject{
-                       // Clocks may step back: a partner is never seen in the future.
-                       {QStringLiteral("age"), std::max(0.0, now - other.seen)},
-                       {QStringLiteral("name"), other.info.name},
-                       {QStringLiteral("skin"), other.info.skin},
-                       {QStringLiteral("acc"), other.info.acc},
-                       {QStringLiteral("state"), other.info.state},
-                       {QStringLiteral("gift"), other.info.gift},
-                       {QStringLiteral("seq"), double(other.info.seq)},
-                   });
+        out.insert(QStringLiteral("partner"), QJsonObject{
+                                                  // Clocks may step back: a partner is never seen in the future.
+                                                  {QStringLiteral("age"), std::max(0.0, now - other.seen)},
+                                                  {QStringLiteral("name"), other.info.name},
+                                                  {QStringLiteral("skin"), other.info.skin},
+                                                  {QStringLiteral("acc"), other.info.acc},
+                                                  {QStringLiteral("state"), other.info.state},
+                                                  {QStringLiteral("gift"), other.info.gift},
+                                                  {QStringLiteral("seq"), double(other.info.seq)},
+                                              });
     }
     return Reply{200, out};
 }
@@ -275,8 +265,7 @@ Reply PairingRules::leave(const QJsonObject& in, const QString& peer) {
     const std::optional<QList<Side>> sides = authorise(in, peer, code, slot, fail);
     if (!sides)
         return fail;
-    const bool otherStays = std::any_of(sides->begin(), sides->end(),
-                                        [&](const Side& s) { return s.slot != slot && !s.left; });
+    const bool otherStays = std::any_of(sides->begin(), sides->end(), [&](const Side& s) { return s.slot != slot && !s.left; });
     const PairingStore::Outcome done = otherStays ? store_.markLeft(code, slot) : store_.removeCode(code);
     return done == PairingStore::Outcome::failed ? status(503) : Reply{200, {}};
 }

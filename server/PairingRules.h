@@ -12,12 +12,12 @@ namespace zovaz::pairing {
 
 // The server's limits. The defaults suit one machine serving a few thousand pairings.
 struct Limits {
-    qsizetype maxBodyBytes = 2048;  // a request body; the largest valid one is well below
-    int maxNameChars = 64;          // "name" (the client sends at most 20 characters)
-    int maxWordChars = 32;          // "skin", "acc", "state", "gift"
+    qsizetype maxBodyBytes = 2048; // a request body; the largest valid one is well below
+    int maxNameChars = 64;         // "name" (the client sends at most 20 characters)
+    int maxWordChars = 32;         // "skin", "acc", "state", "gift"
     int maxSecretChars = 128;
-    double unjoinedTtl = 24 * 3600.0;     // a code nobody joined lapses after a day
-    double idleTtl = 30 * 24 * 3600.0;    // a pairing neither side synced for 30 days lapses
+    double unjoinedTtl = 24 * 3600.0;  // a code nobody joined lapses after a day
+    double idleTtl = 30 * 24 * 3600.0; // a pairing neither side synced for 30 days lapses
     // Attempts that can be guessed at (create, join, and syncs or leaves whose code
     // or credential is wrong): per peer address, a burst of `attemptBurst`, then one
     // every `attemptEvery` seconds.
@@ -93,8 +93,7 @@ private:
     // Reads the Mine keys; false when one is present with a wrong type or too long.
     bool readInfo(const QJsonObject& in, SideInfo& out) const;
     // The side that `in` names and proves; sets `fail` to the reply otherwise.
-    std::optional<QList<Side>> authorise(const QJsonObject& in, const QString& peer, QString& code,
-                                         QString& slot, Reply& fail);
+    std::optional<QList<Side>> authorise(const QJsonObject& in, const QString& peer, QString& code, QString& slot, Reply& fail);
 
     PairingStore& store_;
     Clock clock_;

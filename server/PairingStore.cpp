@@ -29,8 +29,7 @@ bool isConstraintError(const QSqlQuery& q) {
 
 } // namespace
 
-PairingStore::PairingStore(const QString& path, const QString& connectionName)
-    : path_(path), name_(connectionName) {}
+PairingStore::PairingStore(const QString& path, const QString& connectionName) : path_(path), name_(connectionName) {}
 
 PairingStore::~PairingStore() {
     if (QSqlDatabase::contains(name_)) {
@@ -45,8 +44,8 @@ PairingStore::~PairingStore() {
 QSqlDatabase PairingStore::db() const { return QSqlDatabase::database(name_, false); }
 
 bool PairingStore::open() {
-    QSqlDatabase d = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    QSqlDatabase d =
+        QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false) : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     if (!d.isValid()) {
         error_ = QStringLiteral("the SQLite driver of Qt SQL is missing (Debian: libqt6sql6-sqlite)");
         return false;
@@ -79,8 +78,7 @@ bool PairingStore::open() {
     return true;
 }
 
-PairingStore::Outcome PairingStore::insertCreator(const QString& code, const QByteArray& secretHash,
-                                                  const SideInfo& info, double now) {
+PairingStore::Outcome PairingStore::insertCreator(const QString& code, const QByteArray& secretHash, const SideInfo& info, double now) {
     QSqlQuery q(db());
     if (run(q,
             QStringLiteral("INSERT INTO sides (code, slot, secret_hash, since, seen, name, skin, acc, state, gift, seq)"
@@ -90,8 +88,7 @@ PairingStore::Outcome PairingStore::insertCreator(const QString& code, const QBy
     return isConstraintError(q) ? Outcome::conflict : Outcome::failed;
 }
 
-PairingStore::Outcome PairingStore::insertJoiner(const QString& code, const QByteArray& secretHash,
-                                                 const SideInfo& info, double now) {
+PairingStore::Outcome PairingStore::insertJoiner(const QString& code, const QByteArray& secretHash, const SideInfo& info, double now) {
     QSqlQuery q(db());
     // Inserted only while side A is there; the primary key refuses a second B.
     if (!run(q,
@@ -126,8 +123,7 @@ std::optional<QList<Side>> PairingStore::sides(const QString& code) {
     return out;
 }
 
-PairingStore::Outcome PairingStore::updateSide(const QString& code, const QString& slot, const SideInfo& info,
-                                               double now) {
+PairingStore::Outcome PairingStore::updateSide(const QString& code, const QString& slot, const SideInfo& info, double now) {
     QSqlQuery q(db());
     if (!run(q,
              QStringLiteral("UPDATE sides SET seen = ?, name = ?, skin = ?, acc = ?, state = ?, gift = ?, seq = ?"

@@ -21,10 +21,10 @@ struct SideInfo {
 // One side of a pairing as stored: slot "A" created the code, "B" joined it.
 struct Side {
     QString slot;
-    QByteArray secretHash;   // empty once the side has left
+    QByteArray secretHash; // empty once the side has left
     bool left = false;
-    double since = 0;        // when the side created or joined
-    double seen = 0;         // its last create, join or sync
+    double since = 0; // when the side created or joined
+    double seen = 0;  // its last create, join or sync
     SideInfo info;
 };
 

@@ -44,13 +44,12 @@ int main(int argc, char** argv) {
                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (default 8443 with TLS, 8080 without; 0: any free port)."),
                                   QStringLiteral("port"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default zovaz-pairing.sqlite)."),
-                                QStringLiteral("file"), QStringLiteral("zovaz-pairing.sqlite"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default zovaz-pairing.sqlite)."), QStringLiteral("file"),
+                                QStringLiteral("zovaz-pairing.sqlite"));
     const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("TLS certificate chain, PEM."), QStringLiteral("file"));
     const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("TLS private key, PEM."), QStringLiteral("file"));
-    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
-                                            QStringLiteral("Open connections at most (default 2000)."), QStringLiteral("n"),
-                                            QStringLiteral("2000"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"), QStringLiteral("Open connections at most (default 2000)."),
+                                            QStringLiteral("n"), QStringLiteral("2000"));
     cli.addOptions({listen, port, db, cert, key, maxConnections});
     cli.process(app);
 
@@ -82,8 +81,7 @@ int main(int argc, char** argv) {
         options.tls = tls;
     } else if (!address.isLoopback()) {
         // Credentials travel in every request: in the clear only on this machine.
-        return fail(QStringLiteral("plain HTTP is served on loopback only; give --cert and --key to listen on ")
-                    + address.toString());
+        return fail(QStringLiteral("plain HTTP is served on loopback only; give --cert and --key to listen on ") + address.toString());
     }
     if (options.tls && !QSslSocket::supportsSsl())
         return fail(QStringLiteral("no TLS backend"));
@@ -92,9 +90,8 @@ int main(int argc, char** argv) {
     if (!store.open())
         return fail(QStringLiteral("cannot open %1: %2").arg(cli.value(db), store.lastError()));
     PairingRules rules(store, wallClock);
-    HttpServer server([&rules](const QString& action, const QByteArray& body, const QString& peer) {
-        return rules.handle(action, body, peer);
-    }, options);
+    HttpServer server(
+        [&rules](const QString& action, const QByteArray& body, const QString& peer) { return rules.handle(action, body, peer); }, options);
 
     const quint16 wanted = cli.isSet(port) ? quint16(cli.value(port).toUInt()) : quint16(options.tls ? 8443 : 8080);
     if (!server.listen(address, wanted))
@@ -107,8 +104,7 @@ int main(int argc, char** argv) {
     sweeper.start(60 * 1000);
 
     QTextStream(stdout) << "listening on " << (options.tls ? "https" : "http") << "://"
-                        << (address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]"
-                                                                                 : address.toString())
+                        << (address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]" : address.toString())
                         << ':' << server.serverPort() << Qt::endl;
     return app.exec();
 }

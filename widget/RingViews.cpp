@@ -11,13 +11,9 @@
 
 namespace zovaz::widget {
 
-QSize familySize(WidgetFamily family) {
-    return family == WidgetFamily::systemSmall ? QSize(170, 170) : QSize(364, 170);
-}
+QSize familySize(WidgetFamily family) { return family == WidgetFamily::systemSmall ? QSize(170, 170) : QSize(364, 170); }
 
-QString familyName(WidgetFamily family) {
-    return family == WidgetFamily::systemSmall ? QStringLiteral("small") : QStringLiteral("medium");
-}
+QString familyName(WidgetFamily family) { return family == WidgetFamily::systemSmall ? QStringLiteral("small") : QStringLiteral("medium"); }
 
 std::optional<WidgetFamily> familyNamed(const QString& name) {
     if (name == QLatin1String("small"))
@@ -32,8 +28,7 @@ WidgetTheme WidgetTheme::light() {
 }
 
 WidgetTheme WidgetTheme::dark() {
-    return {QColor(44, 44, 46), QColor(255, 255, 255), QColor(235, 235, 245, 153), QColor(255, 159, 10),
-            QColor(255, 69, 58)};
+    return {QColor(44, 44, 46), QColor(255, 255, 255), QColor(235, 235, 245, 153), QColor(255, 159, 10), QColor(255, 69, 58)};
 }
 
 WidgetTheme WidgetTheme::matching(const QColor& window) { return window.lightnessF() < 0.5 ? dark() : light(); }
@@ -171,8 +166,7 @@ QFont systemFont(double pixels, QFont::Weight weight) {
 }
 
 // Draws `text` centred on x with its top at `top`; gives its height.
-double drawCentred(QPainter& p, const QString& text, const QFont& font, const QColor& colour, double x,
-                   double top) {
+double drawCentred(QPainter& p, const QString& text, const QFont& font, const QColor& colour, double x, double top) {
     const QFontMetricsF m(font);
     p.setFont(font);
     p.setPen(colour);
@@ -215,8 +209,7 @@ void StatsWidgetView::paint(QPainter& p, bool background) const {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(theme.background);
-        p.drawRoundedRect(QRectF(QPointF(0, 0), s), ZovozerStatsWidget::cornerRadius,
-                          ZovozerStatsWidget::cornerRadius);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), s), ZovozerStatsWidget::cornerRadius, ZovozerStatsWidget::cornerRadius);
     }
     const QList<RingStat> rings = ringStats(entry, language);
     const double margin = 16;

@@ -76,15 +76,14 @@ StatSnapshot StatSnapshot::projected(double date) const {
     p.hunger = std::max(0.0, hunger - hungerPerHour * hours);
     p.hygiene = std::max(0.0, hygiene - hygienePerHour * hours);
     p.happiness = std::max(0.0, happiness - happinessPerHour * hours);
-    p.energy = sleeping ? std::min(100.0, energy + energyPerHourAsleep * hours)
-                        : std::max(0.0, energy - energyPerHourAwake * hours);
+    p.energy = sleeping ? std::min(100.0, energy + energyPerHourAsleep * hours) : std::max(0.0, energy - energyPerHourAwake * hours);
     p.savedAt = date;
     return p;
 }
 
 std::optional<double> parseInternetDateTime(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -103,8 +102,7 @@ std::optional<double> parseInternetDateTime(const QString& text) {
 }
 
 QString formatInternetDateTime(double secondsSince1970) {
-    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(secondsSince1970)), Qt::UTC)
-        .toString(Qt::ISODate);
+    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(secondsSince1970)), Qt::UTC).toString(Qt::ISODate);
 }
 
 std::optional<StatSnapshot> decodeStatSnapshot(const QByteArray& json) {
@@ -138,9 +136,7 @@ QByteArray encodeStatSnapshot(const StatSnapshot& s) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QString widgetDataFolder() {
-    return xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/zovaz-widget");
-}
+QString widgetDataFolder() { return xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/zovaz-widget"); }
 
 QList<StatCandidate> statCandidates() {
     return {

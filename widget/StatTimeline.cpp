@@ -1,6 +1,5 @@
 #include "widget/StatTimeline.h"
 
-
 #include <array>
 
 namespace zovaz::widget {
@@ -18,9 +17,7 @@ const StatEntry& StatTimeline::entryAt(double now) const {
 
 Provider::Provider(Clock clock, Reader reader) : clock_(std::move(clock)), reader_(std::move(reader)) {}
 
-StatEntry Provider::placeholder() const {
-    return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true};
-}
+StatEntry Provider::placeholder() const { return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true}; }
 
 StatEntry Provider::snapshot() const { return entry(clock_()); }
 

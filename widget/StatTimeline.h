@@ -46,7 +46,8 @@ public:
     static constexpr double defaultEnergy = 90;
     static constexpr double defaultHappiness = 70;
 
-    explicit Provider(Clock clock, Reader reader = [] { return loadStatSnapshot(); });
+    explicit Provider(
+        Clock clock, Reader reader = [] { return loadStatSnapshot(); });
 
     // The default needs at the current time, marked as data; reads no file.
     StatEntry placeholder() const;

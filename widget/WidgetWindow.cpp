@@ -57,8 +57,8 @@ constexpr int screenMargin = 24;
 } // namespace
 
 WidgetWindow::WidgetWindow(Provider::Clock clock, Provider provider, QString settingsPath)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
-                           Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::NoDropShadowWindowHint |
+                           Qt::WindowDoesNotAcceptFocus),
       clock_(std::move(clock)), provider_(std::move(provider)), settingsPath_(std::move(settingsPath)),
       settings_(WidgetSettings::load(settingsPath_)) {
     setWindowTitle(QString::fromUtf8(ZovozerStatsWidget::displayName));
@@ -87,9 +87,8 @@ WidgetWindow::WidgetWindow(Provider::Clock clock, Provider provider, QString set
     });
 
     auto bus = QDBusConnection::sessionBus();
-    listening_ = bus.isConnected() &&
-                 bus.connect(QString(), QString::fromLatin1(reloadPath), QString::fromLatin1(reloadInterface),
-                             QString::fromLatin1(reloadMember), this, SLOT(reload()));
+    listening_ = bus.isConnected() && bus.connect(QString(), QString::fromLatin1(reloadPath), QString::fromLatin1(reloadInterface),
+                                                  QString::fromLatin1(reloadMember), this, SLOT(reload()));
     reload();
 }
 
@@ -181,8 +180,7 @@ void WidgetWindow::placeOnScreen() {
         // Still on a screen: there it stands.
         const QRect wanted(*settings_.position, size());
         for (QScreen* s : QGuiApplication::screens())
-            if (s->geometry().intersected(wanted).width() >= width() / 2 &&
-                s->geometry().intersected(wanted).height() >= height() / 2) {
+            if (s->geometry().intersected(wanted).width() >= width() / 2 && s->geometry().intersected(wanted).height() >= height() / 2) {
                 move(*settings_.position);
                 return;
             }
@@ -205,8 +203,7 @@ void WidgetWindow::setDesktopProperties() {
                                  atom(c, "_NET_WM_STATE_SKIP_PAGER"), atom(c, "_NET_WM_STATE_BELOW")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
     const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(c);
 }
 
@@ -240,16 +237,14 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* e) {
 void WidgetWindow::contextMenuEvent(QContextMenuEvent* e) {
     const QString language = widgetLanguage();
     QMenu menu(this);
-    for (const auto& [family, key] : {std::pair{WidgetFamily::systemSmall, "Küçük"},
-                                      std::pair{WidgetFamily::systemMedium, "Orta"}}) {
+    for (const auto& [family, key] : {std::pair{WidgetFamily::systemSmall, "Küçük"}, std::pair{WidgetFamily::systemMedium, "Orta"}}) {
         QAction* a = menu.addAction(widgetText(QString::fromUtf8(key), language));
         a->setCheckable(true);
         a->setChecked(settings_.family == family);
         connect(a, &QAction::triggered, this, [this, f = family] { setFamily(f); });
     }
     menu.addSeparator();
-    connect(menu.addAction(widgetText(QStringLiteral("Kaldır"), language)), &QAction::triggered, qApp,
-            &QCoreApplication::quit);
+    connect(menu.addAction(widgetText(QStringLiteral("Kaldır"), language)), &QAction::triggered, qApp, &QCoreApplication::quit);
     menu.exec(e->globalPos());
 }
 

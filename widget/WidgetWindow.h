@@ -65,8 +65,8 @@ private:
     QString settingsPath_;
     WidgetSettings settings_;
     StatTimeline timeline_;
-    QTimer next_;           // the next entry's date, or the reload moment
-    QTimer fileSettled_;    // a replaced state file: reload once the writes settle
+    QTimer next_;            // the next entry's date, or the reload moment
+    QTimer fileSettled_;     // a replaced state file: reload once the writes settle
     QTimer positionSettled_; // a move: store the place once it settles
     QFileSystemWatcher watcher_;
     std::optional<QPoint> dragOffset_;

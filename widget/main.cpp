@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDateTime>
 #include <QDir>
 #include <QTextStream>
 
@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     auto bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() &&
         bus.interface()->registerService(QStringLiteral("org.zovaz.Widget"), QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement) !=
-            QDBusConnectionInterface::ServiceRegistered) {
+                                         QDBusConnectionInterface::DontAllowReplacement) != QDBusConnectionInterface::ServiceRegistered) {
         QTextStream(stderr) << "zovaz-widget is already running\n";
         return 0;
     }

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = args[1];
     const qreal scale = args.size() > 2 ? args[2].toDouble() : 1;
-    const QStringList languages =
-        (args.size() > 3 ? args[3] : QStringLiteral("tr,en")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList languages = (args.size() > 3 ? args[3] : QStringLiteral("tr,en")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!QDir().mkpath(folder) || scale <= 0) {
         QTextStream(stderr) << "cannot write to " << folder << "\n";
         return 1;
@@ -35,16 +34,14 @@ int main(int argc, char** argv) {
         {"full", {0, 100, 96, 100, 92, true}},
         {"half", {0, 52, 45, 50, 38, true}},
         {"low", {0, 18, 6, 12, 0, true}},
-        {"nodata", {0, Provider::defaultHunger, Provider::defaultHygiene, Provider::defaultEnergy,
-                    Provider::defaultHappiness, false}},
+        {"nodata", {0, Provider::defaultHunger, Provider::defaultHygiene, Provider::defaultEnergy, Provider::defaultHappiness, false}},
     };
     int written = 0;
     // Every picture also goes onto one sheet: a row per size, language and
     // theme, the needs from full to none across.
     const int gap = 12;
     const QSize medium = familySize(WidgetFamily::systemMedium) * scale;
-    QImage sheet(gap + 4 * (medium.width() + gap), gap + 4 * int(languages.size()) * (medium.height() + gap),
-                 QImage::Format_ARGB32);
+    QImage sheet(gap + 4 * (medium.width() + gap), gap + 4 * int(languages.size()) * (medium.height() + gap), QImage::Format_ARGB32);
     sheet.fill(QColor(128, 128, 128));
     QPainter sheetPainter(&sheet);
     int row = 0;
@@ -54,19 +51,17 @@ int main(int argc, char** argv) {
                 int column = 0;
                 for (const Needs& n : needs) {
                     StatsWidgetView view{family, n.entry, language,
-                                         QLatin1String(themeName) == QLatin1String("dark") ? WidgetTheme::dark()
-                                                                                           : WidgetTheme::light()};
-                    const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
-                                             .arg(folder, familyName(family), QString::fromLatin1(n.name), language,
-                                                  QString::fromLatin1(themeName));
+                                         QLatin1String(themeName) == QLatin1String("dark") ? WidgetTheme::dark() : WidgetTheme::light()};
+                    const QString file =
+                        QStringLiteral("%1/%2-%3-%4-%5.png")
+                            .arg(folder, familyName(family), QString::fromLatin1(n.name), language, QString::fromLatin1(themeName));
                     if (!view.render(scale).save(file)) {
                         QTextStream(stderr) << "cannot write " << file << "\n";
                         return 1;
                     }
                     QImage picture = view.render(scale);
                     picture.setDevicePixelRatio(1);
-                    sheetPainter.drawImage(gap + column * (medium.width() + gap), gap + row * (medium.height() + gap),
-                                           picture);
+                    sheetPainter.drawImage(gap + column * (medium.width() + gap), gap + row * (medium.height() + gap), picture);
                     ++column;
                     ++written;
                 }

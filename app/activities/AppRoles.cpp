@@ -31,36 +31,74 @@ const QHash<QString, QString>& roleTable() {
                 t.insert(QString::fromLatin1(id), role);
         };
         // Each list: the identifiers other desktops use, then Linux desktop ids.
-        add(code, {"com.apple.dt.Xcode", "com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92", "com.sublimetext.4",
-                   "com.sublimetext.3", "com.microsoft.VSCodeInsiders", "com.visualstudio.code.oss",
-                   "code", "code-oss", "code-insiders", "codium", "com.visualstudio.code", "com.vscodium.codium",
-                   "cursor", "sublime_text", "com.sublimetext.three", "dev.zed.Zed", "zed", "org.gnome.Builder",
-                   "org.kde.kate", "org.kde.kdevelop", "geany", "org.geany.Geany", "emacs", "gvim", "nvim",
-                   "org.qt-project.qtcreator", "org.qt.qtcreator"});
-        add(music, {"com.spotify.client", "com.apple.Music",
-                    "spotify", "com.spotify.Client", "rhythmbox", "org.gnome.Rhythmbox3", "org.gnome.Music",
-                    "org.kde.elisa", "lollypop", "org.gnome.Lollypop", "audacious", "strawberry",
-                    "org.strawberrymusicplayer.strawberry", "clementine", "io.github.quodlibet.QuodLibet",
-                    "quodlibet", "org.kde.amarok"});
-        add(mail, {"com.apple.mail", "com.microsoft.Outlook", "com.readdle.smartemail-Mac",
-                   "thunderbird", "org.mozilla.Thunderbird", "net.thunderbird.Thunderbird", "org.gnome.Evolution",
-                   "evolution", "org.kde.kmail2", "org.gnome.Geary", "geary", "mailspring", "claws-mail",
-                   "sylpheed"});
-        add(term, {"com.apple.Terminal", "com.googlecode.iterm2", "dev.warp.Warp-Stable", "net.kovidgoyal.kitty",
+        add(code, {"com.apple.dt.Xcode",
+                   "com.microsoft.VSCode",
+                   "com.todesktop.230313mzl4w4u92",
+                   "com.sublimetext.4",
+                   "com.sublimetext.3",
+                   "com.microsoft.VSCodeInsiders",
+                   "com.visualstudio.code.oss",
+                   "code",
+                   "code-oss",
+                   "code-insiders",
+                   "codium",
+                   "com.visualstudio.code",
+                   "com.vscodium.codium",
+                   "cursor",
+                   "sublime_text",
+                   "com.sublimetext.three",
+                   "dev.zed.Zed",
+                   "zed",
+                   "org.gnome.Builder",
+                   "org.kde.kate",
+                   "org.kde.kdevelop",
+                   "geany",
+                   "org.geany.Geany",
+                   "emacs",
+                   "gvim",
+                   "nvim",
+                   "org.qt-project.qtcreator",
+                   "org.qt.qtcreator"});
+        add(music, {"com.spotify.client", "com.apple.Music", "spotify", "com.spotify.Client", "rhythmbox", "org.gnome.Rhythmbox3",
+                    "org.gnome.Music", "org.kde.elisa", "lollypop", "org.gnome.Lollypop", "audacious", "strawberry",
+                    "org.strawberrymusicplayer.strawberry", "clementine", "io.github.quodlibet.QuodLibet", "quodlibet", "org.kde.amarok"});
+        add(mail, {"com.apple.mail", "com.microsoft.Outlook", "com.readdle.smartemail-Mac", "thunderbird", "org.mozilla.Thunderbird",
+                   "net.thunderbird.Thunderbird", "org.gnome.Evolution", "evolution", "org.kde.kmail2", "org.gnome.Geary", "geary",
+                   "mailspring", "claws-mail", "sylpheed"});
+        add(term, {"com.apple.Terminal",
+                   "com.googlecode.iterm2",
+                   "dev.warp.Warp-Stable",
+                   "net.kovidgoyal.kitty",
                    "com.mitchellh.ghostty",
-                   "org.gnome.Terminal", "org.gnome.Console", "org.gnome.Ptyxis", "org.kde.konsole",
-                   "debian-xterm", "debian-uxterm", "xterm", "uxterm", "xfce4-terminal", "org.xfce.terminal",
-                   "kitty", "Alacritty", "org.wezfurlong.wezterm", "terminator", "com.gexperts.Tilix", "tilix",
-                   "lxterminal", "mate-terminal", "foot", "ghostty", "io.elementary.terminal", "dev.warp.Warp"});
+                   "org.gnome.Terminal",
+                   "org.gnome.Console",
+                   "org.gnome.Ptyxis",
+                   "org.kde.konsole",
+                   "debian-xterm",
+                   "debian-uxterm",
+                   "xterm",
+                   "uxterm",
+                   "xfce4-terminal",
+                   "org.xfce.terminal",
+                   "kitty",
+                   "Alacritty",
+                   "org.wezfurlong.wezterm",
+                   "terminator",
+                   "com.gexperts.Tilix",
+                   "tilix",
+                   "lxterminal",
+                   "mate-terminal",
+                   "foot",
+                   "ghostty",
+                   "io.elementary.terminal",
+                   "dev.warp.Warp"});
         return t;
     }();
     return table;
 }
 
 // The tables hold desktop ids without their ".desktop" ending.
-QString tableKey(const QString& id) {
-    return id.endsWith(QStringLiteral(".desktop")) ? id.chopped(8) : id;
-}
+QString tableKey(const QString& id) { return id.endsWith(QStringLiteral(".desktop")) ? id.chopped(8) : id; }
 
 } // namespace
 
@@ -76,27 +114,22 @@ QString appRoleCategory(const QString& id) {
 const QSet<QString>& watchAppBundleIDs() {
     static const QSet<QString> ids{
         // as other desktops name them
-        QStringLiteral("com.apple.Safari"), QStringLiteral("com.apple.SafariTechnologyPreview"),
-        QStringLiteral("com.google.Chrome"), QStringLiteral("com.google.Chrome.beta"),
-        QStringLiteral("com.google.Chrome.canary"), QStringLiteral("org.mozilla.firefox"),
-        QStringLiteral("com.microsoft.edgemac"), QStringLiteral("company.thebrowser.Browser"),
-        QStringLiteral("com.brave.Browser"), QStringLiteral("com.operasoftware.Opera"),
-        QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("org.chromium.Chromium"),
-        QStringLiteral("app.zen-browser.zen"), QStringLiteral("org.videolan.vlc"),
-        QStringLiteral("com.apple.QuickTimePlayerX"), QStringLiteral("com.apple.TV"),
-        QStringLiteral("com.colliderli.iina"),
+        QStringLiteral("com.apple.Safari"), QStringLiteral("com.apple.SafariTechnologyPreview"), QStringLiteral("com.google.Chrome"),
+        QStringLiteral("com.google.Chrome.beta"), QStringLiteral("com.google.Chrome.canary"), QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("com.microsoft.edgemac"), QStringLiteral("company.thebrowser.Browser"), QStringLiteral("com.brave.Browser"),
+        QStringLiteral("com.operasoftware.Opera"), QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("org.chromium.Chromium"),
+        QStringLiteral("app.zen-browser.zen"), QStringLiteral("org.videolan.vlc"), QStringLiteral("com.apple.QuickTimePlayerX"),
+        QStringLiteral("com.apple.TV"), QStringLiteral("com.colliderli.iina"),
         // Linux browsers
-        QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("google-chrome"),
-        QStringLiteral("google-chrome-beta"), QStringLiteral("google-chrome-unstable"), QStringLiteral("chromium"),
-        QStringLiteral("chromium-browser"), QStringLiteral("microsoft-edge"), QStringLiteral("brave-browser"),
-        QStringLiteral("opera"), QStringLiteral("vivaldi-stable"), QStringLiteral("org.gnome.Epiphany"),
-        QStringLiteral("librewolf"), QStringLiteral("io.gitlab.librewolf-community"),
+        QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("google-chrome"), QStringLiteral("google-chrome-beta"),
+        QStringLiteral("google-chrome-unstable"), QStringLiteral("chromium"), QStringLiteral("chromium-browser"),
+        QStringLiteral("microsoft-edge"), QStringLiteral("brave-browser"), QStringLiteral("opera"), QStringLiteral("vivaldi-stable"),
+        QStringLiteral("org.gnome.Epiphany"), QStringLiteral("librewolf"), QStringLiteral("io.gitlab.librewolf-community"),
         // Linux video players
         QStringLiteral("vlc"), QStringLiteral("org.videolan.VLC"), QStringLiteral("mpv"), QStringLiteral("io.mpv.Mpv"),
         QStringLiteral("org.gnome.Totem"), QStringLiteral("org.gnome.Showtime"), QStringLiteral("org.kde.haruna"),
-        QStringLiteral("io.github.celluloid_player.Celluloid"), QStringLiteral("celluloid"),
-        QStringLiteral("smplayer"), QStringLiteral("info.smplayer.SMPlayer"), QStringLiteral("org.kde.dragonplayer"),
-        QStringLiteral("com.github.rafostar.Clapper")};
+        QStringLiteral("io.github.celluloid_player.Celluloid"), QStringLiteral("celluloid"), QStringLiteral("smplayer"),
+        QStringLiteral("info.smplayer.SMPlayer"), QStringLiteral("org.kde.dragonplayer"), QStringLiteral("com.github.rafostar.Clapper")};
     return ids;
 }
 
@@ -118,8 +151,8 @@ bool windowFillsItsScreen(const QRect& window, const std::vector<QRect>& screens
     }
     if (!own)
         return false;
-    return window.width() >= own->width() - 2 && window.height() >= own->height() - 2 && window.top() <= own->top() + 1
-           && window.bottom() >= own->bottom() - 1;
+    return window.width() >= own->width() - 2 && window.height() >= own->height() - 2 && window.top() <= own->top() + 1 &&
+           window.bottom() >= own->bottom() - 1;
 }
 
 bool isFullScreenViewer(FrontWindowSource& desktop, const QString& id, qint32 pid) {
@@ -131,9 +164,8 @@ bool isFullScreenViewer(FrontWindowSource& desktop, const QString& id, qint32 pi
     if (!windows)
         return false;
     const std::vector<QRect> screens = desktop.screens();
-    return std::any_of(windows->begin(), windows->end(), [&](const ListedWindow& w) {
-        return w.pid == pid && w.normal && windowFillsItsScreen(w.bounds, screens);
-    });
+    return std::any_of(windows->begin(), windows->end(),
+                       [&](const ListedWindow& w) { return w.pid == pid && w.normal && windowFillsItsScreen(w.bounds, screens); });
 }
 
 // ---- the role tick ---------------------------------------------------------------
@@ -150,17 +182,10 @@ void CatBrain::updateRole(double t) {
         roleFX = t + random().uniform(5, 9);
         switch (state) {
         case CatState::walking:
-        case CatState::standing:
-            setState(CatState::sitting, 60);
-            break;
-        case CatState::sitting:
-            setState(CatState::lookingUp, 4);
-            break;
-        case CatState::lookingUp:
-            setState(CatState::sitting, 60);
-            break;
-        default:
-            break;
+        case CatState::standing: setState(CatState::sitting, 60); break;
+        case CatState::sitting: setState(CatState::lookingUp, 4); break;
+        case CatState::lookingUp: setState(CatState::sitting, 60); break;
+        default: break;
         }
         const QString glyph = random().integer(0, 2) < 2 ? QStringLiteral("🍿") : QStringLiteral("✨");
         addEffect(glyph, x + random().uniform(-22, 22), -art.skinScale(100), 34, 1.6, 22);
@@ -181,9 +206,9 @@ void CatBrain::updateRole(double t) {
     }
 
     // 5: the diagnostic line
-    const QString info = QStringLiteral("Rol: ") + (lastFrontID.isEmpty() ? QStringLiteral("-") : lastFrontID)
-                         + QStringLiteral(" > ") + (lastFrontRole.isEmpty() ? QStringLiteral("yok") : lastFrontRole)
-                         + (activeRole.isEmpty() ? QString() : QStringLiteral(" (aktif)"));
+    const QString info = QStringLiteral("Rol: ") + (lastFrontID.isEmpty() ? QStringLiteral("-") : lastFrontID) + QStringLiteral(" > ") +
+                         (lastFrontRole.isEmpty() ? QStringLiteral("yok") : lastFrontRole) +
+                         (activeRole.isEmpty() ? QString() : QStringLiteral(" (aktif)"));
     if (info != roleInfo)
         roleInfo = info;
 
@@ -195,8 +220,8 @@ void CatBrain::updateRole(double t) {
             endRole(t, true);
             return;
         }
-        if ((activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none
-            || panelStage != 0 || dropping) {
+        if ((activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 ||
+            dropping) {
             endRole(t, false);
             return;
         }
@@ -217,8 +242,7 @@ void CatBrain::updateRole(double t) {
 
     // 7: a new role for a free cat, unless another activity runs or the
     // role's cool-down has not passed
-    if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || djActive || cuckoo->has_value()
-        || clip.has_value() || leafy || act)
+    if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || djActive || cuckoo->has_value() || clip.has_value() || leafy || act)
         return;
     if (lastFrontRole == music && musicPlaying)
         return; // the DJ takes over

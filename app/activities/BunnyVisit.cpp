@@ -106,8 +106,8 @@ void CatBrain::updateBunny(double t, double dt) {
         if (t - b.lastHeart > 0.8) {
             b.lastHeart = t;
             static const char* const hearts[] = {"💖", "✨", "💕"};
-            addEffect(QString::fromUtf8(hearts[random().integer(0, 2)]),
-                      (x + b.x) / 2 + random().uniform(-15, 15), -art.skinScale(95), 55, 1.3, 30);
+            addEffect(QString::fromUtf8(hearts[random().integer(0, 2)]), (x + b.x) / 2 + random().uniform(-15, 15), -art.skinScale(95), 55,
+                      1.3, 30);
         }
         if (age >= 5.2) {
             enter(Bunny::Phase::returning);

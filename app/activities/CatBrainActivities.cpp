@@ -39,9 +39,15 @@ std::optional<QString> desktopIdOf(const DockIcon& icon) {
 
 QStringList seasonalActKinds(int month) {
     switch (month) {
-    case 12: case 1: case 2: return {QStringLiteral("snowman"), QStringLiteral("snowball")};
-    case 3: case 4: case 5: return {QStringLiteral("flower")};
-    case 6: case 7: case 8: return {QStringLiteral("icecream"), QStringLiteral("sunbathe")};
+    case 12:
+    case 1:
+    case 2: return {QStringLiteral("snowman"), QStringLiteral("snowball")};
+    case 3:
+    case 4:
+    case 5: return {QStringLiteral("flower")};
+    case 6:
+    case 7:
+    case 8: return {QStringLiteral("icecream"), QStringLiteral("sunbathe")};
     default: return {}; // autumn has the leaf pile instead
     }
 }
@@ -120,10 +126,10 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 7. paw prints in wet weather
-    if (state == CatState::walking && weatherInfo
-        && (weatherInfo->kind == WeatherInfo::Kind::rain || weatherInfo->kind == WeatherInfo::Kind::snow
-            || weatherInfo->kind == WeatherInfo::Kind::storm)
-        && t - lastFoot > 0.5) {
+    if (state == CatState::walking && weatherInfo &&
+        (weatherInfo->kind == WeatherInfo::Kind::rain || weatherInfo->kind == WeatherInfo::Kind::snow ||
+         weatherInfo->kind == WeatherInfo::Kind::storm) &&
+        t - lastFoot > 0.5) {
         lastFoot = t;
         addEffect(QStringLiteral("🐾"), x + (facingRight ? -14 : 14), -4, 0, 3.5, 14);
     }
@@ -154,8 +160,8 @@ void CatBrain::extrasTick(double t) {
         lastBirthdayCheck = t;
         const QDate day = local.date();
         const QString yearKey = QStringLiteral("x.bdayYear");
-        if (extras().birthMonth() != 0 && extras().birthMonth() == day.month() && extras().birthDay() == day.day()
-            && extras().store().integer(yearKey, 0) != day.year()) {
+        if (extras().birthMonth() != 0 && extras().birthMonth() == day.month() && extras().birthDay() == day.day() &&
+            extras().store().integer(yearKey, 0) != day.year()) {
             extras().store().setInteger(yearKey, day.year());
             const double ahead = facingRight ? 40 : -40;
             addEffect(QStringLiteral("🎂"), x + ahead, -34, 0, 10, 40);
@@ -176,8 +182,7 @@ void CatBrain::extrasTick(double t) {
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {
             startLeafPile(t);
-        } else if (const QStringList kinds = seasonalActKinds(month);
-                   extras().seasonOn() && random().chance(0.5) && !kinds.isEmpty()) {
+        } else if (const QStringList kinds = seasonalActKinds(month); extras().seasonOn() && random().chance(0.5) && !kinds.isEmpty()) {
             startSeasonalAct(kinds[random().integer(0, kinds.size() - 1)], t);
         } else {
             startHobby(t, 0, true);
@@ -233,8 +238,7 @@ void CatBrain::extrasTick(double t) {
             addEffect(QStringLiteral("❄️"), x, -art.skinScale(110), 30, 2.4, 24);
             startHobby(t, 4, false); // the cat builds a snowman
             return;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -314,8 +318,8 @@ std::optional<DockIcon> CatBrain::weatherDockIcon() const {
     for (const DockIcon& icon : dockIcons) {
         const QString title = icon.title.toLower();
         const auto id = desktopIdOf(icon);
-        if ((id && weatherAppIds().contains(*id)) || title == QStringLiteral("weather")
-            || title == QStringLiteral("hava durumu") || title.startsWith(QStringLiteral("hava dur")))
+        if ((id && weatherAppIds().contains(*id)) || title == QStringLiteral("weather") || title == QStringLiteral("hava durumu") ||
+            title.startsWith(QStringLiteral("hava dur")))
             return icon;
     }
     for (const QStringList* table : {&browserAppIds(), &assistantAppIds()})
@@ -341,16 +345,24 @@ const QStringList& clockAppIds() {
 const QStringList& browserAppIds() {
     // The first eight as other desktops name them, then the desktop ids the
     // same browsers have on Linux.
-    static const QStringList ids{
-        QStringLiteral("com.apple.Safari"),       QStringLiteral("com.google.Chrome"),
-        QStringLiteral("org.mozilla.firefox"),    QStringLiteral("company.thebrowser.Browser"),
-        QStringLiteral("com.microsoft.edgemac"),  QStringLiteral("com.brave.Browser"),
-        QStringLiteral("com.operasoftware.Opera"), QStringLiteral("com.vivaldi.Vivaldi"),
-        QStringLiteral("firefox"),                QStringLiteral("firefox-esr"),
-        QStringLiteral("google-chrome"),          QStringLiteral("chromium"),
-        QStringLiteral("org.chromium.Chromium"),  QStringLiteral("microsoft-edge"),
-        QStringLiteral("brave-browser"),          QStringLiteral("opera"),
-        QStringLiteral("vivaldi-stable"),         QStringLiteral("org.gnome.Epiphany")};
+    static const QStringList ids{QStringLiteral("com.apple.Safari"),
+                                 QStringLiteral("com.google.Chrome"),
+                                 QStringLiteral("org.mozilla.firefox"),
+                                 QStringLiteral("company.thebrowser.Browser"),
+                                 QStringLiteral("com.microsoft.edgemac"),
+                                 QStringLiteral("com.brave.Browser"),
+                                 QStringLiteral("com.operasoftware.Opera"),
+                                 QStringLiteral("com.vivaldi.Vivaldi"),
+                                 QStringLiteral("firefox"),
+                                 QStringLiteral("firefox-esr"),
+                                 QStringLiteral("google-chrome"),
+                                 QStringLiteral("chromium"),
+                                 QStringLiteral("org.chromium.Chromium"),
+                                 QStringLiteral("microsoft-edge"),
+                                 QStringLiteral("brave-browser"),
+                                 QStringLiteral("opera"),
+                                 QStringLiteral("vivaldi-stable"),
+                                 QStringLiteral("org.gnome.Epiphany")};
     return ids;
 }
 

@@ -36,9 +36,8 @@ void CatBrain::updateClipboard(double t) {
             pasteCount = count;
             const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
             const QString own = frontWindows ? frontWindows->ownID() : QString();
-            if (extras().scenesOn() && front != own && !clip && !leafy && !act && !hobby && !djActive
-                && activeRole.isEmpty() && !cuckoo->has_value()
-                && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
+            if (extras().scenesOn() && front != own && !clip && !leafy && !act && !hobby && !djActive && activeRole.isEmpty() &&
+                !cuckoo->has_value() && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
                 startClip(t, clipboard && offersImage(clipboard->types()));
         }
     }

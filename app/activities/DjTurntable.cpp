@@ -53,8 +53,7 @@ void CatBrain::stopDJ() {
 void CatBrain::updateDJ(double t) {
     if (!djActive)
         return;
-    if (!musicPlaying || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 || catHidden || dropping
-        || intro->has_value()) {
+    if (!musicPlaying || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 || catHidden || dropping || intro->has_value()) {
         stopDJ();
         return;
     }
@@ -85,14 +84,9 @@ void CatBrain::updateDJ(double t) {
     case CatState::standing:
     case CatState::stretching:
     case CatState::lookingUp:
-    case CatState::meowing:
-        setState(CatState::dancing, 5);
-        break;
-    case CatState::dancing:
-        break;
-    default:
-        stopDJ();
-        return;
+    case CatState::meowing: setState(CatState::dancing, 5); break;
+    case CatState::dancing: break;
+    default: stopDJ(); return;
     }
     if (t >= djNextFX) {
         djNextFX = t + 0.9;

@@ -12,8 +12,7 @@ namespace zovaz {
 double CatBrain::propScale() const { return art.smallSkin() ? 0.7 : 1.0; }
 
 bool CatBrain::sceneBusy() const {
-    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panelStage != 0 || catHidden
-           || dropping;
+    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panelStage != 0 || catHidden || dropping;
 }
 
 void CatBrain::endHobby() {
@@ -31,9 +30,7 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
     const double propX = placeBesideCat(random(), x, dockSpan(minX, maxX, 50), 120, 220, dir);
     const double side = propX > x ? -1 : 1; // the side of the prop that faces the cat
     const double ps = propScale();
-    const auto placeProp = [&](const char* name) {
-        hobbyProp = HobbyProp{random().uuid(), QString::fromLatin1(name), propX, 0, ps};
-    };
+    const auto placeProp = [&](const char* name) { hobbyProp = HobbyProp{random().uuid(), QString::fromLatin1(name), propX, 0, ps}; };
     switch (kind) {
     case 0:
         placeProp("book");

@@ -45,9 +45,8 @@ void CatBrain::startLeafPile(double t) {
 void CatBrain::syncLeafProps() {
     if (!leafy) {
         groundProps.edit([](std::vector<HobbyProp>& list) {
-            std::erase_if(list, [](const HobbyProp& p) {
-                return p.kind == QStringLiteral("leaf") || p.kind.startsWith(QStringLiteral("pile"));
-            });
+            std::erase_if(list,
+                          [](const HobbyProp& p) { return p.kind == QStringLiteral("leaf") || p.kind.startsWith(QStringLiteral("pile")); });
         });
         return;
     }
@@ -56,8 +55,7 @@ void CatBrain::syncLeafProps() {
     for (double at : leafy->leaves)
         list.push_back(HobbyProp{random().uuid(), QStringLiteral("leaf"), at, 0, ps});
     if (leafy->got >= 1)
-        list.push_back(HobbyProp{random().uuid(), QStringLiteral("pile") + QString::number(std::min(leafy->got, 3)),
-                                 leafy->pileX, 0, ps});
+        list.push_back(HobbyProp{random().uuid(), QStringLiteral("pile") + QString::number(std::min(leafy->got, 3)), leafy->pileX, 0, ps});
     groundProps = std::move(list);
 }
 

@@ -1,14 +1,13 @@
 #include "app/activities/LifeServices.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/life/UsageStats.h"
+#include "app/profile/Profile.h"
 
 namespace zovaz {
 
-LifeServices::LifeServices(Seams seams)
-    : s_(std::move(seams)), alive_(std::make_shared<LifeServices*>(this)), music_(s_.scheduler) {
+LifeServices::LifeServices(Seams seams) : s_(std::move(seams)), alive_(std::make_shared<LifeServices*>(this)), music_(s_.scheduler) {
     if (s_.calendar)
         calendar_ = std::make_unique<CalendarWatcher>(*s_.calendar, s_.clock, s_.scheduler);
 }

@@ -2,8 +2,8 @@
 #include "app/activities/Moments.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/localisation/L10n.h"
+#include "app/profile/Profile.h"
 
 #include <QPointer>
 
@@ -21,25 +21,18 @@ void setRarePhotoTaker(RarePhotoTaker taker) { rarePhotoTaker() = std::move(take
 QString activityWord(CatState state) {
     switch (state) {
     case CatState::goingToFood:
-    case CatState::eating:
-        return QStringLiteral("YEMEK YIYOR");
+    case CatState::eating: return QStringLiteral("YEMEK YIYOR");
     case CatState::chasingToy:
     case CatState::chasingBall:
     case CatState::kickingBall:
     case CatState::chasingMouse:
     case CatState::playing:
-    case CatState::chasingBunny:
-        return QStringLiteral("OYNUYOR");
-    case CatState::inBox:
-        return QStringLiteral("ODAKLANIYOR");
-    case CatState::sleeping:
-        return QStringLiteral("UYUYOR");
-    case CatState::dancing:
-        return QStringLiteral("DANS EDIYOR");
-    case CatState::bathing:
-        return QStringLiteral("BANYO YAPIYOR");
-    default:
-        return QStringLiteral("DINLENIYOR");
+    case CatState::chasingBunny: return QStringLiteral("OYNUYOR");
+    case CatState::inBox: return QStringLiteral("ODAKLANIYOR");
+    case CatState::sleeping: return QStringLiteral("UYUYOR");
+    case CatState::dancing: return QStringLiteral("DANS EDIYOR");
+    case CatState::bathing: return QStringLiteral("BANYO YAPIYOR");
+    default: return QStringLiteral("DINLENIYOR");
     }
 }
 

@@ -19,18 +19,16 @@ namespace {
 // The prop kinds of the seasonal scenes, cleared from the ground props
 // when a scene ends or a lingering prop's time is up.
 const QSet<QString>& seasonPropKinds() {
-    static const QSet<QString> kinds{
-        QStringLiteral("snow1"),     QStringLiteral("snow2"),     QStringLiteral("snow3"),
-        QStringLiteral("snowman"),   QStringLiteral("snowball"),  QStringLiteral("icecream1"),
-        QStringLiteral("icecream2"), QStringLiteral("icecream3"), QStringLiteral("beachumb"),
-        QStringLiteral("flower1"),   QStringLiteral("flower2"),   QStringLiteral("flower3")};
+    static const QSet<QString> kinds{QStringLiteral("snow1"),     QStringLiteral("snow2"),     QStringLiteral("snow3"),
+                                     QStringLiteral("snowman"),   QStringLiteral("snowball"),  QStringLiteral("icecream1"),
+                                     QStringLiteral("icecream2"), QStringLiteral("icecream3"), QStringLiteral("beachumb"),
+                                     QStringLiteral("flower1"),   QStringLiteral("flower2"),   QStringLiteral("flower3")};
     return kinds;
 }
 
 void removeSeasonProps(Published<CatBrain, std::vector<HobbyProp>>& props) {
-    props.edit([](std::vector<HobbyProp>& list) {
-        std::erase_if(list, [](const HobbyProp& p) { return seasonPropKinds().contains(p.kind); });
-    });
+    props.edit(
+        [](std::vector<HobbyProp>& list) { std::erase_if(list, [](const HobbyProp& p) { return seasonPropKinds().contains(p.kind); }); });
 }
 
 } // namespace
@@ -75,8 +73,7 @@ void CatBrain::setActProp(const QString& kind) {
         groundProps.edit([&](std::vector<HobbyProp>& list) { list.front().kind = kind; });
         return;
     }
-    groundProps = std::vector<HobbyProp>{
-        HobbyProp{random().uuid(), kind, act ? act->propX : double(x), 0, propScale()}};
+    groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), kind, act ? act->propX : double(x), 0, propScale()}};
 }
 
 void CatBrain::endSeasonalAct(double t, bool completed) {
@@ -98,8 +95,8 @@ void CatBrain::updateSeasonalAct(double t) {
     if (!act) {
         if (lingerUntil != Clock::distantPast && t >= lingerUntil) {
             const auto& list = groundProps();
-            const auto first = std::find_if(list.begin(), list.end(),
-                                            [](const HobbyProp& p) { return seasonPropKinds().contains(p.kind); });
+            const auto first =
+                std::find_if(list.begin(), list.end(), [](const HobbyProp& p) { return seasonPropKinds().contains(p.kind); });
             if (first != list.end())
                 addEffect(QStringLiteral("💨"), first->x, -20, 20, 0.8, 26);
             removeSeasonProps(groundProps);
@@ -237,8 +234,7 @@ void CatBrain::updateSeasonalAct(double t) {
             a.bD = random().uniform(150, 260) * ps;
             // It lands on the Dock, also on a short one.
             a.bD = std::fabs(clampToDock(a.bx0 + a.dir * a.bD, minX, maxX) - a.bx0);
-            groundProps = std::vector<HobbyProp>{
-                HobbyProp{random().uuid(), QStringLiteral("snowball"), a.bx0, s(60), ps}};
+            groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), QStringLiteral("snowball"), a.bx0, s(60), ps}};
         } else if (a.step == 2) {
             const double p = std::min(1.0, e);
             if (!groundProps->empty()) {

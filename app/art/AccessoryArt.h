@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/market/AccessoryCatalogue.h"
 #include "app/art/HeadDetection.h"
+#include "app/market/AccessoryCatalogue.h"
 
 #include <QColor>
 #include <QHash>
@@ -43,7 +43,7 @@ AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& ancho
 struct AccessoryArt {
     QString id;
     std::optional<HeadInfo> anchor;
-    double k = 1;    // points per sprite pixel (the sprite view's size / 64)
+    double k = 1;     // points per sprite pixel (the sprite view's size / 64)
     double cell = 64; // the strip's frame height in pixels; carried along
 
     // The rectangle it covers from the frame box's top-left corner; none when it draws nothing.

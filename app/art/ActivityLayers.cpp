@@ -105,8 +105,8 @@ void BunnyLayer::paint(QPainter& p, double now) const {
     // The house sinks below the Dock line: clip it there.
     p.save();
     p.setClipRect(QRectF(-1e5, -1e5, 2e5, 1e5), Qt::IntersectClip);
-    PropView{bunnyHomeArt(), bunny.style}.paint(p, QRectF(bunny.cageX - house.width() / 2, lift - house.height(),
-                                                           house.width(), house.height()));
+    PropView{bunnyHomeArt(), bunny.style}.paint(
+        p, QRectF(bunny.cageX - house.width() / 2, lift - house.height(), house.width(), house.height()));
     p.restore();
 
     if (const auto treat = treatPlace(bunny, t, house.height())) {
@@ -121,8 +121,7 @@ void BunnyLayer::paint(QPainter& p, double now) const {
     }
 
     if (bunny.visible) {
-        const SpriteView sprite{bunny.phase == Bunny::Phase::eating ? bunnyEat : bunnyHop, 140, QString(), {},
-                                bunny.phaseStart};
+        const SpriteView sprite{bunny.phase == Bunny::Phase::eating ? bunnyEat : bunnyHop, 140, QString(), {}, bunny.phaseStart};
         const double bob = bunny.phase == Bunny::Phase::playing ? std::fabs(std::sin(8 * t)) * 14 : 0;
         const QRectF box(bunny.x - 35, -bob - 70, 70, 70);
         p.save();
@@ -202,8 +201,7 @@ void CuckooClockView::paint(QPainter& p, double now) const {
     // rises into it from below.
     const QRectF door(prop.x - 3.5 * u, -(5 * u + prop.lift) - 4 * u, 7 * u, 4 * u);
     const QSizeF hs = head.size();
-    const QPointF headTopLeft(door.center().x() - hs.width() / 2,
-                              door.center().y() - hs.height() / 2 + 0.3 * u + (1 - ph.height) * 4 * u);
+    const QPointF headTopLeft(door.center().x() - hs.width() / 2, door.center().y() - hs.height() / 2 + 0.3 * u + (1 - ph.height) * 4 * u);
     p.save();
     p.setClipRect(door, Qt::IntersectClip);
     head.paint(p, headTopLeft, spriteClockSeconds(now));

@@ -39,9 +39,7 @@ int AnimBrowser::propFrameCount(const PropArt& art) {
     return grid ? std::max(1, grid->first * grid->second) : 1;
 }
 
-QString AnimBrowser::rowCaption(int row, int frames) {
-    return QStringLiteral("Satır %1 • %2 kare").arg(row).arg(frames);
-}
+QString AnimBrowser::rowCaption(int row, int frames) { return QStringLiteral("Satır %1 • %2 kare").arg(row).arg(frames); }
 
 int AnimBrowser::catRowCount() { return int(everydayStrips().size()); }
 
@@ -62,8 +60,7 @@ AnimBrowser::AnimBrowser(double width) : width_(width) {
         return top;
     };
 
-    items_.push_back({Item::Kind::heading, QRectF(margin, next(headline.height()), inner, headline.height()),
-                      QStringLiteral("Eşyalar")});
+    items_.push_back({Item::Kind::heading, QRectF(margin, next(headline.height()), inner, headline.height()), QStringLiteral("Eşyalar")});
 
     // One block per prop sheet: its caption, and under it its frames in a row
     // (going on to a new line where the page is too narrow).
@@ -92,8 +89,8 @@ AnimBrowser::AnimBrowser(double width) : width_(width) {
     }
 
     items_.push_back({Item::Kind::divider, QRectF(margin, next(1), inner, 1)});
-    items_.push_back({Item::Kind::heading, QRectF(margin, next(headline.height()), inner, headline.height()),
-                      QStringLiteral("Kedi animasyonları")});
+    items_.push_back(
+        {Item::Kind::heading, QRectF(margin, next(headline.height()), inner, headline.height()), QStringLiteral("Kedi animasyonları")});
 
     // The cat's rows in a centred grid of columns at least 130 points wide.
     const int columns = std::max(1, int(std::floor((inner + columnSpacing) / (cellMinWidth + columnSpacing))));
@@ -113,8 +110,8 @@ AnimBrowser::AnimBrowser(double width) : width_(width) {
             items_.push_back(cat);
             const QString text = rowCaption(row, v.anim.frames);
             const double cw = std::min(cellW, caption.horizontalAdvance(text) + 2);
-            items_.push_back({Item::Kind::rowCaption,
-                              QRectF(left + (cellW - cw) / 2, rowTop + box.height() + 4, cw, caption.height()), text});
+            items_.push_back(
+                {Item::Kind::rowCaption, QRectF(left + (cellW - cw) / 2, rowTop + box.height() + 4, cw, caption.height()), text});
             rowHeight = std::max(rowHeight, box.height() + 4 + caption.height());
         }
         rowTop += rowHeight + spacing;
@@ -140,18 +137,11 @@ void AnimBrowser::paint(QPainter& p, double now, const QRectF& clip) const {
         case Item::Kind::rowCaption:
             p.setFont(captionFont());
             p.setPen(palette.color(QPalette::WindowText));
-            p.drawText(item.rect, (item.kind == Item::Kind::caption ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
-                       item.text);
+            p.drawText(item.rect, (item.kind == Item::Kind::caption ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, item.text);
             break;
-        case Item::Kind::prop:
-            item.prop.paint(p, item.rect);
-            break;
-        case Item::Kind::divider:
-            p.fillRect(item.rect, palette.color(QPalette::Mid));
-            break;
-        case Item::Kind::cat:
-            item.cat.paint(p, item.rect, now);
-            break;
+        case Item::Kind::prop: item.prop.paint(p, item.rect); break;
+        case Item::Kind::divider: p.fillRect(item.rect, palette.color(QPalette::Mid)); break;
+        case Item::Kind::cat: item.cat.paint(p, item.rect, now); break;
         }
     }
     p.restore();

@@ -42,8 +42,7 @@ private:
     std::optional<AnimBrowser> browser_;
 };
 
-AnimBrowserView::AnimBrowserView(const Clock& clock, QWidget* parent)
-    : QScrollArea(parent), page_(new Page(clock, this)) {
+AnimBrowserView::AnimBrowserView(const Clock& clock, QWidget* parent) : QScrollArea(parent), page_(new Page(clock, this)) {
     setWidget(page_);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

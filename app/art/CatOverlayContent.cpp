@@ -7,8 +7,7 @@
 
 namespace zovaz {
 
-CatOverlayContent::CatOverlayContent(CatBrain& brain, Profile& profile, const Clock& clock, double catSize,
-                                     QObject* parent)
+CatOverlayContent::CatOverlayContent(CatBrain& brain, Profile& profile, const Clock& clock, double catSize, QObject* parent)
     : OverlayContent(parent), view_(brain, profile, catSize), clock_(clock) {}
 
 CatOverlayContent::~CatOverlayContent() {
@@ -42,10 +41,10 @@ void CatOverlayContent::paint(QPainter& painter, const QRegion& dirty) {
     // The cat's art pixels are drawn whole on the panel's device pixels. A new
     // density changes the cat's drawn size: the next measure repaints its old
     // and new places (this paint shows the picture measured before).
-    if (const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        view_.deviceScale() != dpr) {
+    if (const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0; view_.deviceScale() != dpr) {
         view_.setDeviceScale(dpr);
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
     }
     // The picture the last refresh measured: drawn as it stands a moment later,
     // a layer could stand outside the region its change was measured by.
@@ -67,8 +66,6 @@ void CatOverlayContent::mouseReleased(const QPointF& local) {
     refresh();
 }
 
-bool CatOverlayContent::takesPointerAt(const QPointF& local) {
-    return view_.takesPointerAt(local, QSizeF(panelSize()), clock_.now());
-}
+bool CatOverlayContent::takesPointerAt(const QPointF& local) { return view_.takesPointerAt(local, QSizeF(panelSize()), clock_.now()); }
 
 } // namespace zovaz

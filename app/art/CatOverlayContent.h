@@ -19,8 +19,7 @@ class Profile;
 class CatOverlayContent final : public OverlayContent {
     Q_OBJECT
 public:
-    CatOverlayContent(CatBrain& brain, Profile& profile, const Clock& clock, double catSize = 128,
-                      QObject* parent = nullptr);
+    CatOverlayContent(CatBrain& brain, Profile& profile, const Clock& clock, double catSize = 128, QObject* parent = nullptr);
 
     void paint(QPainter& painter, const QRegion& dirty) override;
     void setPanelSize(const QSize& size) override;

@@ -1,7 +1,6 @@
 #include "app/art/CatOverlayView.h"
 
 #include "app/art/ActivityLayers.h"
-#include "app/art/VisitorLayers.h"
 #include "app/art/CompanionView.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/OverlayDecorations.h"
@@ -10,9 +9,10 @@
 #include "app/art/PartnerView.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteViews.h"
+#include "app/art/VisitorLayers.h"
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/pixelkit/PixelControls.h"
+#include "app/profile/Profile.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -33,8 +33,7 @@ constexpr double clickSlop = 8; // a drag of at most this many points is a click
 
 } // namespace
 
-CatOverlayView::CatOverlayView(CatBrain& brain, Profile& profile, double catSize)
-    : brain_(brain), profile_(profile), catSize_(catSize) {}
+CatOverlayView::CatOverlayView(CatBrain& brain, Profile& profile, double catSize) : brain_(brain), profile_(profile), catSize_(catSize) {}
 
 CatOverlayView::~CatOverlayView() = default;
 
@@ -62,9 +61,7 @@ QTransform CatOverlayView::groundToPanel(const QSizeF& panel) const {
     return t;
 }
 
-QRectF CatOverlayView::panelRect(const QRectF& ground, const QSizeF& panel) const {
-    return groundToPanel(panel).mapRect(ground);
-}
+QRectF CatOverlayView::panelRect(const QRectF& ground, const QSizeF& panel) const { return groundToPanel(panel).mapRect(ground); }
 
 QPointF CatOverlayView::toGround(const QPointF& panelPoint, const QSizeF& panel) const {
     return groundToPanel(panel).inverted().map(panelPoint);
@@ -76,7 +73,7 @@ namespace {
 
 struct CatPicture {
     SpriteView sprite;
-    QRectF box;      // before the mirror and the tilt
+    QRectF box; // before the mirror and the tilt
     bool mirrored = false;
     double tilt = 0;
     double opacity = 1;
@@ -126,11 +123,9 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     const double x = b.x;
 
     // 2: the Dock decorations
-    for (const DockDecorPlacement& item : dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(),
-                                                         dockDecorFractions())) {
+    for (const DockDecorPlacement& item : dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions())) {
         const DockDecorView v{item.decor, item.x, b.dockEditMode};
-        const bool down = gesture_ && gesture_->target == Target::dockDecorRemove && gesture_->id == item.decor.id &&
-                          gesture_->inside;
+        const bool down = gesture_ && gesture_->target == Target::dockDecorRemove && gesture_->id == item.decor.id && gesture_->inside;
         out.push_back({QStringLiteral("dockdecor:") + item.decor.id, v.bounds(),
                        QStringLiteral("%1 %2 %3").arg(num(item.x)).arg(int(v.editing)).arg(int(down)),
                        [v, down](QPainter& p) { v.paint(p, down); }});
@@ -144,8 +139,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 
     // 4: the companion kitten
     if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_))
-        out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now),
-                       [v = *v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now), [v = *v, now](QPainter& p) { v.paint(p, now); }});
 
     // 5: the partner's cat while it visits
     if (b.partnerCat->active) {
@@ -159,7 +153,13 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         const FurnitureView v{f, b.editMode, hue};
         const bool down = gesture_ && gesture_->target == Target::removeButton && gesture_->id == f.id && gesture_->inside;
         out.push_back({QStringLiteral("furniture:") + f.id, v.bounds(),
-                       QStringLiteral("%1 %2 %3 %4 %5 %6").arg(num(f.x)).arg(f.variant).arg(num(f.fill)).arg(int(bool(b.editMode))).arg(hue).arg(int(down)),
+                       QStringLiteral("%1 %2 %3 %4 %5 %6")
+                           .arg(num(f.x))
+                           .arg(f.variant)
+                           .arg(num(f.fill))
+                           .arg(int(bool(b.editMode)))
+                           .arg(hue)
+                           .arg(int(down)),
                        [v, down](QPainter& p) { v.paint(p, down); }});
     }
 
@@ -176,9 +176,10 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
     if (b.ball->has_value()) {
         const BallView v{*b.ball()};
-        out.push_back({QStringLiteral("ball"), v.bounds(),
-                       QStringLiteral("%1 %2 %3").arg(num(v.ball.x)).arg(num(v.ball.y)).arg(num(motion::ballOpacity(now, v.ball.fadeStart))),
-                       [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back(
+            {QStringLiteral("ball"), v.bounds(),
+             QStringLiteral("%1 %2 %3").arg(num(v.ball.x)).arg(num(v.ball.y)).arg(num(motion::ballOpacity(now, v.ball.fadeStart))),
+             [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
     // 10: the carrier, or the cat
@@ -208,9 +209,8 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
             const SpriteAnim& a = c.sprite.anim;
             // Built in one pass: the cat's layer is looked at thirty times a second.
             char numbers[160];
-            const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f,%.2f %d %.2f %.2f ", a.row, a.y,
-                                        c.sprite.frameIndex(now), c.box.x(), c.box.y(), int(c.mirrored), c.tilt,
-                                        c.opacity);
+            const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f,%.2f %d %.2f %.2f ", a.row, a.y, c.sprite.frameIndex(now),
+                                        c.box.x(), c.box.y(), int(c.mirrored), c.tilt, c.opacity);
             const QString sheet = c.sprite.drawnSheet();
             QString look;
             look.reserve(sheet.size() + n + 16);
@@ -258,8 +258,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
     if (b.roleProp->has_value()) {
         const HobbyPropView v{*b.roleProp()};
-        out.push_back({QStringLiteral("roleProp"), v.bounds(now), v.look(now),
-                       [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back({QStringLiteral("roleProp"), v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     if (b.hobbyProp->has_value()) {
         const HobbyPropView v{*b.hobbyProp()};
@@ -267,18 +266,16 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
     if (b.djProp->has_value()) {
         const HobbyPropView v{*b.djProp()};
-        out.push_back({QStringLiteral("djProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now),
-                       [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back(
+            {QStringLiteral("djProp"), v.bounds(now), v.prop.kind + num(v.prop.x) + num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     for (const HobbyProp& prop : b.groundProps()) {
         const HobbyPropView v{prop};
-        out.push_back({QStringLiteral("groundProp:") + prop.id, v.bounds(now), v.look(now),
-                       [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back({QStringLiteral("groundProp:") + prop.id, v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     if (b.clockProp->has_value()) {
         const CuckooClockView v{*b.clockProp(), b.cuckoo()};
-        out.push_back({QStringLiteral("clockProp"), v.bounds(), num(v.prop.lift) + num(now),
-                       [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back({QStringLiteral("clockProp"), v.bounds(), num(v.prop.lift) + num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
     // 20, 21: pours and effects
@@ -347,8 +344,7 @@ void CatOverlayView::paintMeasured(QPainter& p, const QSizeF& panel, const QRegi
         paint(p, panel, dirty, now);
 }
 
-void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty,
-                                 const std::vector<Layer>& list) const {
+void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const {
     const QSizeF scene = sceneSize();
     p.save();
     p.setTransform(groundToPanel(panel), true);
@@ -372,9 +368,7 @@ QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
     return region;
 }
 
-void CatOverlayView::invalidate() {
-    drawn_.forget();
-}
+void CatOverlayView::invalidate() { drawn_.forget(); }
 
 // ---- the pointer
 
@@ -512,15 +506,13 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
     case Target::dockDecorRemove: {
         const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
         const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.decor.id == g.id; });
-        g.inside = it != items.end() &&
-                   DockDecorView{it->decor, it->x, true}.removeRect().contains(toGround(panelPoint, panel));
+        g.inside = it != items.end() && DockDecorView{it->decor, it->x, true}.removeRect().contains(toGround(panelPoint, panel));
         return;
     }
     case Target::bannerButton:
         g.inside = EditBanner{editBannerText(b.editMode, b.dockEditMode)}.buttonRect().contains(toGround(panelPoint, panel));
         return;
-    case Target::none:
-        return;
+    case Target::none: return;
     }
 }
 
@@ -574,8 +566,7 @@ void CatOverlayView::end(const QPointF& panelPoint, const QSizeF& panel) {
             return;
         b.finishEditing();
         return;
-    case Target::none:
-        return;
+    case Target::none: return;
     }
 }
 

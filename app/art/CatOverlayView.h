@@ -142,7 +142,7 @@ private:
     // The Dock decorations' fractions as the profile has them, with the one being dragged.
     QMap<QString, double> dockDecorFractions() const;
 
-    DrawnLayers drawn_; // what was drawn last, in panel coordinates
+    DrawnLayers drawn_;                          // what was drawn last, in panel coordinates
     std::optional<std::vector<Layer>> measured_; // the layers changedRegion() last saw
     void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& layers) const;
 };

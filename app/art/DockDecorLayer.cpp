@@ -43,8 +43,7 @@ DockDecorSpan DockDecorSpan::of(double minX, double maxX) {
 
 double DockDecorSpan::fractionAt(double x) const { return std::clamp((x - left) / span, 0.0, 1.0); }
 
-QList<DockDecorPlacement> dockDecorItems(const DockDecorSpan& span, const QStringList& ids,
-                                         const QMap<QString, double>& fractions) {
+QList<DockDecorPlacement> dockDecorItems(const DockDecorSpan& span, const QStringList& ids, const QMap<QString, double>& fractions) {
     QList<DockDecorPlacement> out;
     int n = 0;
     for (const QString& id : ids) {

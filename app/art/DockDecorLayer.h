@@ -38,8 +38,7 @@ struct DockDecorPlacement {
 // What stands on the Dock, in the order of `ids`: ids the catalogue does not
 // know or that cannot stand on the Dock are skipped (and use up no default
 // place); a stored fraction is used as stored, else the next default one.
-QList<DockDecorPlacement> dockDecorItems(const DockDecorSpan& span, const QStringList& ids,
-                                         const QMap<QString, double>& fractions);
+QList<DockDecorPlacement> dockDecorItems(const DockDecorSpan& span, const QStringList& ids, const QMap<QString, double>& fractions);
 
 // One decoration on the Dock: the sprite at its Dock scale, standing 2 points
 // into the Dock line; while editing, a dashed outline and a remove button.
@@ -48,9 +47,9 @@ struct DockDecorView {
     double x = 0;
     bool editing = false;
 
-    QSizeF size() const;          // the rectangle's size times the Dock scale
-    QRectF rect() const;          // the sprite: what a drag takes (while editing)
-    QRectF removeRect() const;    // the remove button (while editing)
+    QSizeF size() const;       // the rectangle's size times the Dock scale
+    QRectF rect() const;       // the sprite: what a drag takes (while editing)
+    QRectF removeRect() const; // the remove button (while editing)
     QRectF bounds() const;
     void paint(QPainter& p, bool removeDown = false) const;
 };

@@ -11,9 +11,7 @@
 
 namespace zovaz {
 
-FramePixels FramePixels::of(const QImage& frame) {
-    return {frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied)};
-}
+FramePixels FramePixels::of(const QImage& frame) { return {frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied)}; }
 
 namespace {
 
@@ -249,8 +247,7 @@ QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int fra
     return QStringLiteral("%1#%2#%3#%4#%5#%6").arg(sheet).arg(row).arg(y).arg(w).arg(h).arg(frames);
 }
 
-const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h,
-                                                 const QList<QImage>& frames) {
+const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h, const QList<QImage>& frames) {
     auto& cache = headCache();
     const HeadKey key{sheet, row, y, w, h, int(frames.size())};
     auto it = cache.find(key);

@@ -12,9 +12,9 @@ namespace zovaz {
 // Where the cat's head lies in one sprite frame, in pixels of the frame (origin
 // at its top-left corner, y down).
 struct HeadInfo {
-    double x = 0;   // horizontal centre of the head
-    double top = 0; // topmost row of the head
-    double w = 0;   // head width used to size accessories
+    double x = 0;               // horizontal centre of the head
+    double top = 0;             // topmost row of the head
+    double w = 0;               // head width used to size accessories
     std::optional<QPointF> eye; // midway between the two eyes, when both were found
     bool operator==(const HeadInfo&) const = default;
 };
@@ -49,8 +49,7 @@ std::optional<QPointF> findEyeCentre(const FramePixels& pixels, int top, double 
 // headwear as the nearest frame of its strip whose eyes are open, or, when none
 // are, as the seated cat of that sheet (its standard row 0) shows.
 QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int frames);
-const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h,
-                                                 const QList<QImage>& frames);
+const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h, const QList<QImage>& frames);
 int headCacheSizeForTesting();
 
 } // namespace zovaz

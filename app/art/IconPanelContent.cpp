@@ -6,8 +6,8 @@
 
 namespace zovaz {
 
-IconPanelContent::IconPanelContent(CatBrain& brain, const Clock& clock, DockIconImages images,
-                                   std::function<bool()> darkDesktop, QObject* parent)
+IconPanelContent::IconPanelContent(CatBrain& brain, const Clock& clock, DockIconImages images, std::function<bool()> darkDesktop,
+                                   QObject* parent)
     : OverlayContent(parent), layer_(brain, std::move(images), std::move(darkDesktop)), clock_(clock) {}
 
 IconPanelContent::~IconPanelContent() {

@@ -15,8 +15,8 @@ class Clock;
 class IconPanelContent final : public OverlayContent {
     Q_OBJECT
 public:
-    IconPanelContent(CatBrain& brain, const Clock& clock, DockIconImages images = {},
-                     std::function<bool()> darkDesktop = {}, QObject* parent = nullptr);
+    IconPanelContent(CatBrain& brain, const Clock& clock, DockIconImages images = {}, std::function<bool()> darkDesktop = {},
+                     QObject* parent = nullptr);
     ~IconPanelContent() override;
 
     void paint(QPainter& painter, const QRegion& dirty) override;

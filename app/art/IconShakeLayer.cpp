@@ -84,8 +84,8 @@ QRectF ShakingIcon::bounds(double now) const {
 QString ShakingIcon::look(double now, bool dark) const {
     const IconPose P = pose(now);
     return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-        .arg(num(P.rotation), num(P.dx), num(P.elevation), QString::number(P.scale, 'f', 4),
-             QString::number(P.opacity, 'f', 3), QString::number(P.split, 'f', 3))
+        .arg(num(P.rotation), num(P.dx), num(P.elevation), QString::number(P.scale, 'f', 4), QString::number(P.opacity, 'f', 3),
+             QString::number(P.split, 'f', 3))
         .arg(int(P.backdrop))
         .arg(int(dark))
         .arg(shake.icon.url.toString());
@@ -143,8 +143,7 @@ IconShakeLayer::IconShakeLayer(CatBrain& brain, DockIconImages images, std::func
 bool IconShakeLayer::chimeOnIcon() const { return brain_.cuckoo->has_value() && brain_.cuckoo()->icon.has_value(); }
 
 bool IconShakeLayer::idle() const {
-    return brain_.iconShakes->empty() && brain_.yarn->empty() && !chimeOnIcon() && !brain_.hideIcon->has_value()
-           && drawn_.isEmpty();
+    return brain_.iconShakes->empty() && brain_.yarn->empty() && !chimeOnIcon() && !brain_.hideIcon->has_value() && drawn_.isEmpty();
 }
 
 std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, double now) const {
@@ -230,8 +229,7 @@ void IconShakeLayer::paintMeasured(QPainter& p, const QSizeF& panel, const QRegi
         paint(p, panel, dirty, now);
 }
 
-void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty,
-                                 const std::vector<Layer>& list) const {
+void IconShakeLayer::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const {
     p.save();
     p.setClipRect(QRectF(QPointF(0, 0), panel), Qt::IntersectClip);
     for (const Layer& layer : list) {

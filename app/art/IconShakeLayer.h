@@ -72,11 +72,11 @@ public:
     explicit IconShakeLayer(CatBrain& brain, DockIconImages images = {}, std::function<bool()> darkDesktop = {});
 
     struct Layer {
-        QString key;  // stable across frames ("yarn:<column>", "shake:<id>")
-        QRectF rect;  // what it covers, panel-local
-        QString look; // changes whenever the picture inside `rect` changes
+        QString key;                          // stable across frames ("yarn:<column>", "shake:<id>")
+        QRectF rect;                          // what it covers, panel-local
+        QString look;                         // changes whenever the picture inside `rect` changes
         std::function<void(QPainter&)> paint; // none: the layer only tells where its picture changed
-        bool measured = true; // false: painted, but its changes are told by other layers
+        bool measured = true;                 // false: painted, but its changes are told by other layers
     };
     std::vector<Layer> layers(const QSizeF& panel, double now) const;
 

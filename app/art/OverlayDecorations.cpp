@@ -2,10 +2,10 @@
 
 #include "app/activities/DreamBubble.h"
 #include "app/art/OverlayMotion.h"
+#include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelControls.h"
 #include "app/pixelkit/PixelPalette.h"
 #include "app/pixelkit/PixelSprites.h"
-#include "app/localisation/L10n.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -46,8 +46,7 @@ QSizeF textSize(const QFont& font, const QString& text) {
     return size;
 }
 
-void paintText(QPainter& p, const QFont& font, const QString& text, const QColor& color, const QRectF& box,
-               Qt::Alignment align) {
+void paintText(QPainter& p, const QFont& font, const QString& text, const QColor& color, const QRectF& box, Qt::Alignment align) {
     const QTransform t = p.worldTransform();
     const double scale = std::max(1.0, std::hypot(t.m11(), t.m12()));
     const QSizeF size = textSize(font, text);

@@ -4,8 +4,8 @@
 #include "app/art/OverlayMotion.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
-#include "app/model/StripLayout.h"
 #include "app/localisation/L10n.h"
+#include "app/model/StripLayout.h"
 #include "app/pixelkit/PixelPalette.h"
 
 #include <QFontMetricsF>
@@ -122,7 +122,8 @@ struct PourGeometry {
     double bowlH;
 };
 PourGeometry pourGeometry() {
-    return {drawnSize(PropSheets::foodBox(), 0, 2), propFrame(PropSheets::bowl(), 0).isNull() ? 40.0 : propFrame(PropSheets::bowl(), 0).height() * 2.0};
+    return {drawnSize(PropSheets::foodBox(), 0, 2),
+            propFrame(PropSheets::bowl(), 0).isNull() ? 40.0 : propFrame(PropSheets::bowl(), 0).height() * 2.0};
 }
 } // namespace
 
@@ -190,8 +191,7 @@ void MouseView::paint(QPainter& p, double now) const {
 QRectF FishView::bounds(double now) const {
     const QSizeF s = drawnSize(PropSheets::fish(), fish.variant, 2.5);
     const double g = motion::fishProgress(now - fish.born, fish.duration);
-    const QRectF r(fish.fromX + (fish.toX - fish.fromX) * g - s.width() / 2, -motion::fishHeight(g) - s.height(),
-                   s.width(), s.height());
+    const QRectF r(fish.fromX + (fish.toX - fish.fromX) * g - s.width() / 2, -motion::fishHeight(g) - s.height(), s.width(), s.height());
     const double d = std::hypot(s.width(), s.height()) / 2; // it turns about its centre
     return QRectF(r.center() - QPointF(d, d), QSizeF(2 * d, 2 * d));
 }
@@ -241,9 +241,7 @@ QRectF WandView::bounds() const {
     return {x - s.width() / 2, -(h + s.height() / 2), s.width(), s.height()};
 }
 
-void WandView::paint(QPainter& p, double now) const {
-    AnimatedPropView{PropSheets::wand(), 8, true}.at(now).paint(p, bounds());
-}
+void WandView::paint(QPainter& p, double now) const { AnimatedPropView{PropSheets::wand(), 8, true}.at(now).paint(p, bounds()); }
 
 // ---- carrier
 

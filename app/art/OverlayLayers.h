@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/SpriteAnim.h"
 #include "app/art/SpriteViews.h"
 #include "app/cat/CatRecords.h"
+#include "app/model/SpriteAnim.h"
 
 #include <QPointF>
 #include <QRectF>

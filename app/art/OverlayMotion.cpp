@@ -58,9 +58,7 @@ double mouseLift(double t) {
     return (1 - g) * 40 - 24 * std::sin(std::numbers::pi * g);
 }
 
-int mouseFrame(double t, int frames) {
-    return spriteFrameIndex(t, 0, 12, std::max(frames, 1));
-}
+int mouseFrame(double t, int frames) { return spriteFrameIndex(t, 0, 12, std::max(frames, 1)); }
 
 double fishProgress(double s, double duration) {
     if (duration <= 0)

@@ -25,16 +25,16 @@ int spriteFrameIndex(double t, double start, double fps, int frames);
 int propCycleIndex(double t, double fps, int frames, bool playing);
 
 // ---- food pour ----
-double pourBoxTilt(double t);    // degrees, clockwise
+double pourBoxTilt(double t); // degrees, clockwise
 double pourBoxOpacity(double t);
 // Crumb i's offset from the pour's x (left edge of the 7-point crumb) and its
 // height above the Dock line, while it falls; none before and after.
 std::optional<QPointF> pourCrumb(int i, double t, double bowlHeight, double boxHeight);
 
 // ---- toy mouse, fish, ball, laser ----
-double mouseLift(double t);    // points below the resting height (negative is higher)
+double mouseLift(double t); // points below the resting height (negative is higher)
 int mouseFrame(double t, int frames);
-double fishProgress(double s, double duration); // 0 to 1 over the flight
+double fishProgress(double s, double duration);          // 0 to 1 over the flight
 double fishRotation(double g, double fromX, double toX); // degrees, clockwise
 double fishOpacity(double s, double duration);
 double fishHeight(double g); // points above the Dock line

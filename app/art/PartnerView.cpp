@@ -105,10 +105,9 @@ QString PartnerView::look(double now) const {
     const SpriteView v = sprite();
     const SpriteAnim a = v.strip();
     char numbers[96];
-    const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f %d ", a.row, a.y, v.frameIndex(now), x,
-                                int(facingRight));
-    return v.drawnSheet() + QLatin1String(numbers, std::clamp(n, 0, int(sizeof numbers) - 1)) +
-           v.accessories.join(QLatin1Char(',')) + QLatin1Char(' ') + name;
+    const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f %d ", a.row, a.y, v.frameIndex(now), x, int(facingRight));
+    return v.drawnSheet() + QLatin1String(numbers, std::clamp(n, 0, int(sizeof numbers) - 1)) + v.accessories.join(QLatin1Char(',')) +
+           QLatin1Char(' ') + name;
 }
 
 void PartnerView::paint(QPainter& p, double now) const {

@@ -1,11 +1,10 @@
 #include "app/art/Skins.h"
 
+#include "app/localisation/L10n.h"
 #include "app/model/StripLayout.h"
 #include "app/profile/Profile.h"
-#include "app/localisation/L10n.h"
 
 #include <QLocale>
-
 
 namespace zovaz {
 
@@ -16,7 +15,11 @@ SpecialMove move(int row, double fps, double duration, bool flies = false, int f
 }
 
 // The three extra moves shared by most costumed skins: rows 19, 20 and 22.
-struct MoveTiming { double fps; double dur; bool flies = false; };
+struct MoveTiming {
+    double fps;
+    double dur;
+    bool flies = false;
+};
 QList<SpecialMove> setA(MoveTiming a, MoveTiming b, MoveTiming c) {
     return {move(19, a.fps, a.dur, a.flies), move(20, b.fps, b.dur, b.flies), move(22, c.fps, c.dur, c.flies)};
 }
@@ -34,11 +37,8 @@ QList<CatSkin> buildAdults() {
         return CatSkin{QString::fromLatin1(id), QString::fromLatin1(title), QString::fromLatin1(sheet), std::move(specials), season};
     };
     QList<CatSkin> s;
-    s << plain("zovaz", "ZOVAZ", "zovaz")
-      << plain("black", "SIYAH", "cat_black")
-      << plain("grey", "GRI", "cat_grey")
-      << plain("greywhite", "GRI BEYAZ", "cat_greywhite")
-      << plain("orange", "TURUNCU", "cat_orange")
+    s << plain("zovaz", "ZOVAZ", "zovaz") << plain("black", "SIYAH", "cat_black") << plain("grey", "GRI", "cat_grey")
+      << plain("greywhite", "GRI BEYAZ", "cat_greywhite") << plain("orange", "TURUNCU", "cat_orange")
       << plain("white", "BEYAZ", "cat_white")
       << costume("halloween", "CADI", "cat_halloween",
                  {move(19, 10, 4.5, true, 6, 128, 88, 1216), move(20, 6, 5.0, false, 6, 96, 70, 1304),
@@ -67,10 +67,10 @@ QList<CatSkin> buildAdults() {
       << costume("galaxy", "GALAKSI KEDI", "cat_galaxy", setA({8, 3.0}, {7, 3.0}, {8, 3.0}))
       << costume("gold", "ALTIN KEDI", "cat_gold", setA({8, 2.6}, {8, 3.0}, {8, 2.4}))
       << costume("math", "MATEMATIK KEDI", "cat_math",
-                 {move(19, 8, 3.2), move(20, 4, 4.0), move(23, 4, 4.0), move(24, 8, 3.4), move(25, 6, 3.0),
-                  move(22, 8, 3.4), move(26, 8, 3.6), move(27, 8, 3.4), move(28, 8, 3.4), move(29, 4, 4.0),
-                  move(30, 3, 4.0), move(31, 3, 4.0), move(32, 8, 3.0), move(33, 8, 3.6), move(34, 4, 3.6),
-                  move(35, 3, 3.6), move(36, 3, 4.0), move(37, 6, 3.4), move(38, 8, 3.6)});
+                 {move(19, 8, 3.2), move(20, 4, 4.0), move(23, 4, 4.0), move(24, 8, 3.4), move(25, 6, 3.0), move(22, 8, 3.4),
+                  move(26, 8, 3.6), move(27, 8, 3.4), move(28, 8, 3.4), move(29, 4, 4.0), move(30, 3, 4.0), move(31, 3, 4.0),
+                  move(32, 8, 3.0), move(33, 8, 3.6), move(34, 4, 3.6), move(35, 3, 3.6), move(36, 3, 4.0), move(37, 6, 3.4),
+                  move(38, 8, 3.6)});
     return s;
 }
 
@@ -79,18 +79,12 @@ QList<CatSkin> buildKittens() {
         return CatSkin{QString::fromLatin1(id), QString::fromLatin1(title), QString::fromLatin1(sheet), {}, std::nullopt};
     };
     return {
-        k("kit_plain", "YAVRU SADE", "kitten_plain"),
-        k("kit_blue", "YAVRU MAVI", "kitten_blue"),
-        k("kit_pink", "YAVRU PEMBE", "kitten_pink"),
-        k("kit_green", "YAVRU YESIL", "kitten_green"),
-        k("kit_purple", "YAVRU MOR", "kitten_purple"),
-        k("kit_red", "YAVRU KIRMIZI", "kitten_red"),
-        k("kit_yellow", "YAVRU SARI", "kitten_yellow"),
-        k("kit_orange", "YAVRU TURUNCU", "kitten_orange"),
-        k("kit_grey", "YAVRU BEYAZ", "kitten_white"),
-        k("pix_classic", "GECE KEDI", "pixcat_night"),
-        k("pix_noel", "NOEL YAVRUSU", "pixcat_noel"),
-        k("pix_devil", "SEYTANI KEDI", "pixcat_devil"),
+        k("kit_plain", "YAVRU SADE", "kitten_plain"),   k("kit_blue", "YAVRU MAVI", "kitten_blue"),
+        k("kit_pink", "YAVRU PEMBE", "kitten_pink"),    k("kit_green", "YAVRU YESIL", "kitten_green"),
+        k("kit_purple", "YAVRU MOR", "kitten_purple"),  k("kit_red", "YAVRU KIRMIZI", "kitten_red"),
+        k("kit_yellow", "YAVRU SARI", "kitten_yellow"), k("kit_orange", "YAVRU TURUNCU", "kitten_orange"),
+        k("kit_grey", "YAVRU BEYAZ", "kitten_white"),   k("pix_classic", "GECE KEDI", "pixcat_night"),
+        k("pix_noel", "NOEL YAVRUSU", "pixcat_noel"),   k("pix_devil", "SEYTANI KEDI", "pixcat_devil"),
         k("pix_alien", "MISIR KEDI", "pixcat_corn"),
     };
 }

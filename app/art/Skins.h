@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/SpriteAnim.h"
 #include "app/cat/CatRecords.h"
+#include "app/model/SpriteAnim.h"
 
 #include <QDate>
 #include <QHash>
@@ -20,7 +20,7 @@ struct CatSkin {
     // A yearly date window (it may cross the new year).
     struct Season {
         int sm = 1, sd = 1, em = 12, ed = 31;
-        QString label;  // short upper-case text naming the months
+        QString label; // short upper-case text naming the months
 
         bool operator==(const Season&) const = default;
         bool contains(const QDate& date) const;
@@ -31,7 +31,7 @@ struct CatSkin {
     };
 
     QString id;
-    QString title;   // Turkish base text, upper case without diacritics
+    QString title; // Turkish base text, upper case without diacritics
     QString sheet;
     QList<SpecialMove> specials;
     std::optional<Season> season;

@@ -27,8 +27,8 @@ bool SilentSoundOutput::playPop(float gain) {
 }
 
 QString SoundCenter::rawValue(Kind kind) {
-    static const char* names[kindCount] = {"meow", "kitten", "purr", "chirp", "trill", "chatter", "hiss", "growl",
-                                           "yawn", "mrrp", "sad", "happy", "angry", "call", "double", "sneeze"};
+    static const char* names[kindCount] = {"meow", "kitten", "purr", "chirp", "trill", "chatter", "hiss",   "growl",
+                                           "yawn", "mrrp",   "sad",  "happy", "angry", "call",    "double", "sneeze"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
@@ -129,9 +129,7 @@ void SoundCenter::playForState(CatState state) {
     case CatState::sleeping: return play(Kind::yawn, 0.5, 20);
     case CatState::dancing: return play(Kind::happy, 1.0, 6);
     case CatState::playing: return play(Kind::trill, 0.6, 5);
-    case CatState::petted:
-        play(Kind::purr, 1.0, 5);
-        return play(Kind::mrrp, 0.3, 1.5);
+    case CatState::petted: play(Kind::purr, 1.0, 5); return play(Kind::mrrp, 0.3, 1.5);
     case CatState::meowing: {
         const double r = random_.uniform(0.0, 1.0);
         if (r < 0.55)

@@ -30,7 +30,7 @@ public:
 class SilentSoundOutput final : public SoundOutput {
 public:
     struct Played {
-        QString file;  // empty for the "Pop"
+        QString file; // empty for the "Pop"
         float gain;
     };
     bool play(const QString& file, float gain) override;
@@ -38,7 +38,7 @@ public:
 
     QList<Played> played;
     bool popExists = true;
-    QStringList unreadable;  // files that fail to open
+    QStringList unreadable; // files that fail to open
 };
 
 // The cat's voice: a random file of a sound kind, with a chance, a cool-down
@@ -55,8 +55,7 @@ public:
 
     // `files`: the names of the sound files ("cat_purr_2.wav"), listed once,
     // on the first sound that gets past its checks. `volumeLevel`: 0 to 3.
-    SoundCenter(Clock& clock, Random& random, SoundOutput& output, std::function<QStringList()> files,
-                std::function<int()> volumeLevel);
+    SoundCenter(Clock& clock, Random& random, SoundOutput& output, std::function<QStringList()> files, std::function<int()> volumeLevel);
 
     void play(Kind kind, double chance, double cooldown);
     void playForState(CatState state);

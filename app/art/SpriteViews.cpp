@@ -1,11 +1,11 @@
 #include "app/art/SpriteViews.h"
 
+#include "app/art/AccessoryArt.h"
+#include "app/art/HeadDetection.h"
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayMotion.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
-#include "app/art/AccessoryArt.h"
-#include "app/art/HeadDetection.h"
 
 #include <QHash>
 #include <QPainter>
@@ -117,9 +117,7 @@ int AnimatedPropView::frameCount() const {
     return grid ? std::max(1, grid->first * grid->second) : 1;
 }
 
-PropView AnimatedPropView::at(double now) const {
-    return {art, motion::propCycleIndex(now, fps, frameCount(), playing)};
-}
+PropView AnimatedPropView::at(double now) const { return {art, motion::propCycleIndex(now, fps, frameCount(), playing)}; }
 
 // ---- hue rotation
 

@@ -20,8 +20,8 @@ namespace zovaz {
 struct SpriteView {
     SpriteAnim anim;
     double size = 128;
-    QString sheet;            // replaces the strip's sheet when not empty
-    QStringList accessories;  // worn on the head, drawn in this order
+    QString sheet;           // replaces the strip's sheet when not empty
+    QStringList accessories; // worn on the head, drawn in this order
     double start = 0;
 
     // The strip as it is cut (remapped for a small skin).

@@ -53,11 +53,11 @@ QRectF GuestView::bounds() const {
 QString GuestView::look(double now) const {
     const PXView v = guestSprite(g);
     return QStringLiteral("%1 %2 %3 %4 %5")
-        .arg(v.name)
-        .arg(v.frameIndex(spriteClockSeconds(now)))
-        .arg(int(v.flip))
-        .arg(QString::number(g.x, 'f', 1), QString::number(g.y, 'f', 1))
-        + QLatin1Char(' ') + QString::number(guestTurn(g), 'f', 1);
+               .arg(v.name)
+               .arg(v.frameIndex(spriteClockSeconds(now)))
+               .arg(int(v.flip))
+               .arg(QString::number(g.x, 'f', 1), QString::number(g.y, 'f', 1)) +
+           QLatin1Char(' ') + QString::number(guestTurn(g), 'f', 1);
 }
 
 void GuestView::paint(QPainter& p, double now) const {
@@ -103,8 +103,7 @@ void HideTail::paint(QPainter& p, double now) const {
     const PXView v = tailSprite(pixel());
     const QRectF frame = bounds();
     const QSizeF size = v.size();
-    v.paint(p, QPointF(frame.center().x() - size.width() / 2, frame.bottom() - size.height()),
-            spriteClockSeconds(now));
+    v.paint(p, QPointF(frame.center().x() - size.width() / 2, frame.bottom() - size.height()), spriteClockSeconds(now));
 }
 
 } // namespace zovaz

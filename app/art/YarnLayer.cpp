@@ -70,8 +70,7 @@ struct YarnNode {
     QPointF end;
 };
 
-std::vector<YarnNode> yarnNodes(const std::vector<double>& points, double H, double band, double mid,
-                                double ballHeight, double iw) {
+std::vector<YarnNode> yarnNodes(const std::vector<double>& points, double H, double band, double mid, double ballHeight, double iw) {
     std::vector<YarnNode> nodes;
     if (points.size() < 2)
         return nodes;
@@ -126,8 +125,7 @@ QPainterPath pathWithin(const std::vector<YarnNode>& nodes, double a, double b) 
 
 } // namespace
 
-QPainterPath yarnPath(const std::vector<double>& points, double H, double band, double mid, double ballHeight,
-                      double iw) {
+QPainterPath yarnPath(const std::vector<double>& points, double H, double band, double mid, double ballHeight, double iw) {
     const std::vector<YarnNode> nodes = yarnNodes(points, H, band, mid, ballHeight, iw);
     return nodes.size() < 2 ? QPainterPath() : pathOf(nodes, 1, nodes.size() - 1);
 }
@@ -143,8 +141,7 @@ QPainterPath yarnClip(const std::vector<DockIcon>& icons, const QSizeF& canvas, 
             continue; // nowhere near the part drawn
         const double w = r.width() - 2;
         const double radius = 0.22 * w;
-        clip.addRoundedRect(QRectF(r.left() + 1, canvas.height() - (r.top() + r.height()) + 1, w, r.height() - 2),
-                            radius, radius);
+        clip.addRoundedRect(QRectF(r.left() + 1, canvas.height() - (r.top() + r.height()) + 1, w, r.height() - 2), radius, radius);
     }
     return clip;
 }
@@ -252,9 +249,9 @@ void YarnLayer::paint(QPainter& p, const QSizeF& canvas) const {
         p.setPen(pen);
         p.drawPath(thread);
     };
-    stroke(QColor::fromRgbF(0, 0, 0, 0.6), outlineWidth);          // the outline
-    stroke(QColor::fromRgbF(0.92f, 0.48f, 0.98f), 4.5);            // the yarn
-    stroke(QColor::fromRgbF(1, 1, 1, 0.4f), 1.2);                  // the sheen
+    stroke(QColor::fromRgbF(0, 0, 0, 0.6), outlineWidth); // the outline
+    stroke(QColor::fromRgbF(0.92f, 0.48f, 0.98f), 4.5);   // the yarn
+    stroke(QColor::fromRgbF(1, 1, 1, 0.4f), 1.2);         // the sheen
     p.restore();
 }
 

@@ -41,8 +41,7 @@ double yarnIconsMiddle(const std::vector<DockIcon>& icons, double band);
 double yarnIconWidth(const std::vector<DockIcon>& icons, double band);
 
 // The thread's path on a canvas `height` points high; empty for fewer than two points.
-QPainterPath yarnPath(const std::vector<double>& points, double height, double band, double mid, double ballHeight,
-                      double iconWidth);
+QPainterPath yarnPath(const std::vector<double>& points, double height, double band, double mid, double ballHeight, double iconWidth);
 // What the thread may be drawn in (even-odd): the canvas (or the part of it in
 // `window`) less every second icon (positions 1, 3, 5, ...), so that the thread
 // seems to pass behind those.

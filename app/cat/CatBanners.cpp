@@ -16,25 +16,23 @@ namespace zovaz {
 
 namespace {
 
-constexpr double stayLimit = 150;      // seconds a stay lasts at most
-constexpr double hangLimit = 120;      // seconds hanging at the top
-constexpr double climbLimit = 25;      // seconds climbing the left edge
-constexpr double walkSpeed = 252;      // points a second to the popups
+constexpr double stayLimit = 150; // seconds a stay lasts at most
+constexpr double hangLimit = 120; // seconds hanging at the top
+constexpr double climbLimit = 25; // seconds climbing the left edge
+constexpr double walkSpeed = 252; // points a second to the popups
 constexpr double tiredWalkSpeed = 100.8;
-constexpr double hopSpeed = 650;       // points a second of a hop, plus 0.8 s
-constexpr double offRightWalk = 165;   // points a second walking off the right edge
-constexpr double behindClimb = 110;    // points a second climbing behind the edge
-constexpr double perchCycle = 7;       // seconds of the resting cycle on the top popup
-constexpr qint64 peekKey = 77;         // perchSaid key of the peek effect
+constexpr double hopSpeed = 650;     // points a second of a hop, plus 0.8 s
+constexpr double offRightWalk = 165; // points a second walking off the right edge
+constexpr double behindClimb = 110;  // points a second climbing behind the edge
+constexpr double perchCycle = 7;     // seconds of the resting cycle on the top popup
+constexpr qint64 peekKey = 77;       // perchSaid key of the peek effect
 
 std::vector<PanelPerch> sortedByTop(std::vector<PanelPerch> list) {
     std::stable_sort(list.begin(), list.end(), [](const PanelPerch& a, const PanelPerch& b) { return a.topH < b.topH; });
     return list;
 }
 
-QString perchesLine(std::size_t count) {
-    return QStringLiteral("Panel durakları: %1 bulundu").arg(count);
-}
+QString perchesLine(std::size_t count) { return QStringLiteral("Panel durakları: %1 bulundu").arg(count); }
 
 double length(const QPointF& p) { return std::hypot(p.x(), p.y()); }
 
@@ -263,9 +261,7 @@ void CatBrain::updatePanel(double t, double dt) {
             perchSaid.clear();
             enter(4, CatState::panelPerch);
             break;
-        case AfterHop::finalHang:
-            enter(5, CatState::panelHang);
-            break;
+        case AfterHop::finalHang: enter(5, CatState::panelHang); break;
         }
         return;
     }
@@ -370,9 +366,8 @@ void CatBrain::updatePanel(double t, double dt) {
         if (heldY >= climbTarget) {
             heldY = climbTarget;
             if (toTop)
-                startHop(QPointF(std::min(target->maxX - 40, std::max(target->minX + 40, target->maxX - 80)),
-                                 target->topH - footGap),
-                         55, false, AfterHop::finalSit);
+                startHop(QPointF(std::min(target->maxX - 40, std::max(target->minX + 40, target->maxX - 80)), target->topH - footGap), 55,
+                         false, AfterHop::finalSit);
             else
                 startHop(QPointF(std::max(100.0, W - 120), topLimit), 40, false, AfterHop::finalHang);
         }

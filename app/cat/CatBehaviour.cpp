@@ -4,8 +4,8 @@
 // runs the logic of the current state.
 #include "app/cat/CatBrain.h"
 
-#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
+#include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 
@@ -26,9 +26,7 @@ double atMost100(double v) { return std::min(v, 100.0); }
 double towardCat(const CatBrain& cat, double tx, double gap) { return tx > cat.x ? tx - gap : tx + gap; }
 
 // Moving states crawl while the cat is starving or the battery is low.
-double pace(const CatBrain& cat, double speed) {
-    return (cat.hunger <= 0 || cat.lowBattery) ? speed * 0.4 : speed;
-}
+double pace(const CatBrain& cat, double speed) { return (cat.hunger <= 0 || cat.lowBattery) ? speed * 0.4 : speed; }
 
 const Furniture* pieceWithId(const CatBrain& cat, const std::optional<QString>& id) {
     if (!id)
@@ -112,8 +110,8 @@ void fall(CatBrain& cat, double now, double dt) {
 
 // Nobody has touched the cat for a long while: it goes to sleep.
 bool startIdleSleep(CatBrain& cat, double now) {
-    if (cat.idleSleeping || cat.hunger < idleHungerFloor || cat.mouse->has_value() || cat.ball->has_value()
-        || now - cat.lastActivity <= cat.idleAfter || !cat.isIdleOrWalking())
+    if (cat.idleSleeping || cat.hunger < idleHungerFloor || cat.mouse->has_value() || cat.ball->has_value() ||
+        now - cat.lastActivity <= cat.idleAfter || !cat.isIdleOrWalking())
         return false;
     cat.idleSleeping = true;
     if (cat.profile().showHouse()) {
@@ -134,8 +132,8 @@ bool startIdleSleep(CatBrain& cat, double now) {
 
 // The scheduled mouse; true when one came out.
 bool mouseTimer(CatBrain& cat, double now) {
-    if (now < cat.nextMouseAt || cat.mouse->has_value() || cat.ball->has_value() || cat.toy != ToyMode::none
-        || cat.bunny->has_value() || !cat.isIdleOrWalking())
+    if (now < cat.nextMouseAt || cat.mouse->has_value() || cat.ball->has_value() || cat.toy != ToyMode::none || cat.bunny->has_value() ||
+        !cat.isIdleOrWalking())
         return false;
     cat.nextMouseAt = now + cat.random().randomInRange(900, 1500);
     cat.maybeSpawnMouse();
@@ -146,12 +144,8 @@ void arriveAtPiece(CatBrain& cat, const Furniture& piece, double now) {
     cat.facingRight = piece.x > cat.x;
     switch (piece.kind) {
     case FurnitureKind::tree:
-    case FurnitureKind::bowl:
-        cat.setState(CatState::sitting, 6);
-        break;
-    case FurnitureKind::post:
-        cat.setState(CatState::scratching, 4);
-        break;
+    case FurnitureKind::bowl: cat.setState(CatState::sitting, 6); break;
+    case FurnitureKind::post: cat.setState(CatState::scratching, 4); break;
     case FurnitureKind::bed:
         cat.sleepUntil = (cat.energy < 60 || cat.idleSleeping) ? Clock::distantFuture : now + 25;
         cat.sleepingOnBed = true;
@@ -312,9 +306,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
         return;
     }
 
-    case CatState::sleeping:
-        wakeFromSleep(cat, now);
-        return;
+    case CatState::sleeping: wakeFromSleep(cat, now); return;
 
     case CatState::special:
         if (cat.special->has_value() && cat.special()->flies) {

@@ -1,9 +1,9 @@
 #include "app/cat/CatBrain.h"
 
-#include "app/profile/Extras.h"
-#include "app/profile/Profile.h"
 #include "app/life/Companion.h"
 #include "app/partner/PartnerService.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/ClipboardWatch.h"
 #include "platform/core/Defaults.h"
@@ -80,25 +80,14 @@ double iconShakeLifetime(int kind) {
     }
 }
 
-
 // ---- creation ----------------------------------------------------------------
 
 CatBrain::CatBrain(CatServices s, QObject* parent)
-    : QObject(parent),
-      clock_(s.clock),
-      scheduler_(s.scheduler),
-      random_(s.random),
-      profile_(s.profile ? *s.profile : Profile::shared()),
-      extras_(s.extras ? *s.extras : Extras::shared()),
-      partner_(s.partner ? *s.partner : PartnerService::shared()),
-      house_(s.house ? *s.house : HouseState::shared()),
-      widgetHost_(s.widgetHost),
-      stateFiles_(std::move(s.stateFiles)),
-      soundCue_(std::move(s.soundCue)),
-      created_(s.clock.now()),
-      introPending{this, profile_.introEnabled()},
-      defaults(s.defaults ? *s.defaults : Defaults::shared()),
-      companion(std::make_unique<Companion>(&s.random)),
+    : QObject(parent), clock_(s.clock), scheduler_(s.scheduler), random_(s.random), profile_(s.profile ? *s.profile : Profile::shared()),
+      extras_(s.extras ? *s.extras : Extras::shared()), partner_(s.partner ? *s.partner : PartnerService::shared()),
+      house_(s.house ? *s.house : HouseState::shared()), widgetHost_(s.widgetHost), stateFiles_(std::move(s.stateFiles)),
+      soundCue_(std::move(s.soundCue)), created_(s.clock.now()), introPending{this, profile_.introEnabled()},
+      defaults(s.defaults ? *s.defaults : Defaults::shared()), companion(std::make_unique<Companion>(&s.random)),
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     lastPets = profile_.counter(QStringLiteral("pets"));
     lastFeeds = profile_.counter(QStringLiteral("feeds"));
@@ -181,9 +170,7 @@ void CatBrain::tick() {
     updateBehaviour(t, dt);
 
     auto heart = [this, t](double at) {
-        effects.edit([&](auto& list) {
-            list.push_back(Effect{random_.uuid(), QStringLiteral("💖"), at, t, -70, 40, 1.4, 28});
-        });
+        effects.edit([&](auto& list) { list.push_back(Effect{random_.uuid(), QStringLiteral("💖"), at, t, -70, 40, 1.4, 28}); });
         happiness = std::min(happiness + 1.0, 100.0);
     };
 
@@ -243,19 +230,12 @@ void CatBrain::expireTransients(double t) {
         yarn = {};
         yarnEnd.reset();
     }
-    if (!iconShakes->empty()
-        && std::any_of(iconShakes->begin(), iconShakes->end(),
-                       [t](const IconShake& s) { return !iconShakeAlive(s, t); })) {
-        iconShakes.edit([t](auto& list) {
-            std::erase_if(list, [t](const IconShake& s) { return !iconShakeAlive(s, t); });
-        });
+    if (!iconShakes->empty() &&
+        std::any_of(iconShakes->begin(), iconShakes->end(), [t](const IconShake& s) { return !iconShakeAlive(s, t); })) {
+        iconShakes.edit([t](auto& list) { std::erase_if(list, [t](const IconShake& s) { return !iconShakeAlive(s, t); }); });
     }
-    if (!effects->empty()
-        && std::any_of(effects->begin(), effects->end(),
-                       [t](const Effect& e) { return !effectAlive(e, t); })) {
-        effects.edit([t](auto& list) {
-            std::erase_if(list, [t](const Effect& e) { return !effectAlive(e, t); });
-        });
+    if (!effects->empty() && std::any_of(effects->begin(), effects->end(), [t](const Effect& e) { return !effectAlive(e, t); })) {
+        effects.edit([t](auto& list) { std::erase_if(list, [t](const Effect& e) { return !effectAlive(e, t); }); });
     }
 }
 
@@ -306,8 +286,7 @@ void CatBrain::loadState() {
 
 void CatBrain::pushWidgetSnapshot(bool force) {
     const double t = now();
-    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, t},
-                      stateFiles_);
+    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, t}, stateFiles_);
     if (!force && t - lastWidgetReload <= widgetReloadWindow)
         return;
     lastWidgetReload = t;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/model/ActivityRecords.h"
-#include "app/model/LifeRecords.h"
 #include "app/cat/CatArt.h"
 #include "app/cat/CatRecords.h"
 #include "app/cat/CatState.h"
@@ -9,8 +7,10 @@
 #include "app/cat/StateFile.h"
 #include "app/life/Companion.h"
 #include "app/life/WeatherInfo.h"
-#include "app/partner/PartnerService.h"
+#include "app/model/ActivityRecords.h"
+#include "app/model/LifeRecords.h"
 #include "app/model/ShellRecords.h"
+#include "app/partner/PartnerService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
 
@@ -46,15 +46,15 @@ struct CatServices {
     Clock& clock;
     Scheduler& scheduler;
     Random& random;
-    Defaults* defaults = nullptr;             // Defaults::shared()
-    Profile* profile = nullptr;               // Profile::shared()
-    Extras* extras = nullptr;                 // Extras::shared()
-    PartnerService* partner = nullptr;        // PartnerService::shared()
-    HouseState* house = nullptr;              // HouseState::shared()
-    WidgetHost* widgetHost = nullptr;         // none: the widget is never asked to reload
-    StateFileLocations stateFiles = {};       // empty: no state file (the app passes standard())
-    std::function<void(CatState)> soundCue;   // plays a state's sound cue; none: silent
-    ClipboardWatch* clipboard = nullptr;      // none: the clipboard never changes
+    Defaults* defaults = nullptr;           // Defaults::shared()
+    Profile* profile = nullptr;             // Profile::shared()
+    Extras* extras = nullptr;               // Extras::shared()
+    PartnerService* partner = nullptr;      // PartnerService::shared()
+    HouseState* house = nullptr;            // HouseState::shared()
+    WidgetHost* widgetHost = nullptr;       // none: the widget is never asked to reload
+    StateFileLocations stateFiles = {};     // empty: no state file (the app passes standard())
+    std::function<void(CatState)> soundCue; // plays a state's sound cue; none: silent
+    ClipboardWatch* clipboard = nullptr;    // none: the clipboard never changes
 };
 
 // The cat's live model: its needs, place, state, and everything around it on
@@ -224,9 +224,9 @@ public:
 
     // ---- presentation for the overlay (CatPresentation.cpp) ----------------
     SpriteAnim animationName() const;
-    double spriteLift() const;   // points, positive downward
-    double spriteTilt() const;   // degrees
-    double isCatDrawn() const;   // opacity, 1 or 0
+    double spriteLift() const; // points, positive downward
+    double spriteTilt() const; // degrees
+    double isCatDrawn() const; // opacity, 1 or 0
     QStringList wornAccessories() const;
     // The entrance jump, one second after launch.
     void startIntro();
@@ -579,8 +579,8 @@ public:
     double roleUntil = Clock::distantPast;
     QHash<QString, double> roleCooldown; // per role: the earliest next start
     double nextRoleCheck = created_;
-    QString lastFrontRole; // the front application's role at the last reading
-    QString lastFrontID;   // its desktop id
+    QString lastFrontRole;            // the front application's role at the last reading
+    QString lastFrontID;              // its desktop id
     std::optional<double> roleLostAt; // since when the front's role differs from the running one
     double roleFX = created_;
     Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
@@ -592,7 +592,7 @@ public:
         qint64 stage = 0;          // 0 carrying, 1 dropped and played with
         double until = 0;          // end of the whole clip, then of stage 1
         double pauseUntil = Clock::distantPast;
-        bool dropped = false;      // dropped because the cat was petted
+        bool dropped = false; // dropped because the cat was petted
     };
     std::optional<Clip> clip;
     ClipboardWatch* clipboard = nullptr;

@@ -4,10 +4,10 @@
 // everything on screen.
 #include "app/cat/CatBrain.h"
 
-#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
-#include "app/room/HouseState.h"
 #include "app/model/Ranges.h"
+#include "app/profile/Profile.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -20,9 +20,7 @@ namespace {
 // Minutes of a focus session by the profile's focus level.
 constexpr int focusMinutes[] = {15, 25, 45, 60};
 
-void heart(CatBrain& cat, double life) {
-    cat.addEffect(QStringLiteral("💖"), cat.x, cat.art.smallSkin() ? -68.25 : -105, 45, life, 36);
-}
+void heart(CatBrain& cat, double life) { cat.addEffect(QStringLiteral("💖"), cat.x, cat.art.smallSkin() ? -68.25 : -105, 45, life, 36); }
 
 void sitUp(CatBrain& cat) {
     cat.sleepUntil = Clock::distantFuture;
@@ -64,15 +62,13 @@ void CatBrain::pet() {
     case CatState::eating:
     case CatState::enteringTrash:
     case CatState::inTrash:
-    case CatState::leavingTrash:
-        return;
+    case CatState::leavingTrash: return;
     case CatState::sleeping:
         if (energy <= 5)
             return;
         sitUp(*this);
         break;
-    default:
-        break;
+    default: break;
     }
     heart(*this, 1.4);
     setState(CatState::petted, 2.2);
@@ -184,8 +180,7 @@ void CatBrain::addFurniture(FurnitureKind kind) {
     const double lo = minX;
     const double hi = std::max(maxX, minX + 1);
     auto farFromAll = [this](double at) {
-        return std::all_of(furniture->begin(), furniture->end(),
-                           [at](const Furniture& f) { return std::fabs(f.x - at) > 240; });
+        return std::all_of(furniture->begin(), furniture->end(), [at](const Furniture& f) { return std::fabs(f.x - at) > 240; });
     };
     std::optional<double> spot;
     for (int tries = 0; tries < 30 && !spot; ++tries) {

@@ -3,12 +3,12 @@
 // and the small queries they share.
 #include "app/cat/CatBrain.h"
 
-#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
-#include "app/room/HouseState.h"
 #include "app/model/Ranges.h"
+#include "app/profile/Profile.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ QString pixelLabel(const QString& text) {
 }
 
 struct WeatherLook {
-    const char* word;  // Turkish base text
+    const char* word; // Turkish base text
     const char* emoji;
 };
 
@@ -82,16 +82,12 @@ bool CatBrain::isIdleState(CatState s) {
     case CatState::dancing:
     case CatState::playing:
     case CatState::petted:
-    case CatState::meowing:
-        return true;
-    default:
-        return false;
+    case CatState::meowing: return true;
+    default: return false;
     }
 }
 
-bool CatBrain::isIdleOrWalking() const {
-    return isIdleState(state.get()) || state.get() == CatState::walking;
-}
+bool CatBrain::isIdleOrWalking() const { return isIdleState(state.get()) || state.get() == CatState::walking; }
 
 double CatBrain::approachX(const Furniture& piece) const {
     double gap = 0;
@@ -164,8 +160,7 @@ void CatBrain::finishState() {
         hygiene = std::max(0.0, hygiene - 4);
         pushWidgetSnapshot(true);
         const auto moves = art.currentSpecials();
-        if (!moves.empty() && art.currentSkinId() == QStringLiteral("santa")
-            && random().randomInRange(0, 1) < 0.4) {
+        if (!moves.empty() && art.currentSkinId() == QStringLiteral("santa") && random().randomInRange(0, 1) < 0.4) {
             startSpecialMove(moves.back());
             return;
         }
@@ -195,9 +190,7 @@ void CatBrain::finishState() {
         }
         return;
     }
-    case CatState::enteringTrash:
-        setState(CatState::inTrash, 3);
-        return;
+    case CatState::enteringTrash: setState(CatState::inTrash, 3); return;
     case CatState::inTrash:
         addEffect(QStringLiteral("💩"), trashX.value_or(maxX - 40), 26, 80, 2.8, 36);
         setState(CatState::leavingTrash, 0.6);
@@ -225,9 +218,7 @@ void CatBrain::finishState() {
         happiness = atMost100(happiness + 6);
         chooseNextActivity();
         return;
-    default:
-        chooseNextActivity();
-        return;
+    default: chooseNextActivity(); return;
     }
 }
 
@@ -285,8 +276,7 @@ void CatBrain::chooseNextActivity() {
     // 9. Tired, with a bed on the Dock.
     if (energy < 35) {
         const auto& pieces = furniture.get();
-        auto bed = std::find_if(pieces.begin(), pieces.end(),
-                                [](const Furniture& f) { return f.kind == FurnitureKind::bed; });
+        auto bed = std::find_if(pieces.begin(), pieces.end(), [](const Furniture& f) { return f.kind == FurnitureKind::bed; });
         if (bed != pieces.end()) {
             targetFurnitureID = bed->id;
             setState(CatState::goingToProp, 0);
@@ -300,8 +290,7 @@ void CatBrain::chooseNextActivity() {
     }
     // 11. A special move of the skin.
     if (const auto moves = art.currentSpecials(); !moves.empty()) {
-        const auto pick = std::clamp<std::int64_t>(rnd.integer(0, std::int64_t(moves.size()) - 1), 0,
-                                                   std::int64_t(moves.size()) - 1);
+        const auto pick = std::clamp<std::int64_t>(rnd.integer(0, std::int64_t(moves.size()) - 1), 0, std::int64_t(moves.size()) - 1);
         if (draw() < 0.07) {
             startSpecialMove(moves[std::size_t(pick)]);
             return;
@@ -328,8 +317,7 @@ void CatBrain::chooseNextActivity() {
             if (f.kind != FurnitureKind::bowl)
                 pieces.push_back(&f);
         if (!pieces.empty() && draw() < 0.25) {
-            const auto i = std::clamp<std::int64_t>(rnd.integer(0, std::int64_t(pieces.size()) - 1), 0,
-                                                    std::int64_t(pieces.size()) - 1);
+            const auto i = std::clamp<std::int64_t>(rnd.integer(0, std::int64_t(pieces.size()) - 1), 0, std::int64_t(pieces.size()) - 1);
             targetFurnitureID = pieces[std::size_t(i)]->id;
             setState(CatState::goingToProp, 0);
             return;
@@ -382,27 +370,21 @@ void CatBrain::reactToWeather() {
     QString text;
     if (!report.city.isEmpty())
         text = pixelLabel(report.city) + u' ';
-    text += L10n::translate(QString::fromUtf8(look.word)) + u' ' + QString::number(report.temp)
-            + QStringLiteral("°C");
+    text += L10n::translate(QString::fromUtf8(look.word)) + u' ' + QString::number(report.temp) + QStringLiteral("°C");
     bubble = text;
     bubbleUntil = now() + 5;
 
     addEffect(QString::fromUtf8(look.emoji), x, art.smallSkin() ? -71.5 : -110, 40, 2.4, 36);
 
     switch (report.kind) {
-    case WeatherInfo::Kind::clear:
-        happiness = atMost100(happiness + 3);
-        break;
+    case WeatherInfo::Kind::clear: happiness = atMost100(happiness + 3); break;
     case WeatherInfo::Kind::snow:
         snowing = true;
         snowUntil = now() + 25;
         happiness = atMost100(happiness + 4);
         break;
-    case WeatherInfo::Kind::storm:
-        happiness = std::max(0.0, happiness - 3);
-        break;
-    default:
-        break;
+    case WeatherInfo::Kind::storm: happiness = std::max(0.0, happiness - 3); break;
+    default: break;
     }
     profile().addToCounter(counters::weather, 1);
 }

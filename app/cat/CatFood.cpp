@@ -4,8 +4,8 @@
 // minutes after food last arrived.
 #include "app/cat/CatBrain.h"
 
-#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -70,9 +70,7 @@ void CatBrain::placeBowl() {
 void CatBrain::updatePours(double t) {
     if (pours->empty()) {
         if (bowlExpireAt && t > *bowlExpireAt) {
-            furniture.edit([](auto& list) {
-                std::erase_if(list, [](const Furniture& f) { return f.kind == FurnitureKind::bowl; });
-            });
+            furniture.edit([](auto& list) { std::erase_if(list, [](const Furniture& f) { return f.kind == FurnitureKind::bowl; }); });
             bowlExpireAt.reset();
         }
         return;
@@ -127,9 +125,8 @@ void CatBrain::dropQuitFish(std::optional<double> iconX, double portion) {
     if (iconX)
         from = *iconX;
     else if (!dockIcons.empty())
-        from = dockIcons[std::size_t(std::clamp<std::int64_t>(
-                             random().integer(0, std::int64_t(dockIcons.size()) - 1), 0,
-                             std::int64_t(dockIcons.size()) - 1))]
+        from = dockIcons[std::size_t(std::clamp<std::int64_t>(random().integer(0, std::int64_t(dockIcons.size()) - 1), 0,
+                                                              std::int64_t(dockIcons.size()) - 1))]
                    .x;
     else
         from = random().uniform(minX, std::max(maxX, minX + 1));

@@ -3,12 +3,12 @@
 // entrance jump (its start, its pose and its per-tick step).
 #include "app/cat/CatPresentation.h"
 
-#include "app/profile/Extras.h"
+#include "app/cat/CatBrain.h"
+#include "app/market/AccessoryCatalogue.h"
 #include "app/model/IconMotion.h"
 #include "app/model/StripLayout.h"
-#include "app/cat/CatBrain.h"
+#include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
-#include "app/market/AccessoryCatalogue.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 
@@ -60,13 +60,11 @@ IntroPose introJumpPose(const Intro& intro, double t, double hang, double off) {
     if (t < hangTime) {
         const double p = clamp01(t / 0.8);
         const double u = 1 - p;
-        return {intro.startX, intro.topH - hang * (1 - u * u * u) - 3 * std::sin(6 * t) - off,
-                180 + 5 * std::sin(5 * t)};
+        return {intro.startX, intro.topH - hang * (1 - u * u * u) - 3 * std::sin(6 * t) - off, 180 + 5 * std::sin(5 * t)};
     }
     const double u = std::min(1.0, (t - hangTime) / fallTime);
     const double v = 1 - u;
-    return {intro.startX + (intro.landX - intro.startX) * (1 - v * v * v),
-            55 * std::sin(pi * u) + (intro.topH - hang - off) * (1 - u * u),
+    return {intro.startX + (intro.landX - intro.startX) * (1 - v * v * v), 55 * std::sin(pi * u) + (intro.topH - hang - off) * (1 - u * u),
             180 * (1 - std::min(1.0, u / 0.55))};
 }
 
@@ -177,8 +175,7 @@ double CatBrain::spriteLift() const {
     case CatState::panelClimb:
     case CatState::panelHang:
     case CatState::panelHop:
-    case CatState::panelPerch:
-        return -heldY;
+    case CatState::panelPerch: return -heldY;
     case CatState::battingIcon: {
         if (batKind != 3)
             return 0;
@@ -192,26 +189,19 @@ double CatBrain::spriteLift() const {
         if (special->has_value() && special()->flies)
             return -(25 + 35 * std::sin(pi * q));
         return 0;
-    case CatState::leaping:
-        return -leapHeight * std::sin(pi * q);
-    case CatState::enteringTrash:
-        return trashHop(q);
-    case CatState::leavingTrash:
-        return trashHop(stateDuration <= 0 ? 0.0 : 1 - q);
-    case CatState::inTrash:
-        return 150;
-    default:
-        return 0;
+    case CatState::leaping: return -leapHeight * std::sin(pi * q);
+    case CatState::enteringTrash: return trashHop(q);
+    case CatState::leavingTrash: return trashHop(stateDuration <= 0 ? 0.0 : 1 - q);
+    case CatState::inTrash: return 150;
+    default: return 0;
     }
 }
 
 double CatBrain::spriteTilt() const {
     const double t = now();
     switch (state.get()) {
-    case CatState::panelClimb:
-        return -90;
-    case CatState::panelHop:
-        return panelRot;
+    case CatState::panelClimb: return -90;
+    case CatState::panelHop: return panelRot;
     case CatState::panelHang: {
         const double s = t - stateStart;
         const double p = std::min(1.0, s / 0.6);
@@ -222,8 +212,7 @@ double CatBrain::spriteTilt() const {
         if (batKind == 3)
             return iconHopFlipAngle(t - stateStart - 0.3);
         break;
-    default:
-        break;
+    default: break;
     }
     if (intro->has_value())
         return introJumpPose(*intro(), t - intro()->born, art).rotation;
@@ -243,10 +232,8 @@ QStringList CatBrain::wornAccessories() const {
     case CatState::leavingTrash:
     case CatState::inBox:
     case CatState::sleeping:
-    case CatState::bathing:
-        return {};
-    default:
-        break;
+    case CatState::bathing: return {};
+    default: break;
     }
     QStringList list;
     if (const QString chosen = extras().accessory(); !chosen.isEmpty())

@@ -42,8 +42,7 @@ std::optional<QByteArray> encodeFurniture(const std::vector<Furniture>& pieces) 
 }
 
 std::optional<Furniture> decodePiece(const QJsonValue& item) {
-    static const QRegularExpression uuid(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     if (!item.isObject())
         return std::nullopt;
     const auto o = item.toObject();
@@ -52,8 +51,8 @@ std::optional<Furniture> decodePiece(const QJsonValue& item) {
     const auto x = o.value(QStringLiteral("x"));
     const auto variant = o.value(QStringLiteral("variant"));
     const auto fill = o.value(QStringLiteral("fill"));
-    if (!id.isString() || !uuid.match(id.toString()).hasMatch() || !kind.isString() || !x.isDouble()
-        || !variant.isDouble() || !fill.isDouble())
+    if (!id.isString() || !uuid.match(id.toString()).hasMatch() || !kind.isString() || !x.isDouble() || !variant.isDouble() ||
+        !fill.isDouble())
         return std::nullopt;
     const auto k = furnitureKindFromText(kind.toString());
     const double v = variant.toDouble();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/SpriteAnim.h"
 #include "app/model/ShellRecords.h"
+#include "app/model/SpriteAnim.h"
 
 #include <QString>
 
@@ -16,11 +16,11 @@ class Defaults;
 struct Effect {
     QString id;
     QString emoji;
-    double x = 0;       // cat coordinates
+    double x = 0; // cat coordinates
     double born = 0;
-    double startY = 0;  // more negative is higher
+    double startY = 0; // more negative is higher
     double rise = 0;
-    double life = 0;    // seconds; removed once its age reaches it
+    double life = 0; // seconds; removed once its age reaches it
     double size = 0;
     bool operator==(const Effect&) const = default;
 };
@@ -56,8 +56,8 @@ struct Fish {
     double toX = 0;
     QString bowlID;
     double portion = 0;
-    double born = 0;      // may lie in the future
-    double duration = 0;  // flight time, seconds
+    double born = 0;     // may lie in the future
+    double duration = 0; // flight time, seconds
     bool applied = false;
     bool operator==(const Fish&) const = default;
 };
@@ -86,7 +86,7 @@ struct Mouse {
 struct IconShake {
     QString id;
     DockIcon icon;
-    int kind = 0;   // 0 to 3: the bat that caused it; 4: the cuckoo
+    int kind = 0;    // 0 to 3: the bat that caused it; 4: the cuckoo
     double born = 0; // may lie a little in the future
     bool operator==(const IconShake&) const = default;
 };

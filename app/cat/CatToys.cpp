@@ -3,10 +3,10 @@
 // the mouse that comes out of the Trash and runs from the cat.
 #include "app/cat/CatBrain.h"
 
-#include "app/profile/Profile.h"
 #include "app/life/Achievements.h"
-#include "app/room/HouseState.h"
 #include "app/model/Ranges.h"
+#include "app/profile/Profile.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -163,10 +163,8 @@ void CatBrain::maybeSpawnMouse() {
     case CatState::goingToTrash:
     case CatState::enteringTrash:
     case CatState::inTrash:
-    case CatState::leavingTrash:
-        return;
-    default:
-        break;
+    case CatState::leavingTrash: return;
+    default: break;
     }
     if (house().catInside() || mouse->has_value() || focusMode || editMode || toy != ToyMode::none)
         return;

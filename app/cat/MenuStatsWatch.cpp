@@ -4,8 +4,7 @@
 
 namespace zovaz {
 
-MenuStatsWatch::MenuStatsWatch(CatBrain& brain, QObject* parent)
-    : QObject(parent), brain_(brain), shown_(brain.menuStats()) {
+MenuStatsWatch::MenuStatsWatch(CatBrain& brain, QObject* parent) : QObject(parent), brain_(brain), shown_(brain.menuStats()) {
     connect(&brain_, &CatBrain::changed, this, [this] {
         MenuStats now = brain_.menuStats();
         if (now == shown_)

@@ -18,8 +18,7 @@ class Published {
 public:
     using Observer = void (Owner::*)(const T& old);
 
-    Published(Owner* owner, T value, Observer observer = nullptr)
-        : owner_(owner), value_(std::move(value)), observer_(observer) {}
+    Published(Owner* owner, T value, Observer observer = nullptr) : owner_(owner), value_(std::move(value)), observer_(observer) {}
     Published(const Published&) = delete;
 
     const T& get() const { return value_; }
@@ -41,9 +40,13 @@ public:
     Published& operator=(const Published& other) { return *this = other.value_; }
 
     template <class U = T, class = std::enable_if_t<std::is_arithmetic_v<U>>>
-    Published& operator+=(U delta) { return *this = value_ + delta; }
+    Published& operator+=(U delta) {
+        return *this = value_ + delta;
+    }
     template <class U = T, class = std::enable_if_t<std::is_arithmetic_v<U>>>
-    Published& operator-=(U delta) { return *this = value_ - delta; }
+    Published& operator-=(U delta) {
+        return *this = value_ - delta;
+    }
 
     // Changes the value in place (e.g. appends to a list), then publishes it.
     template <class F>

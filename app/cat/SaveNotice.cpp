@@ -7,8 +7,7 @@
 
 namespace zovaz {
 
-SaveNotice::SaveNotice(Defaults& defaults, Scheduler& scheduler, std::function<void(const QString&)> say,
-                       QObject* parent)
+SaveNotice::SaveNotice(Defaults& defaults, Scheduler& scheduler, std::function<void(const QString&)> say, QObject* parent)
     : QObject(parent), say_(std::move(say)) {
     const QList<Defaults::Problem> atLoad = defaults.problems();
     if (!atLoad.isEmpty()) {

@@ -17,8 +17,7 @@ class Scheduler;
 // What load met is said a few seconds after start, once the cat is there.
 class SaveNotice : public QObject {
 public:
-    SaveNotice(Defaults& defaults, Scheduler& scheduler, std::function<void(const QString&)> say,
-               QObject* parent = nullptr);
+    SaveNotice(Defaults& defaults, Scheduler& scheduler, std::function<void(const QString&)> say, QObject* parent = nullptr);
 
     // The base text said for a problem.
     static QString text(Defaults::Problem problem);

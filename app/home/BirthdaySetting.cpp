@@ -17,10 +17,9 @@ int birthMonthDays(int month) {
 }
 
 const QStringList& birthMonthNames() {
-    static const QStringList names{
-        QStringLiteral("Ocak"),  QStringLiteral("Şubat"),   QStringLiteral("Mart"),    QStringLiteral("Nisan"),
-        QStringLiteral("Mayıs"), QStringLiteral("Haziran"), QStringLiteral("Temmuz"),  QStringLiteral("Ağustos"),
-        QStringLiteral("Eylül"), QStringLiteral("Ekim"),    QStringLiteral("Kasım"),   QStringLiteral("Aralık")};
+    static const QStringList names{QStringLiteral("Ocak"),  QStringLiteral("Şubat"),   QStringLiteral("Mart"),   QStringLiteral("Nisan"),
+                                   QStringLiteral("Mayıs"), QStringLiteral("Haziran"), QStringLiteral("Temmuz"), QStringLiteral("Ağustos"),
+                                   QStringLiteral("Eylül"), QStringLiteral("Ekim"),    QStringLiteral("Kasım"),  QStringLiteral("Aralık")};
     return names;
 }
 
@@ -32,20 +31,23 @@ PixelItem label(const QString& text, qreal scale, bool dark) {
 
 } // namespace
 
-BirthdaySetting::BirthdaySetting(Extras& extras, qreal width, QWidget* parent)
-    : QWidget(parent), ex_(extras), width_(width) {
+BirthdaySetting::BirthdaySetting(Extras& extras, qreal width, QWidget* parent) : QWidget(parent), ex_(extras), width_(width) {
     setObjectName(QStringLiteral("settings.birthday"));
     setFixedWidth(int(width));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    connect(&ex_, &Extras::changed, this, [this] { QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection); });
+    connect(&ex_, &Extras::changed, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
+    });
 }
 
 void BirthdaySetting::setPick(int pick) {
     pick_ = pick;
     // Not from inside the click of a button that the rebuild deletes.
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void BirthdaySetting::rebuild() {

@@ -45,8 +45,7 @@ const QList<GuidePage>& guidePages() {
         };
         QList<GuidePage> list;
         for (const Row& r : rows)
-            list.push_back({catStrip(QString::fromLatin1(r.strip), r.fps), QString::fromLatin1(r.title),
-                            QString::fromUtf8(r.body)});
+            list.push_back({catStrip(QString::fromLatin1(r.strip), r.fps), QString::fromLatin1(r.title), QString::fromUtf8(r.body)});
         return list;
     }();
     return pages;

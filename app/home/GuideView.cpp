@@ -49,10 +49,8 @@ protected:
 
 } // namespace
 
-GuideView::GuideView(HomeState::Guide mode, Actions actions, const Profile& profile, const Clock& clock,
-                     int windowHeight, QWidget* parent)
-    : QWidget(parent), mode_(mode), actions_(std::move(actions)), profile_(profile), clock_(clock),
-      windowHeight_(windowHeight) {
+GuideView::GuideView(HomeState::Guide mode, Actions actions, const Profile& profile, const Clock& clock, int windowHeight, QWidget* parent)
+    : QWidget(parent), mode_(mode), actions_(std::move(actions)), profile_(profile), clock_(clock), windowHeight_(windowHeight) {
     setObjectName(QStringLiteral("guide"));
     panel_ = new SlicedFrameWidget(Frames::card(4), this);
     panel_->setObjectName(QStringLiteral("guide.panel"));
@@ -87,8 +85,8 @@ void GuideView::buildTour() {
     v->addWidget(topRow);
 
     const Profile* profile = &profile_;
-    sprite_ = new SpriteBox(guidePages().first().anim, 120, QSize(inner, 120),
-                            [profile] { return skinForId(profile->currentSkinID()).sheet; }, clock_);
+    sprite_ = new SpriteBox(
+        guidePages().first().anim, 120, QSize(inner, 120), [profile] { return skinForId(profile->currentSkinID()).sheet; }, clock_);
     sprite_->setObjectName(QStringLiteral("guide.sprite"));
     v->addWidget(sprite_, 0, Qt::AlignHCenter);
     title_ = new PixelTextWidget(PixelText(QString(), 3, PixelPalette::ink()));
@@ -96,8 +94,7 @@ void GuideView::buildTour() {
     v->addWidget(title_, 0, Qt::AlignHCenter);
     QFont bodyFont = homeSystemFont(14, QFont::Medium);
     // Two points of extra space between the body's lines.
-    body_ = new SystemTextWidget(SystemTextBlock{QString(), bodyFont, PixelPalette::ink(), Qt::AlignHCenter, 2}, inner,
-                                 96);
+    body_ = new SystemTextWidget(SystemTextBlock{QString(), bodyFont, PixelPalette::ink(), Qt::AlignHCenter, 2}, inner, 96);
     body_->setObjectName(QStringLiteral("guide.body"));
     v->addWidget(body_, 0, Qt::AlignHCenter);
     dots_ = new PageDots(int(guidePages().size()), 0);
@@ -158,14 +155,12 @@ void GuideView::buildHelp() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(helpRowPadding, helpRowPadding, helpRowPadding, helpRowPadding);
         h->setSpacing(12);
-        h->addWidget(new SpriteBox(page.anim, helpSprite, QSize(helpSprite, helpSprite), sheet, clock_), 0,
-                     Qt::AlignTop);
+        h->addWidget(new SpriteBox(page.anim, helpSprite, QSize(helpSprite, helpSprite), sheet, clock_), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(5);
         texts->addWidget(new PixelTextWidget(PixelText(page.title, 2, PixelPalette::ink())), 0, Qt::AlignLeft);
         auto* body = new SystemTextWidget(
-            SystemTextBlock{L10n::translate(page.body), homeSystemFont(12, QFont::Medium), bodyColor, Qt::AlignLeft},
-            textWidth);
+            SystemTextBlock{L10n::translate(page.body), homeSystemFont(12, QFont::Medium), bodyColor, Qt::AlignLeft}, textWidth);
         body->setObjectName(QStringLiteral("guide.body.%1").arg(i));
         texts->addWidget(body, 0, Qt::AlignLeft);
         texts->addStretch(1);
@@ -226,7 +221,6 @@ void GuideView::next() {
 
 QRect GuideView::panelRect() const { return panel_->geometry(); }
 
-
 void GuideView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, int(0.6 * 255)));
@@ -234,8 +228,7 @@ void GuideView::paintEvent(QPaintEvent*) {
 
 void GuideView::mousePressEvent(QMouseEvent* e) {
     // Outside the card: the help list closes, the tour stays.
-    if (e->button() == Qt::LeftButton && !panel_->geometry().contains(e->position().toPoint()) &&
-        mode_ == HomeState::Guide::help)
+    if (e->button() == Qt::LeftButton && !panel_->geometry().contains(e->position().toPoint()) && mode_ == HomeState::Guide::help)
         actions_.onClose();
 }
 

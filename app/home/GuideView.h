@@ -29,8 +29,7 @@ public:
         std::function<void()> startTour; // the help list's tour button
     };
     // `windowHeight`: the home window's height, which bounds the help list.
-    GuideView(HomeState::Guide mode, Actions actions, const Profile& profile, const Clock& clock, int windowHeight,
-              QWidget* parent);
+    GuideView(HomeState::Guide mode, Actions actions, const Profile& profile, const Clock& clock, int windowHeight, QWidget* parent);
 
     HomeState::Guide mode() const { return mode_; }
     int page() const { return page_; }

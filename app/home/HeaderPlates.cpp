@@ -59,8 +59,7 @@ HudCard::Portrait HudCard::portrait() const {
     if (const auto box = spriteOpaqueBounds(portraitStrip()); box && box->width() > 0 && box->height() > 0) {
         const double w = box->width(), h = box->height();
         const double s = std::min(16 / h, 17 / w);
-        return {QPointF(k * ((17 - w * s) / 2 + 1 - box->x() * s), k * ((16 - h * s) / 2 + 2 - box->y() * s)),
-                64 * s * k};
+        return {QPointF(k * ((17 - w * s) / 2 + 1 - box->x() * s), k * ((16 - h * s) / 2 + 2 - box->y() * s)), 64 * s * k};
     }
     return {QPointF(3.4 * k, -2.5 * k), 41.6 * k};
 }

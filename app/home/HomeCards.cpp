@@ -56,8 +56,7 @@ qreal SystemTextBlock::heightForWidth(qreal width) const {
         return std::ceil(layOutLines(layout, *this, std::max<qreal>(1, width)));
     }
     const QFontMetricsF fm(font);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, width), 1e6),
-                                     int(align) | Qt::TextWordWrap, text);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, width), 1e6), int(align) | Qt::TextWordWrap, text);
     return std::ceil(r.height());
 }
 
@@ -129,8 +128,8 @@ const QVector<NeedRow>& statusNeeds() {
 QString statusCardTitle() { return QStringLiteral("DURUM"); }
 
 const QStringList& careLabels() {
-    static const QStringList labels = {QStringLiteral("MAMA"), QStringLiteral("SEV"), QStringLiteral("TOP"),
-                                       QStringLiteral("YIKA"), QStringLiteral("UYKU")};
+    static const QStringList labels = {QStringLiteral("MAMA"), QStringLiteral("SEV"), QStringLiteral("TOP"), QStringLiteral("YIKA"),
+                                       QStringLiteral("UYKU")};
     return labels;
 }
 
@@ -214,8 +213,7 @@ constexpr qreal dockPad = 14;
 constexpr qreal dockSpacing = 8;
 PixelText dockTitle() { return PixelText(QStringLiteral("DOCK YATAY OLMALI"), 2, PixelPalette::ink()); }
 SystemTextBlock dockExplanation() {
-    return {L10n::translate(DockOrientationCardView::explanation()), homeSystemFont(12, QFont::Medium),
-            PixelPalette::ink()};
+    return {L10n::translate(DockOrientationCardView::explanation()), homeSystemFont(12, QFont::Medium), PixelPalette::ink()};
 }
 SystemTextBlock dockNote(const QString& note) {
     QColor c = PixelPalette::ink();
@@ -235,8 +233,7 @@ QString DockOrientationCardView::failureNote() {
 
 qreal DockOrientationCardView::height() const {
     const qreal inner = width - 2 * dockPad;
-    qreal h = dockTitle().size().height() + dockSpacing + dockExplanation().heightForWidth(inner) + dockSpacing +
-              buttonHeight;
+    qreal h = dockTitle().size().height() + dockSpacing + dockExplanation().heightForWidth(inner) + dockSpacing + buttonHeight;
     if (!note.isEmpty())
         h += dockSpacing + dockNote(note).heightForWidth(inner);
     return h + 2 * dockPad;
@@ -244,8 +241,7 @@ qreal DockOrientationCardView::height() const {
 
 QRectF DockOrientationCardView::buttonRect() const {
     const qreal inner = width - 2 * dockPad;
-    const qreal y = dockPad + dockTitle().size().height() + dockSpacing + dockExplanation().heightForWidth(inner) +
-                    dockSpacing;
+    const qreal y = dockPad + dockTitle().size().height() + dockSpacing + dockExplanation().heightForWidth(inner) + dockSpacing;
     return {(width - buttonWidth) / 2, y, buttonWidth, buttonHeight};
 }
 

@@ -35,8 +35,7 @@ void HomeState::setPending(std::optional<PendingPurchase> purchase) {
 }
 
 void HomeState::confirmPurchase(const PendingPurchase& purchase) {
-    const bool paid = purchase.repeatable ? profile_.spendBones(purchase.price)
-                                          : profile_.buy(purchase.id, purchase.price);
+    const bool paid = purchase.repeatable ? profile_.spendBones(purchase.price) : profile_.buy(purchase.id, purchase.price);
     if (paid) {
         if (purchase.apply)
             purchase.apply();

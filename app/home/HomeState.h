@@ -23,9 +23,9 @@ enum class DockReadiness { ready, notRunning, notInstalled };
 
 // A bones purchase waiting for the user's yes or no.
 struct PendingPurchase {
-    QString id;        // owned-item id the purchase adds ("bed.2", "house.3", ...)
-    qint64 price = 0;  // in bones
-    QString title;     // base text naming the item
+    QString id;                  // owned-item id the purchase adds ("bed.2", "house.3", ...)
+    qint64 price = 0;            // in bones
+    QString title;               // base text naming the item
     std::function<void()> apply; // the purchase's own effect, run once after paying
     bool repeatable = false;     // bought again and again: pays only, owns nothing
 };

@@ -1,8 +1,6 @@
 #include "app/home/HomeView.h"
 
-#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/cat/MenuStatsWatch.h"
 #include "app/home/GuideView.h"
 #include "app/home/HeaderPlates.h"
@@ -15,6 +13,8 @@
 #include "app/life/UsageStats.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelWidgets.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Clock.h"
 
 #include <QGraphicsOpacityEffect>
@@ -22,11 +22,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWindow>
 
 #include <cmath>
@@ -69,8 +69,7 @@ public:
     CardWidget(const QString& title, QWidget* body, QWidget* parent = nullptr) : QWidget(parent), header_{title} {
         setFixedWidth(int(columnWidth));
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(int(HomeCardFrame::padX), int(HomeCardFrame::padY), int(HomeCardFrame::padX),
-                                   int(HomeCardFrame::padY));
+        layout->setContentsMargins(int(HomeCardFrame::padX), int(HomeCardFrame::padY), int(HomeCardFrame::padX), int(HomeCardFrame::padY));
         layout->setSpacing(int(HomeCardFrame::spacing));
         headerSpace_ = new QWidget(this);
         headerSpace_->setFixedHeight(int(std::ceil(header_.height())));
@@ -121,8 +120,7 @@ PixelText fitted(const QString& text, qreal room, const QColor& color) {
 }
 
 PixelButtonWidget* lightButton(const QString& text, qreal width, qreal height, QWidget* parent = nullptr) {
-    return new PixelButtonWidget(false, width, height,
-                                 PixelItem::of(fitted(text, width - 2 * labelMargin, PixelPalette::ink())), parent);
+    return new PixelButtonWidget(false, width, height, PixelItem::of(fitted(text, width - 2 * labelMargin, PixelPalette::ink())), parent);
 }
 
 PixelItem iconLabel(int icon, qreal iconScale, qreal spacing, const QString& title, const QColor& color, qreal width) {
@@ -155,10 +153,9 @@ public:
         setObjectName(QStringLiteral("purchase"));
         yes_ = lightButton(QStringLiteral("EVET"), PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight, this);
         yes_->setObjectName(QStringLiteral("purchase.yes"));
-        no_ = new PixelButtonWidget(true, PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight,
-                                    PixelItem::of(fitted(QStringLiteral("HAYIR"), PurchaseCardView::buttonWidth - 2 * labelMargin,
-                                                               PixelPalette::cream())),
-                                    this);
+        no_ = new PixelButtonWidget(
+            true, PurchaseCardView::buttonWidth, PurchaseCardView::buttonHeight,
+            PixelItem::of(fitted(QStringLiteral("HAYIR"), PurchaseCardView::buttonWidth - 2 * labelMargin, PixelPalette::cream())), this);
         no_->setObjectName(QStringLiteral("purchase.no"));
         connect(yes_, &QAbstractButton::clicked, this, [this] {
             if (const auto p = state_.pending())
@@ -254,8 +251,8 @@ private:
 
 HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), size_(homeWindowWidth, homeWindowHeight(visibleHeight)),
-      state_(s_.profile, s_.scheduler, s_.defaults, this), language_(s_.profile.language()),
-      onboarded_(s_.profile.onboarded()), menuStats_(new MenuStatsWatch(s_.brain, this)) {
+      state_(s_.profile, s_.scheduler, s_.defaults, this), language_(s_.profile.language()), onboarded_(s_.profile.onboarded()),
+      menuStats_(new MenuStatsWatch(s_.brain, this)) {
     setObjectName(QStringLiteral("home"));
     setFixedSize(size_);
     connect(&s_.profile, &Profile::changed, this, &HomeView::profileChanged);
@@ -352,11 +349,13 @@ void HomeView::rebuild() {
     auto* header = new QHBoxLayout;
     header->setSpacing(16);
     auto* hud = new PaintedWidget(
-        HudCard{0, 0, 0, 3.2}.size().width(), [](qreal) { return HudCard{0, 0, 0, 3.2}.size().height(); },
+        HudCard{0, 0, 0, 3.2}.size().width(),
+        [](qreal) {
+            return HudCard{0, 0, 0, 3.2}.size().height();
+        },
         [this](QPainter& p, const QRectF& r) {
             const MenuStats st = s_.brain.menuStats();
-            HudCard{double(st.hunger), double(st.energy), s_.profile.bones(), 3.2}.paint(p, r.topLeft(),
-                                                                                              s_.clock.now());
+            HudCard{double(st.hunger), double(st.energy), s_.profile.bones(), 3.2}.paint(p, r.topLeft(), s_.clock.now());
         });
     hud->setObjectName(QStringLiteral("hud"));
     // The portrait moves at 6 frames a second while the window is shown.
@@ -367,7 +366,9 @@ void HomeView::rebuild() {
         portraitTimer_->start();
     auto* nameBar = new PaintedWidget(
         66 * 3.2, [](qreal) { return 19 * 3.2; },
-        [this](QPainter& p, const QRectF& r) { NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft()); });
+        [this](QPainter& p, const QRectF& r) {
+            NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft());
+        });
     nameBar->setObjectName(QStringLiteral("namebar"));
     header->addWidget(hud);
     header->addWidget(nameBar);
@@ -377,8 +378,13 @@ void HomeView::rebuild() {
     // The Dock card, only while the Dock stands on a side.
     auto note = std::make_shared<QString>();
     auto* dockCard = new PaintedWidget(
-        columnWidth, [note](qreal w) { return DockOrientationCardView{*note, w}.height(); },
-        [note](QPainter& p, const QRectF& r) { DockOrientationCardView{*note, r.width()}.paint(p, r.topLeft()); });
+        columnWidth,
+        [note](qreal w) {
+            return DockOrientationCardView{*note, w}.height();
+        },
+        [note](QPainter& p, const QRectF& r) {
+            DockOrientationCardView{*note, r.width()}.paint(p, r.topLeft());
+        });
     dockCard->setObjectName(QStringLiteral("dockcard"));
     auto* dockButton = lightButton(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
                                    DockOrientationCardView::buttonHeight, dockCard);
@@ -540,8 +546,7 @@ void HomeView::updateGuide() {
     }
     if (mode && !guide_) {
         guide_ = new GuideView(*mode,
-                               GuideView::Actions{.onClose = [this] { state_.closeGuide(); },
-                                                  .startTour = [this] { state_.startTour(); }},
+                               GuideView::Actions{.onClose = [this] { state_.closeGuide(); }, .startTour = [this] { state_.startTour(); }},
                                s_.profile, s_.clock, size_.height(), this);
         guide_->show();
         fadeIn(guide_);
@@ -579,8 +584,7 @@ void HomeView::buildTabArea() {
             .buildVersion = s_.buildVersion,
         }));
         auto* footer = new PaintedWidget(
-            columnWidth, [](qreal) { return AboutFooter{}.height(); },
-            [](QPainter& p, const QRectF& r) { AboutFooter{}.paint(p, r); });
+            columnWidth, [](qreal) { return AboutFooter{}.height(); }, [](QPainter& p, const QRectF& r) { AboutFooter{}.paint(p, r); });
         footer->setObjectName(QStringLiteral("footer"));
         footer->setAccessibleName(VeltoLogo::accessibleName());
         v->addWidget(footer);
@@ -588,16 +592,14 @@ void HomeView::buildTabArea() {
     }
     case HomeState::Tab::market:
     case HomeState::Tab::achievements: {
-        const MarketContext ctx{state_, s_.profile, s_.extras, s_.brain, s_.clock, [this] { scheduleTabRebuild(); },
-                                int(columnWidth)};
+        const MarketContext ctx{state_, s_.profile, s_.extras, s_.brain, s_.clock, [this] { scheduleTabRebuild(); }, int(columnWidth)};
         v->addWidget(state_.tab() == HomeState::Tab::market ? buildMarketTab(ctx) : buildAchievementsTab(ctx));
         break;
     }
     }
     delete skinPreview_;
     skinPreview_ = buildSkinPreview(
-        MarketContext{state_, s_.profile, s_.extras, s_.brain, s_.clock, [this] { scheduleTabRebuild(); }, int(columnWidth)},
-        this);
+        MarketContext{state_, s_.profile, s_.extras, s_.brain, s_.clock, [this] { scheduleTabRebuild(); }, int(columnWidth)}, this);
     if (skinPreview_)
         skinPreview_->show();
     placeLayers();
@@ -647,11 +649,8 @@ QWidget* HomeView::buildHomeTab() {
     // 95-wide buttons 7 apart fill the card's 504 points without being cut.
     careRow->setSpacing(7);
     const std::function<void()> actions[] = {
-        [this] { s_.brain.feed(25); },
-        [this] { s_.brain.pet(); },
-        [this] { s_.brain.throwBall(false); },
-        [this] { s_.brain.takeBath(); },
-        [this] { s_.brain.toggleSleep(); },
+        [this] { s_.brain.feed(25); },   [this] { s_.brain.pet(); },         [this] { s_.brain.throwBall(false); },
+        [this] { s_.brain.takeBath(); }, [this] { s_.brain.toggleSleep(); },
     };
     for (int i = 0; i < careLabels().size(); ++i) {
         auto* b = lightButton(careLabels()[i], 95, 45, care);
@@ -670,16 +669,15 @@ QWidget* HomeView::buildHomeTab() {
     wv->setSpacing(8);
     auto* row1 = new QHBoxLayout;
     row1->setSpacing(8);
-    auto* room = new PixelButtonWidget(
-        false, 246, 45, iconLabel(4, 1.6, 8, QStringLiteral("KEDININ ODASI"), PixelPalette::ink(), 246), world);
+    auto* room =
+        new PixelButtonWidget(false, 246, 45, iconLabel(4, 1.6, 8, QStringLiteral("KEDININ ODASI"), PixelPalette::ink(), 246), world);
     room->setObjectName(QStringLiteral("world.room"));
     if (s_.openRoomWindow)
         connect(room, &QAbstractButton::clicked, this, [this] { s_.openRoomWindow(); });
     else
         markUnavailable(room, notYetReason(roomReady, photos));
     const auto houseLabel = [this] {
-        return PixelItem::of(fitted(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE")
-                                                           : QStringLiteral("YUVAYI GOSTER"),
+        return PixelItem::of(fitted(s_.profile.showHouse() ? QStringLiteral("YUVAYI GIZLE") : QStringLiteral("YUVAYI GOSTER"),
                                     246 - 2 * labelMargin, PixelPalette::ink()));
     };
     auto* house = new PixelButtonWidget(false, 246, 45, houseLabel(), world);
@@ -704,9 +702,8 @@ QWidget* HomeView::buildHomeTab() {
             connect(b, &QAbstractButton::clicked, this, [this] { state_.setAlbumOpen(true); });
         } else {
             const bool sticker = name == QLatin1String("world.sticker");
-            connect(b, &QAbstractButton::clicked, this, [this, sticker] {
-                QTimer::singleShot(0, this, [this, sticker] { s_.takePhoto(sticker); });
-            });
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, sticker] { QTimer::singleShot(0, this, [this, sticker] { s_.takePhoto(sticker); }); });
         }
         row2->addWidget(b);
     }
@@ -718,8 +715,7 @@ QWidget* HomeView::buildHomeTab() {
         reasonColor.setAlphaF(0.7);
         const SystemTextBlock reason{why, homeSystemFont(11, QFont::Medium), reasonColor, Qt::AlignLeft};
         auto* reasonLine = new PaintedWidget(
-            inner, [reason](qreal w) { return reason.heightForWidth(w); },
-            [reason](QPainter& p, const QRectF& r) { reason.paint(p, r); });
+            inner, [reason](qreal w) { return reason.heightForWidth(w); }, [reason](QPainter& p, const QRectF& r) { reason.paint(p, r); });
         reasonLine->setObjectName(QStringLiteral("world.reason"));
         wv->addWidget(reasonLine);
     }

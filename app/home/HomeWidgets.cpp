@@ -30,10 +30,8 @@ void SystemTextWidget::paintEvent(QPaintEvent*) {
     block_.paint(p, QRectF(rect()));
 }
 
-SpriteBox::SpriteBox(SpriteAnim anim, double size, QSize box, std::function<QString()> sheet, const Clock& clock,
-                     QWidget* parent)
-    : QWidget(parent), anim_(std::move(anim)), size_(size), sheet_(std::move(sheet)), clock_(clock),
-      start_(clock.now()) {
+SpriteBox::SpriteBox(SpriteAnim anim, double size, QSize box, std::function<QString()> sheet, const Clock& clock, QWidget* parent)
+    : QWidget(parent), anim_(std::move(anim)), size_(size), sheet_(std::move(sheet)), clock_(clock), start_(clock.now()) {
     setFixedSize(box);
     timer_.setInterval(1000 / 12);
     connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/home/HomeCards.h"
 #include "app/art/SpriteViews.h"
+#include "app/home/HomeCards.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -39,8 +39,7 @@ private:
 class SpriteBox : public QWidget {
     Q_OBJECT
 public:
-    SpriteBox(SpriteAnim anim, double size, QSize box, std::function<QString()> sheet, const Clock& clock,
-              QWidget* parent = nullptr);
+    SpriteBox(SpriteAnim anim, double size, QSize box, std::function<QString()> sheet, const Clock& clock, QWidget* parent = nullptr);
     void setAnim(const SpriteAnim& anim);
     const SpriteAnim& anim() const { return anim_; }
 

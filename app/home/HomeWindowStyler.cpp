@@ -62,8 +62,7 @@ void HomeWindowStyler::style(QWidget* window, const QString& title) {
 bool HomeWindowStyler::eventFilter(QObject* watched, QEvent* event) {
     // Qt writes the title (with the application's name) when it creates the window
     // and whenever the title changes; the exact one goes on top each time.
-    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show ||
-        event->type() == QEvent::WindowTitleChange)
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange)
         if (auto* w = qobject_cast<QWidget*>(watched))
             applyTitle(w);
     return false;
@@ -76,10 +75,10 @@ void HomeWindowStyler::applyTitle(QWidget* window) const {
     const auto id = xcb_window_t(window->winId());
     const QByteArray utf8 = title_.toUtf8();
     const QByteArray latin1 = title_.toLatin1();
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
-                        std::uint32_t(utf8.size()), utf8.constData());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        std::uint32_t(latin1.size()), latin1.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, std::uint32_t(utf8.size()),
+                        utf8.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, std::uint32_t(latin1.size()),
+                        latin1.constData());
     xcb_flush(c);
 }
 
@@ -88,8 +87,7 @@ QString HomeWindowStyler::serverTitle(QWidget* window) {
     if (!c || !window->testAttribute(Qt::WA_WState_Created))
         return {};
     xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 1024),
-        nullptr);
+        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 1024), nullptr);
     QString title;
     if (r) {
         title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));

@@ -38,9 +38,7 @@ const QString& codeText() {
 // The five cells of the wordmark: a letter, or empty for a triangle.
 const QString cells[5] = {QStringLiteral("V"), QString(), QStringLiteral("L"), QStringLiteral("T"), QString()};
 
-qreal cellWidth(int i, qreal h, const QFontMetricsF& fm) {
-    return cells[i].isEmpty() ? h : fm.horizontalAdvance(cells[i]);
-}
+qreal cellWidth(int i, qreal h, const QFontMetricsF& fm) { return cells[i].isEmpty() ? h : fm.horizontalAdvance(cells[i]); }
 
 } // namespace
 
@@ -98,8 +96,7 @@ void VeltoLogo::paint(QPainter& p, QPointF topLeft) const {
     const QFontMetricsF cm(cf);
     p.setFont(cf);
     p.setPen(color);
-    p.drawText(QRectF(topLeft.x(), y + 1.32 * h, whole.width(), cm.height()), Qt::AlignCenter | Qt::TextDontClip,
-               codeText());
+    p.drawText(QRectF(topLeft.x(), y + 1.32 * h, whole.width(), cm.height()), Qt::AlignCenter | Qt::TextDontClip, codeText());
     p.restore();
 }
 

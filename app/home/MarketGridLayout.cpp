@@ -76,8 +76,8 @@ void MarketGridLayout::setGeometry(const QRect& rect) {
             // The card keeps its own size within the offered cell.
             const QSize cell(int(std::floor(colW)), int(std::ceil(rows[r])));
             const QSize s(std::min(hint.width(), cell.width()), std::min(hint.height(), cell.height()));
-            item->setGeometry(QRect(QPoint(int(std::lround(rect.left() + c * (colW + spacing_))), int(std::lround(y))),
-                                    s.isValid() ? s : cell));
+            item->setGeometry(
+                QRect(QPoint(int(std::lround(rect.left() + c * (colW + spacing_))), int(std::lround(y))), s.isValid() ? s : cell));
         }
         y += rows[r] + spacing_;
     }

@@ -14,9 +14,8 @@ namespace zovaz {
 namespace {
 
 constexpr StyleFamily families[] = {
-    {StyleField::house, "house.", 4, 0},  {StyleField::tub, "tub.", 6, 25},
-    {StyleField::carrier, "carrier.", 8, 30}, {StyleField::bed, "bed.", 6, 20},
-    {StyleField::room, "room.", 15, 60},  {StyleField::bunny, "bunny.", 8, 0},
+    {StyleField::house, "house.", 4, 0}, {StyleField::tub, "tub.", 6, 25},    {StyleField::carrier, "carrier.", 8, 30},
+    {StyleField::bed, "bed.", 6, 20},    {StyleField::room, "room.", 15, 60}, {StyleField::bunny, "bunny.", 8, 0},
 };
 
 constexpr double bedHues[] = {0, 45, 100, 160, 220, 290};
@@ -30,24 +29,20 @@ const StyleFamily& styleFamily(StyleField field) {
     return families[0];
 }
 
-QString styleItemId(StyleField field, int index) {
-    return QString::fromLatin1(styleFamily(field).prefix) + QString::number(index);
-}
+QString styleItemId(StyleField field, int index) { return QString::fromLatin1(styleFamily(field).prefix) + QString::number(index); }
 
 const QStringList& roomColourNames() {
     static const QStringList names = {
-        QStringLiteral("KREM"),  QStringLiteral("CELIK"),   QStringLiteral("SEFTALI"), QStringLiteral("LILA"),
-        QStringLiteral("ADACAYI"), QStringLiteral("TURKUAZ"), QStringLiteral("LIMON"), QStringLiteral("GRI"),
-        QStringLiteral("MOR"),   QStringLiteral("KAHVE"),   QStringLiteral("BEYAZ"),   QStringLiteral("GOKYUZU"),
-        QStringLiteral("INDIGO"), QStringLiteral("NANE"),   QStringLiteral("GUL"),
+        QStringLiteral("KREM"),    QStringLiteral("CELIK"),   QStringLiteral("SEFTALI"), QStringLiteral("LILA"), QStringLiteral("ADACAYI"),
+        QStringLiteral("TURKUAZ"), QStringLiteral("LIMON"),   QStringLiteral("GRI"),     QStringLiteral("MOR"),  QStringLiteral("KAHVE"),
+        QStringLiteral("BEYAZ"),   QStringLiteral("GOKYUZU"), QStringLiteral("INDIGO"),  QStringLiteral("NANE"), QStringLiteral("GUL"),
     };
     return names;
 }
 
 QString styleTitle(StyleField field, int index) {
-    static const QStringList house = {QStringLiteral("MAVI"), QStringLiteral("YESIL"), QStringLiteral("MOR"),
-                                      QStringLiteral("TURUNCU")};
-    static const QStringList tub = {QStringLiteral("GRI"),  QStringLiteral("MAVI"), QStringLiteral("YESIL"),
+    static const QStringList house = {QStringLiteral("MAVI"), QStringLiteral("YESIL"), QStringLiteral("MOR"), QStringLiteral("TURUNCU")};
+    static const QStringList tub = {QStringLiteral("GRI"),   QStringLiteral("MAVI"), QStringLiteral("YESIL"),
                                     QStringLiteral("PEMBE"), QStringLiteral("KREM"), QStringLiteral("LILA")};
     switch (field) {
     case StyleField::house: return house.value(index);
@@ -119,8 +114,7 @@ void MarketActions::askBuyDecor(const Decor& decor, const QString& id, qint64 co
         return;
     }
     const QString title = count >= 1 ? decor.title + QStringLiteral(" +1") : decor.title;
-    state_.setPending(PendingPurchase{id, decor.price, title, [a = *this, id, decor, count] { a.storeDecor(id, decor, count); },
-                                      true});
+    state_.setPending(PendingPurchase{id, decor.price, title, [a = *this, id, decor, count] { a.storeDecor(id, decor, count); }, true});
 }
 
 void MarketActions::storeDecor(const QString& id, const Decor& decor, qint64 count) const {
@@ -180,20 +174,18 @@ QList<CatSkin> sortSkins(QList<CatSkin> list, int sort) {
 }
 
 QList<NamedAnim> skinPreviewAnimations(const CatSkin& skin) {
-    const auto strip = [](int row, int frames, double fps) {
-        return SpriteAnim{kCurrentSkinSheet, row, frames, fps, 64, 64, -1};
-    };
+    const auto strip = [](int row, int frames, double fps) { return SpriteAnim{kCurrentSkinSheet, row, frames, fps, 64, 64, -1}; };
     SpriteAnim eat = strip(10, 4, 4);
     if (skin.id == QLatin1String("santa"))
         eat = SpriteAnim{kCurrentSkinSheet, 19, 8, 5, 64, 64, 1216};
     else if (specialAnims().contains(skin.id))
         eat = specialAnims().value(skin.id);
     QList<NamedAnim> out = {
-        {QStringLiteral("OTUR"), strip(0, 6, 6)},    {QStringLiteral("YURU"), strip(5, 6, 8)},
-        {QStringLiteral("KOS"), strip(5, 6, 14)},    {QStringLiteral("UYU"), strip(3, 4, 2)},
-        {QStringLiteral("ESNE"), strip(4, 10, 8)},   {QStringLiteral("YE"), eat},
-        {QStringLiteral("DANS"), strip(11, 4, 6)},   {QStringLiteral("MIYAV"), strip(13, 2, 3)},
-        {QStringLiteral("OYNA"), strip(18, 7, 10)},  {QStringLiteral("ZIPLA"), strip(6, 12, 14)},
+        {QStringLiteral("OTUR"), strip(0, 6, 6)},      {QStringLiteral("YURU"), strip(5, 6, 8)},
+        {QStringLiteral("KOS"), strip(5, 6, 14)},      {QStringLiteral("UYU"), strip(3, 4, 2)},
+        {QStringLiteral("ESNE"), strip(4, 10, 8)},     {QStringLiteral("YE"), eat},
+        {QStringLiteral("DANS"), strip(11, 4, 6)},     {QStringLiteral("MIYAV"), strip(13, 2, 3)},
+        {QStringLiteral("OYNA"), strip(18, 7, 10)},    {QStringLiteral("ZIPLA"), strip(6, 12, 14)},
         {QStringLiteral("YUVARLAN"), strip(14, 4, 6)},
     };
     for (int i = 0; i < skin.specials.size(); ++i)

@@ -56,8 +56,7 @@ bool affordable(const Profile& profile, qint64 price);
 // pending purchase keeps its own.
 class MarketActions {
 public:
-    MarketActions(HomeState& state, Profile& profile, Extras& extras)
-        : state_(state), profile_(profile), extras_(extras) {}
+    MarketActions(HomeState& state, Profile& profile, Extras& extras) : state_(state), profile_(profile), extras_(extras) {}
 
     // A one-time purchase: too few bones only shows the toast, else the confirmation opens.
     void askBuy(qint64 price, const QString& id, const QString& title, std::function<void()> apply) const;

@@ -21,10 +21,10 @@
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
-#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -142,10 +142,10 @@ public:
         if (c_.state.mode == 0) {
             QColor cream = PixelPalette::cream();
             cream.setAlphaF(0.75);
-            auto* note = new TextBlockWidget(
-                SystemTextBlock{L10n::translate(QStringLiteral("Fare yakalayarak kazandığın kılçıkla alınır.")),
-                                homeSystemFont(11, QFont::Medium), cream, Qt::AlignHCenter},
-                c_.width);
+            auto* note =
+                new TextBlockWidget(SystemTextBlock{L10n::translate(QStringLiteral("Fare yakalayarak kazandığın kılçıkla alınır.")),
+                                                    homeSystemFont(11, QFont::Medium), cream, Qt::AlignHCenter},
+                                    c_.width);
             note->setObjectName(QStringLiteral("market.footnote"));
             v->addWidget(note);
         }
@@ -161,8 +161,8 @@ public:
         head->addWidget(pixelText(QStringLiteral("BASARIMLAR"), 2, PixelPalette::ink()));
         head->addStretch(1);
         const auto& catalog = achievementCatalog();
-        auto* count = new PixelTextWidget(PixelText::verbatim(
-            QStringLiteral("%1/%2").arg(c_.profile.claimed().size()).arg(catalog.size()), 2, PixelPalette::brown()));
+        auto* count = new PixelTextWidget(
+            PixelText::verbatim(QStringLiteral("%1/%2").arg(c_.profile.claimed().size()).arg(catalog.size()), 2, PixelPalette::brown()));
         count->setObjectName(QStringLiteral("achievements.count"));
         head->addWidget(count);
         v->addLayout(head);
@@ -186,8 +186,7 @@ public:
             QColor ink85 = PixelPalette::ink();
             ink85.setAlphaF(0.85);
             col->addWidget(new TextBlockWidget(
-                SystemTextBlock{L10n::translate(a.desc), homeSystemFont(12, QFont::Medium), ink85, Qt::AlignLeft},
-                textWidth));
+                SystemTextBlock{L10n::translate(a.desc), homeSystemFont(12, QFont::Medium), ink85, Qt::AlignLeft}, textWidth));
             auto* barRow = new QHBoxLayout;
             barRow->setSpacing(8);
             auto* bar = new PixelBarWidget(QColor::fromRgbF(0.43f, 0.70f, 0.73f), 2);
@@ -196,12 +195,9 @@ public:
             barRow->addWidget(bar, 1);
             const QString numbers = QStringLiteral("%1/%2").arg(progress).arg(a.goal);
             auto* numberBox = new PictureBox(
-                systemTextItem(numbers, homeSystemFont(11, QFont::Black, true), PixelPalette::brown()).size.toSize() +
-                    QSize(1, 0),
-                false,
+                systemTextItem(numbers, homeSystemFont(11, QFont::Black, true), PixelPalette::brown()).size.toSize() + QSize(1, 0), false,
                 [numbers](QPainter& p, const QRectF& r, double) {
-                    systemTextItem(numbers, homeSystemFont(11, QFont::Black, true), PixelPalette::brown())
-                        .paint(p, r.topLeft());
+                    systemTextItem(numbers, homeSystemFont(11, QFont::Black, true), PixelPalette::brown()).paint(p, r.topLeft());
                 },
                 c_.clock, false);
             numberBox->setObjectName(QStringLiteral("achievement.progress"));
@@ -213,8 +209,7 @@ public:
                 reward += QStringLiteral(" \u2022 ") + L10n::translate(a.unlockText) + QLatin1Char(' ') +
                           L10n::translate(QStringLiteral("açılır"));
             auto* rewardLine = new TextBlockWidget(
-                SystemTextBlock{reward, homeSystemFont(11, QFont::DemiBold), PixelPalette::brown(), Qt::AlignLeft},
-                textWidth);
+                SystemTextBlock{reward, homeSystemFont(11, QFont::DemiBold), PixelPalette::brown(), Qt::AlignLeft}, textWidth);
             rewardLine->setAccessibleName(reward);
             col->addWidget(rewardLine);
             h->addLayout(col, 1);
@@ -237,16 +232,13 @@ private:
             const QColor text = sel ? PixelPalette::cream() : PixelPalette::ink();
             PixelItem label;
             if (i == 0) {
-                label = PixelItem::row(
-                    {PixelImage{boneImage(), 1.4, QStringLiteral("\U0001F41F")}.item(),
-                     PixelItem::of(PixelText(QStringLiteral("KILCIK"), 2, text)),
-                     systemTextItem(QString::number(c_.profile.bones()), homeSystemFont(13, QFont::Black, true),
-                                    sel ? PixelPalette::cream() : PixelPalette::brown())},
-                    8);
-            } else {
-                label = PixelItem::row({PixelImage{uiIcon(3), 1.4}.item(),
-                                        PixelItem::of(PixelText(QStringLiteral("OZEL"), 2, text))},
+                label = PixelItem::row({PixelImage{boneImage(), 1.4, QStringLiteral("\U0001F41F")}.item(),
+                                        PixelItem::of(PixelText(QStringLiteral("KILCIK"), 2, text)),
+                                        systemTextItem(QString::number(c_.profile.bones()), homeSystemFont(13, QFont::Black, true),
+                                                       sel ? PixelPalette::cream() : PixelPalette::brown())},
                                        8);
+            } else {
+                label = PixelItem::row({PixelImage{uiIcon(3), 1.4}.item(), PixelItem::of(PixelText(QStringLiteral("OZEL"), 2, text))}, 8);
             }
             auto* b = new PixelButtonWidget(sel, 244, 38, label);
             b->setObjectName(QStringLiteral("market.mode.%1").arg(i));
@@ -270,9 +262,8 @@ private:
         for (int i = 0; i < n; ++i) {
             const bool sel = c_.state.sub == i;
             const QString title = QString::fromLatin1(bones ? bonesTabs[i] : specialTabs[i]);
-            auto* b = new PixelButtonWidget(
-                sel, bones ? 118 : 160, 32,
-                fittedLabel(title, 1.8, sel ? PixelPalette::cream() : PixelPalette::ink(), bones ? 118 : 160));
+            auto* b = new PixelButtonWidget(sel, bones ? 118 : 160, 32,
+                                            fittedLabel(title, 1.8, sel ? PixelPalette::cream() : PixelPalette::ink(), bones ? 118 : 160));
             b->setObjectName(QStringLiteral("market.sub.%1").arg(i));
             QObject::connect(b, &QAbstractButton::clicked, b, [ctx = c_, i] {
                 ctx.state.sub = i;
@@ -399,43 +390,60 @@ private:
         const Clock& clock = c_.clock;
         switch (field) {
         case StyleField::house:
-            return new PictureBox(QSize(100, 80), false, [index](QPainter& p, const QRectF& r, double) {
-                PropView view{PropArt{QStringLiteral("cat_homes"), 2, 2, 1.6, QStringLiteral("\U0001F3E0")}, index};
-                scaledAbout(p, r, 0.78, [&] { view.paint(p, r); });
-            }, clock, false);
+            return new PictureBox(
+                QSize(100, 80), false,
+                [index](QPainter& p, const QRectF& r, double) {
+                    PropView view{PropArt{QStringLiteral("cat_homes"), 2, 2, 1.6, QStringLiteral("\U0001F3E0")}, index};
+                    scaledAbout(p, r, 0.78, [&] { view.paint(p, r); });
+                },
+                clock, false);
         case StyleField::tub:
-            return new PictureBox(QSize(100, 72), true, [index](QPainter& p, const QRectF& r, double now) {
-                const SpriteView view{SpriteAnim{QStringLiteral("cat_bath"), index, 7, 6, 64, 64, 64 * index}, 80, {}, {}};
-                const QSizeF box = view.boxSize();
-                view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
-            }, clock, true);
+            return new PictureBox(
+                QSize(100, 72), true,
+                [index](QPainter& p, const QRectF& r, double now) {
+                    const SpriteView view{SpriteAnim{QStringLiteral("cat_bath"), index, 7, 6, 64, 64, 64 * index}, 80, {}, {}};
+                    const QSizeF box = view.boxSize();
+                    view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
+                },
+                clock, true);
         case StyleField::carrier:
-            return new PictureBox(QSize(100, 72), true, [index](QPainter& p, const QRectF& r, double) {
-                PropView view{PropArt{QStringLiteral("cat_carrier"), 4, 2, 2, QStringLiteral("\U0001F9F3")}, index};
-                scaledAbout(p, r, 0.6, [&] { view.paint(p, r); });
-            }, clock, false);
+            return new PictureBox(
+                QSize(100, 72), true,
+                [index](QPainter& p, const QRectF& r, double) {
+                    PropView view{PropArt{QStringLiteral("cat_carrier"), 4, 2, 2, QStringLiteral("\U0001F9F3")}, index};
+                    scaledAbout(p, r, 0.6, [&] { view.paint(p, r); });
+                },
+                clock, false);
         case StyleField::bed:
-            return new PictureBox(QSize(100, 72), true, [index](QPainter& p, const QRectF& r, double) {
-                PropView view{PropArt{QStringLiteral("cat_bed"), 1, 1, 2, QStringLiteral("\U0001F6CF\uFE0F"), 33}, 0,
-                              bedHueFor(index)};
-                scaledAbout(p, r, 0.55, [&] { view.paint(p, r); });
-            }, clock, false);
+            return new PictureBox(
+                QSize(100, 72), true,
+                [index](QPainter& p, const QRectF& r, double) {
+                    PropView view{PropArt{QStringLiteral("cat_bed"), 1, 1, 2, QStringLiteral("\U0001F6CF\uFE0F"), 33}, 0, bedHueFor(index)};
+                    scaledAbout(p, r, 0.55, [&] { view.paint(p, r); });
+                },
+                clock, false);
         case StyleField::room:
-            return new PictureBox(QSize(100, 72), true, [](QPainter& p, const QRectF& r, double) {
-                // The room backgrounds are not drawn yet: the plain square stands in.
-                const QRectF sq(r.center() - QPointF(36, 36), QSizeF(72, 72));
-                QColor brown = PixelPalette::brown();
-                brown.setAlphaF(0.4);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(Qt::NoPen);
-                p.setBrush(brown);
-                p.drawRoundedRect(sq, 6, 6);
-            }, clock, false);
+            return new PictureBox(
+                QSize(100, 72), true,
+                [](QPainter& p, const QRectF& r, double) {
+                    // The room backgrounds are not drawn yet: the plain square stands in.
+                    const QRectF sq(r.center() - QPointF(36, 36), QSizeF(72, 72));
+                    QColor brown = PixelPalette::brown();
+                    brown.setAlphaF(0.4);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(brown);
+                    p.drawRoundedRect(sq, 6, 6);
+                },
+                clock, false);
         case StyleField::bunny:
-            return new PictureBox(QSize(100, 72), true, [index](QPainter& p, const QRectF& r, double) {
-                PropView view{PropArt{QStringLiteral("cat_bunnyhome"), 4, 2, 0.9, QStringLiteral("\U0001F3E0")}, index};
-                scaledAbout(p, r, 0.55, [&] { view.paint(p, r); });
-            }, clock, false);
+            return new PictureBox(
+                QSize(100, 72), true,
+                [index](QPainter& p, const QRectF& r, double) {
+                    PropView view{PropArt{QStringLiteral("cat_bunnyhome"), 4, 2, 0.9, QStringLiteral("\U0001F3E0")}, index};
+                    scaledAbout(p, r, 0.55, [&] { view.paint(p, r); });
+                },
+                clock, false);
         }
         return nullptr;
     }
@@ -456,13 +464,12 @@ private:
         f->setObjectName(QStringLiteral("market.") + id);
         v->addWidget(stylePreview(field, index), 0, Qt::AlignHCenter);
         if (field != StyleField::bunny)
-            v->addWidget(pixelText(styleTitle(field, index), field == StyleField::house ? 2 : 1.5, PixelPalette::ink()),
-                         0, Qt::AlignHCenter);
+            v->addWidget(pixelText(styleTitle(field, index), field == StyleField::house ? 2 : 1.5, PixelPalette::ink()), 0,
+                         Qt::AlignHCenter);
         Profile& profile = c_.profile;
         const MarketActions market = market_;
         QWidget* row = stateRow(
-            styleState(profile, field, index), styleFamily(field).price,
-            [&profile, field, index] { useStyle(profile, field, index); },
+            styleState(profile, field, index), styleFamily(field).price, [&profile, field, index] { useStyle(profile, field, index); },
             [market, field, index] { market.buyStyle(field, index); });
         row->setObjectName(QStringLiteral("market.state.") + id);
         v->addWidget(row, 0, Qt::AlignHCenter);
@@ -498,8 +505,7 @@ private:
             QFont f = p.font();
             f.setPixelSize(28);
             p.setFont(f);
-            p.drawText(QRectF(frame.center() - QPointF(20, 20), QSizeF(40, 40)), Qt::AlignCenter,
-                       QStringLiteral("\U0001FA91"));
+            p.drawText(QRectF(frame.center() - QPointF(20, 20), QSizeF(40, 40)), Qt::AlignCenter, QStringLiteral("\U0001FA91"));
             return;
         }
         const QSizeF size(d.rect.width() * scale, d.rect.height() * scale);
@@ -525,23 +531,19 @@ private:
         const qint64 count = c_.profile.decorOwnedCount(d);
         const qreal w = d.rect.width(), h = d.rect.height();
         const qreal s = std::min({60 / std::max<qreal>(1, h), 96 / std::max<qreal>(1, w), 1.4});
-        v->addWidget(new PictureBox(QSize(100, 64), false,
-                                    [d, s](QPainter& p, const QRectF& r, double) { paintDecor(p, r, d, s); }, c_.clock,
-                                    false),
+        v->addWidget(new PictureBox(
+                         QSize(100, 64), false, [d, s](QPainter& p, const QRectF& r, double) { paintDecor(p, r, d, s); }, c_.clock, false),
                      0, Qt::AlignHCenter);
         v->addWidget(pixelText(d.title, 1.5, PixelPalette::ink()), 0, Qt::AlignHCenter);
         if (count >= 1) {
             auto* owned = new PixelTextWidget(PixelText::verbatim(
-                L10n::translate(QStringLiteral("SAHIPSIN")) + QStringLiteral(" X") + QString::number(count), 2,
-                stateGreen()));
+                L10n::translate(QStringLiteral("SAHIPSIN")) + QStringLiteral(" X") + QString::number(count), 2, stateGreen()));
             owned->setObjectName(QStringLiteral("market.owned.") + d.id);
             v->addWidget(owned, 0, Qt::AlignHCenter);
         }
         const MarketActions market = market_;
         Profile& profile = c_.profile;
-        auto* b = priceButton(d.price, [market, d, &profile] {
-            market.askBuyDecor(d, decorItemId(d), profile.decorOwnedCount(d));
-        });
+        auto* b = priceButton(d.price, [market, d, &profile] { market.askBuyDecor(d, decorItemId(d), profile.decorOwnedCount(d)); });
         b->setObjectName(QStringLiteral("market.state.decor.") + d.id);
         v->addWidget(b, 0, Qt::AlignHCenter);
         return f;
@@ -571,13 +573,14 @@ private:
         auto* f = card(rowCellWidth(), &v);
         f->setObjectName(QStringLiteral("market.acc.") + def.id);
         const AccessoryDef* found = findAccessory(def.id);
-        v->addWidget(new PictureBox(QSize(100, 72), true,
-                                    [found](QPainter& p, const QRectF& r, double) {
-                                        const PixelGrid grid{found, 6};
-                                        const QSizeF s = grid.size();
-                                        grid.paint(p, r.center() - QPointF(s.width() / 2, s.height() / 2));
-                                    },
-                                    c_.clock, false),
+        v->addWidget(new PictureBox(
+                         QSize(100, 72), true,
+                         [found](QPainter& p, const QRectF& r, double) {
+                             const PixelGrid grid{found, 6};
+                             const QSizeF s = grid.size();
+                             grid.paint(p, r.center() - QPointF(s.width() / 2, s.height() / 2));
+                         },
+                         c_.clock, false),
                      0, Qt::AlignHCenter);
         v->addWidget(pixelText(def.title, 1.5, PixelPalette::ink()), 0, Qt::AlignHCenter);
         const MarketActions market = market_;
@@ -588,7 +591,6 @@ private:
         v->addWidget(row, 0, Qt::AlignHCenter);
         return f;
     }
-
 
     // ---- skins
     void skinsTab(QVBoxLayout* page) {
@@ -602,8 +604,7 @@ private:
         for (int i = 0; i < 5; ++i) {
             const bool sel = c_.state.skinFilter == i;
             auto* b = new PixelButtonWidget(
-                sel, 82, 32,
-                fittedLabel(QString::fromLatin1(filters[i]), 1.4, sel ? PixelPalette::cream() : PixelPalette::ink(), 82));
+                sel, 82, 32, fittedLabel(QString::fromLatin1(filters[i]), 1.4, sel ? PixelPalette::cream() : PixelPalette::ink(), 82));
             b->setObjectName(QStringLiteral("market.filter.%1").arg(i));
             QObject::connect(b, &QAbstractButton::clicked, b, [ctx = c_, i] {
                 ctx.state.skinFilter = i;
@@ -623,8 +624,7 @@ private:
         for (int i = 0; i < 2; ++i) {
             const bool sel = c_.state.skinSort == i;
             auto* b = new PixelButtonWidget(
-                sel, 84, 30,
-                fittedLabel(QString::fromLatin1(orders[i]), 1.4, sel ? PixelPalette::cream() : PixelPalette::ink(), 84));
+                sel, 84, 30, fittedLabel(QString::fromLatin1(orders[i]), 1.4, sel ? PixelPalette::cream() : PixelPalette::ink(), 84));
             b->setObjectName(QStringLiteral("market.sort.%1").arg(i));
             QObject::connect(b, &QAbstractButton::clicked, b, [ctx = c_, i] {
                 ctx.state.skinSort = i;
@@ -650,9 +650,7 @@ private:
             break;
         case 1: skinSection(lv, QStringLiteral("KEDILER"), sortSkins(skinGroup(all, SkinGroup::adult), sort)); break;
         case 2: skinSection(lv, QStringLiteral("YAVRU KEDILER"), sortSkins(skinGroup(all, SkinGroup::kittens), sort)); break;
-        case 3:
-            skinSection(lv, QStringLiteral("EFSANEVI KEDILER"), sortSkins(skinGroup(all, SkinGroup::legendary), sort));
-            break;
+        case 3: skinSection(lv, QStringLiteral("EFSANEVI KEDILER"), sortSkins(skinGroup(all, SkinGroup::legendary), sort)); break;
         default: {
             const QList<CatSkin> seasonal = skinGroup(all, SkinGroup::seasonal);
             skinSection(lv, QStringLiteral("SEZONLUK KEDILER"), sortSkins(seasonal, sort));
@@ -671,8 +669,7 @@ private:
         auto* v = vstack(box, 6, 12);
         v->addWidget(pixelText(QStringLiteral("KILCIK BONUSU"), 2, PixelPalette::ink()));
         v->addWidget(pixelText(QStringLiteral("FARE YAKALAYINCA DAHA COK KILCIK"), 1.5, PixelPalette::brown()));
-        for (const char* line : {"EFSANE VE SEZONLUK KEDILER - UC KAT", "OZEL YAVRULAR - IKI KAT",
-                                 "DOCKTA DURAN SUSLER - EKSTRA KILCIK"})
+        for (const char* line : {"EFSANE VE SEZONLUK KEDILER - UC KAT", "OZEL YAVRULAR - IKI KAT", "DOCKTA DURAN SUSLER - EKSTRA KILCIK"})
             v->addWidget(pixelText(QString::fromLatin1(line), 1.5, PixelPalette::ink()));
         return box;
     }
@@ -692,21 +689,20 @@ private:
         f->setObjectName(QStringLiteral("market.skin.") + skin.id);
         const bool kitten = isKittenSheet(skin.sheet);
         const double start = c_.clock.now();
-        v->addWidget(new PictureBox(QSize(110, 100), false,
-                                    [skin, kitten, start](QPainter& p, const QRectF& r, double now) {
-                                        const SpriteView view{SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1},
-                                                              kitten ? 192.0 : 96.0, skin.sheet, {}, start};
-                                        const QSizeF box = view.boxSize();
-                                        view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box),
-                                                   now);
-                                    },
-                                    c_.clock, true),
-                     0, Qt::AlignHCenter);
+        v->addWidget(
+            new PictureBox(
+                QSize(110, 100), false,
+                [skin, kitten, start](QPainter& p, const QRectF& r, double now) {
+                    const SpriteView view{SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1}, kitten ? 192.0 : 96.0, skin.sheet, {}, start};
+                    const QSizeF box = view.boxSize();
+                    view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
+                },
+                c_.clock, true),
+            0, Qt::AlignHCenter);
         v->addWidget(pixelText(skin.title, skin.title.size() < 12 ? 2 : 1.5, PixelPalette::ink()), 0, Qt::AlignHCenter);
         auto* preview = new PixelButtonWidget(
             false, 110, 30,
-            PixelItem::row({PixelImage{uiIcon(11), 1}.item(),
-                            PixelItem::of(PixelText(QStringLiteral("ONIZLE"), 1.5, PixelPalette::ink()))},
+            PixelItem::row({PixelImage{uiIcon(11), 1}.item(), PixelItem::of(PixelText(QStringLiteral("ONIZLE"), 1.5, PixelPalette::ink()))},
                            5));
         preview->setObjectName(QStringLiteral("market.preview.") + skin.id);
         QObject::connect(preview, &QAbstractButton::clicked, preview, [ctx = c_, id = skin.id] {
@@ -725,13 +721,11 @@ private:
             v->addWidget(use, 0, Qt::AlignHCenter);
             if (kitten) {
                 const bool companion = c_.profile.companionID() == skin.id;
-                auto* b = new PixelButtonWidget(
-                    companion, 110, 45,
-                    PixelItem::of(companion ? PixelText(QStringLiteral("YANIMDA"), 2, PixelPalette::cream())
-                                            : PixelText(QStringLiteral("YANIMA AL"), 2, PixelPalette::ink())));
+                auto* b = new PixelButtonWidget(companion, 110, 45,
+                                                PixelItem::of(companion ? PixelText(QStringLiteral("YANIMDA"), 2, PixelPalette::cream())
+                                                                        : PixelText(QStringLiteral("YANIMA AL"), 2, PixelPalette::ink())));
                 b->setObjectName(QStringLiteral("market.companion.") + skin.id);
-                QObject::connect(b, &QAbstractButton::clicked, b,
-                                 [market, skin, companion] { market.selectCompanion(skin, companion); });
+                QObject::connect(b, &QAbstractButton::clicked, b, [market, skin, companion] { market.selectCompanion(skin, companion); });
                 v->addWidget(b, 0, Qt::AlignHCenter);
             }
         }
@@ -743,9 +737,7 @@ private:
         auto* edit = new PixelButtonWidget(QStringLiteral("DOCKTA TASI VE DUZENLE"), 330, 45);
         edit->setObjectName(QStringLiteral("market.dockedit"));
         CatBrain& brain = c_.brain;
-        QObject::connect(edit, &QAbstractButton::clicked, edit, [&brain] {
-            brain.startDockEditing();
-        });
+        QObject::connect(edit, &QAbstractButton::clicked, edit, [&brain] { brain.startDockEditing(); });
         page->addWidget(edit, 0, Qt::AlignHCenter);
         for (DecorCat cat : allDecorCats()) {
             QList<QWidget*> cards;
@@ -765,9 +757,8 @@ private:
         qreal s = std::min<qreal>(1.5, 60 / std::max<qreal>(h, 1));
         if (w > 1)
             s = std::min<qreal>(s, 96 / w);
-        v->addWidget(new PictureBox(QSize(100, 64), false,
-                                    [d, s](QPainter& p, const QRectF& r, double) { paintDecor(p, r, d, s); }, c_.clock,
-                                    false),
+        v->addWidget(new PictureBox(
+                         QSize(100, 64), false, [d, s](QPainter& p, const QRectF& r, double) { paintDecor(p, r, d, s); }, c_.clock, false),
                      0, Qt::AlignHCenter);
         v->addWidget(pixelText(d.title, 1.5, PixelPalette::ink()), 0, Qt::AlignHCenter);
         const bool onDock = c_.profile.dockDecor().contains(d.id);
@@ -792,26 +783,32 @@ private:
         pics->setSpacing(14);
         pics->addStretch(1);
         const int style = c_.profile.bunnyStyle();
-        pics->addWidget(new PictureBox(QSize(80, 80), false, [style](QPainter& p, const QRectF& r, double) {
-            PropView view{PropArt{QStringLiteral("cat_bunnyhome"), 4, 2, 0.9, QStringLiteral("\U0001F3E0")}, style};
-            scaledAbout(p, r, 0.6, [&] { view.paint(p, r); });
-        }, c_.clock, false));
+        pics->addWidget(new PictureBox(
+            QSize(80, 80), false,
+            [style](QPainter& p, const QRectF& r, double) {
+                PropView view{PropArt{QStringLiteral("cat_bunnyhome"), 4, 2, 0.9, QStringLiteral("\U0001F3E0")}, style};
+                scaledAbout(p, r, 0.6, [&] { view.paint(p, r); });
+            },
+            c_.clock, false));
         const double start = c_.clock.now();
-        pics->addWidget(new PictureBox(QSize(60, 60), false, [start](QPainter& p, const QRectF& r, double now) {
-            const SpriteView view{SpriteAnim{QStringLiteral("cat_bunny"), 0, 12, 8, 32, 32, 0}, 120, {}, {}, start};
-            const QSizeF box = view.boxSize();
-            view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
-        }, c_.clock, true));
+        pics->addWidget(new PictureBox(
+            QSize(60, 60), false,
+            [start](QPainter& p, const QRectF& r, double now) {
+                const SpriteView view{SpriteAnim{QStringLiteral("cat_bunny"), 0, 12, 8, 32, 32, 0}, 120, {}, {}, start};
+                const QSizeF box = view.boxSize();
+                view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
+            },
+            c_.clock, true));
         pics->addStretch(1);
         v->addLayout(pics);
         v->addWidget(pixelText(QStringLiteral("TAVSAN ZIYARETI"), 2.5, PixelPalette::ink()), 0, Qt::AlignHCenter);
         QColor ink85 = PixelPalette::ink();
         ink85.setAlphaF(0.85);
         v->addWidget(new TextBlockWidget(
-            SystemTextBlock{L10n::translate(QStringLiteral(
-                                "Ara sıra alttan bir tavşan kafesi çıkar, yiyecek fırlatır. Kedi koşup gelir, birlikte "
-                                "oynarlar ve mutluluk kendiliğinden artar.")),
-                            homeSystemFont(12, QFont::Medium), ink85, Qt::AlignHCenter},
+            SystemTextBlock{
+                L10n::translate(QStringLiteral("Ara sıra alttan bir tavşan kafesi çıkar, yiyecek fırlatır. Kedi koşup gelir, birlikte "
+                                               "oynarlar ve mutluluk kendiliğinden artar.")),
+                homeSystemFont(12, QFont::Medium), ink85, Qt::AlignHCenter},
             c_.width - 28));
         v->addWidget(pixelText(QStringLiteral("SAHIPSIN"), 2, stateGreen()), 0, Qt::AlignHCenter);
         auto* toggle = new PixelToggleRowWidget(QStringLiteral("ZIYARET ACIK"));
@@ -840,14 +837,17 @@ public:
         auto* v = vstack(card_, 12, 20);
         v->setAlignment(Qt::AlignHCenter);
         v->addWidget(pixelText(skin.title, 3, PixelPalette::ink()), 0, Qt::AlignHCenter);
-        stage_ = new PictureBox(QSize(440, 230), true, [this](QPainter& p, const QRectF& r, double now) {
-            barPlate().paint(p, r);
-            const QList<NamedAnim> list = skinPreviewAnimations(skin_);
-            const NamedAnim& shown = list[std::min<int>(int(list.size()) - 1, sel_)];
-            const SpriteView view{shown.anim, isKittenSheet(skin_.sheet) ? 200.0 : 140.0, skin_.sheet, {}, start_};
-            const QSizeF box = view.boxSize();
-            view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
-        }, ctx.clock, true);
+        stage_ = new PictureBox(
+            QSize(440, 230), true,
+            [this](QPainter& p, const QRectF& r, double now) {
+                barPlate().paint(p, r);
+                const QList<NamedAnim> list = skinPreviewAnimations(skin_);
+                const NamedAnim& shown = list[std::min<int>(int(list.size()) - 1, sel_)];
+                const SpriteView view{shown.anim, isKittenSheet(skin_.sheet) ? 200.0 : 140.0, skin_.sheet, {}, start_};
+                const QSizeF box = view.boxSize();
+                view.paint(p, QRectF(r.center() - QPointF(box.width() / 2, box.height() / 2), box), now);
+            },
+            ctx.clock, true);
         stage_->setObjectName(QStringLiteral("skinpreview.stage"));
         v->addWidget(stage_, 0, Qt::AlignHCenter);
         auto* scroll = new QScrollArea;

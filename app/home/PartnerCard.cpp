@@ -109,8 +109,7 @@ QColor withAlpha(QColor c, qreal a) {
 }
 
 PartnerCardText* text(const QString& base, qreal px, QFont::Weight weight, const QColor& color, qreal width) {
-    return new PartnerCardText(SystemTextBlock{L10n::translate(base), homeSystemFont(px, weight), color, Qt::AlignLeft},
-                               width);
+    return new PartnerCardText(SystemTextBlock{L10n::translate(base), homeSystemFont(px, weight), color, Qt::AlignLeft}, width);
 }
 
 PixelItem inkLabel(const QString& text) { return PixelItem::of(PixelText(text, 2, PixelPalette::ink())); }
@@ -139,9 +138,8 @@ PixelButtonWidget* darkButton(const QString& name, const QString& text, qreal w)
 // An emoji in the system's colour font, as an item of a button's label.
 PixelItem emojiItem(const QString& emoji, qreal pointSize) {
     const QSizeF size = emojiSize(emoji, pointSize);
-    return PixelItem{size, [emoji, pointSize, size](QPainter& p, QPointF topLeft) {
-                         paintEmoji(p, emoji, pointSize, QRectF(topLeft, size));
-                     }};
+    return PixelItem{size,
+                     [emoji, pointSize, size](QPainter& p, QPointF topLeft) { paintEmoji(p, emoji, pointSize, QRectF(topLeft, size)); }};
 }
 
 QString giftWord(PartnerGift g) {
@@ -261,8 +259,7 @@ PartnerCard::PartnerCard(PartnerService& svc, const Clock& clock, Scheduler& sch
     for (QWidget* face : {offFace_, waitingFace_, linkedFace_, leftFace_})
         v->addWidget(face, 0, Qt::AlignLeft);
     message_ = new PartnerCardText(
-        SystemTextBlock{QString(), homeSystemFont(12, QFont::DemiBold), QColor::fromRgbF(0.7f, 0.2f, 0.2f), Qt::AlignLeft},
-        width_);
+        SystemTextBlock{QString(), homeSystemFont(12, QFont::DemiBold), QColor::fromRgbF(0.7f, 0.2f, 0.2f), Qt::AlignLeft}, width_);
     message_->setObjectName(QStringLiteral("partner.message"));
     v->addWidget(message_, 0, Qt::AlignLeft);
     v->addWidget(text(QStringLiteral("Sadece kedinin adı, rengi ve ne yaptığı paylaşılır."), 11, QFont::Normal,
@@ -304,8 +301,7 @@ void PartnerCard::buildOffFace() {
 
     entry_ = new QWidget;
     auto* e = stack(entry_, 10);
-    e->addWidget(text(QStringLiteral("Sevgilinin sana verdiği kodu yaz"), 12, QFont::DemiBold, PixelPalette::brown(),
-                      width_));
+    e->addWidget(text(QStringLiteral("Sevgilinin sana verdiği kodu yaz"), 12, QFont::DemiBold, PixelPalette::brown(), width_));
     auto* row = new QWidget;
     row->setFixedWidth(int(width_));
     auto* r = line(row, 8);
@@ -340,8 +336,8 @@ void PartnerCard::buildWaitingFace() {
     waitingFace_ = new QWidget;
     waitingFace_->setObjectName(QStringLiteral("partner.face.waiting"));
     auto* v = stack(waitingFace_, 10);
-    v->addWidget(text(QStringLiteral("Bu kodu sevgiline gönder. O 'Kod gir' deyip yazınca eşleşirsiniz."), 13,
-                      QFont::Medium, PixelPalette::ink(), width_));
+    v->addWidget(text(QStringLiteral("Bu kodu sevgiline gönder. O 'Kod gir' deyip yazınca eşleşirsiniz."), 13, QFont::Medium,
+                      PixelPalette::ink(), width_));
 
     auto* codeRow = new QWidget;
     auto* h = line(codeRow, 10);
@@ -373,8 +369,7 @@ void PartnerCard::buildLinkedFace() {
     auto* gifts = new QWidget;
     auto* h = line(gifts, 8);
     for (PartnerGift g : kPartnerGifts) {
-        auto* b = new PixelButtonWidget(
-            false, 150, 45, PixelItem::row({emojiItem(partnerGiftEmoji(g), 16), inkLabel(giftWord(g))}, 6));
+        auto* b = new PixelButtonWidget(false, 150, 45, PixelItem::row({emojiItem(partnerGiftEmoji(g), 16), inkLabel(giftWord(g))}, 6));
         b->setObjectName(QStringLiteral("partner.gift.") + partnerGiftWord(g));
         b->setAccessibleName(L10n::translate(giftWord(g)));
         b->setGraphicsEffect(new QGraphicsOpacityEffect(b));
@@ -456,16 +451,15 @@ void PartnerCard::refreshPartnerRow() {
     auto* column = new QWidget;
     auto* v = stack(column, 4);
     auto* name = new PartnerCardText(SystemTextBlock{p->name.isEmpty() ? QStringLiteral("—") : p->name,
-                                                     homeSystemFont(16, QFont::ExtraBold), PixelPalette::ink(),
-                                                     Qt::AlignLeft},
+                                                     homeSystemFont(16, QFont::ExtraBold), PixelPalette::ink(), Qt::AlignLeft},
                                      columnWidth);
     name->setObjectName(QStringLiteral("partner.name"));
     v->addWidget(name);
     auto* status = new QWidget;
     auto* sh = line(status, 6);
     sh->addWidget(new OnlineDot(online), 0, Qt::AlignVCenter);
-    auto* word = new PixelTextWidget(
-        PixelText(online ? QStringLiteral("CEVRIMICI") : QStringLiteral("CEVRIMDISI"), 1.6, PixelPalette::brown()));
+    auto* word =
+        new PixelTextWidget(PixelText(online ? QStringLiteral("CEVRIMICI") : QStringLiteral("CEVRIMDISI"), 1.6, PixelPalette::brown()));
     word->setObjectName(QStringLiteral("partner.online"));
     sh->addWidget(word, 0, Qt::AlignVCenter);
     v->addWidget(status, 0, Qt::AlignLeft);
@@ -474,8 +468,7 @@ void PartnerCard::refreshPartnerRow() {
     if (const qsizetype at = about.indexOf(QStringLiteral("%@")); at >= 0)
         about.replace(at, 2, p->name);
     auto* aboutText = new PartnerCardText(
-        SystemTextBlock{about, homeSystemFont(11, QFont::Normal), withAlpha(PixelPalette::ink(), 0.75), Qt::AlignLeft},
-        columnWidth);
+        SystemTextBlock{about, homeSystemFont(11, QFont::Normal), withAlpha(PixelPalette::ink(), 0.75), Qt::AlignLeft}, columnWidth);
     aboutText->setObjectName(QStringLiteral("partner.about"));
     v->addWidget(aboutText);
     h->addWidget(column, 1, Qt::AlignVCenter);
@@ -513,8 +506,7 @@ bool PartnerCard::leaveAlert(QWidget* parent) {
     box.setObjectName(QStringLiteral("partner.leaveAlert"));
     box.setIcon(QMessageBox::Question);
     box.setText(L10n::translate(QStringLiteral("Eşleşmeden ayrılmak istiyor musun?")));
-    box.setInformativeText(
-        L10n::translate(QStringLiteral("Tekrar eşleşmek için yeni kod gerekir. Uygulamayı kapatmak eşleşmeyi bozmaz.")));
+    box.setInformativeText(L10n::translate(QStringLiteral("Tekrar eşleşmek için yeni kod gerekir. Uygulamayı kapatmak eşleşmeyi bozmaz.")));
     QPushButton* stay = box.addButton(L10n::translate(QStringLiteral("Vazgeç")), QMessageBox::RejectRole);
     QPushButton* go = box.addButton(L10n::translate(QStringLiteral("Ayrıl")), QMessageBox::AcceptRole);
     stay->setObjectName(QStringLiteral("partner.leaveAlert.stay"));

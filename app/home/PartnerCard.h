@@ -29,8 +29,7 @@ class PartnerCard : public QWidget {
 public:
     // `clock` tells whether the partner is online; `scheduler` turns the
     // "copied" label back after 2 s.
-    PartnerCard(PartnerService& svc, const Clock& clock, Scheduler& scheduler, qreal width,
-                QWidget* parent = nullptr);
+    PartnerCard(PartnerService& svc, const Clock& clock, Scheduler& scheduler, qreal width, QWidget* parent = nullptr);
 
     int mode() const { return mode_; }
     const QString& input() const { return input_; }

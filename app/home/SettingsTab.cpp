@@ -36,8 +36,7 @@ constexpr int rowHeight = 38;
 // Plain text in the system font, wrapped at the body's width.
 class TextBlockWidget : public QWidget {
 public:
-    TextBlockWidget(SystemTextBlock block, qreal width, QWidget* parent = nullptr)
-        : QWidget(parent), block_(std::move(block)) {
+    TextBlockWidget(SystemTextBlock block, qreal width, QWidget* parent = nullptr) : QWidget(parent), block_(std::move(block)) {
         setFixedSize(int(width), int(std::ceil(block_.heightForWidth(width))));
         setAccessibleName(block_.text);
     }
@@ -55,8 +54,7 @@ private:
 QWidget* hint(const QString& baseText) {
     QColor c = PixelPalette::ink();
     c.setAlphaF(0.65);
-    return new TextBlockWidget(
-        SystemTextBlock{L10n::translate(baseText), homeSystemFont(11, QFont::Normal), c, Qt::AlignLeft}, bodyWidth);
+    return new TextBlockWidget(SystemTextBlock{L10n::translate(baseText), homeSystemFont(11, QFont::Normal), c, Qt::AlignLeft}, bodyWidth);
 }
 
 QWidget* divider() {
@@ -212,8 +210,7 @@ QWidget* nameCard(const SettingsTabContext& c) {
     hc.setAlphaF(0.65);
     add(body, new TextBlockWidget(
                   SystemTextBlock{first + QLatin1Char(' ') +
-                                      L10n::translate(QStringLiteral(
-                                          "Rakam kullanılamaz; Türkçe harfler en yakın harfle gösterilir.")),
+                                      L10n::translate(QStringLiteral("Rakam kullanılamaz; Türkçe harfler en yakın harfle gösterilir.")),
                                   homeSystemFont(11, QFont::Normal), hc, Qt::AlignLeft},
                   bodyWidth));
     return c.card(QStringLiteral("KEDININ ADI"), body);
@@ -234,8 +231,7 @@ PixelItem companionLabel(const Profile& p, bool open) {
             if (s.id == *id)
                 name = s.title;
     return PixelItem::row({PixelItem::of(PixelText(name, 2, PixelPalette::ink())),
-                           PixelItem::of(PixelText(open ? QStringLiteral("^") : QStringLiteral("v"), 2,
-                                                   PixelPalette::brown()))},
+                           PixelItem::of(PixelText(open ? QStringLiteral("^") : QStringLiteral("v"), 2, PixelPalette::brown()))},
                           8);
 }
 
@@ -262,8 +258,7 @@ QWidget* companionPicker(const SettingsTabContext& c, const std::function<void()
         const Cell& cell = cells[i];
         const bool chosen = cell.id.isEmpty() ? c.profile.companionID().isEmpty() : current == cell.id;
         auto* b = new PixelButtonWidget(
-            chosen, 200, 45,
-            PixelItem::of(PixelText(cell.title, 2, chosen ? PixelPalette::cream() : PixelPalette::ink())), panel);
+            chosen, 200, 45, PixelItem::of(PixelText(cell.title, 2, chosen ? PixelPalette::cream() : PixelPalette::ink())), panel);
         b->setObjectName(QStringLiteral("companion.") + (cell.id.isEmpty() ? QStringLiteral("none") : cell.id));
         const QString id = cell.id;
         QObject::connect(b, &QAbstractButton::clicked, b, [profile, state, id, relayout] {
@@ -311,7 +306,10 @@ QWidget* catCard(const SettingsTabContext& c, const std::function<void()>& relay
                             }}));
     add(body, divider());
     add(body, toggleRow(c, {"season", "MEVSIM KIYAFETI", [x] { return x->seasonOn(); },
-                            [x](bool on, QString*) { x->setSeasonOn(on); return true; }}));
+                            [x](bool on, QString*) {
+                                x->setSeasonOn(on);
+                                return true;
+                            }}));
     add(body, divider());
 
     auto* birthday = column();
@@ -354,10 +352,16 @@ QWidget* soundCard(const SettingsTabContext& c) {
 
     CatBrain* brain = &c.brain;
     add(body, toggleRow(c, {"autoScale", "DOCK BOYUTU", [brain] { return brain->menuStats().autoScale; },
-                            [brain](bool on, QString*) { brain->setAutoScale(on); return true; }}));
+                            [brain](bool on, QString*) {
+                                brain->setAutoScale(on);
+                                return true;
+                            }}));
     add(body, divider());
     add(body, toggleRow(c, {"intro", "GIRIS ZIPLAMASI", [p] { return p->introEnabled(); },
-                            [p](bool on, QString*) { p->setIntroEnabled(on); return true; }}));
+                            [p](bool on, QString*) {
+                                p->setIntroEnabled(on);
+                                return true;
+                            }}));
     add(body, divider());
     add(body, toggleRow(c, {"launchAtLogin", "ACILISTA BASLAT", [p] { return p->launchAtLogin(); },
                             [p](bool on, QString* error) {
@@ -368,9 +372,11 @@ QWidget* soundCard(const SettingsTabContext& c) {
                             }}));
     add(body, divider());
     add(body, toggleRow(c, {"backgroundOnly", "ARKA PLANDA CALIS", [p] { return p->backgroundOnly(); },
-                            [p](bool on, QString*) { p->setBackgroundOnly(on); return true; }}));
-    add(body, hint(QStringLiteral(
-                  "Açıkken uygulama Dock'ta simge göstermez; kedi ve menü çubuğu simgesi çalışmaya devam eder.")));
+                            [p](bool on, QString*) {
+                                p->setBackgroundOnly(on);
+                                return true;
+                            }}));
+    add(body, hint(QStringLiteral("Açıkken uygulama Dock'ta simge göstermez; kedi ve menü çubuğu simgesi çalışmaya devam eder.")));
     return c.card(QStringLiteral("SES VE EKRAN"), body);
 }
 
@@ -379,17 +385,29 @@ QWidget* behaviourCard(const SettingsTabContext& c) {
     Extras* x = &c.extras;
     Profile* p = &c.profile;
     add(body, toggleRow(c, {"relaxed", "RAHAT MOD", [x] { return x->relaxed(); },
-                            [x](bool on, QString*) { x->setRelaxed(on); return true; }}));
+                            [x](bool on, QString*) {
+                                x->setRelaxed(on);
+                                return true;
+                            }}));
     add(body, hint(QStringLiteral("Açıkken kedinin açlık, hijyen ve enerjisi düşmez.")));
     add(body, divider());
     add(body, toggleRow(c, {"scenes", "KUCUK SAHNELER", [x] { return x->scenesOn(); },
-                            [x](bool on, QString*) { x->setScenesOn(on); return true; }}));
+                            [x](bool on, QString*) {
+                                x->setScenesOn(on);
+                                return true;
+                            }}));
     add(body, divider());
     add(body, toggleRow(c, {"roles", "UYGULAMA ROLLERI", [x] { return x->rolesOn(); },
-                            [x](bool on, QString*) { x->setRolesOn(on); return true; }}));
+                            [x](bool on, QString*) {
+                                x->setRolesOn(on);
+                                return true;
+                            }}));
     add(body, divider());
     add(body, toggleRow(c, {"cuckoo", "KUKUKLU SAAT", [x] { return x->cuckooOn(); },
-                            [x](bool on, QString*) { x->setCuckooOn(on); return true; }}));
+                            [x](bool on, QString*) {
+                                x->setCuckooOn(on);
+                                return true;
+                            }}));
     add(body, divider());
 
     auto* focusTitleWidget = new PixelTextWidget(PixelText(focusTitle(p->focusLevel()), 2, PixelPalette::ink()));
@@ -410,16 +428,21 @@ QWidget* notificationsCard(const SettingsTabContext& c) {
     QWidget* body = column();
     Profile* p = &c.profile;
     add(body, toggleRow(c, {"notify", "MESAJ TEPKISI", [p] { return p->notifyOn(); },
-                            [p](bool on, QString*) { p->setNotifyOn(on); return true; }}));
+                            [p](bool on, QString*) {
+                                p->setNotifyOn(on);
+                                return true;
+                            }}));
     add(body, divider());
     // Without a calendar to read the switch would do nothing.
     const auto calendar = c.setCalendarEnabled;
     add(body, toggleRow(c, {"calendar", "TAKVIM TEPKISI", [p] { return p->calendarOn(); },
-                            [calendar](bool on, QString* error) { return calendar(on, error); },
-                            bool(calendar)}));
+                            [calendar](bool on, QString* error) { return calendar(on, error); }, bool(calendar)}));
     add(body, divider());
     add(body, toggleRow(c, {"weather", "HAVA DURUMU", [p] { return p->weatherOn(); },
-                            [p](bool on, QString*) { p->setWeatherOn(on); return true; }}));
+                            [p](bool on, QString*) {
+                                p->setWeatherOn(on);
+                                return true;
+                            }}));
     return c.card(QStringLiteral("BILDIRIMLER"), body);
 }
 
@@ -427,9 +450,8 @@ QWidget* notificationsCard(const SettingsTabContext& c) {
 
 QString focusTitle(int focusLevel) {
     static constexpr int minutes[] = {15, 25, 45, 60};
-    return L10n::translate(QStringLiteral("ODAK SURESI")) + QLatin1Char(' ') +
-           QString::number(minutes[std::clamp(focusLevel, 0, 3)]) + QLatin1Char(' ') +
-           L10n::translate(QStringLiteral("DK"));
+    return L10n::translate(QStringLiteral("ODAK SURESI")) + QLatin1Char(' ') + QString::number(minutes[std::clamp(focusLevel, 0, 3)]) +
+           QLatin1Char(' ') + L10n::translate(QStringLiteral("DK"));
 }
 
 QString versionLine(const QString& shortVersion, const QString& buildVersion) {
@@ -490,9 +512,9 @@ QWidget* buildSettingsTab(const SettingsTabContext& c) {
 
     QColor vc = PixelPalette::brown();
     vc.setAlphaF(0.7);
-    auto* version = new TextBlockWidget(SystemTextBlock{versionLine(c.shortVersion, c.buildVersion),
-                                                        homeSystemFont(11, QFont::Bold, true), vc, Qt::AlignHCenter},
-                                        cardWidth);
+    auto* version = new TextBlockWidget(
+        SystemTextBlock{versionLine(c.shortVersion, c.buildVersion), homeSystemFont(11, QFont::Bold, true), vc, Qt::AlignHCenter},
+        cardWidth);
     version->setObjectName(QStringLiteral("settings.version"));
     version->setContentsMargins(0, 4, 0, 0);
     v->addWidget(version, 0, Qt::AlignLeft);

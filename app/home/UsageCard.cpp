@@ -18,8 +18,7 @@ PixelText heading() { return PixelText(QStringLiteral("KEDININ FAVORI IKONLARI")
 SystemTextBlock emptyText() {
     QColor c = PixelPalette::ink();
     c.setAlphaF(0.7);
-    return {L10n::translate(
-                QStringLiteral("Bugün henüz veri yok. Kedi en çok kullandığın uygulamaya daha sık bakar.")),
+    return {L10n::translate(QStringLiteral("Bugün henüz veri yok. Kedi en çok kullandığın uygulamaya daha sık bakar.")),
             homeSystemFont(11, QFont::Medium), c, Qt::AlignLeft};
 }
 
@@ -28,9 +27,7 @@ QFont timeFont() { return homeSystemFont(12, QFont::Black, true); }
 // An application's name is the user's own: drawn as it is, cut to 16 characters.
 PixelText nameText(const QString& name) { return PixelText::verbatim(name.left(16), 2, PixelPalette::brown()); }
 
-qreal rowHeight(const UsageStats::TopApp& row) {
-    return std::max(nameText(row.name).size().height(), QFontMetricsF(timeFont()).height());
-}
+qreal rowHeight(const UsageStats::TopApp& row) { return std::max(nameText(row.name).size().height(), QFontMetricsF(timeFont()).height()); }
 } // namespace
 
 UsageCard UsageCard::of(const UsageStats& stats, qreal width) {

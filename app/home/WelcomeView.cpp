@@ -31,9 +31,7 @@ constexpr int cardWidth = 480;
 constexpr int cardPadding = 28;
 constexpr int inner = cardWidth - 2 * cardPadding;
 
-PixelItem label(const QString& text, qreal scale, const QColor& color) {
-    return PixelItem::of(PixelText(text, scale, color));
-}
+PixelItem label(const QString& text, qreal scale, const QColor& color) { return PixelItem::of(PixelText(text, scale, color)); }
 
 QWidget* pixelText(const QString& text, qreal scale, const QColor& color, const QString& name = {}) {
     auto* w = new PixelTextWidget(PixelText(text, scale, color));
@@ -42,8 +40,7 @@ QWidget* pixelText(const QString& text, qreal scale, const QColor& color, const 
     return w;
 }
 
-SystemTextWidget* plainText(const QString& translated, qreal size, QFont::Weight weight, qreal opacity,
-                            const QString& name = {}) {
+SystemTextWidget* plainText(const QString& translated, qreal size, QFont::Weight weight, qreal opacity, const QString& name = {}) {
     QColor c = PixelPalette::ink();
     c.setAlphaF(opacity);
     auto* w = new SystemTextWidget(SystemTextBlock{translated, homeSystemFont(size, weight), c, Qt::AlignHCenter}, inner);
@@ -86,8 +83,8 @@ public:
         v->setContentsMargins(10, 10, 10, 10);
         v->setSpacing(6);
         const QString sheet = skin.sheet;
-        auto* sprite = new SpriteBox(catStrip(QStringLiteral("sit"), 6), 110, QSize(120, 110), [sheet] { return sheet; },
-                                     clock);
+        auto* sprite = new SpriteBox(
+            catStrip(QStringLiteral("sit"), 6), 110, QSize(120, 110), [sheet] { return sheet; }, clock);
         sprite->setAttribute(Qt::WA_TransparentForMouseEvents);
         v->addWidget(sprite, 0, Qt::AlignHCenter);
         auto* title = new PixelTextWidget(PixelText(skin.title, 2, PixelPalette::ink()));
@@ -112,8 +109,7 @@ private:
 // The name field: letters and spaces only, at most 10, centred, the cursor staying where it was.
 class NameField : public QLineEdit {
 public:
-    explicit NameField(const QString& text, std::function<void(const QString&)> changed)
-        : changed_(std::move(changed)) {
+    explicit NameField(const QString& text, std::function<void(const QString&)> changed) : changed_(std::move(changed)) {
         setObjectName(QStringLiteral("welcome.name"));
         setText(text);
         setFrame(false);
@@ -201,12 +197,10 @@ private:
 
 QString welcomeGreeting(const QString& name) {
     return L10n::translate(QStringLiteral("Ben")) + QLatin1Char(' ') + capitalised(name) + QStringLiteral(". ") +
-           L10n::translate(
-               QStringLiteral("Dock'unda yaşayacağım, ikonlarınla oynayacağım ve sen çalışırken yanında olacağım."));
+           L10n::translate(QStringLiteral("Dock'unda yaşayacağım, ikonlarınla oynayacağım ve sen çalışırken yanında olacağım."));
 }
 
-WelcomeView::WelcomeView(Services services, QWidget* parent)
-    : QWidget(parent), s_(std::move(services)), draft_(s_.profile.name()) {
+WelcomeView::WelcomeView(Services services, QWidget* parent) : QWidget(parent), s_(std::move(services)), draft_(s_.profile.name()) {
     setObjectName(QStringLiteral("welcome"));
     card_ = new SlicedFrameWidget(Frames::card(4), this);
     card_->setObjectName(QStringLiteral("welcome.card"));
@@ -282,11 +276,12 @@ QWidget* WelcomeView::helloPage() {
     auto* v = column(page, 14);
     v->addWidget(pixelText(QStringLiteral("MERHABA!"), 5, PixelPalette::ink()), 0, Qt::AlignHCenter);
     Profile* profile = &s_.profile;
-    v->addWidget(new SpriteBox(catStrip(QStringLiteral("dance"), 6), 190, QSize(inner, 190),
-                               [profile] { return skinForId(profile->currentSkinID()).sheet; }, s_.clock),
+    v->addWidget(new SpriteBox(
+                     catStrip(QStringLiteral("dance"), 6), 190, QSize(inner, 190),
+                     [profile] { return skinForId(profile->currentSkinID()).sheet; }, s_.clock),
                  0, Qt::AlignHCenter);
-    v->addWidget(plainText(welcomeGreeting(s_.profile.name()), 14, QFont::Medium, 1, QStringLiteral("welcome.greeting")),
-                 0, Qt::AlignHCenter);
+    v->addWidget(plainText(welcomeGreeting(s_.profile.name()), 14, QFont::Medium, 1, QStringLiteral("welcome.greeting")), 0,
+                 Qt::AlignHCenter);
     auto* meet = new PixelButtonWidget(QStringLiteral("TANISALIM"), 200, 45);
     meet->setObjectName(QStringLiteral("welcome.meet"));
     connect(meet, &QAbstractButton::clicked, this, [this] { setStep(1); });
@@ -326,9 +321,9 @@ QWidget* WelcomeView::namePage() {
     nv->addWidget(pixelText(QStringLiteral("ADI NE OLSUN?"), 2, PixelPalette::ink()), 0, Qt::AlignHCenter);
     nv->addWidget(new NameField(draft_, [this](const QString& t) { draft_ = t; }), 0, Qt::AlignHCenter);
     v->addWidget(nameBox, 0, Qt::AlignHCenter);
-    v->addWidget(plainText(L10n::translate(QStringLiteral("Daha fazla renk ve yavru kedi Market'te seni bekliyor.")), 12,
-                           QFont::Normal, 0.7),
-                 0, Qt::AlignHCenter);
+    v->addWidget(
+        plainText(L10n::translate(QStringLiteral("Daha fazla renk ve yavru kedi Market'te seni bekliyor.")), 12, QFont::Normal, 0.7), 0,
+        Qt::AlignHCenter);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -365,20 +360,20 @@ QWidget* WelcomeView::dockPage() {
                      0, Qt::AlignHCenter);
     }
     Profile* profile = &s_.profile;
-    v->addWidget(new SpriteBox(catStrip(QStringLiteral("lookup"), 6), 120, QSize(inner, 120),
-                               [profile] { return skinForId(profile->currentSkinID()).sheet; }, s_.clock),
+    v->addWidget(new SpriteBox(
+                     catStrip(QStringLiteral("lookup"), 6), 120, QSize(inner, 120),
+                     [profile] { return skinForId(profile->currentSkinID()).sheet; }, s_.clock),
                  0, Qt::AlignHCenter);
     // What the app reads of the desktop, and what it keeps or sends.
-    v->addWidget(plainText(L10n::translate(QStringLiteral(
-                               "Dock ikonlarının yerini Plank'tan okurum; bunun için izin gerekmez. Açık pencerelere, "
-                               "öndeki uygulamaya ve bildirim pencerelerine de bakarım.")) +
-                               QLatin1Char(' ') +
-                               L10n::translate(QStringLiteral(
-                                   "Hangi uygulamayı ne kadar kullandığını yalnızca bu bilgisayarda saklarım. Hava "
-                                   "durumu için konumunu hava servisine sorarım; eşleşirsen kedinin adı ve hâli "
-                                   "eşleşme sunucusuna gider.")),
-                           13, QFont::Medium, 1, QStringLiteral("welcome.reads")),
-                 0, Qt::AlignHCenter);
+    v->addWidget(
+        plainText(L10n::translate(QStringLiteral("Dock ikonlarının yerini Plank'tan okurum; bunun için izin gerekmez. Açık pencerelere, "
+                                                 "öndeki uygulamaya ve bildirim pencerelerine de bakarım.")) +
+                      QLatin1Char(' ') +
+                      L10n::translate(QStringLiteral("Hangi uygulamayı ne kadar kullandığını yalnızca bu bilgisayarda saklarım. Hava "
+                                                     "durumu için konumunu hava servisine sorarım; eşleşirsen kedinin adı ve hâli "
+                                                     "eşleşme sunucusuna gider.")),
+                  13, QFont::Medium, 1, QStringLiteral("welcome.reads")),
+        0, Qt::AlignHCenter);
 
     const bool ready = readiness_ == DockReadiness::ready;
     if (ready) {
@@ -397,17 +392,17 @@ QWidget* WelcomeView::dockPage() {
             start->setEnabled(false);
         }
         v->addWidget(start, 0, Qt::AlignHCenter);
-        v->addWidget(plainText(L10n::translate(QStringLiteral(
-                                   "Plank kurulu ama çalışmıyor. Başlatırsan Dock'un üstüne çıkarım; başlatmazsan da "
-                                   "olurum, ama ekranın altında yürür, ikonlarla oynayamam.")),
-                               11, QFont::Normal, 0.7, QStringLiteral("welcome.dockHint")),
-                     0, Qt::AlignHCenter);
+        v->addWidget(
+            plainText(L10n::translate(QStringLiteral("Plank kurulu ama çalışmıyor. Başlatırsan Dock'un üstüne çıkarım; başlatmazsan da "
+                                                     "olurum, ama ekranın altında yürür, ikonlarla oynayamam.")),
+                      11, QFont::Normal, 0.7, QStringLiteral("welcome.dockHint")),
+            0, Qt::AlignHCenter);
     } else {
-        v->addWidget(plainText(L10n::translate(QStringLiteral(
-                                   "Plank kurulu değil. Paket yöneticinden 'plank' paketini kurup başlatırsan Dock'un "
-                                   "üstüne çıkarım; o zamana kadar ekranın altında yürürüm.")),
-                               11, QFont::Normal, 0.7, QStringLiteral("welcome.dockHint")),
-                     0, Qt::AlignHCenter);
+        v->addWidget(
+            plainText(L10n::translate(QStringLiteral("Plank kurulu değil. Paket yöneticinden 'plank' paketini kurup başlatırsan Dock'un "
+                                                     "üstüne çıkarım; o zamana kadar ekranın altında yürürüm.")),
+                      11, QFont::Normal, 0.7, QStringLiteral("welcome.dockHint")),
+            0, Qt::AlignHCenter);
     }
 
     auto* buttons = new QHBoxLayout;
@@ -427,7 +422,6 @@ QWidget* WelcomeView::dockPage() {
     v->addLayout(buttons);
     return page;
 }
-
 
 void WelcomeView::paintEvent(QPaintEvent*) {
     QPainter p(this);

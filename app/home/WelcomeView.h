@@ -71,7 +71,7 @@ private:
     QString draft_;
     DockReadiness readiness_ = DockReadiness::ready;
     Scheduler::TimerId tick_ = 0;
-    QString dockNote_; // the Dock card's note after a failed move
+    QString dockNote_;          // the Dock card's note after a failed move
     bool dockSideways_ = false; // the Dock step shows the Dock card
 
     SlicedFrameWidget* card_ = nullptr;

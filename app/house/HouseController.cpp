@@ -8,8 +8,7 @@
 
 namespace zovaz {
 
-HouseController::HouseController(Desktop& desktop, Profile& profile, Scheduler& scheduler,
-                                 std::function<QPointF()> mouse, QObject* parent)
+HouseController::HouseController(Desktop& desktop, Profile& profile, Scheduler& scheduler, std::function<QPointF()> mouse, QObject* parent)
     : QObject(parent), desktop_(desktop), profile_(profile), scheduler_(scheduler), mouse_(std::move(mouse)),
       self_(std::make_shared<HouseController*>(this)) {}
 

@@ -31,8 +31,8 @@ public:
     static constexpr double dragThreshold = 5; // summed horizontal and vertical points
 
     // `mouse` reads the pointer in screen space; none: the desktop's mouseLocation().
-    HouseController(Desktop& desktop, Profile& profile, Scheduler& scheduler,
-                    std::function<QPointF()> mouse = {}, QObject* parent = nullptr);
+    HouseController(Desktop& desktop, Profile& profile, Scheduler& scheduler, std::function<QPointF()> mouse = {},
+                    QObject* parent = nullptr);
     ~HouseController() override;
 
     // The open action; does nothing until the application sets it.

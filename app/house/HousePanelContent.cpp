@@ -10,10 +10,9 @@
 
 namespace zovaz {
 
-HousePanelContent::HousePanelContent(HouseController& controller, Profile& profile, HouseState& state,
-                                     const Clock& clock, Scheduler& scheduler, QObject* parent)
-    : OverlayContent(parent), controller_(controller), profile_(profile), state_(state), clock_(clock),
-      scheduler_(scheduler) {
+HousePanelContent::HousePanelContent(HouseController& controller, Profile& profile, HouseState& state, const Clock& clock,
+                                     Scheduler& scheduler, QObject* parent)
+    : OverlayContent(parent), controller_(controller), profile_(profile), state_(state), clock_(clock), scheduler_(scheduler) {
     connect(&profile_, &Profile::changed, this, &HousePanelContent::refresh);
     connect(&state_, &HouseState::changed, this, &HousePanelContent::refresh);
     refresh();

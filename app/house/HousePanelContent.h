@@ -20,8 +20,8 @@ class Profile;
 class HousePanelContent final : public OverlayContent {
     Q_OBJECT
 public:
-    HousePanelContent(HouseController& controller, Profile& profile, HouseState& state, const Clock& clock,
-                      Scheduler& scheduler, QObject* parent = nullptr);
+    HousePanelContent(HouseController& controller, Profile& profile, HouseState& state, const Clock& clock, Scheduler& scheduler,
+                      QObject* parent = nullptr);
     ~HousePanelContent() override;
 
     void paint(QPainter& painter, const QRegion& dirty) override;

@@ -5,8 +5,8 @@
 
 namespace zovaz {
 
-HouseShell::HouseShell(X11Desktop& desktop, Profile& profile, HouseState& state, CatBrain& brain, const Clock& clock,
-                       Scheduler& scheduler, std::function<void()> openRoom) {
+HouseShell::HouseShell(X11Desktop& desktop, Profile& profile, HouseState& state, CatBrain& brain, const Clock& clock, Scheduler& scheduler,
+                       std::function<void()> openRoom) {
     // The pointer is asked of the server on every step of a drag: the
     // desktop's cached position may lag behind a fast drag.
     controller_ = std::make_unique<HouseController>(desktop, profile, scheduler, [&desktop] {

@@ -20,8 +20,8 @@ class X11Desktop;
 // out of the house.
 class HouseShell {
 public:
-    HouseShell(X11Desktop& desktop, Profile& profile, HouseState& state, CatBrain& brain, const Clock& clock,
-               Scheduler& scheduler, std::function<void()> openRoom);
+    HouseShell(X11Desktop& desktop, Profile& profile, HouseState& state, CatBrain& brain, const Clock& clock, Scheduler& scheduler,
+               std::function<void()> openRoom);
     ~HouseShell();
 
     HouseController& controller() { return *controller_; }

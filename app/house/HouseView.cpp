@@ -12,9 +12,9 @@ namespace zovaz {
 
 namespace {
 
-constexpr double houseSide = 100.8;          // 63 sheet pixels at 1.6 points each
+constexpr double houseSide = 100.8; // 63 sheet pixels at 1.6 points each
 constexpr double hoverGrowth = 1.07;
-constexpr double referenceDate = 978307200;  // 2001-01-01 00:00:00 UTC in seconds since 1970
+constexpr double referenceDate = 978307200; // 2001-01-01 00:00:00 UTC in seconds since 1970
 // Where the cat's 96-point frame lies: the sitting cat's head (x 32 to 48 of
 // its 64-pixel cell) in the middle of the doorway, just under the arch.
 constexpr QPointF catShift(-7.3, 21.8);
@@ -34,9 +34,7 @@ int HouseView::frameFor(int houseStyle) { return std::clamp(houseStyle, 0, 3); }
 
 double HouseView::zOpacity(double now) { return 0.55 + 0.45 * pulse(now); }
 
-QRectF HouseView::zBox(double now) {
-    return {65.76, 23.04 - 4 * pulse(now), 12, 18};
-}
+QRectF HouseView::zBox(double now) { return {65.76, 23.04 - 4 * pulse(now), 12, 18}; }
 
 QString HouseView::look(double now) const {
     QString s = QStringLiteral("%1 %2 %3").arg(frameFor(houseStyle)).arg(int(catInside)).arg(int(hover));
@@ -60,8 +58,7 @@ void HouseView::paint(QPainter& p, double now) const {
         p.translate(-bottomCentre);
     }
     p.translate(origin);
-    const PropView houseSprite{PropArt{QStringLiteral("cat_homes"), 2, 2, 1.6, QStringLiteral("\U0001F3E0")},
-                               frameFor(houseStyle)};
+    const PropView houseSprite{PropArt{QStringLiteral("cat_homes"), 2, 2, 1.6, QStringLiteral("\U0001F3E0")}, frameFor(houseStyle)};
     houseSprite.paint(p, QRectF(0, 0, houseSide, houseSide));
     if (catInside) {
         // The cat's first strip, seen only through the doorway.

@@ -13,10 +13,10 @@ namespace zovaz {
 // It grows a little while the pointer is over it. Panel points, origin at the
 // top-left corner of the 104 x 104 panel.
 struct HouseView {
-    int houseStyle = 0;    // the profile's house colour; clamped to the four houses
+    int houseStyle = 0; // the profile's house colour; clamped to the four houses
     bool catInside = false;
     bool hover = false;
-    double catStart = 0;   // when the cat's strip started (seconds)
+    double catStart = 0; // when the cat's strip started (seconds)
 
     static QSizeF size() { return {104, 104}; }
     // The house sheet's frame drawn for a style: 0 to 3.

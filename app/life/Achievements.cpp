@@ -11,25 +11,21 @@ namespace zovaz {
 namespace {
 
 QList<Achievement> buildCatalog() {
-    auto a = [](const char* id, const char* title, const char* desc, const QString& counter, qint64 goal,
-                qint64 bones, QStringList unlocks = {}, const char* unlockText = "") {
-        return Achievement{QString::fromUtf8(id), QString::fromUtf8(title), QString::fromUtf8(desc), counter,
-                           goal, bones, std::move(unlocks), QString::fromUtf8(unlockText)};
+    auto a = [](const char* id, const char* title, const char* desc, const QString& counter, qint64 goal, qint64 bones,
+                QStringList unlocks = {}, const char* unlockText = "") {
+        return Achievement{QString::fromUtf8(id), QString::fromUtf8(title),     QString::fromUtf8(desc), counter, goal, bones,
+                           std::move(unlocks),    QString::fromUtf8(unlockText)};
     };
     using namespace counters;
     // Ids are stored among the claimed ids: never rename one.
     return {
         a("a.pet1", "ILK SEVGI", "Kediyi bir kere sev.", pets, 1, 2, {QStringLiteral("furn.bed")}, "Yatak"),
-        a("a.feed1", "ILK MAMA", "Kediye bir kere mama ver.", feeds, 1, 2,
-          {QStringLiteral("decor.bowlf0"), QStringLiteral("decor.bowlw0")}, "Mama ve su kabı (oda)"),
-        a("a.ball1", "ILK OYUN", "Kediye bir top at.", balls, 1, 2, {QStringLiteral("furn.post")},
-          "Tırmalama direği"),
-        a("a.bath1", "ILK BANYO", "Kediyi bir kere yıkat.", baths, 1, 2, {QStringLiteral("furn.tree")},
-          "Kedi ağacı"),
-        a("a.mouse1", "ILK FARE", "Kedi ilk faresini yakalasın.", mice, 1, 3, {QStringLiteral("decor.win0")},
-          "Oda penceresi"),
-        a("a.sleep1", "TATLI UYKU", "Kedi yatağında uyusun.", bedSleeps, 1, 3, {QStringLiteral("decor.bed0")},
-          "Oda yatağı"),
+        a("a.feed1", "ILK MAMA", "Kediye bir kere mama ver.", feeds, 1, 2, {QStringLiteral("decor.bowlf0"), QStringLiteral("decor.bowlw0")},
+          "Mama ve su kabı (oda)"),
+        a("a.ball1", "ILK OYUN", "Kediye bir top at.", balls, 1, 2, {QStringLiteral("furn.post")}, "Tırmalama direği"),
+        a("a.bath1", "ILK BANYO", "Kediyi bir kere yıkat.", baths, 1, 2, {QStringLiteral("furn.tree")}, "Kedi ağacı"),
+        a("a.mouse1", "ILK FARE", "Kedi ilk faresini yakalasın.", mice, 1, 3, {QStringLiteral("decor.win0")}, "Oda penceresi"),
+        a("a.sleep1", "TATLI UYKU", "Kedi yatağında uyusun.", bedSleeps, 1, 3, {QStringLiteral("decor.bed0")}, "Oda yatağı"),
         a("a.pet10", "SEVGI USTASI", "Kediyi 10 kere sev.", pets, 10, 5),
         a("a.feed5", "DOYMAZ", "Kediye 5 kere mama ver.", feeds, 5, 5),
         a("a.bath5", "TEMIZ KEDI", "Kediyi 5 kere yıkat.", baths, 5, 8),
@@ -72,9 +68,7 @@ void Profile::touchStreak() {
         return;
     // The day before today on the calendar: a day across a daylight-saving
     // change is 23 or 25 hours long, so "24 hours ago" can miss it.
-    const QString yesterday = QDate::fromString(today, QStringLiteral("yyyy-MM-dd"))
-                                  .addDays(-1)
-                                  .toString(QStringLiteral("yyyy-MM-dd"));
+    const QString yesterday = QDate::fromString(today, QStringLiteral("yyyy-MM-dd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     const qint64 run = yesterday == lastDay_ ? counter(counters::streakNow) + 1 : 1;
     counters_.insert(counters::streakNow, run);
     lastDay_ = today;

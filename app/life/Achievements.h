@@ -9,10 +9,10 @@ namespace zovaz {
 // One achievement: reaching `goal` on the counter `counter` pays `bones` once
 // and adds the `unlocks` item ids to the owned set.
 struct Achievement {
-    QString id;         // stable: stored among the claimed ids
-    QString title;      // Turkish base text, upper case without diacritics
-    QString desc;       // Turkish base text: what to do
-    QString counter;    // counter that measures progress
+    QString id;      // stable: stored among the claimed ids
+    QString title;   // Turkish base text, upper case without diacritics
+    QString desc;    // Turkish base text: what to do
+    QString counter; // counter that measures progress
     qint64 goal = 0;
     qint64 bones = 0;
     QStringList unlocks;

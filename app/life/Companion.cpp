@@ -8,8 +8,7 @@
 
 namespace zovaz {
 
-Companion::Companion(Random* random)
-    : own_(random ? nullptr : std::make_unique<Random>()), random_(random ? random : own_.get()) {}
+Companion::Companion(Random* random) : own_(random ? nullptr : std::make_unique<Random>()), random_(random ? random : own_.get()) {}
 
 Companion::~Companion() = default;
 
@@ -87,14 +86,10 @@ bool Companion::tick(double now, bool show, double dt, double ownX, double minX,
 
 SpriteAnim companionAnim(Companion::Mode mode) {
     switch (mode) {
-    case Companion::Mode::walk:
-        return catStrip(QStringLiteral("walk"), 8);
-    case Companion::Mode::sleep:
-        return catStrip(QStringLiteral("sleep"), 2);
-    case Companion::Mode::dance:
-        return catStrip(QStringLiteral("dance"), 6);
-    case Companion::Mode::sit:
-        break;
+    case Companion::Mode::walk: return catStrip(QStringLiteral("walk"), 8);
+    case Companion::Mode::sleep: return catStrip(QStringLiteral("sleep"), 2);
+    case Companion::Mode::dance: return catStrip(QStringLiteral("dance"), 6);
+    case Companion::Mode::sit: break;
     }
     return catStrip(QStringLiteral("sit"), 6);
 }

@@ -26,20 +26,20 @@ public:
     double x = 400;
     bool facingRight = true;
     Mode mode = Mode::sit;
-    bool active = false;     // on the Dock and drawn
-    double modeSince = 0;    // when `mode` last changed: the view's strip starts there
+    bool active = false;  // on the Dock and drawn
+    double modeSince = 0; // when `mode` last changed: the view's strip starts there
 
     // Plain state.
-    double target = 400;     // where a walk ends
-    double until = 0;        // when the current sit, sleep or dance ends
-    bool visiting = false;   // the current walk ends in a visit to the cat
+    double target = 400;   // where a walk ends
+    double until = 0;      // when the current sit, sleep or dance ends
+    bool visiting = false; // the current walk ends in a visit to the cat
     double lastHeart = -1e300;
 
     // One step. `show`: a kitten is chosen and the cat is free to have company.
     // True when a visit has just produced a heart (at most one every 20 s).
     bool tick(double now, bool show, double dt, double ownX, double minX, double maxX);
 
-    static constexpr double speed = 55.0;        // points per second
+    static constexpr double speed = 55.0;         // points per second
     static constexpr double heartInterval = 20.0; // seconds
 
 private:

@@ -6,8 +6,7 @@
 
 namespace zovaz {
 
-MusicMonitor::MusicMonitor(Scheduler& scheduler)
-    : scheduler_(scheduler), alive_(std::make_shared<MusicMonitor*>(this)) {}
+MusicMonitor::MusicMonitor(Scheduler& scheduler) : scheduler_(scheduler), alive_(std::make_shared<MusicMonitor*>(this)) {}
 
 MusicMonitor::~MusicMonitor() = default;
 
@@ -88,8 +87,8 @@ void CalendarWatcher::take(const std::vector<CalendarEvent>& events) {
     for (const CalendarEvent& e : events) {
         if (e.allDay)
             continue;
-        const QString key = (e.id.isEmpty() ? e.title : e.id) + QLatin1Char('#') +
-                            QString::number(e.start, 'g', QLocale::FloatingPointShortest);
+        const QString key =
+            (e.id.isEmpty() ? e.title : e.id) + QLatin1Char('#') + QString::number(e.start, 'g', QLocale::FloatingPointShortest);
         if (seen_.contains(key))
             continue;
         seen_.insert(key);

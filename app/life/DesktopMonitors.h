@@ -66,7 +66,7 @@ private:
     std::optional<Scheduler::TimerId> timer_;
     QSet<QString> seen_;
     std::shared_ptr<CalendarWatcher*> alive_;
-    quint64 run_ = 0;      // counts the starts and stops; an answer of an earlier run is dropped
+    quint64 run_ = 0;     // counts the starts and stops; an answer of an earlier run is dropped
     bool asking_ = false; // a poll is unanswered
 };
 

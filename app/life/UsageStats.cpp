@@ -58,9 +58,8 @@ QVariantMap toMap(const QHash<QString, T>& h) {
 // Sorted by seconds, most first (ties by id, for a stable order).
 std::vector<std::pair<QString, double>> ranked(const QHash<QString, double>& table) {
     std::vector<std::pair<QString, double>> all(table.constKeyValueBegin(), table.constKeyValueEnd());
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
     return all;
 }
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/LifeSeams.h"
 #include "app/model/ShellRecords.h"
+#include "platform/core/LifeSeams.h"
 
 #include <QHash>
 #include <QString>

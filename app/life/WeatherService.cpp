@@ -118,8 +118,7 @@ void WeatherService::ipFallback(Completion done) {
             ws.requestForecast(place->latitude, place->longitude, place->city, std::move(done));
         } else if (ws.s_.defaults.contains(kLat)) {
             // An old position beats none.
-            ws.requestForecast(ws.s_.defaults.real(kLat), ws.s_.defaults.real(kLon), ws.s_.defaults.text(kCity),
-                               std::move(done));
+            ws.requestForecast(ws.s_.defaults.real(kLat), ws.s_.defaults.real(kLon), ws.s_.defaults.text(kCity), std::move(done));
         } else {
             done(std::nullopt);
         }

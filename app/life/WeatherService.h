@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/LifeSeams.h"
 #include "app/life/WeatherInfo.h"
+#include "platform/core/LifeSeams.h"
 
 #include <QUrl>
 

@@ -18,9 +18,8 @@ struct RawName {
     QLatin1StringView raw;
 };
 constexpr RawName kRawNames[] = {
-    {Lang::automatic, QLatin1StringView("auto")}, {Lang::tr, QLatin1StringView("tr")},
-    {Lang::en, QLatin1StringView("en")},          {Lang::es, QLatin1StringView("es")},
-    {Lang::fr, QLatin1StringView("fr")},          {Lang::zh, QLatin1StringView("zh")},
+    {Lang::automatic, QLatin1StringView("auto")}, {Lang::tr, QLatin1StringView("tr")}, {Lang::en, QLatin1StringView("en")},
+    {Lang::es, QLatin1StringView("es")},          {Lang::fr, QLatin1StringView("fr")}, {Lang::zh, QLatin1StringView("zh")},
     {Lang::hi, QLatin1StringView("hi")},
 };
 
@@ -107,9 +106,7 @@ const QHash<QString, Row>& wordTable() {
     return table;
 }
 
-Lang currentLanguage() {
-    return cachedLanguage().load(std::memory_order_relaxed);
-}
+Lang currentLanguage() { return cachedLanguage().load(std::memory_order_relaxed); }
 
 Lang storedLanguage() {
     const QString key = QLatin1String(kLanguageKey);
@@ -125,9 +122,8 @@ Lang resolveLanguage() {
         QLatin1StringView prefix;
         Lang lang;
     } kPrefixes[] = {
-        {QLatin1StringView("tr"), Lang::tr}, {QLatin1StringView("zh"), Lang::zh},
-        {QLatin1StringView("hi"), Lang::hi}, {QLatin1StringView("es"), Lang::es},
-        {QLatin1StringView("fr"), Lang::fr}, {QLatin1StringView("en"), Lang::en},
+        {QLatin1StringView("tr"), Lang::tr}, {QLatin1StringView("zh"), Lang::zh}, {QLatin1StringView("hi"), Lang::hi},
+        {QLatin1StringView("es"), Lang::es}, {QLatin1StringView("fr"), Lang::fr}, {QLatin1StringView("en"), Lang::en},
     };
     const QStringList preferred = PreferredLanguages::shared().preferredLanguages();
     for (const QString& identifier : preferred) {

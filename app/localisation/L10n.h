@@ -16,8 +16,7 @@ namespace L10n {
 // follows the system's preferred languages; its stored raw value is "auto".
 enum class Lang { automatic, tr, en, es, fr, zh, hi };
 
-inline constexpr std::array<Lang, 7> allCases = {
-    Lang::automatic, Lang::tr, Lang::en, Lang::es, Lang::fr, Lang::zh, Lang::hi};
+inline constexpr std::array<Lang, 7> allCases = {Lang::automatic, Lang::tr, Lang::en, Lang::es, Lang::fr, Lang::zh, Lang::hi};
 
 // "auto", "tr", "en", "es", "fr", "zh", "hi".
 QString rawValue(Lang lang);

@@ -28,12 +28,9 @@ PreferredLanguages& PreferredLanguages::shared() {
     return installed ? *installed : environment;
 }
 
-void PreferredLanguages::setShared(PreferredLanguages* source) {
-    installed = source;
-}
+void PreferredLanguages::setShared(PreferredLanguages* source) { installed = source; }
 
-EnvironmentLanguages::EnvironmentLanguages()
-    : lookup_([](const char* name) { return qEnvironmentVariable(name); }) {}
+EnvironmentLanguages::EnvironmentLanguages() : lookup_([](const char* name) { return qEnvironmentVariable(name); }) {}
 
 EnvironmentLanguages::EnvironmentLanguages(Lookup lookup) : lookup_(std::move(lookup)) {}
 

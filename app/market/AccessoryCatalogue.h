@@ -24,9 +24,9 @@ struct AccessoryDef {
     // Where on the head it is drawn.
     enum class Slot { head, eyes, ears, neck, beanie, mouth };
 
-    QString id;       // stable: stored as the worn id and sent to the partner
-    QString title;    // Turkish base text, upper case without diacritics
-    int price = 0;    // bones; 0 for the pieces that are never sold
+    QString id;    // stable: stored as the worn id and sent to the partner
+    QString title; // Turkish base text, upper case without diacritics
+    int price = 0; // bones; 0 for the pieces that are never sold
     Slot slot = Slot::head;
     QStringList rows; // pixel rows, top to bottom; characters not in `pal` are transparent
     QHash<QChar, Rgb> pal;

@@ -41,8 +41,8 @@ struct Bunny {
 struct CuckooState {
     double x = 0;
     double born = 0;
-    int n = 1;                     // pops, 1 to 12
-    std::optional<DockIcon> icon;  // none for a chime of the clock prop
+    int n = 1;                    // pops, 1 to 12
+    std::optional<DockIcon> icon; // none for a chime of the clock prop
     bool landed = false;
     bool operator==(const CuckooState&) const = default;
 };

@@ -8,9 +8,9 @@ namespace zovaz {
 
 // The pose of a shaken icon's copy. Defaults: at rest, whole, no backdrop.
 struct IconPose {
-    double rotation = 0;   // degrees, clockwise for positive values
-    double dx = 0;         // points to the right
-    double elevation = 0;  // points upward
+    double rotation = 0;  // degrees, clockwise for positive values
+    double dx = 0;        // points to the right
+    double elevation = 0; // points upward
     double scale = 1;
     double opacity = 1;    // 0 to 1
     double split = 0;      // 0 to 1: how far the icon's two halves came apart

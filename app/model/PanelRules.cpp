@@ -36,21 +36,15 @@ QRectF iconPanelFrame(const ScreenInfo* screen) {
     return {screen->frame.x(), screen->frame.y(), screen->frame.width(), dockBandOf(*screen) + 120};
 }
 
-bool panelExpanded(const CatPose& cat) {
-    return cat.carrierMode || cat.introRunning || cat.isHeld || cat.dropping || cat.panelStage >= 2;
-}
+bool panelExpanded(const CatPose& cat) { return cat.carrierMode || cat.introRunning || cat.isHeld || cat.dropping || cat.panelStage >= 2; }
 
-double wantedPanelHeight(const CatPose& cat, double visibleHeight) {
-    return panelExpanded(cat) ? std::max(380.0, visibleHeight) : 380.0;
-}
+double wantedPanelHeight(const CatPose& cat, double visibleHeight) { return panelExpanded(cat) ? std::max(380.0, visibleHeight) : 380.0; }
 
-int catPanelLayer(const CatPose& cat) {
-    return (cat.panelStage != 0 || cat.dropping) ? PanelLayer::topmost : PanelLayer::above;
-}
+int catPanelLayer(const CatPose& cat) { return (cat.panelStage != 0 || cat.dropping) ? PanelLayer::topmost : PanelLayer::above; }
 
 bool framesDiffer(const QRectF& a, const QRectF& b) {
-    return std::abs(a.y() - b.y()) > 0.5 || std::abs(a.x() - b.x()) > 0.5 ||
-           std::abs(a.width() - b.width()) > 0.5 || std::abs(a.height() - b.height()) > 0.5;
+    return std::abs(a.y() - b.y()) > 0.5 || std::abs(a.x() - b.x()) > 0.5 || std::abs(a.width() - b.width()) > 0.5 ||
+           std::abs(a.height() - b.height()) > 0.5;
 }
 
 QPointF toCatPoint(const QPointF& p, const QRectF& panel, double scale) {
@@ -61,8 +55,7 @@ QPointF toCatPoint(const QPointF& p, const QRectF& panel, double scale) {
 bool hoversCat(const CatPose& cat, const QPointF& p, bool panelVisible) {
     const double y0 = cat.carrierMode ? cat.carrierY : cat.heldY;
     const double h = cat.carrierMode ? 130 : 100;
-    return panelVisible && !cat.inTrash && !cat.editMode && !cat.catInside && std::abs(p.x() - cat.x) < 46 &&
-           p.y() >= y0 && p.y() < y0 + h;
+    return panelVisible && !cat.inTrash && !cat.editMode && !cat.catInside && std::abs(p.x() - cat.x) < 46 && p.y() >= y0 && p.y() < y0 + h;
 }
 
 bool hitsBowl(const CatPose& cat, const QPointF& p, bool panelVisible) {
@@ -125,14 +118,10 @@ bool panelTakesMouse(const CatPose& cat, bool hovering, bool bowlHover, const QP
     return hitsEditable(cat, p);
 }
 
-QRectF catClickRect(const QRectF& panel, double x, double s) {
-    return {panel.x() + (x - 50) * s, panel.y(), 100 * s, 110 * s};
-}
+QRectF catClickRect(const QRectF& panel, double x, double s) { return {panel.x() + (x - 50) * s, panel.y(), 100 * s, 110 * s}; }
 
-bool globalClickPets(const CatPose& cat, bool panelExists, bool panelVisible, const QRectF& panel,
-                     const QPointF& mouse) {
-    if (!panelExists || !panelVisible || cat.catInside || cat.editMode || cat.focusMode || cat.dockEditMode ||
-        !cat.toyNone)
+bool globalClickPets(const CatPose& cat, bool panelExists, bool panelVisible, const QRectF& panel, const QPointF& mouse) {
+    if (!panelExists || !panelVisible || cat.catInside || cat.editMode || cat.focusMode || cat.dockEditMode || !cat.toyNone)
         return false;
     // Half-open, like a point-in-rectangle test of the desktop: the left and bottom
     // edges belong to the rectangle, the right and top edges do not.

@@ -16,16 +16,16 @@ namespace zovaz {
 
 // One connected screen.
 struct ScreenInfo {
-    QRectF frame;                        // the whole screen
-    QRectF visibleFrame;                 // without the desktop's panels and the dock band
+    QRectF frame;                           // the whole screen
+    QRectF visibleFrame;                    // without the desktop's panels and the dock band
     std::optional<std::uint32_t> displayID; // stable id of the output; none when unknown
 };
 
 // Stacking layers of the overlay panels (all above ordinary windows); a panel in
 // a higher layer is kept above those in lower ones.
 namespace PanelLayer {
-inline constexpr int above = 25;          // the cat panel, normally
-inline constexpr int menu = 101;          // the icon panel
+inline constexpr int above = 25;           // the cat panel, normally
+inline constexpr int menu = 101;           // the icon panel
 inline constexpr int topmost = 2147483630; // the cat panel while it climbs or falls
 } // namespace PanelLayer
 
@@ -33,15 +33,15 @@ inline constexpr int topmost = 2147483630; // the cat panel while it climbs or f
 // x from the left edge of the cat's screen, heights upward from the top of the
 // dock band, one unit = one screen point / max(scale, 0.1).
 struct CatPose {
-    struct Piece {          // a furniture piece on the dock
+    struct Piece { // a furniture piece on the dock
         bool bowl = false;
         double x = 0;
         // pixel size of the frame image of its art, none when the art is missing
         std::optional<double> pixelWidth, pixelHeight;
     };
-    struct Decor {          // a dock decoration as drawn
+    struct Decor { // a dock decoration as drawn
         double x = 0;
-        double width = 0;   // drawn width (sprite width x its dock scale)
+        double width = 0; // drawn width (sprite width x its dock scale)
         double height = 0;
     };
 
@@ -54,8 +54,8 @@ struct CatPose {
     bool editMode = false;
     bool focusMode = false;
     bool dockEditMode = false;
-    bool catInside = false;  // in its house
-    bool toyNone = true;     // no pointer toy chosen
+    bool catInside = false; // in its house
+    bool toyNone = true;    // no pointer toy chosen
     bool isHeld = false;
     bool isDragging = false;
     bool dropping = false;
@@ -93,8 +93,7 @@ bool panelTakesMouse(const CatPose& cat, bool hovering, bool bowlHover, const QP
 
 // The rectangle (screen space) in which a click that went through the panels pets the cat.
 QRectF catClickRect(const QRectF& catPanel, double x, double scale);
-bool globalClickPets(const CatPose& cat, bool panelExists, bool panelVisible, const QRectF& catPanel,
-                     const QPointF& mouse);
+bool globalClickPets(const CatPose& cat, bool panelExists, bool panelVisible, const QRectF& catPanel, const QPointF& mouse);
 
 // Where a cat dropped on another screen lands, in cat coordinates.
 double dropX(double mouseX, const QRectF& screenFrame, double scale, double minX, double maxX);

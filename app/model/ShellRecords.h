@@ -21,7 +21,7 @@ std::optional<ToyMode> toyModeFromText(const QString& text);
 namespace DockItemKind {
 inline const QString application = QStringLiteral("application"); // a launcher (a desktop entry)
 inline const QString trash = QStringLiteral("trash");
-inline const QString docklet = QStringLiteral("docklet");   // Plank's other docklets (clock, ...)
+inline const QString docklet = QStringLiteral("docklet"); // Plank's other docklets (clock, ...)
 inline const QString folder = QStringLiteral("folder");
 inline const QString document = QStringLiteral("document");
 } // namespace DockItemKind
@@ -29,25 +29,25 @@ inline const QString document = QStringLiteral("document");
 // One Dock entry as read from the Dock. Window-list coordinates: x grows
 // right, minYTop is measured downward from the top of the first screen.
 struct DockItem {
-    QString title;   // empty when the Dock gives none
-    QString kind;    // one of DockItemKind; empty when unknown
+    QString title; // empty when the Dock gives none
+    QString kind;  // one of DockItemKind; empty when unknown
     double minX = 0;
     double maxX = 0; // minX + width
     double minYTop = 0;
     double height = 0;
-    QUrl url;        // the application's file URL; empty when none
-    QString badge;   // empty when none
+    QUrl url;      // the application's file URL; empty when none
+    QString badge; // empty when none
 
     bool operator==(const DockItem&) const = default;
 };
 
 // An application icon of the Dock as the cat sees it; identified by its title.
 struct DockIcon {
-    QString id;    // always equal to title
+    QString id; // always equal to title
     QString title;
-    QUrl url;      // empty when none
-    double x = 0;  // centre, cat coordinates
-    QRectF rect;   // relative to the bottom-left corner of the cat's screen, unscaled, y up
+    QUrl url;     // empty when none
+    double x = 0; // centre, cat coordinates
+    QRectF rect;  // relative to the bottom-left corner of the cat's screen, unscaled, y up
 
     static DockIcon make(const QString& title, const QUrl& url, double x, const QRectF& rect) {
         return DockIcon{title, title, url, x, rect};

@@ -15,7 +15,7 @@ struct Row {
 
 struct SmallPlay {
     QString strip;
-    int frames = 0;  // 0: all of the strip's frames
+    int frames = 0; // 0: all of the strip's frames
 };
 
 struct Move {
@@ -25,11 +25,11 @@ struct Move {
 };
 
 struct Layout {
-    QList<QString> order;                     // everyday strips, top row first
-    QHash<QString, Row> adult;                // everyday strips by name
-    QHash<QString, Row> parts;                // named first frames of an everyday strip
-    QHash<QString, QHash<QString, Row>> small;              // kind -> own strips by name
-    QHash<QString, QHash<QString, SmallPlay>> plays;        // kind -> everyday name -> own strip
+    QList<QString> order;                            // everyday strips, top row first
+    QHash<QString, Row> adult;                       // everyday strips by name
+    QHash<QString, Row> parts;                       // named first frames of an everyday strip
+    QHash<QString, QHash<QString, Row>> small;       // kind -> own strips by name
+    QHash<QString, QHash<QString, SmallPlay>> plays; // kind -> everyday name -> own strip
     QList<Move> moves;
 };
 

@@ -33,7 +33,8 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
     const std::optional<QUrl> url = endpoint(baseUrl_ ? baseUrl_() : QString(), action);
     if (!url) {
         // Like any failed request: the answer comes later, never inside the call.
-        QMetaObject::invokeMethod(this, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(*url);
@@ -43,8 +44,7 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError
-            || reply->error() == QNetworkReply::TimeoutError) {
+        if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
             done(std::nullopt);
             return;
         }

@@ -18,15 +18,14 @@ PartnerCat::Lookups& lookups() {
 
 void PartnerCat::installLookups(Lookups l) { lookups() = std::move(l); }
 
-PartnerCat::PartnerCat(Random* random)
-    : own_(random ? nullptr : std::make_unique<Random>()), random_(random ? random : own_.get()) {}
+PartnerCat::PartnerCat(Random* random) : own_(random ? nullptr : std::make_unique<Random>()), random_(random ? random : own_.get()) {}
 
 PartnerCat::~PartnerCat() = default;
 
 double PartnerCat::draw(double lo, double hi) { return random_->randomInRange(lo, hi); }
 
-bool PartnerCat::tick(double now, const std::optional<PartnerSnapshot>& snapshot, bool enabled, double dt,
-                      double ownX, double minX, double maxX) {
+bool PartnerCat::tick(double now, const std::optional<PartnerSnapshot>& snapshot, bool enabled, double dt, double ownX, double minX,
+                      double maxX) {
     now_ = now;
     const double lo = minX;
     const double hi = std::max(maxX, minX + 1);

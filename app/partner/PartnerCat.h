@@ -45,8 +45,7 @@ public:
 
     // One step. `enabled`: linked, and the local cat free to receive a guest.
     // True when a meeting has just produced a heart.
-    bool tick(double now, const std::optional<PartnerSnapshot>& snapshot, bool enabled, double dt, double ownX,
-              double minX, double maxX);
+    bool tick(double now, const std::optional<PartnerSnapshot>& snapshot, bool enabled, double dt, double ownX, double minX, double maxX);
     void receiveGift(PartnerGift gift, double ownX);
 
     // What the visitor needs of the catalogues, installed once by the app: the

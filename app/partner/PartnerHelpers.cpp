@@ -43,4 +43,3 @@ QString sanitizePartnerName(const QString& text) {
 }
 
 } // namespace zovaz
-

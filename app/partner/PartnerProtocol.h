@@ -10,13 +10,13 @@ namespace zovaz {
 
 // What the pairing server last reported about the partner's cat.
 struct PartnerSnapshot {
-    QString name{};          // sanitised on arrival
+    QString name{}; // sanitised on arrival
     QString skin{};
-    QString acc{};           // "" for none
+    QString acc{};                         // "" for none
     QString state = QStringLiteral("sit"); // an activity word: walk, eat, sleep, dance, sit
-    QString gift{};          // the word of the partner's last gift, "" for none
-    qint64 seq = 0;          // the partner's gift counter
-    double ts = 0;           // when the partner was last seen (Clock seconds)
+    QString gift{};                        // the word of the partner's last gift, "" for none
+    qint64 seq = 0;                        // the partner's gift counter
+    double ts = 0;                         // when the partner was last seen (Clock seconds)
 
     bool operator==(const PartnerSnapshot&) const = default;
 

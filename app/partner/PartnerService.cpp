@@ -44,9 +44,7 @@ QString normalizePairingCode(const QString& typed) {
 
 PartnerService::PartnerService(QObject* parent) : QObject(parent), lastGiftSent_(Clock::distantPast) {}
 
-PartnerService::PartnerService(const PartnerServices& services, QObject* parent) : PartnerService(parent) {
-    wire(services);
-}
+PartnerService::PartnerService(const PartnerServices& services, QObject* parent) : PartnerService(parent) { wire(services); }
 
 PartnerService::~PartnerService() {
     if (services_ && timer_)
@@ -193,10 +191,10 @@ void PartnerService::create() {
     services_->transport.post(PartnerAction::create, mineBody(), [self, tag](std::optional<PartnerReply> r) {
         if (!self)
             return;
-        if (self->pairingTag_ == tag && r && r->status == 200 && r->body.value(QLatin1String("code")).isString()
-            && r->body.value(QLatin1String("secret")).isString()) {
-            self->beginPairing(r->body.value(QLatin1String("code")).toString(),
-                               r->body.value(QLatin1String("secret")).toString(), QStringLiteral("A"));
+        if (self->pairingTag_ == tag && r && r->status == 200 && r->body.value(QLatin1String("code")).isString() &&
+            r->body.value(QLatin1String("secret")).isString()) {
+            self->beginPairing(r->body.value(QLatin1String("code")).toString(), r->body.value(QLatin1String("secret")).toString(),
+                               QStringLiteral("A"));
             return;
         }
         if (self->pairingTag_ == tag)
@@ -301,9 +299,7 @@ void PartnerService::leave() {
     reset();
     if (!code.isEmpty() && !secret.isEmpty()) {
         services_->transport.post(PartnerAction::leave,
-                                  {{QStringLiteral("code"), code},
-                                   {QStringLiteral("slot"), slot},
-                                   {QStringLiteral("secret"), secret}},
+                                  {{QStringLiteral("code"), code}, {QStringLiteral("slot"), slot}, {QStringLiteral("secret"), secret}},
                                   [](std::optional<PartnerReply>) {});
     }
 }

@@ -142,8 +142,7 @@ void shareThroughDesktop(const QString& path) {
 
 } // namespace
 
-AlbumView::AlbumView(PhotoAlbum& album, Hooks hooks, QWidget* parent)
-    : QWidget(parent), album_(album), hooks_(std::move(hooks)) {
+AlbumView::AlbumView(PhotoAlbum& album, Hooks hooks, QWidget* parent) : QWidget(parent), album_(album), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("album"));
     if (!hooks_.askDestination)
         hooks_.askDestination = askWithFileDialog;
@@ -163,8 +162,8 @@ AlbumView::AlbumView(PhotoAlbum& album, Hooks hooks, QWidget* parent)
     header->addWidget(close);
     column_->addLayout(header);
 
-    auto* empty = new QLabel(
-        L10n::translate(QStringLiteral("Henüz fotoğraf yok. Voziz penceresinden FOTO KART veya CIKARTMA'ya bas.")), this);
+    auto* empty =
+        new QLabel(L10n::translate(QStringLiteral("Henüz fotoğraf yok. Voziz penceresinden FOTO KART veya CIKARTMA'ya bas.")), this);
     empty->setObjectName(QStringLiteral("album.empty"));
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(13);
@@ -279,10 +278,13 @@ void AlbumView::rebuildPreview() {
     remove->setObjectName(QStringLiteral("album.delete"));
     // Removing the file rebuilds this preview: the work is done after the click.
     connect(remove, &QAbstractButton::clicked, this, [this, item] {
-        QMetaObject::invokeMethod(this, [this, item] {
-            album_.remove(item.url);
-            select(std::nullopt);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, item] {
+                album_.remove(item.url);
+                select(std::nullopt);
+            },
+            Qt::QueuedConnection);
     });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     row->addStretch(1);

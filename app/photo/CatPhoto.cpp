@@ -19,8 +19,7 @@ namespace {
 Q_LOGGING_CATEGORY(photoLog, "zovaz.photo")
 } // namespace
 
-void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption,
-                     const PhotoDesk& desk) {
+void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption, const PhotoDesk& desk) {
     const double now = brain.now();
     auto failed = [&brain] { brain.say(QStringLiteral("FOTO ALINAMADI"), 3); };
 
@@ -66,9 +65,8 @@ void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::option
 }
 
 void installRarePhotos(PhotoDesk desk) {
-    setRarePhotoTaker([desk = std::move(desk)](CatBrain& brain, const QString& caption) {
-        captureCatPhoto(brain, false, true, caption, desk);
-    });
+    setRarePhotoTaker(
+        [desk = std::move(desk)](CatBrain& brain, const QString& caption) { captureCatPhoto(brain, false, true, caption, desk); });
 }
 
 } // namespace zovaz

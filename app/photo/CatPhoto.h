@@ -28,8 +28,7 @@ struct PhotoDesk {
 // moment "NADIR AN! ALBUME EKLENDI") and a photo the user asked for (not
 // `rare`) go on the clipboard. When the picture cannot be made or kept, the
 // cat says "FOTO ALINAMADI" and nothing else happens.
-void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption,
-                     const PhotoDesk& desk);
+void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption, const PhotoDesk& desk);
 
 // Lets the cat's rare moments take their photo into the desk's album.
 void installRarePhotos(PhotoDesk desk);

@@ -22,7 +22,8 @@ constexpr qint64 largestPhoto = 64LL * 1024 * 1024;
 
 // Whether two paths name the same file (through links, hard or symbolic).
 bool sameFile(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -35,8 +36,7 @@ QString albumFileName(bool sticker, double seconds) {
     return (sticker ? QStringLiteral("s-") : QStringLiteral("k-")) + QString::number(ms) + QStringLiteral(".png");
 }
 
-PhotoAlbum::PhotoAlbum(QString dir, const Clock& clock, QObject* parent)
-    : QObject(parent), dir_(std::move(dir)), clock_(clock) {
+PhotoAlbum::PhotoAlbum(QString dir, const Clock& clock, QObject* parent) : QObject(parent), dir_(std::move(dir)), clock_(clock) {
     QDir().mkpath(dir_);
     load();
 }

@@ -24,8 +24,7 @@ namespace zovaz {
 QImage currentFrameImage(const SpriteAnim& anim, const QString& sheet, double now);
 
 // The eight unit offsets of the sticker's outline, in drawing order.
-inline constexpr int stickerOutlineOffsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
-                                                     {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+inline constexpr int stickerOutlineOffsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
 struct StickerView {
     QImage cg; // the cat's frame

@@ -9,8 +9,7 @@
 
 namespace zovaz {
 
-LanguagePicker::LanguagePicker(Profile& profile, bool open, QWidget* parent)
-    : QWidget(parent), profile_(profile), open_(open) {
+LanguagePicker::LanguagePicker(Profile& profile, bool open, QWidget* parent) : QWidget(parent), profile_(profile), open_(open) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -34,9 +33,7 @@ void LanguagePicker::choose(L10n::Lang lang) {
     update();
 }
 
-LanguagePickerView LanguagePicker::view() const {
-    return {profile_.language(), open_, qreal(std::max(width(), 1))};
-}
+LanguagePickerView LanguagePicker::view() const { return {profile_.language(), open_, qreal(std::max(width(), 1))}; }
 
 QSize LanguagePicker::sizeHint() const {
     LanguagePickerView v{profile_.language(), open_, LanguagePickerView::naturalWidth()};

@@ -64,8 +64,7 @@ QSizeF LanguagePickerView::size() const {
 QRectF LanguagePickerView::headerButtonRect() const {
     // Centred in the minimum height when the picker is closed and shorter than it.
     const qreal top = open ? 0 : (size().height() - headerHeight()) / 2;
-    return QRectF(width - headerButtonWidth, top + (headerHeight() - buttonHeight) / 2, headerButtonWidth,
-                  buttonHeight);
+    return QRectF(width - headerButtonWidth, top + (headerHeight() - buttonHeight) / 2, headerButtonWidth, buttonHeight);
 }
 
 QVector<QRectF> LanguagePickerView::optionRects() const {
@@ -101,12 +100,11 @@ void LanguagePickerView::paint(QPainter& p, QPointF topLeft, std::optional<Hit> 
     const PixelText label = labelText();
     label.paint(p, QPointF(topLeft.x(), header.center().y() - label.size().height() / 2));
 
-    const PixelItem headerLabel = PixelItem::row(
-        {PixelItem::of(PixelText(displayName(chosen), 2, PixelPalette::ink())),
-         PixelItem::of(PixelText(open ? QStringLiteral("^") : QStringLiteral("v"), 2, PixelPalette::brown()))},
-        8);
-    PixelButton{false, headerButtonWidth, buttonHeight, headerLabel}.paint(p, header.topLeft(),
-                                                                          sameHit(pressed, true, chosen));
+    const PixelItem headerLabel =
+        PixelItem::row({PixelItem::of(PixelText(displayName(chosen), 2, PixelPalette::ink())),
+                        PixelItem::of(PixelText(open ? QStringLiteral("^") : QStringLiteral("v"), 2, PixelPalette::brown()))},
+                       8);
+    PixelButton{false, headerButtonWidth, buttonHeight, headerLabel}.paint(p, header.topLeft(), sameHit(pressed, true, chosen));
     if (!open)
         return;
 
@@ -117,8 +115,8 @@ void LanguagePickerView::paint(QPainter& p, QPointF topLeft, std::optional<Hit> 
         const L10n::Lang lang = L10n::allCases[i];
         const bool isCurrent = lang == chosen;
         const PixelText name(displayName(lang), 2, isCurrent ? PixelPalette::cream() : PixelPalette::ink());
-        PixelButton{isCurrent, optionWidth, buttonHeight, PixelItem::of(name)}.paint(
-            p, rects[i].translated(topLeft).topLeft(), sameHit(pressed, false, lang));
+        PixelButton{isCurrent, optionWidth, buttonHeight, PixelItem::of(name)}.paint(p, rects[i].translated(topLeft).topLeft(),
+                                                                                     sameHit(pressed, false, lang));
     }
 }
 

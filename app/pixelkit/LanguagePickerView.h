@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/pixelkit/PixelControls.h"
 #include "app/localisation/L10n.h"
+#include "app/pixelkit/PixelControls.h"
 
 #include <QRectF>
 #include <QString>

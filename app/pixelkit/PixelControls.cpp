@@ -72,8 +72,7 @@ QSizeF PixelImage::size() const {
 
 void PixelImage::paint(QPainter& p, const QRectF& frame) const {
     const QSizeF s = size();
-    const QRectF target(frame.center().x() - s.width() / 2, frame.center().y() - s.height() / 2, s.width(),
-                        s.height());
+    const QRectF target(frame.center().x() - s.width() / 2, frame.center().y() - s.height() / 2, s.width(), s.height());
     p.save();
     if (!image.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -159,8 +158,7 @@ SlicedBackground panel(qreal scale) { return {UiSheet::panel, {5, 5, 5, 5}, scal
 
 // ---- PixelPressStyle
 
-void PixelPressStyle::paint(QPainter& p, const QRectF& bounds, bool pressed,
-                            const std::function<void(QPainter&)>& content) {
+void PixelPressStyle::paint(QPainter& p, const QRectF& bounds, bool pressed, const std::function<void(QPainter&)>& content) {
     if (!pressed) {
         content(p);
         return;
@@ -193,16 +191,13 @@ void PixelPressStyle::paint(QPainter& p, const QRectF& bounds, bool pressed,
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(area.topLeft() + QPointF(0, pressOffset), QSizeF(layer.width() / ds, layer.height() / ds)),
-                layer);
+    p.drawImage(QRectF(area.topLeft() + QPointF(0, pressOffset), QSizeF(layer.width() / ds, layer.height() / ds)), layer);
     p.restore();
 }
 
 // ---- PixelButton
 
-SlicedBackground PixelButton::background() const {
-    return {dark ? UiSheet::darkButton : UiSheet::lightButton, {3, 4, 4, 4}, 3};
-}
+SlicedBackground PixelButton::background() const { return {dark ? UiSheet::darkButton : UiSheet::lightButton, {3, 4, 4, 4}, 3}; }
 
 void PixelButton::paint(QPainter& p, QPointF topLeft, bool pressed) const {
     const QRectF frame(topLeft, size());
@@ -224,9 +219,7 @@ int pixelSliderLevel(qreal x, qreal scale) {
     return int(std::round(v));
 }
 
-PixelImage PixelSlider::image() const {
-    return {uiSheetImage(QStringLiteral("slider%1").arg(level), UiSheet::sliderFrame(level)), scale};
-}
+PixelImage PixelSlider::image() const { return {uiSheetImage(QStringLiteral("slider%1").arg(level), UiSheet::sliderFrame(level)), scale}; }
 
 void PixelSlider::paint(QPainter& p, QPointF topLeft) const { image().paint(p, QRectF(topLeft, size())); }
 

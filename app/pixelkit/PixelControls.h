@@ -79,8 +79,7 @@ struct PixelPressStyle {
     static constexpr qreal pressOffset = 3;
     static constexpr qreal brightnessDrop = 0.08;
     // Paints `content` (drawn in `bounds`) pressed or not.
-    static void paint(QPainter& p, const QRectF& bounds, bool pressed,
-                      const std::function<void(QPainter&)>& content);
+    static void paint(QPainter& p, const QRectF& bounds, bool pressed, const std::function<void(QPainter&)>& content);
 };
 
 // A push button: the label centred in width x height on the light or dark frame.

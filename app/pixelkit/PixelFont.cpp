@@ -1,7 +1,7 @@
 #include "app/pixelkit/PixelFont.h"
 
-#include "app/pixelkit/PixelPalette.h"
 #include "app/localisation/L10n.h"
+#include "app/pixelkit/PixelPalette.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -21,11 +21,10 @@ struct Letter {
     int last;
 };
 constexpr Letter letters[] = {
-    {'A', 9, 14},    {'B', 18, 22},   {'C', 26, 30},   {'D', 34, 38},   {'E', 41, 44},
-    {'F', 47, 51},   {'G', 54, 58},   {'H', 61, 67},   {'I', 71, 72},   {'J', 76, 80},
-    {'K', 83, 88},   {'L', 91, 94},   {'M', 97, 103},  {'N', 108, 111}, {'O', 117, 121},
-    {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157},
-    {'V', 160, 164}, {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200},
+    {'A', 9, 14},    {'B', 18, 22},   {'C', 26, 30},   {'D', 34, 38},   {'E', 41, 44},   {'F', 47, 51},   {'G', 54, 58},
+    {'H', 61, 67},   {'I', 71, 72},   {'J', 76, 80},   {'K', 83, 88},   {'L', 91, 94},   {'M', 97, 103},  {'N', 108, 111},
+    {'O', 117, 121}, {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157}, {'V', 160, 164},
+    {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200},
 };
 
 struct Mini {
@@ -211,8 +210,7 @@ QImage glyphImage(QChar letter) {
     if (!glyphAlphabet().contains(letter))
         return {};
     const GlyphColumns cols = glyphColumns(letter);
-    return uiSheetImage(QStringLiteral("glyph") + letter,
-                        QRectF(cols.first, glyphStripY, cols.width(), glyphHeight));
+    return uiSheetImage(QStringLiteral("glyph") + letter, QRectF(cols.first, glyphStripY, cols.width(), glyphHeight));
 }
 
 qreal pixelTextWidth(const QString& text, qreal scale) {
@@ -278,8 +276,7 @@ void MiniGlyph::paint(QPainter& p, QPointF topLeft) const {
     p.restore();
 }
 
-PixelText::PixelText(QString text, qreal scale, QColor color)
-    : text_(std::move(text)), scale_(scale), color_(std::move(color)) {}
+PixelText::PixelText(QString text, qreal scale, QColor color) : text_(std::move(text)), scale_(scale), color_(std::move(color)) {}
 
 PixelText PixelText::verbatim(QString text, qreal scale, QColor color) {
     PixelText t(std::move(text), scale, std::move(color));

@@ -16,8 +16,8 @@ namespace zovaz {
 
 // Small pictures drawn as text art: each character of a row names a colour.
 using PxPalette = QHash<QChar, QColor>;
-using PxFrame = QStringList;        // rows of equal length
-using PxSprite = QVector<PxFrame>;  // frames of equal size
+using PxFrame = QStringList;       // rows of equal length
+using PxSprite = QVector<PxFrame>; // frames of equal size
 
 // The default 20-colour palette; every other character (".") is transparent.
 const PxPalette& pxPalette();

@@ -58,9 +58,7 @@ void PixelButtonWidget::setLabel(PixelItem label) {
     update();
 }
 
-QSize PixelButtonWidget::sizeHint() const {
-    return ceilSize(button_.size() + QSizeF(0, PixelPressStyle::pressOffset));
-}
+QSize PixelButtonWidget::sizeHint() const { return ceilSize(button_.size() + QSizeF(0, PixelPressStyle::pressOffset)); }
 
 void PixelButtonWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -137,8 +135,7 @@ void PixelToggleWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- PixelToggleRowWidget
 
-PixelToggleRowWidget::PixelToggleRowWidget(const QString& title, QWidget* parent)
-    : QWidget(parent), row_{title, false} {
+PixelToggleRowWidget::PixelToggleRowWidget(const QString& title, QWidget* parent) : QWidget(parent), row_{title, false} {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -206,8 +203,7 @@ void PixelImageWidget::paintEvent(QPaintEvent*) {
 
 // ---- SlicedFrameWidget
 
-SlicedFrameWidget::SlicedFrameWidget(SlicedBackground frame, QWidget* parent)
-    : QWidget(parent), frame_(std::move(frame)) {}
+SlicedFrameWidget::SlicedFrameWidget(SlicedBackground frame, QWidget* parent) : QWidget(parent), frame_(std::move(frame)) {}
 
 void SlicedFrameWidget::setFrame(const SlicedBackground& frame) {
     frame_ = frame;

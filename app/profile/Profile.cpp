@@ -1,8 +1,8 @@
 #include "app/profile/Profile.h"
 
+#include "app/localisation/L10n.h"
 #include "app/profile/ProfileKeys.h"
 #include "app/profile/StoredValues.h"
-#include "app/localisation/L10n.h"
 #include "app/room/DecorCatalogue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
@@ -34,8 +34,7 @@ std::optional<qint64> wholeNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return v.toLongLong();
+    case QMetaType::LongLong: return v.toLongLong();
     case QMetaType::ULongLong:
         if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
@@ -47,8 +46,7 @@ std::optional<qint64> wholeNumber(const QVariant& v) {
             return std::nullopt;
         return qint64(d);
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -65,8 +63,7 @@ std::optional<double> realNumber(const QVariant& v) {
             return std::nullopt;
         return d;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -209,22 +206,28 @@ void Profile::load() {
     QStringList lostKeys;
     bool lost = false;
     const QStringList ownedList = readTextList(d_, keys::owned, &lost);
-    if (lost) lostKeys << keys::owned;
+    if (lost)
+        lostKeys << keys::owned;
     if (d_.type(keys::owned) == Defaults::Type::TextList || !ownedList.isEmpty())
         owned_ = QSet<QString>(ownedList.cbegin(), ownedList.cend());
     else
         owned_ = {QStringLiteral("bed.0"), QStringLiteral("carrier.0")};
     const QStringList claimedList = readTextList(d_, keys::claimed, &lost);
-    if (lost) lostKeys << keys::claimed;
+    if (lost)
+        lostKeys << keys::claimed;
     claimed_ = QSet<QString>(claimedList.cbegin(), claimedList.cend());
     dockDecor_ = readTextList(d_, keys::dockDecor, &lost);
-    if (lost) lostKeys << keys::dockDecor;
+    if (lost)
+        lostKeys << keys::dockDecor;
     dockDecorX_ = readNumberMap<double>(d_, keys::dockDecorX, realNumber, &lost);
-    if (lost) lostKeys << keys::dockDecorX;
+    if (lost)
+        lostKeys << keys::dockDecorX;
     counters_ = readNumberMap<qint64>(d_, keys::counters, wholeNumber, &lost);
-    if (lost) lostKeys << keys::counters;
+    if (lost)
+        lostKeys << keys::counters;
     placed_ = readPlaced(d_, keys::placed, &lost);
-    if (lost) lostKeys << keys::placed;
+    if (lost)
+        lostKeys << keys::placed;
     for (const QString& key : lostKeys)
         setAsideStoredEntry(d_, key);
 
@@ -292,13 +295,9 @@ void Profile::applyBackgroundOnly() {
         backgroundOnlyHandler_(backgroundOnly_);
 }
 
-void Profile::setBackgroundOnlyHandler(std::function<void(bool)> handler) {
-    backgroundOnlyHandler_ = std::move(handler);
-}
+void Profile::setBackgroundOnlyHandler(std::function<void(bool)> handler) { backgroundOnlyHandler_ = std::move(handler); }
 
-void Profile::setAchievementHook(std::function<void(const Achievement&)> hook) {
-    achievementHook_ = std::move(hook);
-}
+void Profile::setAchievementHook(std::function<void(const Achievement&)> hook) { achievementHook_ = std::move(hook); }
 
 void Profile::setName(const QString& v) { assign(name_, v); }
 void Profile::setVolume(int v) { assign(volume_, v); }
@@ -371,8 +370,7 @@ void Profile::setOnboarded(bool v) {
 }
 
 QString Profile::dayOf(double secondsSince1970) const {
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(secondsSince1970 * 1000.0)),
-                                                         QTimeZone::utc());
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(secondsSince1970 * 1000.0)), QTimeZone::utc());
     const QDate day = zone_ ? utc.toTimeZone(*zone_).date() : utc.toLocalTime().date();
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }

@@ -59,8 +59,7 @@ qint64 Profile::decorOwnedCount(const Decor& decor) const {
 }
 
 qint64 Profile::decorAvailable(const Decor& decor) const {
-    const qint64 inRoom = std::count_if(placed_.cbegin(), placed_.cend(),
-                                        [&](const PlacedDecor& p) { return p.decor == decor.id; });
+    const qint64 inRoom = std::count_if(placed_.cbegin(), placed_.cend(), [&](const PlacedDecor& p) { return p.decor == decor.id; });
     return std::max<qint64>(0, decorOwnedCount(decor) - inRoom);
 }
 

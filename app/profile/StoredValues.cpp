@@ -14,9 +14,7 @@ namespace zovaz {
 
 namespace {
 
-bool storedAtAll(const Defaults& d, const QString& key) {
-    return d.contains(key) || !d.undecodedEntry(key).isUndefined();
-}
+bool storedAtAll(const Defaults& d, const QString& key) { return d.contains(key) || !d.undecodedEntry(key).isUndefined(); }
 
 // The number a stored value of another kind stands for, if any: a real, or a
 // text that reads as a number, held directly or in an entry that could not be

@@ -151,8 +151,8 @@ QList<Decor> buildCatalog() {
     QList<Decor> out;
     out.reserve(std::size(kRows));
     for (const Row& r : kRows)
-        out.append(Decor{QString::fromLatin1(r.id), QString::fromLatin1(r.title), r.cat,
-                         QRectF(r.x, r.y, r.w, r.h), r.wall, r.price, r.dockScale});
+        out.append(Decor{QString::fromLatin1(r.id), QString::fromLatin1(r.title), r.cat, QRectF(r.x, r.y, r.w, r.h), r.wall, r.price,
+                         r.dockScale});
     return out;
 }
 
@@ -172,8 +172,8 @@ QString decorCatRawValue(DecorCat c) {
 }
 
 const QList<DecorCat>& allDecorCats() {
-    static const QList<DecorCat> cats{DecorCat::bed, DecorCat::climb, DecorCat::furniture, DecorCat::plant,
-                                      DecorCat::bowl, DecorCat::toy, DecorCat::wall};
+    static const QList<DecorCat> cats{DecorCat::bed,  DecorCat::climb, DecorCat::furniture, DecorCat::plant,
+                                      DecorCat::bowl, DecorCat::toy,   DecorCat::wall};
     return cats;
 }
 

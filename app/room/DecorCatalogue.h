@@ -21,12 +21,12 @@ const QList<DecorCat>& allDecorCats();
 
 // One decoration of the catalogue.
 struct Decor {
-    QString id;     // stable: stored in profiles ("decor." + id, "dq." + id, placements, Dock lists)
-    QString title;  // Turkish base text, upper case without diacritics
+    QString id;    // stable: stored in profiles ("decor." + id, "dq." + id, placements, Dock lists)
+    QString title; // Turkish base text, upper case without diacritics
     DecorCat cat = DecorCat::bed;
-    QRectF rect;    // sprite rectangle in the "cat_decor" atlas, pixels, y down
+    QRectF rect; // sprite rectangle in the "cat_decor" atlas, pixels, y down
     bool wall = false;
-    int price = 0;  // bones
+    int price = 0;        // bones
     double dockScale = 0; // 0: cannot stand on the Dock; else the size factor there
 
     bool operator==(const Decor&) const = default;

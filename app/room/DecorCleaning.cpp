@@ -7,10 +7,10 @@ namespace zovaz {
 
 namespace {
 
-constexpr int footAlpha = 100;     // a pixel above this alpha stands on the floor
-constexpr int speckMax = 12;       // parts this small are specks...
-constexpr int bodyMin = 41;        // ...once some part has at least this many pixels
-constexpr double gridStep = 14.5;  // the floor grid's horizontal step
+constexpr int footAlpha = 100;    // a pixel above this alpha stands on the floor
+constexpr int speckMax = 12;      // parts this small are specks...
+constexpr int bodyMin = 41;       // ...once some part has at least this many pixels
+constexpr double gridStep = 14.5; // the floor grid's horizontal step
 
 } // namespace
 
@@ -82,8 +82,7 @@ CleanedDecor cleanDecorSprite(const QImage& source, const Decor& decor) {
                 }
         const double cx = (lo + hi + 1) / 2.0;
         const bool smallThing = (decor.cat == DecorCat::toy || decor.cat == DecorCat::bowl) && decor.rect.height() <= 45;
-        const bool centred = smallThing || decor.id.startsWith(QLatin1String("plantS")) || decor.cat == DecorCat::plant
-                             || decor.wall;
+        const bool centred = smallThing || decor.id.startsWith(QLatin1String("plantS")) || decor.cat == DecorCat::plant || decor.wall;
         if (!centred) {
             m.fx = cx;
             m.a = std::max(1, int(cx / gridStep + 0.5));

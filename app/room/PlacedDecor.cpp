@@ -14,8 +14,7 @@ bool readInt(const QJsonValue& v, int* out) {
     if (!v.isDouble())
         return false;
     const double d = v.toDouble();
-    if (!std::isfinite(d) || std::floor(d) != d || d < std::numeric_limits<int>::min()
-        || d > std::numeric_limits<int>::max())
+    if (!std::isfinite(d) || std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
         return false;
     *out = int(d);
     return true;
@@ -58,13 +57,20 @@ QJsonObject PlacedDecor::toJson() const {
     o.insert(QLatin1StringView("decor"), decor);
     o.insert(QLatin1StringView("x"), x);
     o.insert(QLatin1StringView("y"), y);
-    if (on) o.insert(QLatin1StringView("on"), *on);
-    if (dx) o.insert(QLatin1StringView("dx"), *dx);
-    if (dy) o.insert(QLatin1StringView("dy"), *dy);
-    if (gx) o.insert(QLatin1StringView("gx"), *gx);
-    if (gy) o.insert(QLatin1StringView("gy"), *gy);
-    if (lvl) o.insert(QLatin1StringView("lvl"), *lvl);
-    if (side) o.insert(QLatin1StringView("side"), *side);
+    if (on)
+        o.insert(QLatin1StringView("on"), *on);
+    if (dx)
+        o.insert(QLatin1StringView("dx"), *dx);
+    if (dy)
+        o.insert(QLatin1StringView("dy"), *dy);
+    if (gx)
+        o.insert(QLatin1StringView("gx"), *gx);
+    if (gy)
+        o.insert(QLatin1StringView("gy"), *gy);
+    if (lvl)
+        o.insert(QLatin1StringView("lvl"), *lvl);
+    if (side)
+        o.insert(QLatin1StringView("side"), *side);
     return o;
 }
 
@@ -73,18 +79,13 @@ std::optional<PlacedDecor> PlacedDecor::fromJson(const QJsonValue& value) {
         return std::nullopt;
     const QJsonObject o = value.toObject();
     PlacedDecor p;
-    if (!readText(o.value(QLatin1StringView("id")), &p.id)
-        || !readText(o.value(QLatin1StringView("decor")), &p.decor)
-        || !readNumber(o.value(QLatin1StringView("x")), &p.x)
-        || !readNumber(o.value(QLatin1StringView("y")), &p.y))
+    if (!readText(o.value(QLatin1StringView("id")), &p.id) || !readText(o.value(QLatin1StringView("decor")), &p.decor) ||
+        !readNumber(o.value(QLatin1StringView("x")), &p.x) || !readNumber(o.value(QLatin1StringView("y")), &p.y))
         return std::nullopt;
-    if (!readOptional(o, QLatin1StringView("on"), &p.on, readText)
-        || !readOptional(o, QLatin1StringView("dx"), &p.dx, readNumber)
-        || !readOptional(o, QLatin1StringView("dy"), &p.dy, readNumber)
-        || !readOptional(o, QLatin1StringView("gx"), &p.gx, readInt)
-        || !readOptional(o, QLatin1StringView("gy"), &p.gy, readInt)
-        || !readOptional(o, QLatin1StringView("lvl"), &p.lvl, readInt)
-        || !readOptional(o, QLatin1StringView("side"), &p.side, readInt))
+    if (!readOptional(o, QLatin1StringView("on"), &p.on, readText) || !readOptional(o, QLatin1StringView("dx"), &p.dx, readNumber) ||
+        !readOptional(o, QLatin1StringView("dy"), &p.dy, readNumber) || !readOptional(o, QLatin1StringView("gx"), &p.gx, readInt) ||
+        !readOptional(o, QLatin1StringView("gy"), &p.gy, readInt) || !readOptional(o, QLatin1StringView("lvl"), &p.lvl, readInt) ||
+        !readOptional(o, QLatin1StringView("side"), &p.side, readInt))
         return std::nullopt;
     return p;
 }

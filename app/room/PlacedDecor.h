@@ -21,10 +21,10 @@ struct PlacedDecor {
     std::optional<QString> on; // id of the placed shelf or table it rests on
     std::optional<double> dx;  // offset on the host (older placement)
     std::optional<double> dy;
-    std::optional<int> gx;     // grid column / offset on host / position along the wall
-    std::optional<int> gy;     // grid row / offset on host / height step on the wall
-    std::optional<int> lvl;    // level of the host it rests on
-    std::optional<int> side;   // wall 0 or 1 for wall items
+    std::optional<int> gx;   // grid column / offset on host / position along the wall
+    std::optional<int> gy;   // grid row / offset on host / height step on the wall
+    std::optional<int> lvl;  // level of the host it rests on
+    std::optional<int> side; // wall 0 or 1 for wall items
 
     bool operator==(const PlacedDecor&) const = default;
 

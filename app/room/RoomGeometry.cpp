@@ -7,15 +7,11 @@ namespace zovaz {
 
 int roundHalfAway(double v) { return int(std::round(v)); }
 
-QPointF gridPoint(double i, double j) {
-    return {room::originX + (i - j) * room::halfW, room::originY + (i + j) * room::halfH};
-}
+QPointF gridPoint(double i, double j) { return {room::originX + (i - j) * room::halfW, room::originY + (i + j) * room::halfH}; }
 
 int wallCells(const Decor& decor) { return std::max(1, roundHalfAway(decor.rect.width() / room::halfW)); }
 
-double wallBandHeight(const Decor& decor) {
-    return std::max(decor.rect.height() - room::halfH * wallCells(decor), room::minBandHeight);
-}
+double wallBandHeight(const Decor& decor) { return std::max(decor.rect.height() - room::halfH * wallCells(decor), room::minBandHeight); }
 
 QList<double> hostLevels(const QString& decorId) {
     if (decorId.startsWith(QLatin1String("shelf")))
@@ -46,8 +42,8 @@ ItemPlacement wallPlacement(const PlacedDecor& item, const Decor& decor) {
     p.depth = -1;
     p.anchor = {u + W / 2, t - H / 2};
     const QString& id = decor.id;
-    const bool facesOtherWay = id.startsWith(QLatin1String("curt")) || isFramedPictureId(id) ||
-                               id == QLatin1String("vent") || id == QLatin1String("pic");
+    const bool facesOtherWay =
+        id.startsWith(QLatin1String("curt")) || isFramedPictureId(id) || id == QLatin1String("vent") || id == QLatin1String("pic");
     p.mirrored = facesOtherWay ? side == 1 : side == 0;
     return p;
 }
@@ -63,14 +59,12 @@ ItemPlacement floorPlacement(const PlacedDecor& item, const DecorMetrics& m) {
 
 } // namespace
 
-ItemPlacement roomPlacement(const PlacedDecor& item, const Decor& decor, const QList<PlacedDecor>& placed,
-                            const DecorMetricsFn& metrics) {
+ItemPlacement roomPlacement(const PlacedDecor& item, const Decor& decor, const QList<PlacedDecor>& placed, const DecorMetricsFn& metrics) {
     if (decor.wall)
         return wallPlacement(item, decor);
     const DecorMetrics m = footprintOf(decor, metrics);
     if (item.on) {
-        const auto host = std::find_if(placed.cbegin(), placed.cend(),
-                                       [&](const PlacedDecor& p) { return p.id == *item.on; });
+        const auto host = std::find_if(placed.cbegin(), placed.cend(), [&](const PlacedDecor& p) { return p.id == *item.on; });
         const Decor* hostDecor = host != placed.cend() ? findDecor(host->decor) : nullptr;
         if (hostDecor && !hostDecor->wall) {
             const QList<double> levels = hostLevels(hostDecor->id);

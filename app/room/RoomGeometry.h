@@ -18,10 +18,10 @@ namespace zovaz {
 // on a surface of another placed item (its host) or on a wall.
 namespace room {
 constexpr double size = 512;
-constexpr double originX = 257.5;   // grid point (0, 0): the back corner of the floor
+constexpr double originX = 257.5; // grid point (0, 0): the back corner of the floor
 constexpr double originY = 198.5;
-constexpr double halfW = 14.5;      // x step of one grid unit
-constexpr double halfH = 7.6875;    // y step of one grid unit
+constexpr double halfW = 14.5;   // x step of one grid unit
+constexpr double halfH = 7.6875; // y step of one grid unit
 constexpr int cells = 16;
 constexpr double wallLevelStep = 8; // one wall level lifts a wall item this much
 constexpr double wallBandLimit = 150;
@@ -44,14 +44,13 @@ bool isFramedPictureId(const QString& decorId);
 
 // Drawing geometry of one placement.
 struct ItemPlacement {
-    QPointF origin; // top-left corner of the sprite in room space
+    QPointF origin;   // top-left corner of the sprite in room space
     double depth = 0; // drawing order key: smaller is further back
     bool mirrored = false;
     QPointF anchor; // the point a drag holds and snapping aims at
 };
 
-ItemPlacement roomPlacement(const PlacedDecor& item, const Decor& decor, const QList<PlacedDecor>& placed,
-                            const DecorMetricsFn& metrics);
+ItemPlacement roomPlacement(const PlacedDecor& item, const Decor& decor, const QList<PlacedDecor>& placed, const DecorMetricsFn& metrics);
 
 struct CatRoomSpot {
     bool onBed = false;

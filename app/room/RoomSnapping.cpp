@@ -14,8 +14,7 @@ using namespace room;
 constexpr double hostReach = 26.1;   // a surface cell further than this from the pointer is not offered
 constexpr double floorAdvantage = 8; // a floor spot beats a host only when this much nearer
 
-bool floorClash(const QString& id, int i, int j, int a, int b, const QList<PlacedDecor>& placed,
-                const DecorMetricsFn& metrics) {
+bool floorClash(const QString& id, int i, int j, int a, int b, const QList<PlacedDecor>& placed, const DecorMetricsFn& metrics) {
     for (const PlacedDecor& o : placed) {
         if (o.id == id || o.on)
             continue;
@@ -47,11 +46,9 @@ bool wallClash(const QString& id, int side, int p, int level, int w, double band
     return false;
 }
 
-bool surfaceCellTaken(const QString& id, const QString& hostId, int level, int dx, int dy,
-                      const QList<PlacedDecor>& placed) {
+bool surfaceCellTaken(const QString& id, const QString& hostId, int level, int dx, int dy, const QList<PlacedDecor>& placed) {
     return std::any_of(placed.cbegin(), placed.cend(), [&](const PlacedDecor& o) {
-        return o.id != id && o.on == hostId && o.lvl.value_or(0) == level && o.gx.value_or(0) == dx &&
-               o.gy.value_or(0) == dy;
+        return o.id != id && o.on == hostId && o.lvl.value_or(0) == level && o.gx.value_or(0) == dx && o.gy.value_or(0) == dy;
     });
 }
 
@@ -146,8 +143,7 @@ SnapResult snapInRoom(const QString& id, const Decor& decor, const QList<PlacedD
     }
     if (floor)
         return {*floor, footprintPoly(floor->gx, floor->gy, a, b)};
-    return {std::nullopt, footprintPoly(std::clamp(i0, 0, std::max(cells - a, 0)),
-                                        std::clamp(j0, 0, std::max(cells - b, 0)), a, b)};
+    return {std::nullopt, footprintPoly(std::clamp(i0, 0, std::max(cells - a, 0)), std::clamp(j0, 0, std::max(cells - b, 0)), a, b)};
 }
 
 SnapResult snapWall(const QString& id, const Decor& decor, const QList<PlacedDecor>& placed, double x, double y) {
@@ -167,8 +163,7 @@ SnapResult snapWall(const QString& id, const Decor& decor, const QList<PlacedDec
         const int E = roundHalfAway(D);
         for (int dj = -3; dj <= 3; ++dj) {
             const int L = E + dj;
-            if (L < 0 || p + w > cells || band + wallLevelStep * L > wallBandLimit ||
-                wallClash(id, side, p, L, w, band, placed))
+            if (L < 0 || p + w > cells || band + wallLevelStep * L > wallBandLimit || wallClash(id, side, p, L, w, band, placed))
                 continue;
             const double score = std::hypot((p - v) * halfW, (L - D) * wallLevelStep);
             if (!best || score < bestScore) {
@@ -219,11 +214,9 @@ PlacedDecor autoPlaceDecor(const Decor& decor, const QList<PlacedDecor>& placed,
                 levels << l;
             for (int p = 0; p <= std::max(cells - w, 0); ++p)
                 positions << p;
-            std::stable_sort(levels.begin(), levels.end(),
-                             [](int l, int r) { return std::abs(l - 7) < std::abs(r - 7); });
-            std::stable_sort(positions.begin(), positions.end(), [w](int l, int r) {
-                return std::abs(l + w / 2.0 - 8) < std::abs(r + w / 2.0 - 8);
-            });
+            std::stable_sort(levels.begin(), levels.end(), [](int l, int r) { return std::abs(l - 7) < std::abs(r - 7); });
+            std::stable_sort(positions.begin(), positions.end(),
+                             [w](int l, int r) { return std::abs(l + w / 2.0 - 8) < std::abs(r + w / 2.0 - 8); });
             const QList<int> sides = preferredSide == 0 ? QList<int>{0, 1} : QList<int>{1, 0};
             for (int side : sides)
                 for (int l : levels)
@@ -287,8 +280,7 @@ void rehome(QList<PlacedDecor>& list, qsizetype index, const Decor& decor, const
 
 } // namespace
 
-QList<PlacedDecor> removePlacedAndRehome(const QList<PlacedDecor>& placed, const QString& id,
-                                         const DecorMetricsFn& metrics) {
+QList<PlacedDecor> removePlacedAndRehome(const QList<PlacedDecor>& placed, const QString& id, const DecorMetricsFn& metrics) {
     QList<PlacedDecor> list = placed;
     removePlacedWithID(list, id);
     for (qsizetype i = 0; i < list.size(); ++i) {

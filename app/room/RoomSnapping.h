@@ -57,8 +57,7 @@ void removePlacedWithID(QList<PlacedDecor>& placed, const QString& id);
 
 // Removes the placements with `id` and puts everything that stood on it on a
 // free floor spot (keeping ids). Items whose decoration is unknown keep `on`.
-QList<PlacedDecor> removePlacedAndRehome(const QList<PlacedDecor>& placed, const QString& id,
-                                         const DecorMetricsFn& metrics);
+QList<PlacedDecor> removePlacedAndRehome(const QList<PlacedDecor>& placed, const QString& id, const DecorMetricsFn& metrics);
 
 // Converts placements stored with a free position only (no gx) into grid
 // placements, and drops items whose host has gone onto the floor. Entries that

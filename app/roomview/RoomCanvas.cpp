@@ -64,8 +64,7 @@ QRectF RoomCanvas::itemRect(const PlacedDecor& item) const {
     if (lift != 0) {
         const double grow = 1 + (liftScale - 1) * lift;
         const QPointF bottom(r.center().x(), r.bottom());
-        r = QRectF(bottom.x() - r.width() * grow / 2, bottom.y() - r.height() * grow, r.width() * grow,
-                   r.height() * grow);
+        r = QRectF(bottom.x() - r.width() * grow / 2, bottom.y() - r.height() * grow, r.width() * grow, r.height() * grow);
         r.translate(0, -liftUp * k * lift);
     }
     return r;
@@ -144,8 +143,8 @@ void RoomCanvas::paint(QPainter& p, double now) const {
             continue;
         }
         const double s = k * 64 * 1.15;
-        const SpriteAnim anim = spot.onBed ? SpriteAnim{kCurrentSkinSheet, 3, 4, 2, 64, 64, -1}
-                                           : SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1};
+        const SpriteAnim anim =
+            spot.onBed ? SpriteAnim{kCurrentSkinSheet, 3, 4, 2, 64, 64, -1} : SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1};
         const SpriteView cat{anim, s, {}, {}, catStart};
         cat.paint(p, QRectF(spot.point.x() * k - s / 2, spot.point.y() * k - s + 6 * k, s, s), now);
     }

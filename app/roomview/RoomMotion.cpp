@@ -45,9 +45,7 @@ void SpringValue::retarget(double target, double now) {
     start_ = now;
 }
 
-double SpringValue::value(double now) const {
-    return target_ + springAt(params_, offset_, speed_, std::max(0.0, now - start_)).x;
-}
+double SpringValue::value(double now) const { return target_ + springAt(params_, offset_, speed_, std::max(0.0, now - start_)).x; }
 
 double SpringValue::velocity(double now) const { return springAt(params_, offset_, speed_, std::max(0.0, now - start_)).v; }
 
@@ -56,8 +54,7 @@ bool SpringValue::settled(double now) const {
     return std::abs(m.x) < 1e-3 && std::abs(m.v) < 1e-2;
 }
 
-void RoomMotion::sync(const QList<PlacedDecor>& placed, const std::optional<QString>& held, const DecorMetricsFn& metrics,
-                      double now) {
+void RoomMotion::sync(const QList<PlacedDecor>& placed, const std::optional<QString>& held, const DecorMetricsFn& metrics, double now) {
     QSet<QString> present;
     for (const PlacedDecor& p : placed) {
         const Decor* d = findDecor(p.decor);

@@ -58,8 +58,7 @@ struct RoomItemPose {
 // spot, a changed spot or lift springs there from where the item is drawn.
 class RoomMotion {
 public:
-    void sync(const QList<PlacedDecor>& placed, const std::optional<QString>& held, const DecorMetricsFn& metrics,
-              double now);
+    void sync(const QList<PlacedDecor>& placed, const std::optional<QString>& held, const DecorMetricsFn& metrics, double now);
     std::optional<RoomItemPose> pose(const QString& id, double now) const;
     QHash<QString, RoomItemPose> poses(double now) const;
     // Whether some item still moves.

@@ -75,8 +75,7 @@ constexpr int catFrameMs = 1000 / 6;     // the cat's frames
 constexpr int springFrameMs = 1000 / 60; // an item on its spring
 } // namespace
 
-RoomCanvasWidget::RoomCanvasWidget(RoomWindowView& view, const Clock& clock)
-    : QWidget(&view), view_(view), clock_(clock) {
+RoomCanvasWidget::RoomCanvasWidget(RoomWindowView& view, const Clock& clock) : QWidget(&view), view_(view), clock_(clock) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] {
@@ -144,8 +143,7 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     header->addWidget(title_);
     header->addStretch(1);
     auto* bone = new QLabel(this);
-    const PixelImage boneImage{uiSheetImage(QStringLiteral("bone"), QRectF(470, 195, 20, 11)), 1.6,
-                               QStringLiteral("\U0001F41F")};
+    const PixelImage boneImage{uiSheetImage(QStringLiteral("bone"), QRectF(470, 195, 20, 11)), 1.6, QStringLiteral("\U0001F41F")};
     QPixmap pm(boneImage.size().toSize());
     pm.fill(Qt::transparent);
     {
@@ -285,8 +283,7 @@ void RoomWindowView::rebuildInventory() {
     if (invTab_ == 0) {
         const QList<Decor> decors = availableDecors();
         if (decors.isEmpty()) {
-            auto* empty = new QLabel(
-                L10n::translate(QStringLiteral("Elinde yerleştirilecek eşya yok. Market'ten al ya da odadan CIKAR.")));
+            auto* empty = new QLabel(L10n::translate(QStringLiteral("Elinde yerleştirilecek eşya yok. Market'ten al ya da odadan CIKAR.")));
             QFont ef = empty->font();
             ef.setPixelSize(12);
             empty->setFont(ef);
@@ -297,7 +294,9 @@ void RoomWindowView::rebuildInventory() {
             const qint64 n = profile_.decorAvailable(d);
             const double s = std::min(52 / std::max(d.rect.width(), d.rect.height()), 1.4);
             auto* card = new InventoryCard(
-                [d, s](QPainter& p, const QRectF& r) { DecorImage{d, s}.paint(p, r); },
+                [d, s](QPainter& p, const QRectF& r) {
+                    DecorImage{d, s}.paint(p, r);
+                },
                 PixelText(d.title + QStringLiteral(" X") + QString::number(n), 1, PixelPalette::ink()), false, row);
             card->setObjectName(QStringLiteral("decor:") + d.id);
             connect(card, &QAbstractButton::clicked, this, [this, d] { placeFromInventory(d); });
@@ -313,8 +312,7 @@ void RoomWindowView::rebuildInventory() {
                 [n](QPainter& p, const QRectF& r) {
                     RoomImage{n, 64}.paint(p, QPointF(r.center().x() - 32, r.center().y() - 32));
                 },
-                PixelText(names.value(n), 1, current ? QColor::fromRgbF(0.25, 0.55, 0.30) : PixelPalette::ink()),
-                current, row);
+                PixelText(names.value(n), 1, current ? QColor::fromRgbF(0.25, 0.55, 0.30) : PixelPalette::ink()), current, row);
             card->setObjectName(QStringLiteral("room:") + QString::number(n));
             connect(card, &QAbstractButton::clicked, this, [this, n] { setRoomColour(n); });
             layout->addWidget(card);
@@ -386,9 +384,7 @@ void RoomWindowView::removeSelected() {
     removeItem(id);
 }
 
-void RoomWindowView::removeItem(const QString& id) {
-    profile_.setPlaced(removePlacedAndRehome(profile_.placed(), id, metrics_));
-}
+void RoomWindowView::removeItem(const QString& id) { profile_.setPlaced(removePlacedAndRehome(profile_.placed(), id, metrics_)); }
 
 void RoomWindowView::clearRoom() {
     selected_.reset();

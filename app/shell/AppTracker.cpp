@@ -114,8 +114,7 @@ void AppTracker::handleAppQuit(qint32 pid, const QString& name, const QString& p
     brain_.dropQuitFish(x, portion);
     profile().addToCounter(QStringLiteral("quits"), 1);
     // 8. The menu's line.
-    brain_.setLastQuit(name + QStringLiteral(" (") + via + (x ? QString() : QStringLiteral(", ikon bulunamadı")) +
-                       QStringLiteral(")"));
+    brain_.setLastQuit(name + QStringLiteral(" (") + via + (x ? QString() : QStringLiteral(", ikon bulunamadı")) + QStringLiteral(")"));
 }
 
 } // namespace zovaz

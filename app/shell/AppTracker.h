@@ -33,8 +33,7 @@ public:
     };
 
     // `profile` null: Profile::shared().
-    AppTracker(RunningApps& apps, CatBrain& brain, DockScanner& dock, Clock& clock, Profile* profile = nullptr,
-               QObject* parent = nullptr);
+    AppTracker(RunningApps& apps, CatBrain& brain, DockScanner& dock, Clock& clock, Profile* profile = nullptr, QObject* parent = nullptr);
 
     // Takes the snapshot and handles the quits it reveals (at start-up and every second).
     void snapshotRunningApps();
@@ -45,8 +44,7 @@ public:
     void appLaunched(const RunningApp& app);
     void appTerminated(const RunningApp& app);
     // The reaction to one quit; `via` is "bildirim" (notification) or "tarama" (scan).
-    void handleAppQuit(qint32 pid, const QString& name, const QString& path, const std::optional<QString>& desktopId,
-                       const QString& via);
+    void handleAppQuit(qint32 pid, const QString& name, const QString& path, const std::optional<QString>& desktopId, const QString& via);
 
     const QSet<qint32>& regularPIDs() const { return regularPIDs_; }
     const std::map<qint32, Entry>& runningSnapshot() const { return runningSnapshot_; }

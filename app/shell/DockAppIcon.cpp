@@ -47,9 +47,7 @@ QHash<QString, QImage>& dockIconImageCache() {
 
 } // namespace
 
-void setDockAppIconLoader(std::function<QImage(const QString& path, int side)> l) {
-    loader() = l ? std::move(l) : loadFromEntry;
-}
+void setDockAppIconLoader(std::function<QImage(const QString& path, int side)> l) { loader() = l ? std::move(l) : loadFromEntry; }
 
 std::optional<QImage> dockAppIcon(const QUrl& url, int side) {
     if (url.isEmpty())

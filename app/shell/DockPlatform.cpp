@@ -33,7 +33,8 @@ DockPlatform DockPlatform::create() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->devicePixelRatio() : 1.0;
     };
-    p.dock = std::make_unique<PlankDock>(p.badges.get(), [x11] { return x11->dockWindowFrame(); }, std::move(options));
+    p.dock = std::make_unique<PlankDock>(
+        p.badges.get(), [x11] { return x11->dockWindowFrame(); }, std::move(options));
     return p;
 }
 

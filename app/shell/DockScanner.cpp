@@ -37,13 +37,9 @@ DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, Dock
     });
 }
 
-QString DockScanner::noDockText() {
-    return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım.");
-}
+QString DockScanner::noDockText() { return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım."); }
 
-bool DockScanner::isBottom(const std::optional<QString>& orientation) {
-    return !orientation || *orientation == QLatin1String("bottom");
-}
+bool DockScanner::isBottom(const std::optional<QString>& orientation) { return !orientation || *orientation == QLatin1String("bottom"); }
 
 std::optional<double> DockScanner::scaleForIconWidth(double w) {
     if (!(w > 10))
@@ -61,9 +57,7 @@ bool DockScanner::isNewBadge(const QString& badge, const QString& old) {
     return b && o && *b > *o;
 }
 
-std::optional<ScreenInfo> DockScanner::catScreen() const {
-    return host_.catScreen ? host_.catScreen() : std::nullopt;
-}
+std::optional<ScreenInfo> DockScanner::catScreen() const { return host_.catScreen ? host_.catScreen() : std::nullopt; }
 
 std::optional<double> DockScanner::dockTop() const {
     if (dockCache_.empty())
@@ -156,8 +150,7 @@ void DockScanner::readDock() {
         walkScreenBottom(*screen);
         return;
     }
-    const bool valid = (dock_.answersWhole() || last.maxX - first.minX > 200) && first.minX >= fMinX - 2 &&
-                       last.maxX <= fMaxX + 2;
+    const bool valid = (dock_.answersWhole() || last.maxX - first.minX > 200) && first.minX >= fMinX - 2 && last.maxX <= fMaxX + 2;
     if (!valid) {
         setTracked(false);
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Dock.h"
 #include "app/model/PanelRules.h"
 #include "app/model/ShellRecords.h"
+#include "platform/core/Dock.h"
 
 #include <QHash>
 #include <QObject>
@@ -31,7 +31,7 @@ struct DockHost {
     std::function<std::optional<QPointF>()> pointer;
     std::function<bool()> catPanelExists;
     std::function<bool()> catPanelVisible;
-    std::function<void()> unmapPanels;   // both panels
+    std::function<void()> unmapPanels;     // both panels
     std::function<void()> mapPanelsRaised; // both panels, whatever application is active
     std::function<bool()> userHidden;
     // Tells the user something (a Turkish base text).

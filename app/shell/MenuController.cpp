@@ -1,8 +1,8 @@
 #include "app/shell/MenuController.h"
 
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/partner/PartnerService.h"
+#include "app/profile/Profile.h"
 #include "app/shell/ShellController.h"
 #include "app/shell/Updater.h"
 #include "platform/core/Defaults.h"
@@ -18,10 +18,10 @@ void call(const std::function<void()>& f) {
 }
 } // namespace
 
-MenuController::MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, ShellController& controller,
-                               Hooks hooks, QObject* parent)
-    : QObject(parent), brain_(brain), profile_(profile), partner_(partner), controller_(controller),
-      hooks_(std::move(hooks)), figures_(brain) {
+MenuController::MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, ShellController& controller, Hooks hooks,
+                               QObject* parent)
+    : QObject(parent), brain_(brain), profile_(profile), partner_(partner), controller_(controller), hooks_(std::move(hooks)),
+      figures_(brain) {
     connect(&figures_, &MenuStatsWatch::changed, this, &MenuController::changed);
     connect(&profile_, &Profile::changed, this, &MenuController::changed);
     connect(&partner_, &PartnerService::changed, this, &MenuController::changed);

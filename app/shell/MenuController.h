@@ -25,9 +25,9 @@ public:
     struct Hooks {
         std::function<void()> moveDockToBottom;
         std::function<void()> detectDock;
-        std::function<bool()> canSendGift;           // false while absent
+        std::function<bool()> canSendGift; // false while absent
         std::function<void(PartnerGift)> sendGift;
-        std::function<void()> activate;              // brings the application forward
+        std::function<void()> activate; // brings the application forward
         std::function<void()> quit;
     };
 

@@ -69,7 +69,7 @@ struct MenuEntry {
     MenuAction action = MenuAction::none;
     bool checked = false; // toggles: the mark; choosing one passes !checked
     bool enabled = true;
-    QString shortcut;     // e.g. "Ctrl+Q"
+    QString shortcut; // e.g. "Ctrl+Q"
     std::vector<MenuEntry> children;
 };
 

@@ -15,18 +15,14 @@ constexpr double rescanAfter = 2;
 constexpr double rejectFor = 4;
 
 // A window-list rectangle in screen space (y up from the bottom of the first screen).
-QRectF inScreenSpace(const QRectF& r, double firstScreenHeight) {
-    return {r.x(), firstScreenHeight - r.bottom(), r.width(), r.height()};
-}
+QRectF inScreenSpace(const QRectF& r, double firstScreenHeight) { return {r.x(), firstScreenHeight - r.bottom(), r.width(), r.height()}; }
 
 double area(const QRectF& r) { return r.width() * r.height(); }
 } // namespace
 
-NotificationWatch::NotificationWatch(NotificationPopups& popups, CatBrain& brain, Scheduler& scheduler, Clock& clock,
-                                     Host host)
+NotificationWatch::NotificationWatch(NotificationPopups& popups, CatBrain& brain, Scheduler& scheduler, Clock& clock, Host host)
     : popups_(popups), brain_(brain), scheduler_(scheduler), clock_(clock), host_(std::move(host)),
-      alive_(std::make_shared<NotificationWatch*>(this)), lastRescan_(Clock::distantPast),
-      panelRejectUntil_(Clock::distantPast) {}
+      alive_(std::make_shared<NotificationWatch*>(this)), lastRescan_(Clock::distantPast), panelRejectUntil_(Clock::distantPast) {}
 
 NotificationWatch::~NotificationWatch() {
     alive_.reset();
@@ -88,10 +84,10 @@ void NotificationWatch::watchNotificationPanels() {
     if (panelOpen_) {
         const ScreenInfo at = *screen;
         scheduler_.after(firstScanDelay, weakly([at, s](NotificationWatch& w) {
-            if (!w.panelOpen_)
-                return;
-            w.scanPanels(at, [&w, at, s](std::vector<QRectF> rects) { w.applyFirstPanelScan(rects, at, s); });
-        }));
+                             if (!w.panelOpen_)
+                                 return;
+                             w.scanPanels(at, [&w, at, s](std::vector<QRectF> rects) { w.applyFirstPanelScan(rects, at, s); });
+                         }));
         return;
     }
     brain_.panelChanged(false, {}, 0);
@@ -103,8 +99,8 @@ void NotificationWatch::scanPanels(const ScreenInfo& screen, std::function<void(
     completion(frames ? findNotificationPanelRects(*frames, screen, firstHeight(screen)) : std::vector<QRectF>{});
 }
 
-std::vector<QRectF> NotificationWatch::findNotificationPanelRects(const std::vector<QRectF>& frames,
-                                                                  const ScreenInfo& screen, double firstScreenHeight) {
+std::vector<QRectF> NotificationWatch::findNotificationPanelRects(const std::vector<QRectF>& frames, const ScreenInfo& screen,
+                                                                  double firstScreenHeight) {
     const QRectF& F = screen.frame;
     const double visibleTop = screen.visibleFrame.y() + screen.visibleFrame.height();
     std::vector<QRectF> found;

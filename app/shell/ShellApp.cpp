@@ -1,15 +1,14 @@
 #include "app/shell/ShellApp.h"
 
-#include "platform/core/OverlayContent.h"
 #include "app/shell/ShellWindowsQt.h"
+#include "platform/core/OverlayContent.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/X11Events.h"
 #include "platform/linux/X11Panels.h"
 
 namespace zovaz {
 
-ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks, QObject* parent)
-    : QObject(parent) {
+ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks, QObject* parent) : QObject(parent) {
     desktop_ = std::make_unique<X11Desktop>();
     events_ = std::make_unique<X11Events>();
     desktop_->setComposited(events_->composited());

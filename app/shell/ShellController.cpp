@@ -113,9 +113,9 @@ void ShellController::openHomeWindow() {
     // The window manager may still be mapping the window: bring it forward again.
     for (double delay : {0.12, 0.4})
         seams_.scheduler.after(delay, weakly([](ShellController& d) {
-            d.seams_.desktop.activate();
-            d.seams_.windows.showHomeWindow();
-        }));
+                                   d.seams_.desktop.activate();
+                                   d.seams_.windows.showHomeWindow();
+                               }));
 }
 
 void ShellController::openRoomWindow() {
@@ -223,8 +223,7 @@ void ShellController::updateInteractivity() {
 void ShellController::handleGlobalClick() {
     const CatPose pose = cat_.pose();
     const bool exists = panel_ != nullptr;
-    if (globalClickPets(pose, exists, exists && panel_->isVisible(), exists ? panel_->frame() : QRectF(),
-                        seams_.desktop.mouseLocation()))
+    if (globalClickPets(pose, exists, exists && panel_->isVisible(), exists ? panel_->frame() : QRectF(), seams_.desktop.mouseLocation()))
         cat_.pet();
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/model/PanelRules.h"
 #include "app/shell/ShellCat.h"
-#include "platform/core/ShellSeams.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ShellSeams.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,13 +16,13 @@ class Defaults;
 
 // Slots for the other subsystems the start-up wires in. An empty slot is skipped.
 struct ShellHooks {
-    std::function<bool()> backgroundOnly;       // the profile's background-only option
-    std::function<bool()> onboarded;            // the user has seen the welcome
-    std::function<void()> startHouse;           // the house panel (its open action opens the room)
-    std::function<void()> placeHouse;           // places the house panel again after a screen change
-    std::function<void()> restorePartner;       // partner providers, then the stored pairing
-    std::function<void()> snapshotRunningApps;  // running applications
-    std::function<void()> observeApplications;  // launch and quit observers
+    std::function<bool()> backgroundOnly;      // the profile's background-only option
+    std::function<bool()> onboarded;           // the user has seen the welcome
+    std::function<void()> startHouse;          // the house panel (its open action opens the room)
+    std::function<void()> placeHouse;          // places the house panel again after a screen change
+    std::function<void()> restorePartner;      // partner providers, then the stored pairing
+    std::function<void()> snapshotRunningApps; // running applications
+    std::function<void()> observeApplications; // launch and quit observers
     std::function<void()> rescanDock;
     std::function<void()> startServices;
     std::function<void()> saveUsage;
@@ -38,8 +38,8 @@ public:
         ShellWindows& windows;
         Scheduler& scheduler;
         Defaults& defaults;
-        SleepWatcher* sleep = nullptr;      // none: no sleep events
-        ClickMonitor* clicks = nullptr;     // none: no global click
+        SleepWatcher* sleep = nullptr;  // none: no sleep events
+        ClickMonitor* clicks = nullptr; // none: no global click
     };
 
     ShellController(ShellCat& cat, Seams seams, ShellHooks hooks = {});

@@ -4,10 +4,10 @@
 #include "app/home/HomeState.h"
 #include "app/home/HomeWindowStyler.h"
 
+#include "platform/core/Clock.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include "platform/core/Clock.h"
 
 #include <QVBoxLayout>
 
@@ -91,8 +91,7 @@ namespace zovaz {
 
 void ShellWindowsQt::openBrowserWindow() {
     if (!browser_) {
-        browser_ = frame(QStringLiteral("Animasyonlar ve Eşyalar"),
-                         QSize(AnimBrowserView::minimumWidth, AnimBrowserView::minimumHeight),
+        browser_ = frame(QStringLiteral("Animasyonlar ve Eşyalar"), QSize(AnimBrowserView::minimumWidth, AnimBrowserView::minimumHeight),
                          [] { return new AnimBrowserView(SystemClock::shared()); });
         browser_->setMinimumSize(AnimBrowserView::minimumWidth, AnimBrowserView::minimumHeight);
     }

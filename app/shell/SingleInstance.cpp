@@ -31,8 +31,8 @@ QString SingleInstance::standardSocketPath() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     // The runtime folder is the session's: used as it is, never changed.
     struct stat st {};
-    if (QDir::isAbsolutePath(runtime) && ::lstat(QFile::encodeName(runtime).constData(), &st) == 0
-        && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
+    if (QDir::isAbsolutePath(runtime) && ::lstat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
         return runtime + socket;
     const QString uid = QString::number(::geteuid());
     const QString inTemp = QDir::tempPath() + QStringLiteral("/zovaz-") + uid;

@@ -75,17 +75,13 @@ void TrayMenu::rebuild() {
     std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill = [&](QMenu* into, const std::vector<MenuEntry>& list) {
         for (const auto& e : list) {
             switch (e.kind) {
-            case MenuEntry::Kind::separator:
-                into->addSeparator();
-                break;
+            case MenuEntry::Kind::separator: into->addSeparator(); break;
             case MenuEntry::Kind::text: {
                 QAction* a = into->addAction(menuText(e.text));
                 a->setEnabled(false);
                 break;
             }
-            case MenuEntry::Kind::submenu:
-                fill(into->addMenu(menuText(e.text)), e.children);
-                break;
+            case MenuEntry::Kind::submenu: fill(into->addMenu(menuText(e.text)), e.children); break;
             case MenuEntry::Kind::item:
             case MenuEntry::Kind::toggle: {
                 QAction* a = into->addAction(menuText(e.text));
@@ -112,8 +108,8 @@ void TrayMenu::rebuild() {
 
 QIcon TrayMenu::catIcon() {
     static const char* const rows[] = {
-        "#..........#", "##........##", "#o#......#o#", "#oo######oo#", "#oooooooooo#", "#o##oooo##o#",
-        "#oooo##oooo#", "#oooooooooo#", ".#oooooooo#.", "..########..",
+        "#..........#", "##........##", "#o#......#o#", "#oo######oo#", "#oooooooooo#",
+        "#o##oooo##o#", "#oooo##oooo#", "#oooooooooo#", ".#oooooooo#.", "..########..",
     };
     QIcon icon;
     for (int scale : {2, 3, 4}) {

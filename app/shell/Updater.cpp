@@ -8,8 +8,7 @@ namespace {
 Updater* gShared = nullptr;
 }
 
-Updater::Updater(const QJsonObject& info, const UpdateControllerFactory& factory, QObject* parent)
-    : QObject(parent) {
+Updater::Updater(const QJsonObject& info, const UpdateControllerFactory& factory, QObject* parent) : QObject(parent) {
     if (keyIsReal(info) && factory)
         controller_ = factory();
 }

@@ -1,40 +1,40 @@
 #include "app/activities/LifeServices.h"
 #include "app/art/CatArtBinding.h"
-#include "app/art/PartnerSkins.h"
 #include "app/art/CatOverlayContent.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/IconPanelContent.h"
+#include "app/art/PartnerSkins.h"
 #include "app/art/Skins.h"
 #include "app/art/SoundCenter.h"
 #include "app/art/SoundOutputQt.h"
 #include "app/cat/CatBrain.h"
 #include "app/cat/SaveNotice.h"
-#include "app/profile/Profile.h"
-#include "app/profile/Extras.h"
-#include "app/market/AccessoryCatalogue.h"
 #include "app/home/HomeView.h"
-#include "app/roomview/RoomWindowView.h"
 #include "app/house/HouseShell.h"
-#include "app/room/HouseState.h"
-#include "app/photo/CatPhoto.h"
-#include "app/photo/PhotoAlbum.h"
 #include "app/life/UsageStats.h"
 #include "app/life/WeatherService.h"
 #include "app/localisation/L10n.h"
+#include "app/market/AccessoryCatalogue.h"
 #include "app/partner/HttpPartnerTransport.h"
 #include "app/partner/PartnerService.h"
+#include "app/photo/CatPhoto.h"
+#include "app/photo/PhotoAlbum.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
+#include "app/room/HouseState.h"
+#include "app/roomview/RoomWindowView.h"
 #include "app/shell/AppInfo.h"
-#include "app/shell/PartnerStateName.h"
-#include "app/shell/CatBrainShellCat.h"
-#include "app/shell/MenuController.h"
-#include "app/shell/NotificationWatch.h"
-#include "app/shell/ShellApp.h"
-#include "app/shell/ShellWindowsQt.h"
 #include "app/shell/AppTracker.h"
+#include "app/shell/CatBrainShellCat.h"
 #include "app/shell/DockAppIcon.h"
 #include "app/shell/DockPlatform.h"
 #include "app/shell/DockScanner.h"
 #include "app/shell/DockShellHost.h"
+#include "app/shell/MenuController.h"
+#include "app/shell/NotificationWatch.h"
+#include "app/shell/PartnerStateName.h"
+#include "app/shell/ShellApp.h"
+#include "app/shell/ShellWindowsQt.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/UnixSignals.h"
@@ -45,6 +45,10 @@
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/KeychainSecretStore.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/QtClipboardWatch.h"
 #include "platform/linux/QtNetworkWatch.h"
@@ -55,10 +59,6 @@
 #include "platform/linux/X11NotificationPopups.h"
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Defaults.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scheduler.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -181,14 +181,13 @@ int main(int argc, char** argv) {
     controller.hooks().startHouse = [&house] { house.controller().start(); };
     controller.hooks().placeHouse = [&house] { house.controller().placePanel(); };
 
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&controller] {
-        controller.launchedAgain();
-    });
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &app, [&controller] { controller.launchedAgain(); });
 
     // The Dock the cat lives on (Plank) and the running applications.
     DockPlatform dockPlatform = DockPlatform::create();
-    DockScanner dockScanner(*dockPlatform.dock, brain, scheduler,
-                            dockHostFor(controller, shell.desktop(), [&brain](const QString& text) { brain.say(L10n::translate(text), 6); }));
+    DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
+        brain.say(L10n::translate(text), 6);
+    }));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SystemClock::shared(), &profile);
     controller.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
     // The Dock's band is not part of the screen the cat walks on; without a Dock there is none.
@@ -261,9 +260,7 @@ int main(int argc, char** argv) {
     controller.hooks().startServices = [&life, &notificationWatch, &brain, &weather] {
         life.startServices();
         notificationWatch.start();
-        brain.weatherFetch = [&weather](std::function<void(std::optional<WeatherInfo>)> done) {
-            weather.fetch(std::move(done));
-        };
+        brain.weatherFetch = [&weather](std::function<void(std::optional<WeatherInfo>)> done) { weather.fetch(std::move(done)); };
     };
     controller.hooks().saveUsage = [] { UsageStats::shared().saveUsage(); };
 
@@ -274,8 +271,7 @@ int main(int argc, char** argv) {
     menuHooks.detectDock = [&dockScanner] { dockScanner.detectDock(); };
     menuHooks.quit = [] { QApplication::quit(); };
     MenuController menu(brain, profile, partner, controller, menuHooks);
-    TrayMenu tray([&menu] { return menu.state(); },
-                  [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
+    TrayMenu tray([&menu] { return menu.state(); }, [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
                   [](const QString& text) { return L10n::translate(text); });
     QObject::connect(&menu, &MenuController::changed, &tray, &TrayMenu::invalidate);
 
@@ -292,45 +288,43 @@ int main(int argc, char** argv) {
         std::optional<int> visible;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             visible = screen->availableGeometry().height();
-        homeView = new HomeView(HomeView::Services{
-                                    .profile = profile,
-                                    .extras = Extras::shared(),
-                                    .brain = brain,
-                                    .scheduler = scheduler,
-                                    .defaults = defaults,
-                                    .usage = UsageStats::shared(),
-                                    .clock = SystemClock::shared(),
-                                    .moveDockToBottom = [&dockScanner](std::function<void(bool)> done) {
-                                        dockScanner.moveDockToBottom(std::move(done));
-                                    },
-                                    .openRoomWindow = [&controller] { controller.openRoomWindow(); },
-                                    .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },
-                                    .setCalendarEnabled = [&life](bool on, QString* error) {
-                                        if (life.setCalendarEnabled(on))
-                                            return true;
-                                        *error = L10n::translate(QStringLiteral(
-                                            "Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
-                                        return false;
-                                    },
-                                    .dockReadiness = [&dockPlatform] {
-                                        const Dock& dock = *dockPlatform.dock;
-                                        if (dock.isRunning())
-                                            return DockReadiness::ready;
-                                        return dock.isInstalled() ? DockReadiness::notRunning
-                                                                  : DockReadiness::notInstalled;
-                                    },
-                                    .startDock = [&dockPlatform, &dockScanner] {
-                                        dockPlatform.dock->restart();
-                                        dockScanner.rescanDock();
-                                    },
-                                    .takePhoto = [&brain, &photoDesk](bool sticker) {
-                                        captureCatPhoto(brain, sticker, false, std::nullopt, photoDesk);
-                                    },
-                                    .album = &PhotoAlbum::shared(),
-                                    .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
-                                    .buildVersion = AppInfo::text(AppInfo::main(), AppInfo::buildVersionKey),
-                                },
-                                visible);
+        homeView = new HomeView(
+            HomeView::Services{
+                .profile = profile,
+                .extras = Extras::shared(),
+                .brain = brain,
+                .scheduler = scheduler,
+                .defaults = defaults,
+                .usage = UsageStats::shared(),
+                .clock = SystemClock::shared(),
+                .moveDockToBottom = [&dockScanner](std::function<void(bool)> done) { dockScanner.moveDockToBottom(std::move(done)); },
+                .openRoomWindow = [&controller] { controller.openRoomWindow(); },
+                .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },
+                .setCalendarEnabled =
+                    [&life](bool on, QString* error) {
+                        if (life.setCalendarEnabled(on))
+                            return true;
+                        *error = L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
+                        return false;
+                    },
+                .dockReadiness =
+                    [&dockPlatform] {
+                        const Dock& dock = *dockPlatform.dock;
+                        if (dock.isRunning())
+                            return DockReadiness::ready;
+                        return dock.isInstalled() ? DockReadiness::notRunning : DockReadiness::notInstalled;
+                    },
+                .startDock =
+                    [&dockPlatform, &dockScanner] {
+                        dockPlatform.dock->restart();
+                        dockScanner.rescanDock();
+                    },
+                .takePhoto = [&brain, &photoDesk](bool sticker) { captureCatPhoto(brain, sticker, false, std::nullopt, photoDesk); },
+                .album = &PhotoAlbum::shared(),
+                .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
+                .buildVersion = AppInfo::text(AppInfo::main(), AppInfo::buildVersionKey),
+            },
+            visible);
         return homeView;
     });
     QObject::connect(&menu, &MenuController::showGuide, &app, [&homeView] {

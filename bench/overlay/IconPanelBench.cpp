@@ -38,8 +38,8 @@ struct Stage {
         cat->dockBand = 80;
         std::vector<DockIcon> icons;
         for (int i = 0; i < 20; ++i)
-            icons.push_back(DockIcon::make(QString::number(i), QUrl::fromLocalFile(QStringLiteral("/a.desktop")), 0,
-                                           QRectF(400 + 70 * i, 8, 64, 64)));
+            icons.push_back(
+                DockIcon::make(QString::number(i), QUrl::fromLocalFile(QStringLiteral("/a.desktop")), 0, QRectF(400 + 70 * i, 8, 64, 64)));
         cat->dockIcons = icons;
     }
     // The tick's frame: the clock moves 1/30 s, the layer finds what changed

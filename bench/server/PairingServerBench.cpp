@@ -62,14 +62,18 @@ qint64 residentKiB(qint64 pid) {
 }
 
 QByteArray syncRequest(int pairing, char slot, int seq) {
-    const QByteArray body = QJsonDocument(QJsonObject{
-        {QStringLiteral("code"), codeOf(pairing)}, {QStringLiteral("slot"), QString(QLatin1Char(slot))},
-        {QStringLiteral("secret"), secretOf(pairing, slot)}, {QStringLiteral("name"), QStringLiteral("Tekir")},
-        {QStringLiteral("skin"), QStringLiteral("zovaz")}, {QStringLiteral("acc"), QString()},
-        {QStringLiteral("state"), QStringLiteral("walk")}, {QStringLiteral("gift"), QStringLiteral("heart")},
-        {QStringLiteral("seq"), seq}}).toJson(QJsonDocument::Compact);
-    return "POST /api/partner/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("code"), codeOf(pairing)},
+                                                      {QStringLiteral("slot"), QString(QLatin1Char(slot))},
+                                                      {QStringLiteral("secret"), secretOf(pairing, slot)},
+                                                      {QStringLiteral("name"), QStringLiteral("Tekir")},
+                                                      {QStringLiteral("skin"), QStringLiteral("zovaz")},
+                                                      {QStringLiteral("acc"), QString()},
+                                                      {QStringLiteral("state"), QStringLiteral("walk")},
+                                                      {QStringLiteral("gift"), QStringLiteral("heart")},
+                                                      {QStringLiteral("seq"), seq}})
+                                .toJson(QJsonDocument::Compact);
+    return "POST /api/partner/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 } // namespace

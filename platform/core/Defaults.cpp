@@ -24,12 +24,9 @@ struct TypeName {
     QLatin1StringView name;
 };
 constexpr TypeName kTypeNames[] = {
-    {Defaults::Type::Bool, QLatin1StringView("bool")},
-    {Defaults::Type::Integer, QLatin1StringView("int")},
-    {Defaults::Type::Real, QLatin1StringView("real")},
-    {Defaults::Type::Text, QLatin1StringView("text")},
-    {Defaults::Type::Bytes, QLatin1StringView("bytes")},
-    {Defaults::Type::TextList, QLatin1StringView("list")},
+    {Defaults::Type::Bool, QLatin1StringView("bool")},   {Defaults::Type::Integer, QLatin1StringView("int")},
+    {Defaults::Type::Real, QLatin1StringView("real")},   {Defaults::Type::Text, QLatin1StringView("text")},
+    {Defaults::Type::Bytes, QLatin1StringView("bytes")}, {Defaults::Type::TextList, QLatin1StringView("list")},
     {Defaults::Type::Map, QLatin1StringView("map")},
 };
 
@@ -47,8 +44,10 @@ QJsonValue encodeValue(Defaults::Type t, const QVariant& v) {
     case Defaults::Type::Real: {
         const double d = v.toDouble();
         // JSON has no NaN or infinity; keep them readable rather than lose the entry.
-        if (std::isnan(d)) return QStringLiteral("nan");
-        if (std::isinf(d)) return d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+        if (std::isnan(d))
+            return QStringLiteral("nan");
+        if (std::isinf(d))
+            return d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
         return d;
     }
     case Defaults::Type::Text: return v.toString();
@@ -62,41 +61,51 @@ QJsonValue encodeValue(Defaults::Type t, const QVariant& v) {
 std::optional<QVariant> decodeValue(Defaults::Type t, const QJsonValue& j) {
     switch (t) {
     case Defaults::Type::Bool:
-        if (j.isBool()) return QVariant(j.toBool());
+        if (j.isBool())
+            return QVariant(j.toBool());
         break;
     case Defaults::Type::Integer:
-        if (j.isDouble() && std::floor(j.toDouble()) == j.toDouble()) return QVariant(j.toInteger());
+        if (j.isDouble() && std::floor(j.toDouble()) == j.toDouble())
+            return QVariant(j.toInteger());
         break;
     case Defaults::Type::Real:
-        if (j.isDouble()) return QVariant(j.toDouble());
+        if (j.isDouble())
+            return QVariant(j.toDouble());
         if (j.isString()) {
             const QString s = j.toString();
-            if (s == u"nan") return QVariant(std::nan(""));
-            if (s == u"inf") return QVariant(INFINITY);
-            if (s == u"-inf") return QVariant(-INFINITY);
+            if (s == u"nan")
+                return QVariant(std::nan(""));
+            if (s == u"inf")
+                return QVariant(INFINITY);
+            if (s == u"-inf")
+                return QVariant(-INFINITY);
         }
         break;
     case Defaults::Type::Text:
-        if (j.isString()) return QVariant(j.toString());
+        if (j.isString())
+            return QVariant(j.toString());
         break;
     case Defaults::Type::Bytes:
         if (j.isString()) {
             auto r = QByteArray::fromBase64Encoding(j.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (r) return QVariant(*r);
+            if (r)
+                return QVariant(*r);
         }
         break;
     case Defaults::Type::TextList:
         if (j.isArray()) {
             QStringList out;
             for (const auto& e : j.toArray()) {
-                if (!e.isString()) return std::nullopt;
+                if (!e.isString())
+                    return std::nullopt;
                 out << e.toString();
             }
             return QVariant(out);
         }
         break;
     case Defaults::Type::Map:
-        if (j.isObject()) return QVariant(j.toObject().toVariantMap());
+        if (j.isObject())
+            return QVariant(j.toObject().toVariantMap());
         break;
     }
     return std::nullopt;
@@ -150,7 +159,8 @@ std::optional<Defaults::Type> Defaults::type(const QString& key) const {
 
 bool Defaults::boolValue(const QString& key, bool fallback) const {
     auto it = values_.constFind(key);
-    if (it == values_.cend()) return fallback;
+    if (it == values_.cend())
+        return fallback;
     switch (it->type) {
     case Type::Bool: return it->value.toBool();
     case Type::Integer: return it->value.toLongLong() != 0;
@@ -161,13 +171,15 @@ bool Defaults::boolValue(const QString& key, bool fallback) const {
 
 qint64 Defaults::integer(const QString& key, qint64 fallback) const {
     auto it = values_.constFind(key);
-    if (it == values_.cend()) return fallback;
+    if (it == values_.cend())
+        return fallback;
     switch (it->type) {
     case Type::Bool: return it->value.toBool() ? 1 : 0;
     case Type::Integer: return it->value.toLongLong();
     case Type::Real: {
         const double d = it->value.toDouble();
-        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return fallback;
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return fallback;
         return qint64(d);
     }
     default: return fallback;
@@ -176,7 +188,8 @@ qint64 Defaults::integer(const QString& key, qint64 fallback) const {
 
 double Defaults::real(const QString& key, double fallback) const {
     auto it = values_.constFind(key);
-    if (it == values_.cend()) return fallback;
+    if (it == values_.cend())
+        return fallback;
     switch (it->type) {
     case Type::Bool: return it->value.toBool() ? 1.0 : 0.0;
     case Type::Integer: return double(it->value.toLongLong());
@@ -248,10 +261,13 @@ void Defaults::scheduleWrite() {
     if (writeScheduled_ || !writable_)
         return;
     writeScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        writeScheduled_ = false;
-        writeWhenDue();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            writeScheduled_ = false;
+            writeWhenDue();
+        },
+        Qt::QueuedConnection);
 }
 
 void Defaults::writeWhenDue() {
@@ -281,12 +297,10 @@ void Defaults::report(Problem problem, const QString& detail) {
     problems_.append(problem);
     switch (problem) {
     case Problem::setAside:
-        qWarning().noquote() << QStringLiteral("Defaults: %1 could not be read and was moved to %2; starting afresh")
-                                    .arg(path_, detail);
+        qWarning().noquote() << QStringLiteral("Defaults: %1 could not be read and was moved to %2; starting afresh").arg(path_, detail);
         break;
     case Problem::notRead:
-        qWarning().noquote() << QStringLiteral("Defaults: cannot read %1; it is left as it is and nothing is saved this run")
-                                    .arg(detail);
+        qWarning().noquote() << QStringLiteral("Defaults: cannot read %1; it is left as it is and nothing is saved this run").arg(detail);
         break;
     case Problem::notSaved:
         qWarning().noquote() << QStringLiteral("Defaults: cannot save (%1); trying again at the next change").arg(detail);
@@ -339,10 +353,9 @@ void Defaults::load() {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(file.data, &err);
     const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
-    if (err.error != QJsonParseError::NoError || !doc.isObject()
-        || !doc.object().value(QStringLiteral("values")).isObject()) {
-        const QString base = path_ + QStringLiteral(".unreadable-")
-            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (err.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(QStringLiteral("values")).isObject()) {
+        const QString base =
+            path_ + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QString aside = base;
         for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
             aside = base + u'-' + QString::number(n);

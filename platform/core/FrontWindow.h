@@ -10,15 +10,15 @@ namespace zovaz {
 
 // The application in front, as the app roles read it.
 struct FrontProcess {
-    QString id;      // its desktop id; empty when it has none
-    qint32 pid = 0;  // 0 when unknown
+    QString id;     // its desktop id; empty when it has none
+    qint32 pid = 0; // 0 when unknown
 };
 
 // A top-level window in window-list space (y down from the top of the first
 // screen, in device pixels).
 struct ListedWindow {
-    qint32 pid = 0;      // its process; 0 when unknown
-    bool normal = true;  // an ordinary application window (not a dock, panel, desktop or popup)
+    qint32 pid = 0;     // its process; 0 when unknown
+    bool normal = true; // an ordinary application window (not a dock, panel, desktop or popup)
     QRect bounds;
 };
 

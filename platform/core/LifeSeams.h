@@ -27,8 +27,7 @@ public:
     virtual ~MusicPlayers() = default;
     // `report` for each state or track a player announces; `playerLeft` when
     // the player whose last report was "Playing" went away.
-    virtual void start(std::function<void(const QString& state, const QString& track)> report,
-                       std::function<void()> playerLeft) = 0;
+    virtual void start(std::function<void(const QString& state, const QString& track)> report, std::function<void()> playerLeft) = 0;
 };
 
 struct BatteryReading {
@@ -45,8 +44,8 @@ public:
 };
 
 struct CalendarEvent {
-    QString id;    // may be empty
-    QString title; // may be empty
+    QString id;       // may be empty
+    QString title;    // may be empty
     double start = 0; // seconds since 1970
     bool allDay = false;
 };

@@ -40,7 +40,10 @@ private:
 class ScriptedRandom final : public Random {
 public:
     using Random::Random;
-    ScriptedRandom& then(double value) { script_.push_back(value); return *this; }
+    ScriptedRandom& then(double value) {
+        script_.push_back(value);
+        return *this;
+    }
     std::size_t remaining() const { return script_.size(); }
 
     double uniform(double lo, double hi) override;

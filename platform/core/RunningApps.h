@@ -12,10 +12,10 @@ namespace zovaz {
 // `path` is the desktop file and `desktopId` its desktop id.
 struct RunningApp {
     qint32 pid = 0;
-    QString name;                    // empty when unknown
-    QString path;                    // empty when there is none
+    QString name;                     // empty when unknown
+    QString path;                     // empty when there is none
     std::optional<QString> desktopId; // none when unknown
-    bool regular = true;             // shows ordinary windows (in the task list)
+    bool regular = true;              // shows ordinary windows (in the task list)
 
     bool operator==(const RunningApp&) const = default;
 };

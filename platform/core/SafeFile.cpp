@@ -22,10 +22,14 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 QString describe(const QString& path, const QString& what) { return path + QStringLiteral(": ") + what; }
 
 QString kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("a FIFO");
-    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
     return QStringLiteral("not a regular file");
 }
 
@@ -134,8 +138,7 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes) {
         return out;
     };
     if (::stat(native.constData(), &st) != 0)
-        return refuse(FileRead::Status::unreadable,
-                      errno == ENOENT ? QStringLiteral("a link to nothing") : systemError(errno));
+        return refuse(FileRead::Status::unreadable, errno == ENOENT ? QStringLiteral("a link to nothing") : systemError(errno));
     if (!S_ISREG(st.st_mode))
         return refuse(FileRead::Status::notRegular, kindOf(st.st_mode));
     if (st.st_size > maxBytes)
@@ -202,8 +205,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     const QString temporary = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving");
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
     ::unlink(nativeTemporary.constData());
-    Fd fd(::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 exists ? (mode & 0777) : 0666));
+    Fd fd(::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? (mode & 0777) : 0666));
     if (fd.get() < 0)
         return fail(describe(temporary, systemError(errno)));
     if (exists)

@@ -81,13 +81,9 @@ void QtScheduler::fireBeat(int ms) {
     }
 }
 
-Scheduler::TimerId QtScheduler::after(double delay, Task task) {
-    return start(delay, true, std::move(task));
-}
+Scheduler::TimerId QtScheduler::after(double delay, Task task) { return start(delay, true, std::move(task)); }
 
-void QtScheduler::post(Task task) {
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-}
+void QtScheduler::post(Task task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); }
 
 void QtScheduler::cancel(TimerId id) {
     if (auto b = beatOf_.find(id); b != beatOf_.end()) {
@@ -122,9 +118,7 @@ Scheduler::TimerId ManualScheduler::repeat(double interval, Task task) {
     return add(interval, std::max(interval, 1e-6), std::move(task));
 }
 
-Scheduler::TimerId ManualScheduler::after(double delay, Task task) {
-    return add(delay, 0.0, std::move(task));
-}
+Scheduler::TimerId ManualScheduler::after(double delay, Task task) { return add(delay, 0.0, std::move(task)); }
 
 void ManualScheduler::post(Task task) { posted_.push_back(std::move(task)); }
 
@@ -147,8 +141,8 @@ void ManualScheduler::advance(double seconds) {
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
             if (it->second.due > end)
                 continue;
-            if (best == timers_.end() || it->second.due < best->second.due
-                || (it->second.due == best->second.due && it->second.order < best->second.order))
+            if (best == timers_.end() || it->second.due < best->second.due ||
+                (it->second.due == best->second.due && it->second.order < best->second.order))
                 best = it;
         }
         if (best == timers_.end())

@@ -57,7 +57,7 @@ private:
     TimerId start(double interval, bool once, Task task);
     void fireBeat(int ms);
     std::map<TimerId, QTimer*> timers_;
-    std::map<int, Beat> beats_;       // by interval in milliseconds
+    std::map<int, Beat> beats_; // by interval in milliseconds
     std::map<TimerId, int> beatOf_;
     TimerId next_ = 1;
 };

@@ -63,8 +63,7 @@ std::optional<bool> DesktopColorScheme::prefersDark(const QString& colorScheme, 
         return true;
     if (colorScheme == QLatin1String("prefer-light"))
         return false;
-    if (gtkTheme.endsWith(QLatin1String("-dark"), Qt::CaseInsensitive)
-        || gtkTheme.endsWith(QLatin1String(":dark"), Qt::CaseInsensitive))
+    if (gtkTheme.endsWith(QLatin1String("-dark"), Qt::CaseInsensitive) || gtkTheme.endsWith(QLatin1String(":dark"), Qt::CaseInsensitive))
         return true;
     return std::nullopt;
 }

@@ -240,7 +240,7 @@ const std::vector<DesktopEntry>& DesktopEntryCatalog::entries() {
     std::vector<DesktopEntry> fresh = DesktopEntry::all();
     // File times come from the coarse wall clock: a folder changed within the
     // last moments may change again without its time moving on.
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
     recent_ = false;

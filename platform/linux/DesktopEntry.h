@@ -12,12 +12,12 @@ namespace zovaz {
 // application bundle, and its desktop id ("org.example.App.desktop") for the
 // bundle identifier.
 struct DesktopEntry {
-    QString id;       // desktop id, e.g. "firefox-esr.desktop"
-    QString path;     // absolute path of the file
-    QString name;     // Name, in the user's language when the file has it
-    QString icon;     // Icon: a theme name or an absolute path; empty when none
-    QString exec;     // Exec, as written
-    QString wmClass;  // StartupWMClass; empty when none
+    QString id;      // desktop id, e.g. "firefox-esr.desktop"
+    QString path;    // absolute path of the file
+    QString name;    // Name, in the user's language when the file has it
+    QString icon;    // Icon: a theme name or an absolute path; empty when none
+    QString exec;    // Exec, as written
+    QString wmClass; // StartupWMClass; empty when none
     bool noDisplay = false;
     bool terminal = false;
 
@@ -78,7 +78,7 @@ private:
     QStringList roots_;         // DesktopEntry::applicationDirs(), as last read
     std::vector<Stamp> stamps_; // those folders and their subfolders
     bool read_ = false;
-    bool recent_ = false;       // a stamp that a change in the same clock tick would not alter
+    bool recent_ = false; // a stamp that a change in the same clock tick would not alter
     quint64 generation_ = 0;
 };
 

@@ -51,8 +51,8 @@ public:
                 clients_.insert(uid, client);
             }
             Collect collect{&out, from, to, local};
-            e_cal_client_generate_instances_sync(client, time_t(std::floor(from)), time_t(std::ceil(to)), cancel_,
-                                                 &Reader::instance, &collect);
+            e_cal_client_generate_instances_sync(client, time_t(std::floor(from)), time_t(std::ceil(to)), cancel_, &Reader::instance,
+                                                 &collect);
         }
         g_list_free_full(sources, g_object_unref);
         // Calendars that went away.
@@ -103,8 +103,7 @@ private:
     QHash<QString, ECalClient*> clients_;
 };
 
-EdsCalendar::EdsCalendar(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), reader_(new Reader) {
+EdsCalendar::EdsCalendar(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)), reader_(new Reader) {
     thread_.setObjectName(QStringLiteral("calendar"));
     reader_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, reader_, &QObject::deleteLater);
@@ -117,17 +116,13 @@ EdsCalendar::~EdsCalendar() {
     thread_.wait();
 }
 
-bool EdsCalendar::isRegistryName(const QString& name) {
-    return name.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Sources"));
-}
+bool EdsCalendar::isRegistryName(const QString& name) { return name.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Sources")); }
 
 bool EdsCalendar::available() const {
     const QDBusConnectionInterface* bus = bus_.isConnected() ? bus_.interface() : nullptr;
     if (!bus)
         return false;
-    const auto any = [](const QStringList& names) {
-        return std::any_of(names.begin(), names.end(), &EdsCalendar::isRegistryName);
-    };
+    const auto any = [](const QStringList& names) { return std::any_of(names.begin(), names.end(), &EdsCalendar::isRegistryName); };
     return any(bus->registeredServiceNames().value()) || any(bus->activatableServiceNames().value());
 }
 
@@ -135,13 +130,19 @@ void EdsCalendar::events(double from, double to, std::function<void(std::vector<
     const quint64 ticket = ++next_;
     waiting_.insert(ticket, std::move(done));
     Reader* reader = reader_;
-    QMetaObject::invokeMethod(reader_, [this, reader, ticket, from, to] {
-        std::vector<CalendarEvent> found = reader->read(from, to);
-        QMetaObject::invokeMethod(this, [this, ticket, found = std::move(found)]() mutable {
-            if (auto f = waiting_.take(ticket))
-                f(std::move(found));
-        }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        reader_,
+        [this, reader, ticket, from, to] {
+            std::vector<CalendarEvent> found = reader->read(from, to);
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, found = std::move(found)]() mutable {
+                    if (auto f = waiting_.take(ticket))
+                        f(std::move(found));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace zovaz

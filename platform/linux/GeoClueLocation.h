@@ -17,8 +17,7 @@ namespace zovaz {
 class GeoClueLocation final : public QObject, public LocationSource {
     Q_OBJECT
 public:
-    explicit GeoClueLocation(QString desktopId, QDBusConnection bus = QDBusConnection::systemBus(),
-                             QObject* parent = nullptr);
+    explicit GeoClueLocation(QString desktopId, QDBusConnection bus = QDBusConnection::systemBus(), QObject* parent = nullptr);
     ~GeoClueLocation() override;
 
     void locate(std::function<void(std::optional<GeoFix>)> done) override;
@@ -38,7 +37,7 @@ private:
     QString desktopId_;
     QDBusConnection bus_;
     std::function<void(std::optional<GeoFix>)> done_;
-    QString client_;   // the client's object path while one runs
+    QString client_;      // the client's object path while one runs
     quint64 request_ = 0; // counts the requests; an answer to an earlier one is dropped
 };
 

@@ -17,8 +17,7 @@ QVariant plain(const QVariant& v) {
 }
 } // namespace
 
-LauncherEntryBadges::LauncherEntryBadges(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), bus_(bus) {
+LauncherEntryBadges::LauncherEntryBadges(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {
     if (!bus_.isConnected())
         return;
     watcher_ = new QDBusServiceWatcher(this);
@@ -26,8 +25,8 @@ LauncherEntryBadges::LauncherEntryBadges(const QDBusConnection& bus, QObject* pa
     watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &LauncherEntryBadges::onSenderGone);
     // Any sender, any object path.
-    listening_ = bus_.connect(QString(), QString(), kInterface, QStringLiteral("Update"), this,
-                              SLOT(onUpdate(QString, QVariantMap, QDBusMessage)));
+    listening_ =
+        bus_.connect(QString(), QString(), kInterface, QStringLiteral("Update"), this, SLOT(onUpdate(QString, QVariantMap, QDBusMessage)));
 }
 
 QString LauncherEntryBadges::desktopIdFromUri(const QString& appUri) {

@@ -19,16 +19,15 @@ void LogindSleepWatcher::start(std::function<void()> willSleep, std::function<vo
     didWake_ = std::move(didWake);
     if (!bus_.isConnected())
         return;
-    listening_ = bus_.connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"), this,
-                              SLOT(prepareForSleep(bool)));
+    listening_ = bus_.connect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
     if (listening_)
         takeInhibitor();
 }
 
 void LogindSleepWatcher::takeInhibitor() {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Zovaz Dock")
-         << QStringLiteral("The cat is saved before the machine sleeps") << QStringLiteral("delay");
+    call << QStringLiteral("sleep") << QStringLiteral("Zovaz Dock") << QStringLiteral("The cat is saved before the machine sleeps")
+         << QStringLiteral("delay");
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();

@@ -52,11 +52,9 @@ void MprisPlayers::start(std::function<void(const QString&, const QString&)> rep
     left_ = std::move(playerLeft);
     if (!bus_.isConnected())
         return;
-    bus_.connect(QString(), kPath, kProps, QStringLiteral("PropertiesChanged"), this,
-                 SLOT(onPropertiesChanged(QDBusMessage)));
-    bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                 SLOT(onNameOwnerChanged(QString, QString, QString)));
+    bus_.connect(QString(), kPath, kProps, QStringLiteral("PropertiesChanged"), this, SLOT(onPropertiesChanged(QDBusMessage)));
+    bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                 QStringLiteral("NameOwnerChanged"), this, SLOT(onNameOwnerChanged(QString, QString, QString)));
     if (auto* iface = bus_.interface()) {
         const QStringList names = iface->registeredServiceNames().value();
         for (const QString& name : names)

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSet>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -173,8 +173,7 @@ qint64 PlankDock::plankPid() const {
     if (!bus_.isConnected())
         return 0;
     QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                    QStringLiteral("org.freedesktop.DBus"),
-                                                    QStringLiteral("GetConnectionUnixProcessID"));
+                                                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
     m << QString::fromLatin1(service);
     const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -243,7 +242,8 @@ bool PlankDock::setOrientation(const QString& position) {
 }
 
 QStringList PlankDock::callList(const QString& method) const {
-    const QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(service), objectPath(), QString::fromLatin1(itemsInterface), method);
+    const QDBusMessage m =
+        QDBusMessage::createMethodCall(QString::fromLatin1(service), objectPath(), QString::fromLatin1(itemsInterface), method);
     const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
@@ -420,8 +420,7 @@ void PlankDock::openSettings() {
 }
 
 void PlankDock::watchPresence(std::function<void()> changed) {
-    presence_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(service), bus_,
-                                                      QDBusServiceWatcher::WatchForOwnerChange);
+    presence_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(service), bus_, QDBusServiceWatcher::WatchForOwnerChange);
     QObject::connect(presence_.get(), &QDBusServiceWatcher::serviceOwnerChanged, presence_.get(),
                      [changed = std::move(changed)](const QString&, const QString&, const QString&) {
                          if (changed)
@@ -430,7 +429,8 @@ void PlankDock::watchPresence(std::function<void()> changed) {
 }
 
 QString PlankDock::explanation() const {
-    return QStringLiteral("Kedi, Plank rıhtımındaki simgeleri okur; bunun için bir izin gerekmez. Plank açık olmalı ve ekranın altında durmalı.");
+    return QStringLiteral(
+        "Kedi, Plank rıhtımındaki simgeleri okur; bunun için bir izin gerekmez. Plank açık olmalı ve ekranın altında durmalı.");
 }
 
 } // namespace zovaz

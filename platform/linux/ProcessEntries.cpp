@@ -94,8 +94,7 @@ std::optional<DesktopEntry> ProcessEntries::resolve(qint32 pid, const QByteArray
         const QByteArray file = environmentValue(pid, key);
         if (file.isEmpty())
             continue;
-        if (qstrcmp(key, "GIO_LAUNCHED_DESKTOP_FILE") == 0 &&
-            environmentValue(pid, "GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong() != pid)
+        if (qstrcmp(key, "GIO_LAUNCHED_DESKTOP_FILE") == 0 && environmentValue(pid, "GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong() != pid)
             continue;
         if (auto e = DesktopEntry::read(QString::fromLocal8Bit(file)))
             return e;
@@ -104,8 +103,8 @@ std::optional<DesktopEntry> ProcessEntries::resolve(qint32 pid, const QByteArray
     const QString klass = QString::fromUtf8(wmClass);
     // 2. The window class the entry announces.
     for (const DesktopEntry& e : all)
-        if (!e.wmClass.isEmpty() && (e.wmClass.compare(klass, Qt::CaseInsensitive) == 0 ||
-                                     e.wmClass.compare(instance, Qt::CaseInsensitive) == 0))
+        if (!e.wmClass.isEmpty() &&
+            (e.wmClass.compare(klass, Qt::CaseInsensitive) == 0 || e.wmClass.compare(instance, Qt::CaseInsensitive) == 0))
             return e;
     // 3. The window class named like the entry ("firefox" for firefox.desktop,
     //    "nautilus" for org.gnome.Nautilus.desktop).

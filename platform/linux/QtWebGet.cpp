@@ -21,8 +21,7 @@ void QtWebGet::get(const QUrl& url, std::function<void(std::optional<QByteArray>
         // A status without a body still has a body to read; only a failed
         // transfer gives nothing.
         const auto error = reply->error();
-        const bool transferFailed = error != QNetworkReply::NoError &&
-                                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
+        const bool transferFailed = error != QNetworkReply::NoError && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
         if (transferFailed || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             done(std::nullopt);
         else

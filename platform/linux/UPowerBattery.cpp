@@ -26,8 +26,7 @@ QString readLine(const QString& path) {
 }
 } // namespace
 
-UPowerBattery::UPowerBattery(QDBusConnection bus, QString powerSupplyDir)
-    : bus_(std::move(bus)), dir_(std::move(powerSupplyDir)) {}
+UPowerBattery::UPowerBattery(QDBusConnection bus, QString powerSupplyDir) : bus_(std::move(bus)), dir_(std::move(powerSupplyDir)) {}
 
 std::optional<BatteryReading> UPowerBattery::read() {
     if (auto r = readUPower())
@@ -38,8 +37,8 @@ std::optional<BatteryReading> UPowerBattery::read() {
 std::optional<BatteryReading> UPowerBattery::readUPower() {
     if (!bus_.isConnected())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UPower"), kService,
-                                                       QStringLiteral("EnumerateDevices"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UPower"), kService, QStringLiteral("EnumerateDevices"));
     const QDBusReply<QList<QDBusObjectPath>> devices = bus_.call(call, QDBus::Block, kTimeoutMs);
     if (!devices.isValid())
         return std::nullopt;

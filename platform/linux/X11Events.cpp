@@ -37,14 +37,12 @@ X11Events::X11Events(const QByteArray& display, QObject* parent) : QObject(paren
     root_ = it.data->root;
 
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenIndex);
-    Reply<xcb_intern_atom_reply_t> a(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
+    Reply<xcb_intern_atom_reply_t> a(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
     cmSelection_ = a ? a->atom : 0;
 
     const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (fixes && fixes->present && cmSelection_) {
-        Reply<xcb_xfixes_query_version_reply_t> v(
-            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+        Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
         xfixesEvent_ = fixes->first_event;
         xcb_xfixes_select_selection_input(c, root_, cmSelection_,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
@@ -67,8 +65,7 @@ X11Events::~X11Events() {
 void X11Events::checkCompositor() {
     if (!conn_ || !cmSelection_)
         return;
-    Reply<xcb_get_selection_owner_reply_t> r(
-        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, cmSelection_), nullptr));
+    Reply<xcb_get_selection_owner_reply_t> r(xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, cmSelection_), nullptr));
     const bool on = r && r->owner != XCB_NONE;
     if (on != composited_) {
         composited_ = on;
@@ -94,8 +91,7 @@ bool X11Events::selectRawEvents() {
         xcb_input_event_mask_t head;
         uint32_t mask;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-           uint32_t((buttons_ ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0) |
-                    (motion_ ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0))};
+           uint32_t((buttons_ ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0) | (motion_ ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0))};
     xcb_void_cookie_t ck = xcb_input_xi_select_events_checked(conn_, root_, 1, &mask.head);
     if (xcb_generic_error_t* err = xcb_request_check(conn_, ck)) {
         free(err);
@@ -187,11 +183,10 @@ void X11Events::readEvents() {
 bool X11ClickMonitor::start(std::function<void()> leftMouseDown) {
     if (!events_.watchButtons())
         return false;
-    QObject::connect(&events_, &X11Events::leftButtonPressed, &events_,
-                     [handler = std::move(leftMouseDown), owns = ownsPointer_] {
-                         if (!owns || !owns())
-                             handler();
-                     });
+    QObject::connect(&events_, &X11Events::leftButtonPressed, &events_, [handler = std::move(leftMouseDown), owns = ownsPointer_] {
+        if (!owns || !owns())
+            handler();
+    });
     return true;
 }
 

@@ -67,8 +67,7 @@ private:
 // application's own windows taking the mouse (those are the application's own).
 class X11ClickMonitor final : public ClickMonitor {
 public:
-    X11ClickMonitor(X11Events& events, std::function<bool()> ownsPointer)
-        : events_(events), ownsPointer_(std::move(ownsPointer)) {}
+    X11ClickMonitor(X11Events& events, std::function<bool()> ownsPointer) : events_(events), ownsPointer_(std::move(ownsPointer)) {}
     bool start(std::function<void()> leftMouseDown) override;
 
 private:

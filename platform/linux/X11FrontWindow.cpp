@@ -14,10 +14,9 @@ namespace {
 
 // The 32-bit values of a window's property of `type` (at most `most`); none
 // when the server did not answer, empty when the window has no such property.
-std::optional<std::vector<std::uint32_t>> values(xcb_connection_t* c, unsigned window, unsigned property,
-                                                 unsigned type, std::uint32_t most = 1) {
-    XcbReply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, most), nullptr));
+std::optional<std::vector<std::uint32_t>> values(xcb_connection_t* c, unsigned window, unsigned property, unsigned type,
+                                                 std::uint32_t most = 1) {
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, most), nullptr));
     if (!r)
         return std::nullopt;
     std::vector<std::uint32_t> out;
@@ -43,8 +42,7 @@ std::vector<QRect> applicationScreens() {
 
 } // namespace
 
-X11FrontWindow::X11FrontWindow(RunningApps& apps, QString ownID, std::function<std::vector<QRect>()> screens,
-                               const QByteArray& display)
+X11FrontWindow::X11FrontWindow(RunningApps& apps, QString ownID, std::function<std::vector<QRect>()> screens, const QByteArray& display)
     : apps_(apps), ownID_(std::move(ownID)), screens_(std::move(screens)) {
     const XcbConnection x = XcbConnection::open(display);
     c_ = x.c;
@@ -124,13 +122,11 @@ std::optional<std::vector<ListedWindow>> X11FrontWindow::windows() {
         XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
         if (!tree)
             return std::nullopt;
-        list.assign(xcb_query_tree_children(tree.get()),
-                    xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
+        list.assign(xcb_query_tree_children(tree.get()), xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
     }
     std::vector<ListedWindow> out;
     for (const std::uint32_t w : list) {
-        XcbReply<xcb_get_window_attributes_reply_t> attrs(
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
         if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
@@ -141,8 +137,7 @@ std::optional<std::vector<ListedWindow>> X11FrontWindow::windows() {
         ListedWindow lw;
         lw.pid = windowPid(w);
         const auto type = values(c_, w, atoms_.type, XCB_ATOM_ATOM);
-        lw.normal = !attrs->override_redirect
-                    && (!type || type->empty() || (*type)[0] == atoms_.normal || (*type)[0] == atoms_.dialog);
+        lw.normal = !attrs->override_redirect && (!type || type->empty() || (*type)[0] == atoms_.normal || (*type)[0] == atoms_.dialog);
         lw.bounds = QRect(o->dst_x, o->dst_y, g->width, g->height);
         out.push_back(lw);
     }

@@ -22,8 +22,7 @@ class X11FrontWindow final : public FrontWindowSource {
 public:
     // `screens` gives the screens' frames in root coordinates; by default the
     // application's screens in device pixels.
-    X11FrontWindow(RunningApps& apps, QString ownID, std::function<std::vector<QRect>()> screens = {},
-                   const QByteArray& display = {});
+    X11FrontWindow(RunningApps& apps, QString ownID, std::function<std::vector<QRect>()> screens = {}, const QByteArray& display = {});
     ~X11FrontWindow() override;
     X11FrontWindow(const X11FrontWindow&) = delete;
     X11FrontWindow& operator=(const X11FrontWindow&) = delete;

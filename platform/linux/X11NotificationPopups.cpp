@@ -12,7 +12,6 @@
 
 namespace zovaz {
 
-
 bool isNotificationPopup(bool typeNotification, bool overrideRedirect, const QString& wmClass) {
     if (typeNotification)
         return true;
@@ -64,8 +63,7 @@ std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
     std::vector<Ask> asks;
     asks.reserve(windows.size());
     for (xcb_window_t w : windows)
-        asks.push_back({xcb_get_window_attributes(c_, w),
-                        xcb_get_property(c_, 0, w, typeAtom_, XCB_ATOM_ATOM, 0, 32),
+        asks.push_back({xcb_get_window_attributes(c_, w), xcb_get_property(c_, 0, w, typeAtom_, XCB_ATOM_ATOM, 0, 32),
                         xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64)});
     std::vector<xcb_window_t> popups;
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -82,8 +80,7 @@ std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
         }
         QString wmClass;
         if (cls && cls->format == 8) {
-            QByteArray bytes(static_cast<const char*>(xcb_get_property_value(cls.get())),
-                             xcb_get_property_value_length(cls.get()));
+            QByteArray bytes(static_cast<const char*>(xcb_get_property_value(cls.get())), xcb_get_property_value_length(cls.get()));
             wmClass = QString::fromLatin1(bytes.replace('\0', ' '));
         }
         if (isNotificationPopup(notification, attrs->override_redirect, wmClass))

@@ -9,8 +9,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
@@ -100,9 +100,8 @@ std::vector<xcb_rectangle_t> deviceRects(const QRegion& region, double dpr) {
 // ---------------------------------------------------------------- panel
 
 X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRectF& frame)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint |
-                           Qt::X11BypassWindowManagerHint),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint),
       desktop_(desktop), role_(role), composited_(desktop.composited()) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_PaintOnScreen); // no backing store: the server keeps the picture
@@ -110,7 +109,7 @@ X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRec
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(role == PanelRole::cat    ? QStringLiteral("Zovaz Dock cat")
+    setWindowTitle(role == PanelRole::cat     ? QStringLiteral("Zovaz Dock cat")
                    : role == PanelRole::house ? QStringLiteral("Zovaz Dock house")
                                               : QStringLiteral("Zovaz Dock icons"));
     // The house answers the pointer hovering over it, not only dragging.
@@ -140,8 +139,7 @@ void X11OverlayPanel::setWindowProperties() {
                                  atom(c, "_NET_WM_STATE_SKIP_PAGER"), atom(c, "_NET_WM_STATE_ABOVE")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
     const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     // The server redraws the window from its background pixmap by itself:
     // exposes (one per frame while a shaped window changes shape) would only
     // wake the app to paint nothing.
@@ -256,7 +254,8 @@ void X11OverlayPanel::requestPaint(const QRegion& region) {
         return;
     // One paint per loop turn, however many parts were asked for.
     flushQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { flushNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { flushNow(); }, Qt::QueuedConnection);
 }
 
 bool X11OverlayPanel::ensurePixmap() {
@@ -318,9 +317,8 @@ void X11OverlayPanel::upload(const QImage& pixels, const QPoint& at) {
     const int rowsPerRequest = std::max(1, int(maxBytes / uint32_t(stride)));
     for (int y = 0; y < pixels.height(); y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, pixels.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(pixels.width()), uint16_t(rows),
-                      int16_t(at.x()), int16_t(at.y() + y), 0, pixmapDepth_, uint32_t(rows * stride),
-                      pixels.constScanLine(y));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(pixels.width()), uint16_t(rows), int16_t(at.x()),
+                      int16_t(at.y() + y), 0, pixmapDepth_, uint32_t(rows * stride), pixels.constScanLine(y));
     }
 }
 
@@ -490,10 +488,13 @@ X11Desktop::X11Desktop(QObject* parent) : QObject(parent) {
     });
     // Once Qt has moved the windows of a removed screen to another one: the
     // panels are placed after that, not undone by it.
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) {
-        if (screensChanged_)
-            screensChanged_();
-    }, Qt::QueuedConnection);
+    connect(
+        qGuiApp, &QGuiApplication::screenRemoved, this,
+        [this](QScreen*) {
+            if (screensChanged_)
+                screensChanged_();
+        },
+        Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen*) {
         if (screensChanged_)
             screensChanged_();
@@ -552,8 +553,8 @@ std::vector<ScreenInfo> X11Desktop::screens() const {
     for (QScreen* s : list) {
         QRect available = s->availableGeometry();
         const QRect g = s->geometry();
-        if (dockFrame_ && dockFrame_->width() > dockFrame_->height() && g.contains(dockFrame_->center()) &&
-            dockFrame_->top() > g.top() && g.bottom() - dockFrame_->bottom() < dockFrame_->height()) // along the bottom edge
+        if (dockFrame_ && dockFrame_->width() > dockFrame_->height() && g.contains(dockFrame_->center()) && dockFrame_->top() > g.top() &&
+            g.bottom() - dockFrame_->bottom() < dockFrame_->height()) // along the bottom edge
             available.setBottom(std::min(available.bottom(), dockFrame_->top() - 1));
         out.push_back({fromQt(g), fromQt(available), displayID(s->name())});
     }
@@ -620,8 +621,7 @@ void setSkipTaskbar(QWidget* w, bool skip) {
         states.erase(std::remove(states.begin(), states.end(), skipTaskbar), states.end());
         if (skip)
             states.push_back(skipTaskbar);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
-                            states.data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
     }
     xcb_flush(c);
 }
@@ -671,10 +671,13 @@ void X11Desktop::setDockFrame(std::optional<QRect> frame) {
         return;
     dockFrame_ = frame;
     // After the Dock reading that brought it has finished.
-    QMetaObject::invokeMethod(this, [this] {
-        if (screensChanged_)
-            screensChanged_();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (screensChanged_)
+                screensChanged_();
+        },
+        Qt::QueuedConnection);
 }
 
 void X11Desktop::setComposited(bool composited) {
@@ -691,10 +694,13 @@ void X11Desktop::windowsRestacked(const QList<quint32>& windows) {
     if (!others || restackQueued_)
         return;
     restackQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        restackQueued_ = false;
-        restack();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restackQueued_ = false;
+            restack();
+        },
+        Qt::QueuedConnection);
 }
 
 void X11Desktop::restack() {

@@ -106,9 +106,9 @@ private:
     // only the rows and columns that differ.
     QRegion lastParts_;
     QImage lastPixels_;
-    QRegion pending_;           // asked for, not painted yet (panel-local)
+    QRegion pending_; // asked for, not painted yet (panel-local)
     bool flushQueued_ = false;
-    std::uint32_t pixmap_ = 0;  // the window's background, in device pixels
+    std::uint32_t pixmap_ = 0; // the window's background, in device pixels
     std::uint32_t gc_ = 0;
     std::uint32_t pixmapWindow_ = 0;
     std::uint8_t pixmapDepth_ = 0;

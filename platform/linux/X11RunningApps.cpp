@@ -14,16 +14,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <set>
+#include <utility>
 
 #include <unistd.h>
 
 namespace zovaz {
 
-
-X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent)
-    : RunningApps(parent), ownDesktopId_(std::move(ownDesktopId)) {
+X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent) : RunningApps(parent), ownDesktopId_(std::move(ownDesktopId)) {
     const XcbConnection x = XcbConnection::open();
     if (!x.c)
         return;
@@ -73,8 +71,8 @@ void X11RunningApps::takeEvents() {
             if (p->window == root_) {
                 if (p->atom == atoms_.clientList)
                     listChanged_ = relevant = true;
-            } else if (p->atom == atoms_.pid || p->atom == XCB_ATOM_WM_CLASS || p->atom == XCB_ATOM_WM_CLIENT_MACHINE || p->atom == atoms_.type ||
-                       p->atom == atoms_.state) {
+            } else if (p->atom == atoms_.pid || p->atom == XCB_ATOM_WM_CLASS || p->atom == XCB_ATOM_WM_CLIENT_MACHINE ||
+                       p->atom == atoms_.type || p->atom == atoms_.state) {
                 const auto w = followed_.find(p->window);
                 if (w != followed_.end()) {
                     w->second.read = false;
@@ -84,18 +82,13 @@ void X11RunningApps::takeEvents() {
             break;
         }
         case XCB_MAP_NOTIFY:
-        case XCB_UNMAP_NOTIFY:
-            listChanged_ = relevant = true;
-            break;
+        case XCB_UNMAP_NOTIFY: listChanged_ = relevant = true; break;
         case XCB_DESTROY_NOTIFY:
             followed_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window);
             listChanged_ = relevant = true;
             break;
-        case XCB_REPARENT_NOTIFY:
-            listChanged_ = true;
-            break;
-        default:
-            break;
+        case XCB_REPARENT_NOTIFY: listChanged_ = true; break;
+        default: break;
         }
         std::free(e);
     }
@@ -140,8 +133,8 @@ std::vector<unsigned> X11RunningApps::clientWindows() {
     xcb_connection_t* c = connection_;
     std::vector<unsigned> windows;
     {
-        XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root_, atoms_.clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr));
+        XcbReply<xcb_get_property_reply_t> list(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root_, atoms_.clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr));
         if (list && list->format == 32 && list->type == XCB_ATOM_WINDOW) {
             const auto* w = static_cast<xcb_window_t*>(xcb_get_property_value(list.get()));
             windows.assign(w, w + xcb_get_property_value_length(list.get()) / 4);
@@ -248,8 +241,7 @@ qint32 X11RunningApps::clientPid(std::uint32_t window) {
     if (!res || !res->present)
         return 0;
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    XcbReply<xcb_res_query_client_ids_reply_t> r(
-        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    XcbReply<xcb_res_query_client_ids_reply_t> r(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
     if (!r)
         return 0;
     for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem; xcb_res_client_id_value_next(&it)) {

@@ -47,7 +47,7 @@ private:
         qint32 pid = 0;        // 0: none
         bool hasClass = false; // WM_CLASS could be read
         QByteArray instance, klass;
-        bool ordinary = true;  // of an ordinary type, shown in the task list
+        bool ordinary = true; // of an ordinary type, shown in the task list
     };
     struct Atoms {
         unsigned clientList = 0, pid = 0, type = 0, state = 0;
@@ -74,9 +74,9 @@ private:
     // The last scan, and what changed since: the scan is done again only then.
     std::map<qint32, RunningApp> scanned_;
     bool scannedOnce_ = false;
-    bool listChanged_ = true;        // the client list, or the mapped top-level windows
-    bool windowsChanged_ = true;     // a property of a followed window
-    std::vector<unsigned> windows_;  // the client windows, as last listed
+    bool listChanged_ = true;             // the client list, or the mapped top-level windows
+    bool windowsChanged_ = true;          // a property of a followed window
+    std::vector<unsigned> windows_;       // the client windows, as last listed
     std::map<unsigned, Window> followed_; // those windows, whose property changes are watched
     ProcessEntries entries_;
 };

@@ -110,10 +110,9 @@ std::uint8_t* X11ShmRing::acquire(std::size_t bytes) {
 
 void X11ShmRing::put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t depth, QSize size, QRect source, QPoint at) {
     const Slot& slot = slots_[current_];
-    xcb_shm_put_image(c_, drawable, gc, std::uint16_t(size.width()), std::uint16_t(size.height()),
-                      std::uint16_t(source.x()), std::uint16_t(source.y()), std::uint16_t(source.width()),
-                      std::uint16_t(source.height()), std::int16_t(at.x()), std::int16_t(at.y()), depth,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot.seg, 0);
+    xcb_shm_put_image(c_, drawable, gc, std::uint16_t(size.width()), std::uint16_t(size.height()), std::uint16_t(source.x()),
+                      std::uint16_t(source.y()), std::uint16_t(source.width()), std::uint16_t(source.height()), std::int16_t(at.x()),
+                      std::int16_t(at.y()), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot.seg, 0);
 }
 
 void X11ShmRing::release() {

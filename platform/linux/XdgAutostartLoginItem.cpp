@@ -36,10 +36,8 @@ QString quoteArgument(const QString& arg) {
 
 } // namespace
 
-XdgAutostartLoginItem::XdgAutostartLoginItem(const QString& appId, const QString& executable,
-                                             const QString& configHome)
-    : path_((configHome.isEmpty() ? userConfigHome() : configHome) + QStringLiteral("/autostart/") + appId
-            + QStringLiteral(".desktop")),
+XdgAutostartLoginItem::XdgAutostartLoginItem(const QString& appId, const QString& executable, const QString& configHome)
+    : path_((configHome.isEmpty() ? userConfigHome() : configHome) + QStringLiteral("/autostart/") + appId + QStringLiteral(".desktop")),
       executable_(executable) {}
 
 QByteArray XdgAutostartLoginItem::entryText(const QString& executable) {

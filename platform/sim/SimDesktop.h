@@ -65,8 +65,14 @@ class SimSleepWatcher final : public SleepWatcher {
 public:
     explicit SimSleepWatcher(QStringList* log = nullptr) : log_(log) {}
     void start(std::function<void()> willSleep, std::function<void()> didWake) override;
-    void sleep() { if (willSleep_) willSleep_(); }
-    void wake() { if (didWake_) didWake_(); }
+    void sleep() {
+        if (willSleep_)
+            willSleep_();
+    }
+    void wake() {
+        if (didWake_)
+            didWake_();
+    }
 
 private:
     QStringList* log_;
@@ -77,7 +83,10 @@ class SimClickMonitor final : public ClickMonitor {
 public:
     explicit SimClickMonitor(QStringList* log = nullptr, bool allowed = true) : log_(log), allowed_(allowed) {}
     bool start(std::function<void()> leftMouseDown) override;
-    void click() { if (handler_) handler_(); }
+    void click() {
+        if (handler_)
+            handler_();
+    }
 
 private:
     QStringList* log_;

@@ -49,14 +49,22 @@ struct Roles {
 
 TEST(AppRoles, TheTableKnowsOtherDesktopsAndLinuxIds) {
     const std::pair<const char*, const char*> cases[] = {
-        {"com.microsoft.VSCode", "code"},        {"code", "code"},
-        {"com.jetbrains.intellij", "code"},      {"jetbrains-pycharm", "code"},
-        {"com.apple.Terminal", "term"},          {"org.gnome.Terminal", "term"},
-        {"debian-xterm.desktop", "term"},        {"org.kde.konsole", "term"},
-        {"com.apple.mail", "mail"},              {"org.mozilla.Thunderbird", "mail"},
-        {"com.spotify.client", "music"},         {"org.gnome.Rhythmbox3", "music"},
-        {"firefox", ""},                         {"", ""},
-        {"com.jetbrainsish", ""},                {"org.gnome.Nautilus", ""},
+        {"com.microsoft.VSCode", "code"},
+        {"code", "code"},
+        {"com.jetbrains.intellij", "code"},
+        {"jetbrains-pycharm", "code"},
+        {"com.apple.Terminal", "term"},
+        {"org.gnome.Terminal", "term"},
+        {"debian-xterm.desktop", "term"},
+        {"org.kde.konsole", "term"},
+        {"com.apple.mail", "mail"},
+        {"org.mozilla.Thunderbird", "mail"},
+        {"com.spotify.client", "music"},
+        {"org.gnome.Rhythmbox3", "music"},
+        {"firefox", ""},
+        {"", ""},
+        {"com.jetbrainsish", ""},
+        {"org.gnome.Nautilus", ""},
     };
     for (auto [id, role] : cases)
         EXPECT_EQ(appRoleCategory(QString::fromLatin1(id)), QString::fromLatin1(role)) << id;
@@ -78,14 +86,12 @@ TEST(AppRoles, AFullScreenWindowIsMeasuredAgainstItsOwnScreen) {
         const std::vector<QRect>* screens;
         bool full;
     } cases[] = {
-        {QRect(0, 0, 1280, 800), &stacked, true},
-        {QRect(0, 800, 1920, 1080), &stacked, true},      // on the lower screen
-        {QRect(1280, 200, 1920, 1080), &sideBySide, true}, // on a screen whose top is at 200
-        {QRect(1280, 0, 1920, 1080), &sideBySide, false},  // as tall, but sticks out above its screen
-        {QRect(0, 800, 1900, 1000), &stacked, false},      // maximised below a panel
-        {QRect(0, 24, 1280, 776), &stacked, false},
-        {QRect(1, 1, 1279, 799), &stacked, true},          // within the 1 and 2 pixel slack
-        {QRect(5000, 5000, 800, 600), &stacked, false},    // on no screen
+        {QRect(0, 0, 1280, 800), &stacked, true},          {QRect(0, 800, 1920, 1080), &stacked, true}, // on the lower screen
+        {QRect(1280, 200, 1920, 1080), &sideBySide, true},                                              // on a screen whose top is at 200
+        {QRect(1280, 0, 1920, 1080), &sideBySide, false}, // as tall, but sticks out above its screen
+        {QRect(0, 800, 1900, 1000), &stacked, false},     // maximised below a panel
+        {QRect(0, 24, 1280, 776), &stacked, false},        {QRect(1, 1, 1279, 799), &stacked, true}, // within the 1 and 2 pixel slack
+        {QRect(5000, 5000, 800, 600), &stacked, false},                                              // on no screen
     };
     for (const auto& c : cases)
         EXPECT_EQ(windowFillsItsScreen(c.window, *c.screens), c.full) << c.window.x() << "," << c.window.y();

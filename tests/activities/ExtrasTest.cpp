@@ -14,7 +14,7 @@ TEST(Extras, AStoredBirthdayOutsideTheCalendarReadsAsNotSet) {
         int wantMonth, wantDay;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},    {1, 31, 1, 31}, {12, 1, 12, 1}, {13, 5, 0, 0},  {-1, 5, 0, 0},
+        {0, 0, 0, 0},     {1, 31, 1, 31}, {12, 1, 12, 1}, {13, 5, 0, 0},  {-1, 5, 0, 0},
         {99999, 1, 0, 0}, {2, 30, 2, 0},  {4, 31, 4, 0},  {2, 29, 2, 29}, {6, -3, 6, 0},
     };
     for (const auto& c : cases) {

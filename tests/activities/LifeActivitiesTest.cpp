@@ -110,10 +110,10 @@ TEST(Hobby, ThePropStandsBesideTheCatInsideTheDock) {
 TEST(Hobby, EachKindFromStartToItsEnd) {
     struct Case {
         int kind;
-        const char* prop;     // at the start; nullptr: none
-        CatState doing;       // while doing it
-        double doingFor;      // seconds
-        const char* glyph;    // seen while doing it
+        const char* prop;  // at the start; nullptr: none
+        CatState doing;    // while doing it
+        double doingFor;   // seconds
+        const char* glyph; // seen while doing it
         CatState after;
     };
     const Case cases[] = {
@@ -239,8 +239,7 @@ TEST(LeafPile, ThreeLeavesToThePileThenAPlayInIt) {
     }));
     EXPECT_TRUE(carried) << "the leaf is carried in the mouth";
     const std::vector<QStringList> expected{
-        {"leaf", "leaf", "leaf"}, {"leaf", "leaf"}, {"leaf", "leaf", "pile1"}, {"leaf", "pile1"},
-        {"leaf", "pile2"},        {"pile2"},        {"pile3"}};
+        {"leaf", "leaf", "leaf"}, {"leaf", "leaf"}, {"leaf", "leaf", "pile1"}, {"leaf", "pile1"}, {"leaf", "pile2"}, {"pile2"}, {"pile3"}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(s.cat->state, CatState::playing);
     EXPECT_TRUE(s.cat->clipAccessories->isEmpty());
@@ -315,7 +314,7 @@ TEST(SeasonalAct, EachKindPlaysItsSequence) {
         const char* kind;
         double targetOffset; // from the prop, the cat on the left
         std::vector<QStringList> pictures;
-        double after;        // seconds from arrival to the end
+        double after; // seconds from arrival to the end
         bool lingers;
     };
     const Case cases[] = {
@@ -437,11 +436,9 @@ TEST(SeasonalAct, ThePropStaysSixtyInsideTheDockAlsoOnAShortOne) {
         double x, minX, maxX, side, r1, r2, expected;
     };
     const Case cases[] = {
-        {700, 70, 1400, 0.9, 240, 0, 460},
-        {100, 70, 1400, 0.9, 140, 140, 240},  // left is out: the other side
-        {1350, 70, 1400, 0.1, 200, 140, 1210},
-        {300, 70, 500, 0.1, 240, 240, 130},   // both out: clamped 60 inside
-        {100, 70, 160, 0.1, 200, 200, 115},   // shorter than both margins: the middle
+        {700, 70, 1400, 0.9, 240, 0, 460},     {100, 70, 1400, 0.9, 140, 140, 240}, // left is out: the other side
+        {1350, 70, 1400, 0.1, 200, 140, 1210}, {300, 70, 500, 0.1, 240, 240, 130},  // both out: clamped 60 inside
+        {100, 70, 160, 0.1, 200, 200, 115},                                         // shorter than both margins: the middle
     };
     for (const Case& c : cases) {
         Stage s(c.x);
@@ -465,10 +462,8 @@ TEST(LifeScheduler, TheSlotPicksByMonthAndNeverWhileTheCatHides) {
         const char* started;       // "leaf", "act", "hobby"
     };
     const Case cases[] = {
-        {"october, first coin", 10, true, {0.1}, "leaf"},
-        {"october, both coins lost", 10, true, {0.9, 0.9, 0}, "hobby"},
-        {"july, second coin", 7, true, {0.1, 0}, "act"},
-        {"october, no seasonal acts", 10, true, {0.9, 0.1, 0}, "hobby"},
+        {"october, first coin", 10, true, {0.1}, "leaf"}, {"october, both coins lost", 10, true, {0.9, 0.9, 0}, "hobby"},
+        {"july, second coin", 7, true, {0.1, 0}, "act"},  {"october, no seasonal acts", 10, true, {0.9, 0.1, 0}, "hobby"},
         {"july, seasons off", 7, false, {0}, "hobby"},
     };
     for (const Case& c : cases) {

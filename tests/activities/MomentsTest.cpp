@@ -32,16 +32,11 @@ TEST_F(MomentsTest, CaptionNamesTheCatAndWhatItDoes) {
         const char* turkish;
     };
     const Case cases[] = {
-        {CatState::sleeping, "ZOVAZ DOCKTA UYUYOR"},
-        {CatState::eating, "ZOVAZ DOCKTA YEMEK YIYOR"},
-        {CatState::goingToFood, "ZOVAZ DOCKTA YEMEK YIYOR"},
-        {CatState::chasingBunny, "ZOVAZ DOCKTA OYNUYOR"},
-        {CatState::kickingBall, "ZOVAZ DOCKTA OYNUYOR"},
-        {CatState::inBox, "ZOVAZ DOCKTA ODAKLANIYOR"},
-        {CatState::dancing, "ZOVAZ DOCKTA DANS EDIYOR"},
-        {CatState::bathing, "ZOVAZ DOCKTA BANYO YAPIYOR"},
-        {CatState::walking, "ZOVAZ DOCKTA DINLENIYOR"},
-        {CatState::held, "ZOVAZ DOCKTA DINLENIYOR"},
+        {CatState::sleeping, "ZOVAZ DOCKTA UYUYOR"},         {CatState::eating, "ZOVAZ DOCKTA YEMEK YIYOR"},
+        {CatState::goingToFood, "ZOVAZ DOCKTA YEMEK YIYOR"}, {CatState::chasingBunny, "ZOVAZ DOCKTA OYNUYOR"},
+        {CatState::kickingBall, "ZOVAZ DOCKTA OYNUYOR"},     {CatState::inBox, "ZOVAZ DOCKTA ODAKLANIYOR"},
+        {CatState::dancing, "ZOVAZ DOCKTA DANS EDIYOR"},     {CatState::bathing, "ZOVAZ DOCKTA BANYO YAPIYOR"},
+        {CatState::walking, "ZOVAZ DOCKTA DINLENIYOR"},      {CatState::held, "ZOVAZ DOCKTA DINLENIYOR"},
     };
     for (const Case& c : cases) {
         cat->setState(c.state, 0);

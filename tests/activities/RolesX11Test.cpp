@@ -63,8 +63,7 @@ bool installed(const char* program) { return !QStandardPaths::findExecutable(QSt
 // Whether a window manager names itself on the root window.
 bool windowManagerUp(xcb_connection_t* c, xcb_window_t root) {
     const xcb_atom_t check = xcbAtom(c, "_NET_SUPPORTING_WM_CHECK");
-    XcbReply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
     return r && r->format == 32 && xcb_get_property_value_length(r.get()) == 4;
 }
 
@@ -85,10 +84,9 @@ void makeActiveFullScreen(xcb_connection_t* c, xcb_window_t root, xcb_window_t w
 }
 
 xcb_window_t activeWindow(xcb_connection_t* c, xcb_window_t root) {
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, xcbAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
-    return r && xcb_get_property_value_length(r.get()) == 4 ? *static_cast<xcb_window_t*>(xcb_get_property_value(r.get()))
-                                                            : 0;
+    XcbReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, xcbAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return r && xcb_get_property_value_length(r.get()) == 4 ? *static_cast<xcb_window_t*>(xcb_get_property_value(r.get())) : 0;
 }
 
 class RolesX11 : public ::testing::Test {
@@ -130,8 +128,7 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     ASSERT_TRUE(front.connected());
 
     Child term(QStringLiteral("xterm"), {});
-    ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == term.pid(); }))
-        << "the xterm did not become active";
+    ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == term.pid(); })) << "the xterm did not become active";
     const FrontProcess seen = *front.frontmost();
     EXPECT_EQ(appRoleCategory(seen.id), QStringLiteral("term")) << seen.id.toStdString();
     EXPECT_EQ(front.focusedWindowFullScreen(term.pid()), std::optional<bool>(false));
@@ -147,7 +144,8 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     EXPECT_TRUE(cat->roleProp->has_value());
 
     // A "browser" comes to the front: no role until its window is full screen.
-    Child browser(QStringLiteral("xterm"), {QStringLiteral("-name"), QStringLiteral("firefox"), QStringLiteral("-class"), QStringLiteral("firefox")});
+    Child browser(QStringLiteral("xterm"),
+                  {QStringLiteral("-name"), QStringLiteral("firefox"), QStringLiteral("-class"), QStringLiteral("firefox")});
     ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == browser.pid(); }));
     EXPECT_EQ(front.frontmost()->id, QStringLiteral("firefox.desktop"));
     EXPECT_FALSE(isFullScreenViewer(front, front.frontmost()->id, browser.pid()));

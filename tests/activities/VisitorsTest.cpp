@@ -16,9 +16,7 @@ using namespace zovaz::test;
 namespace {
 
 // 10:20 local time: no chime due.
-double localAt(int h, int mi, int s = 0) {
-    return double(QDateTime(QDate(2027, 3, 10), QTime(h, mi, s)).toSecsSinceEpoch());
-}
+double localAt(int h, int mi, int s = 0) { return double(QDateTime(QDate(2027, 3, 10), QTime(h, mi, s)).toSecsSinceEpoch()); }
 
 // A calm cat sitting at x = 300 on a Dock from 70 to 1000, nothing due.
 struct Visit {
@@ -299,8 +297,7 @@ TEST(HideAndSeek, RestingThePointerOnTheHidingPlaceFindsTheCat) {
         {"at the zone's edge", [](int) { return QPointF(654.9, 139.9); }, true, 22},
         {"over another icon", [](int) { return QPointF(200, 40); }, false, 0},
         {"too high", [](int) { return QPointF(600, 140); }, false, 0},
-        {"leaving for one tick in every twenty",
-         [](int i) { return i % 20 == 19 ? QPointF(900, 40) : QPointF(600, 40); }, false, 0},
+        {"leaving for one tick in every twenty", [](int i) { return i % 20 == 19 ? QPointF(900, 40) : QPointF(600, 40); }, false, 0},
         {"no pointer", [](int) { return std::optional<QPointF>(); }, false, 0},
     };
     for (const auto& c : cases) {
@@ -399,18 +396,32 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
         const char* name;
         std::function<void(Visit&)> happen;
     } cases[] = {
-        {"an illness", [](Visit& v) { v.cat->nextSickAt = v.now(); v.script({1000, 0}); }},
-        {"a guest", [](Visit& v) { v.cat->guest = v.guest(2, 620, -22); v.script({0}); }},
+        {"an illness",
+         [](Visit& v) {
+             v.cat->nextSickAt = v.now();
+             v.script({1000, 0});
+         }},
+        {"a guest",
+         [](Visit& v) {
+             v.cat->guest = v.guest(2, 620, -22);
+             v.script({0});
+         }},
         {"a guest due", [](Visit& v) { v.cat->nextGuestAt = v.now(); }},
-        {"a weather scene", [](Visit& v) {
+        {"a weather scene",
+         [](Visit& v) {
              v.cat->weatherInfo = WeatherInfo{32, WeatherInfo::Kind::clear, QStringLiteral("Izmir")};
              v.cat->nextSceneAt = v.now();
          }},
         {"the DJ", [](Visit& v) { v.cat->reactToMusic(true); }},
         {"a calendar event", [](Visit& v) { v.cat->reactToCalendarEvent(); }},
         {"the network gone", [](Visit& v) { v.cat->reactToNetwork(false); }},
-        {"the charger", [](Visit& v) { v.cat->handlePower(50, false); v.cat->handlePower(50, true); }},
-        {"a birthday", [](Visit& v) {
+        {"the charger",
+         [](Visit& v) {
+             v.cat->handlePower(50, false);
+             v.cat->handlePower(50, true);
+         }},
+        {"a birthday",
+         [](Visit& v) {
              v.f.extras.setBirthMonth(3);
              v.f.extras.setBirthDay(10);
              v.cat->lastBirthdayCheck = Clock::distantPast;
@@ -440,11 +451,9 @@ TEST(DockSpots, RangesStayInsideTheWalkingRangeHoweverShortTheDock) {
         double minX, maxX, inset;
         double lo, hi;
     } cases[] = {
-        {70, 1000, 40, 110, 960},
-        {70, 150, 40, 110, 110},   // exactly the inset twice: a point
-        {70, 120, 40, 95, 95},     // inside out: the middle
-        {70, 120, 60, 95, 95},
-        {100, 80, 40, 100, 100},   // a range that is itself inverted
+        {70, 1000, 40, 110, 960}, {70, 150, 40, 110, 110}, // exactly the inset twice: a point
+        {70, 120, 40, 95, 95},                             // inside out: the middle
+        {70, 120, 60, 95, 95},    {100, 80, 40, 100, 100}, // a range that is itself inverted
         {70, 1000, 0, 70, 1000},
     };
     for (const auto& c : cases) {

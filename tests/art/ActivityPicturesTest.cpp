@@ -40,9 +40,7 @@ struct ActivityPictures : ::testing::Test {
         cat.x = 300;
         cat.setState(CatState::sitting, 0);
     }
-    QRectF panelRect(const QRectF& ground) {
-        return stage.overlay->panelRect(ground, QSizeF(stage.panelSize()));
-    }
+    QRectF panelRect(const QRectF& ground) { return stage.overlay->panelRect(ground, QSizeF(stage.panelSize())); }
 };
 
 } // namespace

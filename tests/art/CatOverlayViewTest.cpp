@@ -2,8 +2,8 @@
 
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
-#include "app/art/SpriteViews.h"
 #include "app/art/SpriteImages.h"
+#include "app/art/SpriteViews.h"
 #include "app/localisation/L10n.h"
 
 #include <QPainter>
@@ -198,8 +198,8 @@ TEST_F(OverlayTest, TheCarrierIsDraggedWithTheCatInside) {
 
 TEST_F(OverlayTest, BowlsMoveAnyTimeOtherPiecesOnlyWhileEditing) {
     cat.x = 600;
-    cat.furniture = std::vector<Furniture>{{QStringLiteral("B"), FurnitureKind::bowl, 100, 0, 0},
-                                           {QStringLiteral("T"), FurnitureKind::bed, 250, 0, 0}};
+    cat.furniture =
+        std::vector<Furniture>{{QStringLiteral("B"), FurnitureKind::bowl, 100, 0, 0}, {QStringLiteral("T"), FurnitureKind::bed, 250, 0, 0}};
     const QPointF bowl = at(FurnitureView{cat.furniture()[0]}.pieceRect().center().x(), -8);
     const QPointF bed = at(FurnitureView{cat.furniture()[1]}.pieceRect().center().x(), -8);
     EXPECT_TRUE(overlay.takesPointerAt(bowl, panel(), now()));
@@ -332,10 +332,9 @@ TEST(OverlayPictures, EveryFixtureDrawsItsCatOnlyWhereItsLayersSayAndTheSameEach
         const char* mustHave; // a layer the picture must hold
     };
     const Case cases[] = {
-        {"sitting", "cat"},     {"walking", "cat"},   {"eating", "furniture:F0"}, {"sleeping", "effect:fx0"},
-        {"ball", "ball"},       {"held", "cat"},      {"carrier", "carrier"},     {"bubble", "bubble"},
-        {"effects", "snow"},    {"accessory", "cat"}, {"busy", "banner"},
-        {"partner", "partner"},
+        {"sitting", "cat"},  {"walking", "cat"},   {"eating", "furniture:F0"}, {"sleeping", "effect:fx0"},
+        {"ball", "ball"},    {"held", "cat"},      {"carrier", "carrier"},     {"bubble", "bubble"},
+        {"effects", "snow"}, {"accessory", "cat"}, {"busy", "banner"},         {"partner", "partner"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -343,8 +342,8 @@ TEST(OverlayPictures, EveryFixtureDrawsItsCatOnlyWhereItsLayersSayAndTheSameEach
         for (int run = 0; run < 2; ++run) {
             OverlayStage stage;
             QString error;
-            const auto fixture = OverlayStage::readFixture(
-                QStringLiteral(ZOVAZ_RENDER_FIXTURES "/%1.json").arg(QLatin1String(c.fixture)), &error);
+            const auto fixture =
+                OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/%1.json").arg(QLatin1String(c.fixture)), &error);
             ASSERT_TRUE(fixture) << error.toStdString();
             ASSERT_TRUE(stage.apply(*fixture, &error)) << error.toStdString();
             const QImage img = stage.picture();
@@ -530,8 +529,7 @@ TEST_F(OverlayTest, SpriteWithoutAccessoriesLeavesTheHeadCacheAlone) {
 
 TEST_F(OverlayTest, MissingArtFallsBackToEmoji) {
     // a sheet that does not exist: the cat face in a size x size box, no accessories
-    const SpriteView missing{SpriteAnim{QStringLiteral("no_such_sheet"), 0, 6, 6, 64, 64, -1}, 80, QString(),
-                             {QStringLiteral("crown")}, 0};
+    const SpriteView missing{SpriteAnim{QStringLiteral("no_such_sheet"), 0, 6, 6, 64, 64, -1}, 80, QString(), {QStringLiteral("crown")}, 0};
     EXPECT_EQ(missing.boxSize(), QSizeF(80, 80));
     EXPECT_TRUE(missing.accessoryBounds(0).isEmpty());
     QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);

@@ -15,8 +15,8 @@ namespace {
 
 struct Drawn {
     QImage image;
-    QRect cat;       // the cat's box on the image (device pixels)
-    QRectF outline;  // the cat's box on the ground
+    QRect cat;      // the cat's box on the image (device pixels)
+    QRectF outline; // the cat's box on the ground
 };
 
 Drawn draw(OverlayStage& stage, std::optional<double> deviceScale, double dpr) {
@@ -24,8 +24,7 @@ Drawn draw(OverlayStage& stage, std::optional<double> deviceScale, double dpr) {
     overlay.setDeviceScale(deviceScale);
     const QSize panel = stage.panelSize();
     Drawn d;
-    d.image = QImage(QSize(int(std::ceil(panel.width() * dpr)), int(std::ceil(panel.height() * dpr))),
-                     QImage::Format_ARGB32_Premultiplied);
+    d.image = QImage(QSize(int(std::ceil(panel.width() * dpr)), int(std::ceil(panel.height() * dpr))), QImage::Format_ARGB32_Premultiplied);
     d.image.setDevicePixelRatio(dpr);
     d.image.fill(Qt::transparent);
     QPainter p(&d.image);
@@ -58,10 +57,10 @@ std::set<int> runLengths(const Drawn& d) {
 TEST(CatPixelRuns, ArtPixelsAreWholeDevicePixelsAtAnyDensityAndScale) {
     struct Case {
         const char* what;
-        double scale;     // the model's, from the Dock's icons
-        double dpr;       // device pixels per point
+        double scale; // the model's, from the Dock's icons
+        double dpr;   // device pixels per point
         std::optional<double> deviceScale;
-        int pixel;        // device pixels per art pixel; 0: not all equal
+        int pixel; // device pixels per art pixel; 0: not all equal
     };
     const Case cases[] = {
         {"48-pixel icons, drawn at the model's scale: 1.66 pixels", 48.0 / 58, 1, std::nullopt, 0},

@@ -20,7 +20,9 @@ QStringList ids(std::initializer_list<const char*> list) {
 } // namespace
 
 TEST(DockDecorLayer, TheSpanRunsFortyPointsPastTheWalkingRange) {
-    struct Case { double minX, maxX, left, span; };
+    struct Case {
+        double minX, maxX, left, span;
+    };
     for (const Case c : {Case{300, 1100, 260, 880}, Case{500, 510, 460, 100}, Case{0, 20, -40, 100}}) {
         const DockDecorSpan s = DockDecorSpan::of(c.minX, c.maxX);
         EXPECT_EQ(s.left, c.left);
@@ -95,8 +97,8 @@ struct DockDecorOverlay : ::testing::Test {
 TEST_F(DockDecorOverlay, OutsideTheEditModeTheyIgnoreThePointer) {
     const QRectF r = view("condo0").rect();
     EXPECT_FALSE(overlay.takesPointerAt(at(r.center().x(), r.center().y()), panel(), stage.clock.now()));
-    EXPECT_FALSE(overlay.takesPointerAt(at(view("condo0").removeRect().center().x(), view("condo0").removeRect().center().y()),
-                                        panel(), stage.clock.now()));
+    EXPECT_FALSE(overlay.takesPointerAt(at(view("condo0").removeRect().center().x(), view("condo0").removeRect().center().y()), panel(),
+                                        stage.clock.now()));
     cat.dockEditMode = true;
     EXPECT_TRUE(overlay.takesPointerAt(at(r.center().x(), r.center().y()), panel(), stage.clock.now()));
 }

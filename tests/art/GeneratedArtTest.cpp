@@ -1,10 +1,10 @@
 // Checks of the generated art: every sheet the system names loads and cuts to
 // its sizes, and the pixels hold what other code reads from them (the head and
 // eyes of the cat, its main colour, the ground line, the carrier's window).
-#include "app/art/Skins.h"
-#include "app/art/SpriteImages.h"
 #include "app/art/AccessoryArt.h"
 #include "app/art/HeadDetection.h"
+#include "app/art/Skins.h"
+#include "app/art/SpriteImages.h"
 #include "app/model/StripLayout.h"
 #include "platform/core/Assets.h"
 
@@ -27,7 +27,9 @@ using namespace zovaz;
 namespace {
 
 struct WearSkin {
-    explicit WearSkin(QString id) : id_(std::move(id)) { setCurrentSkinIdSource([this] { return id_; }); }
+    explicit WearSkin(QString id) : id_(std::move(id)) {
+        setCurrentSkinIdSource([this] { return id_; });
+    }
     ~WearSkin() { setCurrentSkinIdSource({}); }
     QString id_;
 };
@@ -39,8 +41,14 @@ struct Pixels {
     int h() const { return img.height(); }
     const uchar* px(int x, int y) const { return img.constScanLine(y) + 4 * x; }
     bool opaque(int x, int y) const { return px(x, y)[3] > 8; }
-    bool dark(int x, int y) const { const uchar* p = px(x, y); return p[3] > 200 && p[0] + p[1] + p[2] <= 224; }
-    bool bright(int x, int y) const { const uchar* p = px(x, y); return p[3] > 200 && p[0] > 235 && p[1] > 235 && p[2] > 235; }
+    bool dark(int x, int y) const {
+        const uchar* p = px(x, y);
+        return p[3] > 200 && p[0] + p[1] + p[2] <= 224;
+    }
+    bool bright(int x, int y) const {
+        const uchar* p = px(x, y);
+        return p[3] > 200 && p[0] > 235 && p[1] > 235 && p[2] > 235;
+    }
 };
 
 // The fur colour of each skin, from the art sources.
@@ -106,7 +114,7 @@ TEST(GeneratedArt, EverySkinCutsToItsRows) {
             const int row = std.row;
             const SpriteAnim a = remapAnimForSkin(std);
             if (skin.isSmall() && a == std)
-                continue;  // rows the small sheets do not have
+                continue; // rows the small sheets do not have
             const QList<QImage> frames = spriteFrames(a);
             ASSERT_EQ(frames.size(), a.frames) << skin.id.toStdString() << " row " << row;
             for (int i = 0; i < frames.size(); ++i) {
@@ -277,10 +285,9 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
     // shows its face it must be the head, not the raised tail or paws. The cat
     // faces right with its tail at the left; the head found lies on the head's
     // side of the figure and is no wider than the standing cat's head.
-    const QSet<QString> upright{QStringLiteral("sit"),  QStringLiteral("stand"), QStringLiteral("walk"),
-                                QStringLiteral("run"),  QStringLiteral("lookup"), QStringLiteral("meow"),
-                                QStringLiteral("knead"), QStringLiteral("groom"), QStringLiteral("yawn"),
-                                QStringLiteral("pounce")};
+    const QSet<QString> upright{QStringLiteral("sit"),    QStringLiteral("stand"), QStringLiteral("walk"),  QStringLiteral("run"),
+                                QStringLiteral("lookup"), QStringLiteral("meow"),  QStringLiteral("knead"), QStringLiteral("groom"),
+                                QStringLiteral("yawn"),   QStringLiteral("pounce")};
     // the low poses (lying, crouching, belly up, eating, leaping): every cat
     // holds its head clear of its body and paws there, so the width is the
     // head's (a crown sized from a head joined to the shoulders covers the eyes)
@@ -309,12 +316,10 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
                             right = std::max(right, x);
                         }
                 const double middle = (left + right + 1) / 2.0;
-                EXPECT_GE(head->x, middle - cell / 16.0)
-                    << skin.id.toStdString() << " " << name.toStdString() << " frame " << i << ": head at " << head->x
-                    << ", the figure's middle " << middle;
-                EXPECT_LE(head->w, stand->w + cell / 8.0)
-                    << skin.id.toStdString() << " " << name.toStdString() << " frame " << i << ": head " << head->w
-                    << " wide, standing " << stand->w;
+                EXPECT_GE(head->x, middle - cell / 16.0) << skin.id.toStdString() << " " << name.toStdString() << " frame " << i
+                                                         << ": head at " << head->x << ", the figure's middle " << middle;
+                EXPECT_LE(head->w, stand->w + cell / 8.0) << skin.id.toStdString() << " " << name.toStdString() << " frame " << i
+                                                          << ": head " << head->w << " wide, standing " << stand->w;
                 // the eyes found lie inside the head, below its top
                 if (head->eye) {
                     EXPECT_LE(std::abs(head->eye->x() - head->x), head->w / 2)
@@ -546,7 +551,8 @@ TEST(GeneratedArt, PropsHoldWhatTheViewsExpect) {
     // the mouse's frames are 32 wide at 42-pixel steps, the last one whole
     EXPECT_EQ(propFrame(PropSheets::mouse(), 3).width(), 32);
     // bunny: its strips, its eight homes and four treats
-    const QList<SpriteAnim> bunny{{"cat_bunny", 0, 12, 8, 32, 32, 0}, {"cat_bunny", 1, 8, 10, 32, 32, 32}, {"cat_bunny", 2, 9, 6, 32, 32, 64}};
+    const QList<SpriteAnim> bunny{
+        {"cat_bunny", 0, 12, 8, 32, 32, 0}, {"cat_bunny", 1, 8, 10, 32, 32, 32}, {"cat_bunny", 2, 9, 6, 32, 32, 64}};
     for (const SpriteAnim& a : bunny) {
         const QList<QImage> frames = spriteFrames(a);
         ASSERT_EQ(frames.size(), a.frames);
@@ -569,8 +575,8 @@ TEST(GeneratedArt, InterfaceAtlasHoldsEveryPiece) {
     ASSERT_FALSE(atlas.isNull());
     EXPECT_GE(atlas.width(), 490);
     EXPECT_GE(atlas.height(), 668);
-    QList<QRect> pieces{{2, 2, 76, 28}, {230, 198, 66, 19}, {327, 153, 35, 30}, {470, 195, 20, 11}, {6, 177, 52, 15},
-                        {6, 241, 52, 15}, {1, 257, 14, 14}, {1, 273, 14, 14}, {129, 257, 14, 14}};
+    QList<QRect> pieces{{2, 2, 76, 28},   {230, 198, 66, 19}, {327, 153, 35, 30}, {470, 195, 20, 11}, {6, 177, 52, 15},
+                        {6, 241, 52, 15}, {1, 257, 14, 14},   {1, 273, 14, 14},   {129, 257, 14, 14}};
     for (int level = 0; level < 4; ++level)
         pieces << QRect(449, 450 + 16 * level, 30, 14);
     for (int n = 1; n < 12; ++n)
@@ -578,11 +584,11 @@ TEST(GeneratedArt, InterfaceAtlasHoldsEveryPiece) {
     for (const QRect& r : pieces)
         EXPECT_TRUE(hasOpaque(atlas.copy(r))) << r.x() << "," << r.y();
     // each letter fills exactly its columns of the strip
-    const QList<std::tuple<char, int, int>> letters{
-        {'A', 9, 14}, {'B', 18, 22}, {'C', 26, 30}, {'D', 34, 38}, {'E', 41, 44}, {'F', 47, 51}, {'G', 54, 58},
-        {'H', 61, 67}, {'I', 71, 72}, {'J', 76, 80}, {'K', 83, 88}, {'L', 91, 94}, {'M', 97, 103}, {'N', 108, 111},
-        {'O', 117, 121}, {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157},
-        {'V', 160, 164}, {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200}};
+    const QList<std::tuple<char, int, int>> letters{{'A', 9, 14},    {'B', 18, 22},   {'C', 26, 30},   {'D', 34, 38},   {'E', 41, 44},
+                                                    {'F', 47, 51},   {'G', 54, 58},   {'H', 61, 67},   {'I', 71, 72},   {'J', 76, 80},
+                                                    {'K', 83, 88},   {'L', 91, 94},   {'M', 97, 103},  {'N', 108, 111}, {'O', 117, 121},
+                                                    {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157},
+                                                    {'V', 160, 164}, {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200}};
     const Pixels p(atlas);
     const auto column = [&](int x) {
         for (int y = 661; y < 668; ++y)
@@ -627,8 +633,8 @@ TEST(GeneratedSounds, EveryKindHasTwoPlayableFiles) {
         EXPECT_EQ(b.mid(8, 8), "WAVEfmt ");
         const auto u16 = [&](int at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; };
         const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
-        EXPECT_EQ(u16(20), 1);   // PCM
-        EXPECT_EQ(u16(22), 1);   // mono
+        EXPECT_EQ(u16(20), 1); // PCM
+        EXPECT_EQ(u16(22), 1); // mono
         EXPECT_EQ(u32(24), 22050);
         EXPECT_EQ(u16(34), 16);
         const int samples = u32(40) / 2;
@@ -641,8 +647,8 @@ TEST(GeneratedSounds, EveryKindHasTwoPlayableFiles) {
             peak = std::max(peak, std::abs(int(qint16(u16(44 + 2 * i)))));
         EXPECT_GT(peak, 8000) << file.toStdString();
     };
-    for (const QString kind : {"meow", "kitten", "purr", "chirp", "trill", "chatter", "hiss", "growl", "yawn", "mrrp",
-                                "sad", "happy", "angry", "call", "double", "sneeze"}) {
+    for (const QString kind : {"meow", "kitten", "purr", "chirp", "trill", "chatter", "hiss", "growl", "yawn", "mrrp", "sad", "happy",
+                               "angry", "call", "double", "sneeze"}) {
         const QStringList mine = all.filter(QRegularExpression(QStringLiteral("^cat_%1_").arg(kind)));
         EXPECT_GE(mine.size(), 2) << kind.toStdString();
         for (const QString& f : mine)
@@ -693,6 +699,6 @@ TEST(GeneratedSounds, EveryCatSoundIsEquallyLoud) {
         }
     }
     // the recipes' gains spread the kinds over 3.5 dB; the peak limiter may take a little more
-    EXPECT_LT(loudest - quietest, 4.5) << quiet.toStdString() << " " << quietest << " dB, " << loud.toStdString() << " "
-                                       << loudest << " dB";
+    EXPECT_LT(loudest - quietest, 4.5) << quiet.toStdString() << " " << quietest << " dB, " << loud.toStdString() << " " << loudest
+                                       << " dB";
 }

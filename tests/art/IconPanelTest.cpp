@@ -20,7 +20,8 @@ struct IconPanel : ::testing::Test {
     std::unique_ptr<CatBrain> cat = world.make();
     const QSizeF panel{640, 200};
     bool dark = false;
-    IconShakeLayer layer{*cat, [](const QUrl& url, int side) -> std::optional<QImage> {
+    IconShakeLayer layer{*cat,
+                         [](const QUrl& url, int side) -> std::optional<QImage> {
                              if (url.isEmpty())
                                  return std::nullopt;
                              QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -34,8 +35,8 @@ struct IconPanel : ::testing::Test {
         cat->dockIcons = {icon(QStringLiteral("a"), 100), icon(QStringLiteral("b"), 180), icon(QStringLiteral("c"), 260)};
     }
     static DockIcon icon(const QString& name, double left) {
-        return DockIcon::make(name, QUrl::fromLocalFile(QStringLiteral("/apps/") + name + QStringLiteral(".desktop")),
-                              left + 32, QRectF(left, 8, 64, 64));
+        return DockIcon::make(name, QUrl::fromLocalFile(QStringLiteral("/apps/") + name + QStringLiteral(".desktop")), left + 32,
+                              QRectF(left, 8, 64, 64));
     }
     double now() const { return world.clock.now(); }
     void shake(int kind, double age, int which = 1) {
@@ -261,9 +262,7 @@ TEST_F(IconPanel, TheTrailFollowsTheBallAndFadesAfterIt) {
     t = yarnTrail(*cat, end + 1.9, 2);
     EXPECT_EQ(t.points.size(), 3u);
     EXPECT_EQ(t.ballHeight, 0);
-    const struct {
-        double after, fade;
-    } fades[] = {{1.9, 1}, {4, 0.5}, {6, 0}, {9, 0}};
+    const struct { double after, fade; } fades[] = {{1.9, 1}, {4, 0.5}, {6, 0}, {9, 0}};
     for (const auto& f : fades)
         EXPECT_DOUBLE_EQ(yarnTrail(*cat, end + f.after, 2).fade, f.fade) << f.after;
 }

@@ -47,9 +47,8 @@ struct LifePictures : ::testing::Test {
 } // namespace
 
 TEST_F(LifePictures, EveryPropOfTheHobbiesAndScenesStandsOnTheDockAtItsPlace) {
-    const char* kinds[] = {"book", "box", "snowman", "leaf", "pile1", "pile2", "pile3", "snow1", "snow2", "snow3",
-                           "snowball", "icecream1", "icecream2", "icecream3", "beachumb", "flower1", "flower2",
-                           "flower3"};
+    const char* kinds[] = {"book",  "box",      "snowman",   "leaf",      "pile1",     "pile2",    "pile3",   "snow1",   "snow2",
+                           "snow3", "snowball", "icecream1", "icecream2", "icecream3", "beachumb", "flower1", "flower2", "flower3"};
     const QImage empty = stage.picture();
     for (const char* kind : kinds) {
         for (double scale : {1.0, 0.7}) {

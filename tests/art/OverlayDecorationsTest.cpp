@@ -1,9 +1,9 @@
 #include "app/art/OverlayDecorations.h"
 
 #include "app/activities/DreamBubble.h"
+#include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelSprites.h"
-#include "app/localisation/L10n.h"
 
 #include <QImage>
 #include <QPainter>

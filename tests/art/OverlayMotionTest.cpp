@@ -20,8 +20,8 @@ TEST(SpriteFrames, IndexFollowsTimeSinceStartAndWraps) {
 }
 
 TEST(SpriteFrames, PropCycleSharesOneClockAndStopsAtFrameZero) {
-    const double t = 978307200.0 + 10.3; // 10.3 s after the reference date
-    EXPECT_EQ(propCycleIndex(t, 8, 5, true), 2);   // floor(82.4) = 82, 82 mod 5
+    const double t = 978307200.0 + 10.3;         // 10.3 s after the reference date
+    EXPECT_EQ(propCycleIndex(t, 8, 5, true), 2); // floor(82.4) = 82, 82 mod 5
     EXPECT_EQ(propCycleIndex(t, 8, 5, false), 0);
     EXPECT_EQ(propCycleIndex(t, 8, 1, true), 0);
 }

@@ -1,7 +1,7 @@
 #include "OverlayStage.h"
 
-#include "app/art/PartnerView.h"
 #include "app/art/OverlayDecorations.h"
+#include "app/art/PartnerView.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(PartnerView, EachModePlaysItsStrip) {
         int row, frames;
         double fps;
     };
-    const Case cases[] = {{Mode::sit, 0, 6, 6},   {Mode::walk, 5, 6, 8},  {Mode::sleep, 3, 4, 2},
+    const Case cases[] = {{Mode::sit, 0, 6, 6},    {Mode::walk, 5, 6, 8}, {Mode::sleep, 3, 4, 2},
                           {Mode::dance, 11, 4, 6}, {Mode::eat, 10, 4, 4}, {Mode::meow, 13, 2, 3}};
     for (const Case& c : cases) {
         const SpriteAnim a = partnerStrip(c.mode);

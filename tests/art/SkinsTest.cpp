@@ -10,7 +10,9 @@ using namespace zovaz;
 namespace {
 
 struct WearSkin {
-    explicit WearSkin(QString id) : id_(std::move(id)) { setCurrentSkinIdSource([this] { return id_; }); }
+    explicit WearSkin(QString id) : id_(std::move(id)) {
+        setCurrentSkinIdSource([this] { return id_; });
+    }
     ~WearSkin() { setCurrentSkinIdSource({}); }
     QString id_;
 };
@@ -32,10 +34,9 @@ TEST(Skins, CatalogueIsAdultsThenKittens) {
     EXPECT_EQ(ids.size(), 43);
     EXPECT_EQ(sheets.size(), 43);
     // the places and names the rest of the system relies on
-    const QList<std::pair<int, const char*>> fixed{{0, "zovaz"}, {1, "black"}, {2, "grey"}, {4, "orange"}, {5, "white"},
-                                                   {6, "halloween"}, {7, "santa"}, {8, "pumpkin"}, {9, "winter"},
-                                                   {12, "robot"}, {26, "ghost"}, {29, "math"}, {30, "kit_plain"},
-                                                   {35, "kit_red"}, {40, "pix_noel"}};
+    const QList<std::pair<int, const char*>> fixed{{0, "zovaz"},     {1, "black"}, {2, "grey"},       {4, "orange"},   {5, "white"},
+                                                   {6, "halloween"}, {7, "santa"}, {8, "pumpkin"},    {9, "winter"},   {12, "robot"},
+                                                   {26, "ghost"},    {29, "math"}, {30, "kit_plain"}, {35, "kit_red"}, {40, "pix_noel"}};
     for (const auto& [index, id] : fixed)
         EXPECT_EQ(all[index].id, QLatin1String(id)) << index;
     EXPECT_EQ(all[0].sheet, QLatin1String("zovaz"));
@@ -119,10 +120,9 @@ TEST(Skins, SeasonWindows) {
     const CatSkin::Season winter{12, 1, 2, 28, "W"};
     const CatSkin::Season autumn{10, 10, 11, 5, "A"};
     const QList<std::tuple<CatSkin::Season, QDate, bool>> cases{
-        {winter, QDate(2026, 1, 15), true},  {winter, QDate(2026, 12, 1), true}, {winter, QDate(2026, 2, 28), true},
-        {winter, QDate(2026, 3, 1), false},  {winter, QDate(2026, 11, 30), false},
-        {autumn, QDate(2026, 11, 5), true},  {autumn, QDate(2026, 10, 9), false}, {autumn, QDate(2026, 10, 10), true},
-        {autumn, QDate(2026, 11, 6), false},
+        {winter, QDate(2026, 1, 15), true},  {winter, QDate(2026, 12, 1), true},   {winter, QDate(2026, 2, 28), true},
+        {winter, QDate(2026, 3, 1), false},  {winter, QDate(2026, 11, 30), false}, {autumn, QDate(2026, 11, 5), true},
+        {autumn, QDate(2026, 10, 9), false}, {autumn, QDate(2026, 10, 10), true},  {autumn, QDate(2026, 11, 6), false},
     };
     for (const auto& [season, date, inside] : cases)
         EXPECT_EQ(season.contains(date), inside) << date.toString().toStdString();
@@ -169,7 +169,7 @@ TEST(Skins, ProfileLearnsTheCatalogue) {
     const QList<std::tuple<const char*, const char*, bool, bool>> cases{
         // id, worn, kitten, special
         {"kit_red", "kit_red", true, false}, {"pix_noel", "pix_noel", true, false}, {"santa", "santa", false, true},
-        {"robot", "robot", false, true},     {"black", "black", false, false},     {"nope", "zovaz", false, false},
+        {"robot", "robot", false, true},     {"black", "black", false, false},      {"nope", "zovaz", false, false},
     };
     for (const auto& [id, worn, kitten, special] : cases) {
         EXPECT_EQ(facts.resolve(id), QLatin1String(worn)) << id;

@@ -68,19 +68,19 @@ TEST(SoundCenter, GapCooldownAndChance) {
     f.files = {"cat_meow_1.wav", "cat_chirp_1.wav", "cat_purr_1.wav"};
     f.center.play(Kind::meow, 1, 2);
     f.clock.advance(0.3);
-    f.center.play(Kind::chirp, 1, 0);      // within 0.4 s of any sound
+    f.center.play(Kind::chirp, 1, 0); // within 0.4 s of any sound
     EXPECT_EQ(f.out.played.size(), 1);
     f.clock.advance(0.11);
     f.center.play(Kind::chirp, 1, 0);
     EXPECT_EQ(f.out.played.size(), 2);
 
     f.center.play(Kind::purr, 1, 20);
-    EXPECT_EQ(f.out.played.size(), 2);     // the gap again
+    EXPECT_EQ(f.out.played.size(), 2); // the gap again
     f.clock.advance(1);
     f.center.play(Kind::purr, 1, 20);
     ASSERT_EQ(f.out.played.size(), 3);
     f.clock.advance(15);
-    f.center.play(Kind::purr, 1, 20);      // 15 s after, inside its 20 s
+    f.center.play(Kind::purr, 1, 20); // 15 s after, inside its 20 s
     EXPECT_EQ(f.out.played.size(), 3);
     f.clock.advance(5.1);
     f.center.play(Kind::purr, 1, 20);
@@ -101,9 +101,10 @@ TEST(SoundCenter, NeverTheSameFileTwiceInARow) {
         Fixture f;
         for (int i = 1; i <= n; ++i)
             f.files << QStringLiteral("cat_meow_%1.wav").arg(i);
-        f.files << "cat_meowing_9.wav" << "dog_meow_1.wav";  // not meows
+        f.files << "cat_meowing_9.wav"
+                << "dog_meow_1.wav"; // not meows
         for (int i = 0; i < 12; ++i) {
-            f.random.then(i % 3);  // whatever file the draw asks for
+            f.random.then(i % 3); // whatever file the draw asks for
             f.center.play(Kind::meow, 1, 0);
             f.clock.advance(0.5);
         }
@@ -126,30 +127,41 @@ TEST(SoundCenter, NeverTheSameFileTwiceInARow) {
 TEST(SoundCenter, PettingPurrsThenMaybeMrrps) {
     Fixture f;
     f.files = {"cat_purr_1.wav", "cat_mrrp_1.wav"};
-    f.random.then(0.1);                       // the mrrp's chance draw: the gap holds it back anyway
+    f.random.then(0.1); // the mrrp's chance draw: the gap holds it back anyway
     f.center.playForState(CatState::petted);
     ASSERT_EQ(f.playedFiles(), QStringList{"cat_purr_1.wav"});
     EXPECT_FLOAT_EQ(f.out.played[0].gain, 0.63f);
     f.clock.advance(2);
-    f.random.then(0.1);                       // purr in its cool-down; 0.3 > 0.1 lets the mrrp through
+    f.random.then(0.1); // purr in its cool-down; 0.3 > 0.1 lets the mrrp through
     f.center.playForState(CatState::petted);
     EXPECT_EQ(f.playedFiles(), (QStringList{"cat_purr_1.wav", "cat_mrrp_1.wav"}));
     f.clock.advance(2);
-    f.random.then(0.5);                       // and 0.3 > 0.5 does not
+    f.random.then(0.5); // and 0.3 > 0.5 does not
     f.center.playForState(CatState::petted);
     EXPECT_EQ(f.out.played.size(), 2);
 }
 
 TEST(SoundCenter, StateCues) {
-    struct Case { CatState state; double r; const char* file; };
+    struct Case {
+        CatState state;
+        double r;
+        const char* file;
+    };
     const QList<Case> cases{
-        {CatState::meowing, 0.2, "cat_meow_1.wav"},   {CatState::meowing, 0.6, "cat_double_1.wav"},
-        {CatState::meowing, 0.8, "cat_call_1.wav"},   {CatState::meowing, 0.95, "cat_kitten_1.wav"},
-        {CatState::dancing, 0.99, "cat_happy_1.wav"}, {CatState::bathing, 0.99, "cat_sad_1.wav"},
-        {CatState::stretching, 0.5, "cat_yawn_1.wav"}, {CatState::stretching, 0.61, nullptr},
-        {CatState::inBox, 0.29, "cat_purr_1.wav"},    {CatState::dropping, 0.4, "cat_hiss_1.wav"},
-        {CatState::held, 0.5, "cat_angry_1.wav"},     {CatState::chasingBunny, 0.4, "cat_chirp_1.wav"},
-        {CatState::walking, 0.0, nullptr},            {CatState::sitting, 0.0, nullptr},
+        {CatState::meowing, 0.2, "cat_meow_1.wav"},
+        {CatState::meowing, 0.6, "cat_double_1.wav"},
+        {CatState::meowing, 0.8, "cat_call_1.wav"},
+        {CatState::meowing, 0.95, "cat_kitten_1.wav"},
+        {CatState::dancing, 0.99, "cat_happy_1.wav"},
+        {CatState::bathing, 0.99, "cat_sad_1.wav"},
+        {CatState::stretching, 0.5, "cat_yawn_1.wav"},
+        {CatState::stretching, 0.61, nullptr},
+        {CatState::inBox, 0.29, "cat_purr_1.wav"},
+        {CatState::dropping, 0.4, "cat_hiss_1.wav"},
+        {CatState::held, 0.5, "cat_angry_1.wav"},
+        {CatState::chasingBunny, 0.4, "cat_chirp_1.wav"},
+        {CatState::walking, 0.0, nullptr},
+        {CatState::sitting, 0.0, nullptr},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -163,17 +175,17 @@ TEST(SoundCenter, StateCues) {
 
 TEST(SoundCenter, WithoutFilesOnlyTheMeowPops) {
     Fixture f;
-    f.random.then(0.3);                       // a meow
+    f.random.then(0.3); // a meow
     f.center.playForState(CatState::meowing);
     ASSERT_EQ(f.out.played.size(), 1);
     EXPECT_TRUE(f.out.played[0].file.isEmpty());
     EXPECT_FLOAT_EQ(f.out.played[0].gain, 0.45f);
     f.clock.advance(1);
-    f.random.then(0.6);                       // a double meow: nothing to play, but its time is kept
+    f.random.then(0.6); // a double meow: nothing to play, but its time is kept
     f.center.playForState(CatState::meowing);
     EXPECT_EQ(f.out.played.size(), 1);
     f.clock.advance(0.3);
-    f.center.play(Kind::meow, 1, 0);          // held back by the double meow's 0.4 s
+    f.center.play(Kind::meow, 1, 0); // held back by the double meow's 0.4 s
     EXPECT_EQ(f.out.played.size(), 1);
     // no "Pop" either: silent, but the times still move
     f.out.popExists = false;
@@ -192,6 +204,6 @@ TEST(SoundCenter, AFileThatCannotBeOpenedChangesNothing) {
     f.center.play(Kind::hiss, 1, 6);
     EXPECT_TRUE(f.out.played.isEmpty());
     f.out.unreadable.clear();
-    f.center.play(Kind::hiss, 1, 6);          // no gap, no cool-down was started
+    f.center.play(Kind::hiss, 1, 6); // no gap, no cool-down was started
     EXPECT_EQ(f.playedFiles(), QStringList{"cat_hiss_1.wav"});
 }

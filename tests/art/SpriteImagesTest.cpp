@@ -1,5 +1,5 @@
-#include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/art/Skins.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,9 @@ QImage fixture(int cols, int rows, int w, int h) {
 }
 
 struct WearSkin {
-    explicit WearSkin(QString id) : id_(std::move(id)) { setCurrentSkinIdSource([this] { return id_; }); }
+    explicit WearSkin(QString id) : id_(std::move(id)) {
+        setCurrentSkinIdSource([this] { return id_; });
+    }
     ~WearSkin() { setCurrentSkinIdSource({}); }
     QString id_;
 };
@@ -42,14 +44,19 @@ TEST(SpriteImages, MissingSheetIsTriedAgainLater) {
 
 TEST(SpriteImages, StripCutting) {
     storeNamedImage("test_strip", fixture(3, 2, 64, 64));
-    struct Case { SpriteAnim anim; int count; QSize size; QRgb first; };
+    struct Case {
+        SpriteAnim anim;
+        int count;
+        QSize size;
+        QRgb first;
+    };
     const QList<Case> cases{
         {{"test_strip", 0, 0, 8, 64, 64, -1}, 0, {}, 0},
-        {{"test_strip", 0, 5, 8, 64, 64, -1}, 3, {64, 64}, qRgba(0, 0, 200, 255)},      // 4th and 5th lie outside
-        {{"test_strip", 1, 2, 8, 64, 64, -1}, 2, {64, 64}, qRgba(0, 10, 200, 255)},     // row * 64
-        {{"test_strip", 7, 2, 8, 64, 64, 64}, 2, {64, 64}, qRgba(0, 10, 200, 255)},     // an explicit y wins
-        {{"test_strip", 0, 2, 8, 128, 88, 100}, 2, {128, 28}, qRgba(0, 10, 200, 255)},  // cut to the overlap
-        {{"test_strip", 3, 2, 8, 64, 64, -1}, 0, {}, 0},                                 // below the sheet
+        {{"test_strip", 0, 5, 8, 64, 64, -1}, 3, {64, 64}, qRgba(0, 0, 200, 255)},     // 4th and 5th lie outside
+        {{"test_strip", 1, 2, 8, 64, 64, -1}, 2, {64, 64}, qRgba(0, 10, 200, 255)},    // row * 64
+        {{"test_strip", 7, 2, 8, 64, 64, 64}, 2, {64, 64}, qRgba(0, 10, 200, 255)},    // an explicit y wins
+        {{"test_strip", 0, 2, 8, 128, 88, 100}, 2, {128, 28}, qRgba(0, 10, 200, 255)}, // cut to the overlap
+        {{"test_strip", 3, 2, 8, 64, 64, -1}, 0, {}, 0},                               // below the sheet
     };
     for (const Case& c : cases) {
         const QList<QImage> frames = spriteFrames(c.anim);
@@ -103,7 +110,7 @@ TEST(SpriteImages, PropGridAndFrames) {
     ASSERT_FALSE(f5.isNull());
     EXPECT_EQ(f5.size(), QSize(32, 32));
     EXPECT_EQ(f5.pixel(0, 0), qRgba(10, 0, 200, 255));
-    EXPECT_EQ(propFrame(mouse, 3).width(), 158 - 126);  // the last frame is cut at the right edge
+    EXPECT_EQ(propFrame(mouse, 3).width(), 158 - 126); // the last frame is cut at the right edge
     // one image name is always cut the same way: the first cut of an index wins
     const PropArt other{"test_mouse", 1, 1, 2, "m"};
     EXPECT_EQ(propFrame(other, 5).size(), QSize(32, 32));

@@ -13,8 +13,8 @@ namespace {
 // 1280 x 760 points above the Dock; without sprite bounds the cat is 90 tall,
 // 38 below the frame's top, with no gap under its feet: topLimit = 572.
 constexpr double W = 1280, H = 760, topLimit = H - 90 - 38 - 60;
-const PanelPerch lower{900, 1220, 500};  // room above: the first popup
-const PanelPerch upper{900, 1220, 580};  // still room above (180 >= 160): the top
+const PanelPerch lower{900, 1220, 500}; // room above: the first popup
+const PanelPerch upper{900, 1220, 580}; // still room above (180 >= 160): the top
 
 struct Banners : ::testing::Test {
     CatFixture f;

@@ -89,12 +89,9 @@ TEST(CatBrainCreation, FirstTimesOfScheduledEventsLieWithinTheirRanges) {
             const char* name;
             double value, lo, hi;
         } ranges[] = {
-            {"nextBunnyAt", cat->nextBunnyAt, 600, 1200},
-            {"nextMouseAt", cat->nextMouseAt, 600, 1200},
-            {"nextHobbyAt", cat->nextHobbyAt, 200, 420},
-            {"nextSickAt", cat->nextSickAt, 900, 1800},
-            {"nextGuestAt", cat->nextGuestAt, 300, 700},
-            {"nextHideAt", cat->nextHideAt, 1200, 2400},
+            {"nextBunnyAt", cat->nextBunnyAt, 600, 1200}, {"nextMouseAt", cat->nextMouseAt, 600, 1200},
+            {"nextHobbyAt", cat->nextHobbyAt, 200, 420},  {"nextSickAt", cat->nextSickAt, 900, 1800},
+            {"nextGuestAt", cat->nextGuestAt, 300, 700},  {"nextHideAt", cat->nextHideAt, 1200, 2400},
             {"nextSceneAt", cat->nextSceneAt, 300, 600},
         };
         for (const auto& r : ranges)
@@ -298,7 +295,7 @@ TEST(CatBrainExpiry, RemovesThingsOnceTheirTimeIsOver) {
         return IconShake{QString::fromLatin1(id), DockIcon::make(QStringLiteral("Files"), {}, 100, {}), kind, born};
     };
     cat->iconShakes = {shake("k4-young", 4, t - 1.19), shake("k4-old", 4, t - 1.2), shake("k3", 3, t - 2.5),
-                       shake("k0-old", 0, t - 1.4), shake("future", 1, t + 0.3), shake("k9", 9, t - 1.1)};
+                       shake("k0-old", 0, t - 1.4),    shake("future", 1, t + 0.3), shake("k9", 9, t - 1.1)};
     cat->effects = {Effect{QStringLiteral("instant"), QStringLiteral("!"), 0, t, 0, 0, 0, 10},
                     Effect{QStringLiteral("heart"), QStringLiteral("💖"), 0, t - 1.3, -70, 40, 1.4, 28}};
     cat->bubble = QStringLiteral("Merhaba");
@@ -341,8 +338,7 @@ TEST(CatBrainExpiry, PoursAndFishLiveTheirLifetimes) {
     CatFixture f;
     auto cat = f.make();
     const double t = f.clock.now();
-    cat->pours = {Pour{QStringLiteral("p-young"), {}, 0, 25, t - 2.69, true},
-                  Pour{QStringLiteral("p-old"), {}, 0, 25, t - 2.7, true}};
+    cat->pours = {Pour{QStringLiteral("p-young"), {}, 0, 25, t - 2.69, true}, Pour{QStringLiteral("p-old"), {}, 0, 25, t - 2.7, true}};
     cat->fishes = {Fish{QStringLiteral("flying"), 0, 0, 100, {}, 10, t - 1.2, 1.0, false},
                    Fish{QStringLiteral("landed"), 0, 0, 100, {}, 10, t - 1.25, 1.0, true},
                    Fish{QStringLiteral("later"), 0, 0, 100, {}, 10, t + 2, 1.0, false}};
@@ -530,7 +526,7 @@ TEST(Extras, ReadsItsKeysWithTheirDefaultsAndWritesEveryChange) {
         Defaults d;
         d.setBool(QStringLiteral("x.relaxed"), true);
         d.setBool(QStringLiteral("x.scenes"), false);
-        d.setInteger(QStringLiteral("x.cuckoo"), 0);          // not a bool: on
+        d.setInteger(QStringLiteral("x.cuckoo"), 0);                 // not a bool: on
         d.setText(QStringLiteral("x.season"), QStringLiteral("no")); // not a bool: on
         d.setText(QStringLiteral("x.acc"), QStringLiteral("hat"));
         d.setInteger(QStringLiteral("x.bm"), 4);

@@ -23,10 +23,18 @@ TEST(CatCare, PettingByTheCatsSituation) {
         {"editing", [](CatBrain& c) { c.setEditMode(true); }, 70, 0, CatState::sitting, false},
         {"eating", [](CatBrain& c) { c.setState(CatState::eating, 3); }, 78, 1, CatState::eating, false},
         {"in the trash", [](CatBrain& c) { c.setState(CatState::inTrash, 3); }, 78, 1, CatState::inTrash, false},
-        {"asleep with energy 5", [](CatBrain& c) { c.energy = 5; c.setState(CatState::sleeping, 0); }, 78, 1,
-         CatState::sleeping, false},
-        {"asleep with energy 6", [](CatBrain& c) { c.energy = 6; c.setState(CatState::sleeping, 0); }, 78, 1,
-         CatState::petted, true},
+        {"asleep with energy 5",
+         [](CatBrain& c) {
+             c.energy = 5;
+             c.setState(CatState::sleeping, 0);
+         },
+         78, 1, CatState::sleeping, false},
+        {"asleep with energy 6",
+         [](CatBrain& c) {
+             c.energy = 6;
+             c.setState(CatState::sleeping, 0);
+         },
+         78, 1, CatState::petted, true},
     };
     for (const auto& c : cases) {
         CatFixture f;
@@ -53,7 +61,10 @@ TEST(CatCare, BathsAreRefusedWithoutATraceWhenTheCatIsBusy) {
     const C refused[] = {
         {"focus", [](CatBrain& c, CatFixture&) { c.focusMode = true; }},
         {"held", [](CatBrain& c, CatFixture&) { c.isHeld = true; }},
-        {"entry jump", [](CatBrain& c, CatFixture& f) { c.intro = Intro{1, 1, 1, f.clock.now()}; }},
+        {"entry jump",
+         [](CatBrain& c, CatFixture& f) {
+             c.intro = Intro{1, 1, 1, f.clock.now()};
+         }},
         {"in the house", [](CatBrain&, CatFixture& f) { f.house.setCatInside(true); }},
     };
     for (const auto& c : refused) {

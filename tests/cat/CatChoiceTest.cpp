@@ -16,7 +16,7 @@ struct RuleCase {
     std::function<void(CatBrain&, CatFixture&)> setup;
     std::vector<double> draws; // every draw the choice takes, in order
     CatState expected;
-    double duration;           // expected state duration
+    double duration; // expected state duration
 };
 
 SpecialMove move(int row, double duration, bool flies) {
@@ -44,31 +44,55 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
              c.bunny = bunnyAt(400, true, Bunny::Phase::playing);
              addPiece(c, piece(FurnitureKind::bowl, 500, 30));
          },
-         {}, CatState::goingToFood, 0},
+         {},
+         CatState::goingToFood,
+         0},
         {"a bowl holding 1 is not wanted",
          [](CatBrain& c, CatFixture&) {
              c.hunger = 50;
              addPiece(c, piece(FurnitureKind::bowl, 500, 1));
          },
-         {0.45, 5}, CatState::sitting, 5},
-        {"a full cat leaves the bowl", [](CatBrain& c, CatFixture&) { addPiece(c, piece(FurnitureKind::bowl, 500, 50)); },
-         {0.45, 5}, CatState::sitting, 5},
+         {0.45, 5},
+         CatState::sitting,
+         5},
+        {"a full cat leaves the bowl",
+         [](CatBrain& c, CatFixture&) { addPiece(c, piece(FurnitureKind::bowl, 500, 50)); },
+         {0.45, 5},
+         CatState::sitting,
+         5},
         {"dirty: the trash", [](CatBrain& c, CatFixture&) { c.hygiene = 19.9; }, {}, CatState::goingToTrash, 0},
-        {"the bunny plays", [](CatBrain& c, CatFixture&) { c.bunny = bunnyAt(400, true, Bunny::Phase::playing); }, {},
-         CatState::chasingBunny, 0},
-        {"the bunny eats", [](CatBrain& c, CatFixture&) { c.bunny = bunnyAt(400, true, Bunny::Phase::eating); }, {},
-         CatState::goingToBunny, 0},
-        {"a hidden bunny is no reason", [](CatBrain& c, CatFixture&) { c.bunny = bunnyAt(400, false, Bunny::Phase::playing); },
-         {0.45, 5}, CatState::sitting, 5},
+        {"the bunny plays",
+         [](CatBrain& c, CatFixture&) { c.bunny = bunnyAt(400, true, Bunny::Phase::playing); },
+         {},
+         CatState::chasingBunny,
+         0},
+        {"the bunny eats",
+         [](CatBrain& c, CatFixture&) { c.bunny = bunnyAt(400, true, Bunny::Phase::eating); },
+         {},
+         CatState::goingToBunny,
+         0},
+        {"a hidden bunny is no reason",
+         [](CatBrain& c, CatFixture&) { c.bunny = bunnyAt(400, false, Bunny::Phase::playing); },
+         {0.45, 5},
+         CatState::sitting,
+         5},
         {"a bath at the draw", [](CatBrain& c, CatFixture&) { c.hygiene = 30; }, {0.4}, CatState::bathing, 6.5},
         {"no bath past the draw", [](CatBrain& c, CatFixture&) { c.hygiene = 30; }, {0.6, 0.45, 4}, CatState::sitting, 4},
         {"a running mouse",
-         [](CatBrain& c, CatFixture& f) { c.mouse = Mouse{800, 1, f.clock.now(), 0, 0, 0}; }, {},
-         CatState::chasingMouse, 0},
+         [](CatBrain& c, CatFixture& f) { c.mouse = Mouse{800, 1, f.clock.now(), 0, 0, 0}; },
+         {},
+         CatState::chasingMouse,
+         0},
         {"a mouse of its own, rarely",
-         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; }, {0.04}, CatState::chasingMouse, 0},
+         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; },
+         {0.04},
+         CatState::chasingMouse,
+         0},
         {"no mouse past the draw",
-         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; }, {0.06, 0.45, 4}, CatState::sitting, 4},
+         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; },
+         {0.06, 0.45, 4},
+         CatState::sitting,
+         4},
         {"no mouse draw while a ball is out",
          [](CatBrain& c, CatFixture& f) {
              c.lastMouseAt = f.clock.now() - 1501;
@@ -77,7 +101,9 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
              b.fadeStart = f.clock.now();
              c.ball = b;
          },
-         {0.45, 4}, CatState::sitting, 4},
+         {0.45, 4},
+         CatState::sitting,
+         4},
         {"exhausted: sleep where it stands", [](CatBrain& c, CatFixture&) { c.energy = 11.9; }, {}, CatState::sleeping, 0},
         {"music: a dance", [](CatBrain& c, CatFixture&) { c.musicPlaying = true; }, {0.49}, CatState::dancing, 4},
         {"music, no dance", [](CatBrain& c, CatFixture&) { c.musicPlaying = true; }, {0.5, 0.45, 4}, CatState::sitting, 4},
@@ -87,7 +113,9 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
              addPiece(c, piece(FurnitureKind::post, 200));
              addPiece(c, piece(FurnitureKind::bed, 900));
          },
-         {}, CatState::goingToProp, 0},
+         {},
+         CatState::goingToProp,
+         0},
         {"tired without a bed goes on", [](CatBrain& c, CatFixture&) { c.energy = 20; }, {0.45, 4}, CatState::sitting, 4},
         {"the live ball",
          [](CatBrain& c, CatFixture&) {
@@ -95,34 +123,46 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
              b.x = 900;
              c.ball = b;
          },
-         {}, CatState::chasingBall, 0},
+         {},
+         CatState::chasingBall,
+         0},
         {"a special move at its draw",
          [](CatBrain& c, CatFixture&) {
              c.art.specials = [] { return std::vector<SpecialMove>{move(20, 2, false), move(21, 3.5, true)}; };
          },
-         {1, 0.06}, CatState::special, 3.5},
+         {1, 0.06},
+         CatState::special,
+         3.5},
         {"no special move past the draw",
-         [](CatBrain& c, CatFixture&) {
-             c.art.specials = [] { return std::vector<SpecialMove>{move(20, 2, false)}; };
-         },
-         {0, 0.07, 0.45, 4}, CatState::sitting, 4},
+         [](CatBrain& c, CatFixture&) { c.art.specials = [] { return std::vector<SpecialMove>{move(20, 2, false)}; }; },
+         {0, 0.07, 0.45, 4},
+         CatState::sitting,
+         4},
         {"hungry: a meow one time in three", [](CatBrain& c, CatFixture&) { c.hunger = 19; }, {0}, CatState::meowing, 3.5},
         {"sad, but no meow this time", [](CatBrain& c, CatFixture&) { c.happiness = 19; }, {1, 0.45, 4}, CatState::sitting, 4},
         {"a favourite Dock icon",
          [](CatBrain& c, CatFixture&) { c.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
-         {0.09, 0.5}, CatState::goingToIcon, 0},
+         {0.09, 0.5},
+         CatState::goingToIcon,
+         0},
         {"no icon past the draw",
          [](CatBrain& c, CatFixture&) { c.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
-         {0.1, 0.45, 4}, CatState::sitting, 4},
+         {0.1, 0.45, 4},
+         CatState::sitting,
+         4},
         {"a piece of furniture, bowls aside",
          [](CatBrain& c, CatFixture&) {
              addPiece(c, piece(FurnitureKind::bowl, 200, 0));
              addPiece(c, piece(FurnitureKind::post, 700));
          },
-         {0.24, 0}, CatState::goingToProp, 0},
+         {0.24, 0},
+         CatState::goingToProp,
+         0},
         {"no furniture past the draw",
-         [](CatBrain& c, CatFixture&) { addPiece(c, piece(FurnitureKind::post, 700)); }, {0.25, 0.45, 4},
-         CatState::sitting, 4},
+         [](CatBrain& c, CatFixture&) { addPiece(c, piece(FurnitureKind::post, 700)); },
+         {0.25, 0.45, 4},
+         CatState::sitting,
+         4},
         {"ladder: a walk", none, {0.39, 300}, CatState::walking, 15},
         {"ladder: sitting", none, {0.40, 7}, CatState::sitting, 7},
         {"ladder: standing", none, {0.55, 2}, CatState::standing, 2},
@@ -131,8 +171,7 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
         {"ladder: lying", none, {0.83, 8}, CatState::lying, 8},
         {"ladder: a happy cat dances", [](CatBrain& c, CatFixture&) { c.happiness = 66; }, {0.9, 0.49}, CatState::dancing, 3},
         {"ladder: a happy cat plays", [](CatBrain& c, CatFixture&) { c.happiness = 66; }, {0.95, 0.5}, CatState::playing, 3},
-        {"ladder: a plain cat walks instead", [](CatBrain& c, CatFixture&) { c.happiness = 65; }, {0.9, 300},
-         CatState::walking, 15},
+        {"ladder: a plain cat walks instead", [](CatBrain& c, CatFixture&) { c.happiness = 65; }, {0.9, 300}, CatState::walking, 15},
     };
     for (const auto& c : cases) {
         CatFixture f;

@@ -44,7 +44,7 @@ TEST(CatEndings, MealsTakeUpToTwentyFiveAndRemoveAnEmptiedBowl) {
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4);
     cat->finishState();
-    EXPECT_EQ(cat->hunger, 100); // never above 100
+    EXPECT_EQ(cat->hunger, 100);          // never above 100
     EXPECT_EQ(fillOf(*cat, bowl.id), -1); // 0 left: the bowl is gone
     EXPECT_FALSE(cat->bowlExpireAt);
 

@@ -56,7 +56,7 @@ TEST(CatFood, TheFeedRoadFromPourToMeal) {
     const double hungerBefore = cat->hunger;
     ASSERT_TRUE(runUntil(f, *cat, 4, [&] { return cat->state != CatState::eating; }));
     EXPECT_NEAR(cat->hunger, hungerBefore + 25, 0.02); // less the hunger of 3.2 s
-    EXPECT_FALSE(bowlOf(*cat)); // eaten empty: taken away
+    EXPECT_FALSE(bowlOf(*cat));                        // eaten empty: taken away
 }
 
 TEST(CatFood, FourQuickFeedsGiveThreePours) {
@@ -83,8 +83,8 @@ TEST(CatFood, BowlsFillToOneHundredAndStayInRange) {
     };
     // The walking range is 70 to 1400.
     const C cases[] = {
-        {600, 0.2, 160, 0, 760},    // right
-        {600, 0.7, 300, 0, 300},    // left
+        {600, 0.2, 160, 0, 760},     // right
+        {600, 0.7, 300, 0, 300},     // left
         {1300, 0.2, 200, 250, 1050}, // past the right end: the other side with a fresh distance
         {100, 0.7, 200, 160, 260},   // past the left end
         {150, 0.7, 300, 300, 450},

@@ -1,7 +1,7 @@
 #include "CatRun.h"
 
-#include "app/model/StripLayout.h"
 #include "app/cat/CatPresentation.h"
+#include "app/model/StripLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,7 @@ using namespace zovaz::test;
 
 namespace {
 
-SpriteAnim strip(int row, int frames, double fps) {
-    return SpriteAnim{QStringLiteral("zovaz"), row, frames, fps, 64, 64, -1};
-}
+SpriteAnim strip(int row, int frames, double fps) { return SpriteAnim{QStringLiteral("zovaz"), row, frames, fps, 64, 64, -1}; }
 
 } // namespace
 
@@ -32,9 +30,24 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
     };
     const C cases[] = {
         {"walking", at(CatState::walking), strip(5, 6, 8)},
-        {"walking starved", [](CatBrain& c, CatFixture&) { c.hunger = 0; c.setState(CatState::walking, 1); }, strip(5, 6, 4)},
-        {"walking, battery low", [](CatBrain& c, CatFixture&) { c.lowBattery = true; c.setState(CatState::walking, 1); }, strip(5, 6, 4)},
-        {"chasing the bunny never tires", [](CatBrain& c, CatFixture&) { c.hunger = 0; c.setState(CatState::chasingBunny, 1); }, strip(5, 6, 14)},
+        {"walking starved",
+         [](CatBrain& c, CatFixture&) {
+             c.hunger = 0;
+             c.setState(CatState::walking, 1);
+         },
+         strip(5, 6, 4)},
+        {"walking, battery low",
+         [](CatBrain& c, CatFixture&) {
+             c.lowBattery = true;
+             c.setState(CatState::walking, 1);
+         },
+         strip(5, 6, 4)},
+        {"chasing the bunny never tires",
+         [](CatBrain& c, CatFixture&) {
+             c.hunger = 0;
+             c.setState(CatState::chasingBunny, 1);
+         },
+         strip(5, 6, 14)},
         {"eating", at(CatState::eating), strip(10, 4, 4)},
         {"eating as santa",
          [](CatBrain& c, CatFixture&) {
@@ -54,24 +67,74 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
              c.setState(CatState::eating, 3);
          },
          SpriteAnim{QStringLiteral("ninja_eat"), 0, 6, 7, 64, 64, 0}},
-        {"fast toy chase", [](CatBrain& c, CatFixture&) { c.fastChase = true; c.setState(CatState::chasingToy, 0); }, strip(6, 5, 14)},
-        {"watching the wand", [](CatBrain& c, CatFixture&) { c.toy = ToyMode::wand; c.setState(CatState::watchingToy, 0); }, strip(12, 8, 6)},
-        {"watching the laser", [](CatBrain& c, CatFixture&) { c.toy = ToyMode::laser; c.setState(CatState::watchingToy, 0); }, strip(0, 6, 6)},
+        {"fast toy chase",
+         [](CatBrain& c, CatFixture&) {
+             c.fastChase = true;
+             c.setState(CatState::chasingToy, 0);
+         },
+         strip(6, 5, 14)},
+        {"watching the wand",
+         [](CatBrain& c, CatFixture&) {
+             c.toy = ToyMode::wand;
+             c.setState(CatState::watchingToy, 0);
+         },
+         strip(12, 8, 6)},
+        {"watching the laser",
+         [](CatBrain& c, CatFixture&) {
+             c.toy = ToyMode::laser;
+             c.setState(CatState::watchingToy, 0);
+         },
+         strip(0, 6, 6)},
         {"in the box at 13 s", at(CatState::inBox, 13), strip(8, 9, 8)},
         {"in the box at 18 s", at(CatState::inBox, 18), strip(9, 12, 8)},
-        {"riding the icon, early", [at](CatBrain& c, CatFixture& f) { c.batKind = 3; at(CatState::battingIcon, 1.6)(c, f); }, strip(4, 10, 8)},
-        {"riding the icon, late", [at](CatBrain& c, CatFixture& f) { c.batKind = 3; at(CatState::battingIcon, 1.8)(c, f); }, strip(14, 4, 6)},
-        {"batting", [at](CatBrain& c, CatFixture& f) { c.batKind = 1; at(CatState::battingIcon, 1.8)(c, f); }, strip(18, 7, 10)},
+        {"riding the icon, early",
+         [at](CatBrain& c, CatFixture& f) {
+             c.batKind = 3;
+             at(CatState::battingIcon, 1.6)(c, f);
+         },
+         strip(4, 10, 8)},
+        {"riding the icon, late",
+         [at](CatBrain& c, CatFixture& f) {
+             c.batKind = 3;
+             at(CatState::battingIcon, 1.8)(c, f);
+         },
+         strip(14, 4, 6)},
+        {"batting",
+         [at](CatBrain& c, CatFixture& f) {
+             c.batKind = 1;
+             at(CatState::battingIcon, 1.8)(c, f);
+         },
+         strip(18, 7, 10)},
         {"a special without a move", at(CatState::special), strip(0, 6, 6)},
-        {"bathing in tub 7", [](CatBrain& c, CatFixture& f) { f.profile.setTubStyle(7); c.setState(CatState::bathing, 6.5); },
+        {"bathing in tub 7",
+         [](CatBrain& c, CatFixture& f) {
+             f.profile.setTubStyle(7);
+             c.setState(CatState::bathing, 6.5);
+         },
          SpriteAnim{QStringLiteral("cat_bath"), 5, 7, 6, 64, 64, 320}},
-        {"perched, phase 2", [](CatBrain& c, CatFixture&) { c.perchPhase = 2; c.setState(CatState::panelPerch, 0); }, strip(12, 8, 6)},
-        {"perched, phase 9", [](CatBrain& c, CatFixture&) { c.perchPhase = 9; c.setState(CatState::panelPerch, 0); }, strip(5, 6, 8)},
+        {"perched, phase 2",
+         [](CatBrain& c, CatFixture&) {
+             c.perchPhase = 2;
+             c.setState(CatState::panelPerch, 0);
+         },
+         strip(12, 8, 6)},
+        {"perched, phase 9",
+         [](CatBrain& c, CatFixture&) {
+             c.perchPhase = 9;
+             c.setState(CatState::panelPerch, 0);
+         },
+         strip(5, 6, 8)},
         {"the entry jump hanging",
-         [](CatBrain& c, CatFixture& f) { c.intro = Intro{700, 600, 400, f.clock.now() - 1.7}; c.setState(CatState::walking, 1); },
+         [](CatBrain& c, CatFixture& f) {
+             c.intro = Intro{700, 600, 400, f.clock.now() - 1.7};
+             c.setState(CatState::walking, 1);
+         },
          strip(0, 6, 6)},
         {"the entry jump leaping",
-         [](CatBrain& c, CatFixture& f) { c.intro = Intro{700, 600, 400, f.clock.now() - 1.85}; }, strip(6, 12, 14)},
+         [](CatBrain& c, CatFixture& f) {
+             c.intro = Intro{700, 600, 400, f.clock.now() - 1.85};
+         },
+         strip(6, 12, 14)},
     };
     for (const auto& c : cases) {
         CatFixture f;
@@ -102,12 +165,22 @@ TEST(CatPresentation, LiftAndTiltOfTheMovingStates) {
         };
     };
     const C cases[] = {
-        {"held", [](CatBrain& c, CatFixture&) { c.heldY = 120; c.setState(CatState::held, 0); }, -120, 0},
+        {"held",
+         [](CatBrain& c, CatFixture&) {
+             c.heldY = 120;
+             c.setState(CatState::held, 0);
+         },
+         -120, 0},
         {"riding before the hop", riding(0), 0, 0},
         {"riding at 1.2", riding(1.2), -(50 - 1300 * 0.05 * 0.05), 360 * 0.25},
         {"riding at 1.35: landed", riding(1.35), 0, 0},
         {"riding mid-hop", riding(0.55), -(95.0 - 45), 0},
-        {"leaping at half time", [timed](CatBrain& c, CatFixture& f) { c.leapHeight = 70; timed(CatState::leaping, 0.86, 0.43)(c, f); }, -70, 0},
+        {"leaping at half time",
+         [timed](CatBrain& c, CatFixture& f) {
+             c.leapHeight = 70;
+             timed(CatState::leaping, 0.86, 0.43)(c, f);
+         },
+         -70, 0},
         {"into the trash, done", timed(CatState::enteringTrash, 0.6, 0.6), 150, 0},
         {"in the trash", timed(CatState::inTrash, 3, 1), 150, 0},
         {"out of the trash, start", timed(CatState::leavingTrash, 0.6, 0), 150, 0},

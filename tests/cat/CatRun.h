@@ -34,9 +34,7 @@ bool runUntil(CatFixture& f, CatBrain& cat, double limit, Done done) {
 
 inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
-inline Furniture piece(FurnitureKind kind, double x, double fill = 0) {
-    return Furniture{newId(), kind, x, 0, fill};
-}
+inline Furniture piece(FurnitureKind kind, double x, double fill = 0) { return Furniture{newId(), kind, x, 0, fill}; }
 
 inline void addPiece(CatBrain& cat, const Furniture& f) {
     cat.furniture.edit([&](auto& list) { list.push_back(f); });

@@ -118,7 +118,7 @@ TEST(CatToys, TheToyChaseWatchesPouncesAndLeaps) {
         const char* name;
         ToyMode mode;
         double toyX, toyY;
-        CatState after;     // once the cat has watched for 0.6 s
+        CatState after; // once the cat has watched for 0.6 s
         double duration;
         double leapHeight;
     };

@@ -29,8 +29,7 @@ TEST(DBusWidgetHost, TheReloadRequestReachesAWidgetOnTheSessionBus) {
     auto bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected());
     Listener widget;
-    ASSERT_TRUE(bus.connect(QString(), QString::fromLatin1(DBusWidgetHost::path),
-                            QString::fromLatin1(DBusWidgetHost::interface),
+    ASSERT_TRUE(bus.connect(QString(), QString::fromLatin1(DBusWidgetHost::path), QString::fromLatin1(DBusWidgetHost::interface),
                             QString::fromLatin1(DBusWidgetHost::member), &widget, SLOT(reload())));
     DBusWidgetHost host;
     host.reloadAllTimelines();

@@ -48,12 +48,12 @@ TEST(PartnerGiftReaction, EachGiftByWhatTheCatIsDoing) {
         const char* bubble;
     };
     const Case cases[] = {
-        {"heart while sitting", PartnerGift::heart, CatState::sitting, 56, "💖", 70, CatState::petted,
-         PartnerCat::Mode::walk, 0, "💖 Pamuk sana kalp gönderdi"},
-        {"heart while walking", PartnerGift::heart, CatState::walking, 56, "💖", 70, CatState::petted,
-         PartnerCat::Mode::walk, 0, "💖 Pamuk sana kalp gönderdi"},
-        {"heart while eating keeps the state", PartnerGift::heart, CatState::eating, 56, "💖", 70,
-         CatState::eating, PartnerCat::Mode::walk, 0, "💖 Pamuk sana kalp gönderdi"},
+        {"heart while sitting", PartnerGift::heart, CatState::sitting, 56, "💖", 70, CatState::petted, PartnerCat::Mode::walk, 0,
+         "💖 Pamuk sana kalp gönderdi"},
+        {"heart while walking", PartnerGift::heart, CatState::walking, 56, "💖", 70, CatState::petted, PartnerCat::Mode::walk, 0,
+         "💖 Pamuk sana kalp gönderdi"},
+        {"heart while eating keeps the state", PartnerGift::heart, CatState::eating, 56, "💖", 70, CatState::eating, PartnerCat::Mode::walk,
+         0, "💖 Pamuk sana kalp gönderdi"},
         {"fish", PartnerGift::fish, CatState::sitting, 54, "🐟", 60, CatState::sitting, PartnerCat::Mode::eat, 0,
          "🐟 Pamuk sana balık gönderdi"},
         {"hello", PartnerGift::hello, CatState::sitting, 50, "👋", 60, CatState::sitting, PartnerCat::Mode::meow, 1,

@@ -54,8 +54,8 @@ TEST_F(Ops, SpendingNeverTakesTheBalanceBelowZero) {
         qint64 after;
     };
     const Case cases[] = {
-        {10, 0, true, 10}, {10, 4, true, 6}, {10, 10, true, 0}, {10, 11, false, 10}, {0, 1, false, 0},
-        {10, -5, false, 10}, // a negative charge would be a gift
+        {10, 0, true, 10},   {10, 4, true, 6}, {10, 10, true, 0},
+        {10, 11, false, 10}, {0, 1, false, 0}, {10, -5, false, 10}, // a negative charge would be a gift
     };
     for (const Case& c : cases) {
         withBones(c.bones);
@@ -174,8 +174,8 @@ TEST_F(Ops, CatchRewardMultipliesBySkinAndAddsTheDockBonus) {
         qint64 base, reward;
     };
     const Case cases[] = {
-        {"zovaz", 0, 1, 1},    {"pix_luna", 3, 1, 3},  {"pix_luna", 12, 1, 7}, {"santa", 0, 1, 3},
-        {"ninja", 1, 2, 6},    {"zovaz", 10, 2, 7},    {"pix_gone", 0, 2, 2}, // unknown skin: the default cat
+        {"zovaz", 0, 1, 1},  {"pix_luna", 3, 1, 3}, {"pix_luna", 12, 1, 7}, {"santa", 0, 1, 3},
+        {"ninja", 1, 2, 6},  {"zovaz", 10, 2, 7},   {"pix_gone", 0, 2, 2}, // unknown skin: the default cat
         {"zovaz", 11, 1, 6},
     };
     for (const Case& c : cases) {

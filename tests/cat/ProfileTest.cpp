@@ -1,6 +1,6 @@
 #include "app/profile/Profile.h"
-#include "app/profile/ProfileKeys.h"
 #include "app/localisation/L10n.h"
+#include "app/profile/ProfileKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/MemoryLoginItem.h"
@@ -32,9 +32,7 @@ class LogCapture {
 public:
     LogCapture() {
         lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
-            lines() << msg;
-        });
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { lines() << msg; });
     }
     ~LogCapture() { qInstallMessageHandler(previous_); }
     static QStringList& lines() {
@@ -94,12 +92,11 @@ TEST(Profile, FirstStartTakesEveryDefaultAndRegistersAtLogin) {
     EXPECT_TRUE(f.login.isEnabled());
     // Every key that save writes is stored after the first start, and the
     // welcome's flag is stored as not done.
-    for (const QString& key : {keys::name, keys::bones, keys::volume, keys::intro, keys::skin, keys::owned,
-                               keys::bed, keys::carrier, keys::room, keys::house, keys::showHouse,
-                               keys::backgroundOnly, keys::houseX, keys::houseY, keys::dockDecor,
-                               keys::dockDecorX, keys::tub, keys::bunnyStyle, keys::bunnyOn, keys::counters,
-                               keys::claimed, keys::lastDay, keys::weatherOn, keys::companion, keys::notifyOn,
-                               keys::calendarOn, keys::focusLevel, keys::placed})
+    for (const QString& key :
+         {keys::name,      keys::bones,      keys::volume,    keys::intro,      keys::skin,           keys::owned,      keys::bed,
+          keys::carrier,   keys::room,       keys::house,     keys::showHouse,  keys::backgroundOnly, keys::houseX,     keys::houseY,
+          keys::dockDecor, keys::dockDecorX, keys::tub,       keys::bunnyStyle, keys::bunnyOn,        keys::counters,   keys::claimed,
+          keys::lastDay,   keys::weatherOn,  keys::companion, keys::notifyOn,   keys::calendarOn,     keys::focusLevel, keys::placed})
         EXPECT_TRUE(f.defaults.contains(key)) << key.toStdString();
     EXPECT_EQ(f.defaults.type(keys::onboarded), Defaults::Type::Bool);
     EXPECT_FALSE(f.defaults.contains(keys::language));
@@ -245,15 +242,9 @@ TEST(ProfileFile, BonesOfAnotherTypeAreSetAsideNotLost) {
         qint64 bones;
         bool setAside;
     } cases[] = {
-        {R"({"int": 40})", 40, false},
-        {R"({"real": 12.0})", 12, false},
-        {R"({"real": 12.6})", 13, true},
-        {R"({"text": "120"})", 120, true},
-        {R"({"int": "7"})", 7, true},
-        {R"({"int": 5, "text": "x"})", 0, true},
-        {R"({"bool": true})", 0, true},
-        {R"({"text": "lots"})", 0, true},
-        {R"({"real": 1e300})", 0, true},
+        {R"({"int": 40})", 40, false},     {R"({"real": 12.0})", 12, false}, {R"({"real": 12.6})", 13, true},
+        {R"({"text": "120"})", 120, true}, {R"({"int": "7"})", 7, true},     {R"({"int": 5, "text": "x"})", 0, true},
+        {R"({"bool": true})", 0, true},    {R"({"text": "lots"})", 0, true}, {R"({"real": 1e300})", 0, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -411,11 +402,10 @@ constexpr const char* kDamagedFile = R"({
 TEST(ProfileFile, OneBadElementKeepsEveryGoodOneAndLosesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("defaults.json");
-    const QByteArray placed =
-        R"([{"id":"p1","decor":"bed3","x":1,"y":2,"gx":3,"gy":4},)"
-        R"({"id":"p2","decor":"bed3","x":"left","y":2},)"
-        R"({"id":"p3","decor":"shelf0","x":5,"y":6,"lvl":2.5},)"
-        R"({"id":"p4","decor":"yarn0","x":7,"y":8,"gx":null}])";
+    const QByteArray placed = R"([{"id":"p1","decor":"bed3","x":1,"y":2,"gx":3,"gy":4},)"
+                              R"({"id":"p2","decor":"bed3","x":"left","y":2},)"
+                              R"({"id":"p3","decor":"shelf0","x":5,"y":6,"lvl":2.5},)"
+                              R"({"id":"p4","decor":"yarn0","x":7,"y":8,"gx":null}])";
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -455,9 +445,12 @@ TEST(ProfileFile, OneBadElementKeepsEveryGoodOneAndLosesNothing) {
     Profile p(d, clock, login);
     check(p);
     const QJsonObject stored = QJsonDocument::fromJson([&] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }()).object().value("values").toObject();
+                                   QFile file(path);
+                                   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                               }())
+                                   .object()
+                                   .value("values")
+                                   .toObject();
     EXPECT_EQ(stored.value(keys::setAsidePrefix + "owned").toObject().value("list").toArray().size(), 4);
     // A second load finds nothing new to set aside.
     EXPECT_FALSE(d.contains(keys::setAsidePrefix + "placed.2"));

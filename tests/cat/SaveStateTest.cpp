@@ -60,8 +60,7 @@ TEST(CatRestore, CatchesUpAtAQuarterOfTheRatesForAtMostSixHours) {
         {"two hours", 2 * 3600, 44, 46, 100, 47.5},
         {"ten days, counted as six hours", 10 * 86400, 32, 38, 100, 42.5},
         {"exactly six hours", 6 * 3600, 32, 38, 100, 42.5},
-        {"one minute", 60, 50 - 12 * 60 / 3600.0 / 4, 50 - 8 * 60 / 3600.0 / 4, 50 + 180 * 60 / 3600.0 / 4,
-         50 - 5 * 60 / 3600.0 / 4},
+        {"one minute", 60, 50 - 12 * 60 / 3600.0 / 4, 50 - 8 * 60 / 3600.0 / 4, 50 + 180 * 60 / 3600.0 / 4, 50 - 5 * 60 / 3600.0 / 4},
         {"saved one second in the future", -1, 50, 50, 50, 50},
         {"saved a day in the future", -86400, 50, 50, 50, 50},
         {"no savedAt: stored needs ignored", std::nullopt, 80, 90, 90, 70},
@@ -117,13 +116,15 @@ TEST(CatRestore, FurnitureIsReadPieceByPieceAndWhatCannotBeReadIsSetAside) {
         {"kind in another case", furnitureJson({"Bed"}), {}, true},
         {"not JSON", QByteArray("[{"), {}, true},
         {"not a list", QByteArray(R"({"id":"x"})"), {}, true},
-        {"missing key", withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":1,"variant":0})"),
-         {"bed"}, true},
+        {"missing key", withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":1,"variant":0})"), {"bed"}, true},
         {"id not a UUID", withBed(R"({"id":"bed-1","kind":"tree","x":1,"variant":0,"fill":0})"), {"bed"}, true},
-        {"x as text", withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":"1","variant":0,"fill":0})"),
-         {"bed"}, true},
+        {"x as text",
+         withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":"1","variant":0,"fill":0})"),
+         {"bed"},
+         true},
         {"fractional variant",
-         withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":1,"variant":0.5,"fill":0})"), {"bed"},
+         withBed(R"({"id":"10000000-AAAA-4BBB-8CCC-DDDDDDDDDDDD","kind":"tree","x":1,"variant":0.5,"fill":0})"),
+         {"bed"},
          true},
         {"not an object", withBed("7"), {"bed"}, true},
     };
@@ -291,8 +292,7 @@ TEST(StateFile, AFailedSharedWriteStopsNeitherTheWidgetCopyNorTheReload) {
     cat->hunger = 5;
     cat->pushWidgetSnapshot(false);
     EXPECT_TRUE(QFileInfo(where.sharedFile).isDir());
-    EXPECT_EQ(QJsonDocument::fromJson(readFile(where.containerFile())).object().value(QStringLiteral("hunger")).toDouble(),
-              5);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(where.containerFile())).object().value(QStringLiteral("hunger")).toDouble(), 5);
     EXPECT_EQ(f.widget.reloads, 1);
 }
 
@@ -328,14 +328,10 @@ TEST(StateFile, ReloadIsAskedAtMostEveryFiveMinutesUnlessForced) {
         bool force;
         int reloadsSoFar;
     } pushes[] = {
-        {0, false, 1},    // the first push of a run always asks
-        {10, false, 1},
-        {299, false, 1},
-        {300, false, 1},  // exactly 300 s is not more than 300
-        {301, false, 2},
-        {306, true, 3},   // forced: asks 5 s after the last request
-        {320, false, 3},
-        {605, false, 3},  // the window restarted at the forced request
+        {0, false, 1},                                     // the first push of a run always asks
+        {10, false, 1},  {299, false, 1}, {300, false, 1}, // exactly 300 s is not more than 300
+        {301, false, 2}, {306, true, 3},                   // forced: asks 5 s after the last request
+        {320, false, 3}, {605, false, 3},                  // the window restarted at the forced request
         {607, false, 4},
     };
     for (const auto& p : pushes) {

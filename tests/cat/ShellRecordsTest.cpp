@@ -9,9 +9,8 @@ TEST(ToyMode, ReadsOnlyItsOwnThreeWords) {
         const char* text;
         std::optional<ToyMode> mode;
     } cases[] = {
-        {"none", ToyMode::none}, {"wand", ToyMode::wand},   {"laser", ToyMode::laser},
-        {"Wand", std::nullopt},  {"WAND", std::nullopt},    {"", std::nullopt},
-        {" wand", std::nullopt}, {"pointer", std::nullopt},
+        {"none", ToyMode::none}, {"wand", ToyMode::wand}, {"laser", ToyMode::laser}, {"Wand", std::nullopt},
+        {"WAND", std::nullopt},  {"", std::nullopt},      {" wand", std::nullopt},   {"pointer", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toyModeFromText(QString::fromUtf8(c.text)), c.mode) << c.text;

@@ -1,5 +1,6 @@
 #include "HomeStage.h"
 
+#include "app/art/Skins.h"
 #include "app/home/GuidePages.h"
 #include "app/home/GuideView.h"
 #include "app/home/HomeCards.h"
@@ -8,14 +9,13 @@
 #include "app/home/WelcomeView.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelWidgets.h"
-#include "app/art/Skins.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace zovaz;
@@ -36,7 +36,8 @@ struct Window : HomeStage {
         settle();
     }
     // The shown widget `name` (a page that was left may wait to be deleted).
-    template <class W = QWidget> W* child(const QString& name) const {
+    template <class W = QWidget>
+    W* child(const QString& name) const {
         W* w = nullptr;
         for (W* c : view->findChildren<W*>(name))
             if (c->isVisible())
@@ -139,10 +140,9 @@ TEST(Guide, WaysOutOfTheGuide) {
          true},
         {"click beside the tour", HomeState::Guide::tour, [](Window& w) { w.clickAt(QPoint(8, 8)); }, false},
         {"click beside the help list", HomeState::Guide::help, [](Window& w) { w.clickAt(QPoint(8, 8)); }, true},
-        {"the help list's close button", HomeState::Guide::help, [](Window& w) { w.click(QStringLiteral("guide.close")); },
-         true},
-        {"a click on the help card", HomeState::Guide::help,
-         [](Window& w) { w.clickAt(w.guide()->panelRect().topLeft() + QPoint(30, 8)); }, false},
+        {"the help list's close button", HomeState::Guide::help, [](Window& w) { w.click(QStringLiteral("guide.close")); }, true},
+        {"a click on the help card", HomeState::Guide::help, [](Window& w) { w.clickAt(w.guide()->panelRect().topLeft() + QPoint(30, 8)); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

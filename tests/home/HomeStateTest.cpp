@@ -1,9 +1,9 @@
-#include "app/profile/Profile.h"
 #include "app/home/HomeState.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
-#include "platform/core/Scheduler.h"
 #include "platform/core/MemoryLoginItem.h"
+#include "platform/core/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,7 @@ TEST(HomeState, ConfirmingAPurchase) {
         if (c.owned)
             h.profile.addOwned(QStringLiteral("bed.2"));
         int applied = 0;
-        const PendingPurchase p{QStringLiteral("bed.2"), c.price, QStringLiteral("YATAK MAVI"), [&] { ++applied; },
-                                c.repeatable};
+        const PendingPurchase p{QStringLiteral("bed.2"), c.price, QStringLiteral("YATAK MAVI"), [&] { ++applied; }, c.repeatable};
         h.state.setPending(p);
         h.state.confirmPurchase(p);
         EXPECT_EQ(h.profile.bones(), c.bonesAfter) << c.name;

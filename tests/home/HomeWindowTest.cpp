@@ -251,7 +251,7 @@ TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     window->close();
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(running(), 0); // a closed window does not wake the app
+    EXPECT_EQ(running(), 0);               // a closed window does not wake the app
     EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window
     EXPECT_EQ(windows.homeWindow(), window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

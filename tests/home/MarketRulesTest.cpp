@@ -1,6 +1,6 @@
+#include "app/home/MarketRules.h"
 #include "app/art/Skins.h"
 #include "app/home/HomeState.h"
-#include "app/home/MarketRules.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
@@ -84,10 +84,9 @@ TEST(MarketRules, PurchasesStoreWhatWasPaidForAndAFailureChangesNothing) {
              EXPECT_TRUE(m.profile.owns(QStringLiteral("room.14")));
              EXPECT_EQ(m.profile.roomID(), 14);
          }},
-        {"one bone short only shows the toast", [](Market& m) { m.setBones(19); },
-         [](Market& m) { m.market.buyStyle(StyleField::bed, 3); }, false, "KILCIK YETMIYOR", nullptr},
-        {"the balance fell before the yes: nothing applied",
-         [](Market& m) { m.setBones(30); },
+        {"one bone short only shows the toast", [](Market& m) { m.setBones(19); }, [](Market& m) { m.market.buyStyle(StyleField::bed, 3); },
+         false, "KILCIK YETMIYOR", nullptr},
+        {"the balance fell before the yes: nothing applied", [](Market& m) { m.setBones(30); },
          [](Market& m) {
              m.market.buyStyle(StyleField::carrier, 2);
              m.profile.spendBones(10);
@@ -109,8 +108,7 @@ TEST(MarketRules, PurchasesStoreWhatWasPaidForAndAFailureChangesNothing) {
              EXPECT_EQ(m.profile.bedStyle(), 2);
          }},
         {"a first decoration: owned, counted 1", [](Market& m) { m.setBones(1000); },
-         [&](Market& m) { m.market.askBuyDecor(decor, decorItemId(decor), m.profile.decorOwnedCount(decor)); }, true,
-         "SATIN ALINDI",
+         [&](Market& m) { m.market.askBuyDecor(decor, decorItemId(decor), m.profile.decorOwnedCount(decor)); }, true, "SATIN ALINDI",
          [&](Market& m) {
              EXPECT_EQ(m.profile.bones(), 1000 - decor.price);
              EXPECT_TRUE(m.profile.owns(decorItemId(decor)));
@@ -143,8 +141,8 @@ TEST(MarketRules, PurchasesStoreWhatWasPaidForAndAFailureChangesNothing) {
          true, "SATIN ALINDI", [&](Market& m) { EXPECT_EQ(m.profile.counter(dq), 2); }},
         {"a decoration without the bones", [&](Market& m) { m.setBones(decor.price - 1); },
          [&](Market& m) { m.market.askBuyDecor(decor, decorItemId(decor), 0); }, false, "KILCIK YETMIYOR", nullptr},
-        {"buying an accessory puts it on", [&](Market& m) { m.setBones(acc.price); },
-         [&](Market& m) { m.market.buyAccessory(acc); }, true, "SATIN ALINDI",
+        {"buying an accessory puts it on", [&](Market& m) { m.setBones(acc.price); }, [&](Market& m) { m.market.buyAccessory(acc); }, true,
+         "SATIN ALINDI",
          [&](Market& m) {
              EXPECT_EQ(m.profile.bones(), 0);
              EXPECT_TRUE(m.profile.owns(accessoryItemId(acc)));
@@ -205,8 +203,7 @@ TEST(MarketRules, CardStatesFollowTheProfile) {
 
 TEST(MarketRules, SkinGroupsAndOrders) {
     const auto kitten = [](const char* id, const char* title, bool season) {
-        CatSkin s{QString::fromLatin1(id), QString::fromLatin1(title), QStringLiteral("kitten_") + QLatin1String(id), {},
-                  std::nullopt};
+        CatSkin s{QString::fromLatin1(id), QString::fromLatin1(title), QStringLiteral("kitten_") + QLatin1String(id), {}, std::nullopt};
         if (season)
             s.season = CatSkin::Season{};
         return s;

@@ -2,9 +2,9 @@
 
 #include "app/art/Skins.h"
 #include "app/life/Achievements.h"
-#include "app/room/DecorCatalogue.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/pixelkit/PixelWidgets.h"
+#include "app/room/DecorCatalogue.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

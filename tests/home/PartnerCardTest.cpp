@@ -54,7 +54,8 @@ struct Card {
         scheduler.runPosted();
         QApplication::processEvents();
     }
-    template <class W = QWidget> W* child(const QString& name) const {
+    template <class W = QWidget>
+    W* child(const QString& name) const {
         auto* w = card->findChild<W*>(QStringLiteral("partner.") + name);
         EXPECT_TRUE(w) << name.toStdString();
         return w;
@@ -101,8 +102,12 @@ TEST(PartnerCard, WhatTheCodeFieldKeepsAndHowACodeIsShown) {
         const char* kept;
     };
     const Case typed[] = {
-        {"abcd 2345", "ABCD2345"},       {"abcd-2345-xyz", "ABCD-2345"}, {"ç", "Ç"},
-        {"ab😀cd", "ABCD"},              {"x.y_z!", "XYZ"},              {"", ""},
+        {"abcd 2345", "ABCD2345"},
+        {"abcd-2345-xyz", "ABCD-2345"},
+        {"ç", "Ç"},
+        {"ab😀cd", "ABCD"},
+        {"x.y_z!", "XYZ"},
+        {"", ""},
         {"١٢٣", "١٢٣"}, // digits in the Unicode sense stay; joining drops them
     };
     for (const Case& c : typed)
@@ -252,8 +257,7 @@ TEST(PartnerCard, TheLeaveAlert) {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_TRUE(box);
             seen = box->text() + QLatin1Char('|') + box->defaultButton()->text();
-            box->findChild<QPushButton*>(leave ? QStringLiteral("partner.leaveAlert.leave")
-                                               : QStringLiteral("partner.leaveAlert.stay"))
+            box->findChild<QPushButton*>(leave ? QStringLiteral("partner.leaveAlert.leave") : QStringLiteral("partner.leaveAlert.stay"))
                 ->click();
         });
         EXPECT_EQ(PartnerCard::leaveAlert(c.card.get()), leave);

@@ -33,7 +33,8 @@ struct Settings : HomeStage {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         settle();
     }
-    template <class W = QWidget> W* child(const QString& name) const {
+    template <class W = QWidget>
+    W* child(const QString& name) const {
         auto* w = view->findChild<W*>(name);
         EXPECT_TRUE(w) << name.toStdString();
         return w;

@@ -57,7 +57,9 @@ TEST(HouseController, NeverMovedSitsAboveTheDocksRightEnd) {
 
 TEST(HouseController, ClampsOntoTheMainScreen) {
     HouseWorld w;
-    struct Case { QPointF in, out; };
+    struct Case {
+        QPointF in, out;
+    };
     const Case cases[] = {
         {{-50, -20}, {0, 0}},
         {{5000, 5000}, {1920 - 104, 1080 - 104 - 30}},
@@ -90,7 +92,10 @@ TEST(HouseController, AClickOpensTheRoomAndStoresNothing) {
 }
 
 TEST(HouseController, TheFivePointThreshold) {
-    struct Case { QPointF to; bool moves; };
+    struct Case {
+        QPointF to;
+        bool moves;
+    };
     const Case cases[] = {{{1803, 102}, false}, {{1803, 103}, true}, {{1795, 100}, false}, {{1794, 100}, true}};
     for (const Case& c : cases) {
         HouseWorld w;

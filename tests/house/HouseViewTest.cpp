@@ -31,7 +31,9 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& in) {
 } // namespace
 
 TEST(HouseView, StylesAreClampedToTheFourHouses) {
-    struct Case { int style, frame; };
+    struct Case {
+        int style, frame;
+    };
     for (const Case c : {Case{-2, 0}, Case{0, 0}, Case{2, 2}, Case{3, 3}, Case{7, 3}})
         EXPECT_EQ(HouseView::frameFor(c.style), c.frame) << c.style;
     EXPECT_EQ(render(HouseView{7}), render(HouseView{3}));

@@ -36,7 +36,6 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return true;
 }
 
-
 bool xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
 xcb_connection_t* conn() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }

@@ -83,7 +83,8 @@ TEST(IncludeLevels, FindsEveryIncludeThatGoesTheWrongWay) {
         {"app/high/A.cpp", "#include \"app/low/Low.h\"\n#include \"platform/core/Seam.h\"\n", ""},
         {"app/high/A.cpp", "#include \"A.h\"\n#include \"generated/Version.h\"\n#include <QString>\n", ""},
         {"app/low/A.cpp", "// records\n#include \"app/high/High.h\"\n",
-         "app/low/A.cpp:2: includes app/high/High.h: app/low (level 0) may include only folders on lower levels, and app/high is on level 2"},
+         "app/low/A.cpp:2: includes app/high/High.h: app/low (level 0) may include only folders on lower levels, and app/high is on level "
+         "2"},
         {"platform/core/A.h", "  #  include \"app/high/High.h\"\n", "platform/core/A.h:1: includes app/high/High.h"},
         {"app/high/A.cpp", "#include \"app/peer/Peer.h\"\n", "app/high/A.cpp:1: includes app/peer/Peer.h: app/high (level 2)"},
         {"app/high/A.cpp", "#include \"tests/shell/FakeCat.h\"\n", "includes nothing from tests/"},

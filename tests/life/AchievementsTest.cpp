@@ -197,19 +197,14 @@ TEST_F(Life, DailyStreakCountsCalendarDaysAcrossMidnightAndClockChanges) {
     const QStringList three{"a.streak3"};
     const QStringList seven{"a.streak3", "a.streak7"};
     const Visit visits[] = {
-        {"2026-03-24 10:00", 1, 1, none},
-        {"2026-03-24 23:59", 1, 1, none},  // same day: nothing
-        {"2026-03-25 00:01", 2, 2, none},  // two minutes later, a new day
-        {"2026-03-26 23:58", 3, 3, three},
-        {"2026-03-28 08:00", 1, 3, three}, // a day missed: the run starts again
-        {"2026-03-29 21:00", 2, 3, three}, // the clocks went forward: a 23-hour day
-        {"2026-03-30 00:30", 3, 3, three}, // 24 hours ago was still the 28th
-        {"2026-03-31 12:00", 4, 4, three},
-        {"2026-04-01 12:00", 5, 5, three},
-        {"2026-04-02 12:00", 6, 6, three},
-        {"2026-04-03 00:00", 7, 7, seven},
-        {"2026-10-24 12:00", 1, 7, seven},
-        {"2026-10-25 23:30", 2, 7, seven}, // the clocks went back: a 25-hour day
+        {"2026-03-24 10:00", 1, 1, none},  {"2026-03-24 23:59", 1, 1, none},  // same day: nothing
+        {"2026-03-25 00:01", 2, 2, none},                                     // two minutes later, a new day
+        {"2026-03-26 23:58", 3, 3, three}, {"2026-03-28 08:00", 1, 3, three}, // a day missed: the run starts again
+        {"2026-03-29 21:00", 2, 3, three},                                    // the clocks went forward: a 23-hour day
+        {"2026-03-30 00:30", 3, 3, three},                                    // 24 hours ago was still the 28th
+        {"2026-03-31 12:00", 4, 4, three}, {"2026-04-01 12:00", 5, 5, three},
+        {"2026-04-02 12:00", 6, 6, three}, {"2026-04-03 00:00", 7, 7, seven},
+        {"2026-10-24 12:00", 1, 7, seven}, {"2026-10-25 23:30", 2, 7, seven}, // the clocks went back: a 25-hour day
     };
     for (const Visit& v : visits) {
         clock.set(at(v.when));

@@ -84,11 +84,9 @@ TEST(Companion, ChoosesItsNextActivityFromOneDraw) {
         double target;
         bool visiting;
     } cases[] = {
-        {0.0, Companion::Mode::walk, 1.0, -1, 900, false},  // the far end of the range is reachable
-        {0.3499, Companion::Mode::walk, 0.0, -1, 100, false},
-        {0.35, Companion::Mode::sit, 8, 8, 400, false},
-        {0.55, Companion::Mode::sleep, 12, 12, 400, false},
-        {0.6999, Companion::Mode::sleep, 25, 25, 400, false},
+        {0.0, Companion::Mode::walk, 1.0, -1, 900, false}, // the far end of the range is reachable
+        {0.3499, Companion::Mode::walk, 0.0, -1, 100, false}, {0.35, Companion::Mode::sit, 8, 8, 400, false},
+        {0.55, Companion::Mode::sleep, 12, 12, 400, false},   {0.6999, Companion::Mode::sleep, 25, 25, 400, false},
         {0.70, Companion::Mode::walk, 0.2, -1, 560, true},   // visit on the right
         {0.8499, Companion::Mode::walk, 0.7, -1, 440, true}, // visit on the left
         {0.85, Companion::Mode::dance, 0.5, 3, 400, false},

@@ -1,10 +1,10 @@
 // The calendar through a real evolution-data-server on the private session
 // bus: its source registry and calendar factory run in a scratch home, whose
 // local calendar holds the events written below.
+#include "platform/linux/EdsCalendar.h"
 #include "app/life/DesktopMonitors.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
-#include "platform/linux/EdsCalendar.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -42,8 +42,8 @@ QByteArray utc(double t) {
 
 QByteArray event(const QByteArray& uid, const QByteArray& summary, const QByteArray& start, const QByteArray& end,
                  const QByteArray& extra = {}) {
-    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + summary + "\r\n" + start +
-           "\r\n" + end + "\r\n" + extra + "END:VEVENT\r\n";
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + summary + "\r\n" + start + "\r\n" + end + "\r\n" +
+           extra + "END:VEVENT\r\n";
 }
 
 std::set<QString> titles(const std::vector<CalendarEvent>& events) {
@@ -70,19 +70,19 @@ public:
         file.write(calendar);
         file.close();
         const QList<std::pair<QString, QString>> vars = {{QStringLiteral("XDG_DATA_HOME"), data},
-                                                          {QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config"))},
-                                                          {QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache"))},
-                                                          {QStringLiteral("HOME"), home.path()},
-                                                          {QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory")}};
+                                                         {QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config"))},
+                                                         {QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache"))},
+                                                         {QStringLiteral("HOME"), home.path()},
+                                                         {QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory")}};
         // Whatever the bus starts by itself sees the same home.
         QMap<QString, QString> activation;
         for (const auto& [k, v] : vars) {
             env.insert(k, v);
             activation.insert(k, v);
         }
-        QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                             QStringLiteral("org.freedesktop.DBus"),
-                                                             QStringLiteral("UpdateActivationEnvironment"));
+        QDBusMessage update =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
         qDBusRegisterMetaType<QMap<QString, QString>>();
         update << QVariant::fromValue(activation);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(update);

@@ -1,6 +1,6 @@
+#include "app/activities/LifeServices.h"
 #include "app/life/Achievements.h"
 #include "app/life/DesktopMonitors.h"
-#include "app/activities/LifeServices.h"
 #include "app/life/UsageStats.h"
 #include "app/life/WeatherService.h"
 #include "platform/sim/ScriptedLifeServices.h"
@@ -48,10 +48,9 @@ TEST(WeatherParse, TemperaturesAndCodes) {
         int wantTemp;
         K wantKind;
     } cases[] = {
-        {"-0.5", "0", -1, K::clear}, {"2.5", "1", 3, K::clear},   {"2.4", "3", 2, K::cloudy},
-        {"10", "45", 10, K::fog},    {"10", "50", 10, K::cloudy}, {"10", "66", 10, K::rain},
-        {"10", "79", 10, K::cloudy}, {"10", "86", 10, K::snow},   {"10", "94", 10, K::cloudy},
-        {"10", "99", 10, K::storm},  {"10", "-4", 10, K::cloudy}, {"10", "81", 10, K::rain},
+        {"-0.5", "0", -1, K::clear},  {"2.5", "1", 3, K::clear},      {"2.4", "3", 2, K::cloudy},  {"10", "45", 10, K::fog},
+        {"10", "50", 10, K::cloudy},  {"10", "66", 10, K::rain},      {"10", "79", 10, K::cloudy}, {"10", "86", 10, K::snow},
+        {"10", "94", 10, K::cloudy},  {"10", "99", 10, K::storm},     {"10", "-4", 10, K::cloudy}, {"10", "81", 10, K::rain},
         {"10", "2.5", 10, K::cloudy}, {"10", nullptr, 10, K::cloudy},
     };
     for (const Case& c : cases) {
@@ -75,9 +74,8 @@ TEST_F(WeatherFixture, FreshFixIsUsedWithoutLocating) {
     fetch();
     EXPECT_EQ(location.requests, 0);
     ASSERT_EQ(web.requests.size(), 1u);
-    EXPECT_EQ(web.requests[0].toString(),
-              QStringLiteral("http://127.0.0.1:9/v1/forecast?latitude=38.5&longitude=27.125"
-                             "&current=temperature_2m,weather_code&timezone=auto"));
+    EXPECT_EQ(web.requests[0].toString(), QStringLiteral("http://127.0.0.1:9/v1/forecast?latitude=38.5&longitude=27.125"
+                                                         "&current=temperature_2m,weather_code&timezone=auto"));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], (WeatherInfo{22, K::rain, QStringLiteral("Izmir")}));
 
@@ -269,15 +267,15 @@ TEST(MusicMonitorTest, AnnouncesOnlyNewTracksWhilePlaying) {
         m.handleReport(QString::fromLatin1(state), QString::fromLatin1(track));
         scheduler.runPosted();
     };
-    say("Playing", "t1");  // launch while a song plays: no announcement
-    say("Playing", "t1");  // the same track: nothing
-    say("Playing", "t2");  // a new one
-    say("Paused", "t3");   // stops; the track is taken, not announced
+    say("Playing", "t1"); // launch while a song plays: no announcement
+    say("Playing", "t1"); // the same track: nothing
+    say("Playing", "t2"); // a new one
+    say("Paused", "t3");  // stops; the track is taken, not announced
     say("Playing", "t3");
-    say("Playing", "");    // no id: nothing
+    say("Playing", ""); // no id: nothing
     m.playerLeft();
     scheduler.runPosted();
-    m.playerLeft();        // not playing any more: nothing
+    m.playerLeft(); // not playing any more: nothing
     scheduler.runPosted();
     EXPECT_EQ(log, (std::vector<QString>{"play", "track", "stop", "play", "stop"}));
     EXPECT_EQ(m.lastTrack(), QStringLiteral("t3"));
@@ -325,8 +323,8 @@ struct CatServicesFixture : ::testing::Test {
     std::unique_ptr<LifeServices> life;
 
     void start() {
-        life = std::make_unique<LifeServices>(LifeServices::Seams{
-            *cat, f.profile, usage, f.clock, f.scheduler, &net, &music, &battery, &calendar, &desk, [this] { ++meows; }});
+        life = std::make_unique<LifeServices>(LifeServices::Seams{*cat, f.profile, usage, f.clock, f.scheduler, &net, &music, &battery,
+                                                                  &calendar, &desk, [this] { ++meows; }});
         life->startServices();
     }
     QString bubble() const { return cat->bubble().value_or(QString()); }
@@ -361,8 +359,12 @@ TEST_F(CatServicesFixture, BatteryLowOnceAndPluggingInCheers) {
         const char* bubble;
         bool low;
     } steps[] = {
-        {11, false, "", false}, {10, false, "PIL AZ... HALSIZIM", true}, {9, false, "", true},
-        {8, true, "SARJ! YASASIN", false}, {10, false, "PIL AZ... HALSIZIM", true}, {10, true, "SARJ! YASASIN", false},
+        {11, false, "", false},
+        {10, false, "PIL AZ... HALSIZIM", true},
+        {9, false, "", true},
+        {8, true, "SARJ! YASASIN", false},
+        {10, false, "PIL AZ... HALSIZIM", true},
+        {10, true, "SARJ! YASASIN", false},
     };
     for (const Step& s : steps) {
         cat->bubble = std::nullopt;

@@ -169,8 +169,7 @@ public:
     QString track;
     QDBusConnection bus;
 
-    explicit TestPlayer(const QString& connectionName)
-        : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {}
+    explicit TestPlayer(const QString& connectionName) : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {}
 
     bool publish(const QString& name) {
         return bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), this) &&
@@ -185,9 +184,9 @@ public:
     void set(const QString& s, const QString& t) {
         status = s;
         track = t;
-        QDBusMessage sig = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("PropertiesChanged"));
+        QDBusMessage sig =
+            QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("PropertiesChanged"));
         sig << QStringLiteral("org.mpris.MediaPlayer2.Player") << props() << QStringList();
         bus.send(sig);
     }
@@ -213,8 +212,7 @@ TEST(MprisPlayersTest, StatesTracksAndAPlayerLeaving) {
 
     MprisPlayers players(bus);
     QStringList log;
-    players.start([&](const QString& s, const QString& t) { log << s + QLatin1Char(' ') + t; },
-                  [&] { log << QStringLiteral("left"); });
+    players.start([&](const QString& s, const QString& t) { log << s + QLatin1Char(' ') + t; }, [&] { log << QStringLiteral("left"); });
     // A player already playing at start is read.
     ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
     EXPECT_EQ(log.takeFirst(), QStringLiteral("Playing /org/zovaz/track/0"));
@@ -243,8 +241,7 @@ TEST(MprisPlayersTest, StatesTracksAndAPlayerLeaving) {
 
 TEST(MprisPlayersTest, TrackIdPreference) {
     using M = QVariantMap;
-    EXPECT_EQ(MprisPlayers::trackOf(M{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/a"))},
-                                      {"xesam:title", "T"}}),
+    EXPECT_EQ(MprisPlayers::trackOf(M{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/a"))}, {"xesam:title", "T"}}),
               QStringLiteral("/a"));
     EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:url", "file:///x.ogg"}, {"xesam:title", "T"}}), QStringLiteral("file:///x.ogg"));
     EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:title", "T"}}), QStringLiteral("T"));
@@ -284,21 +281,16 @@ TEST(UPowerBatteryTest, UPowerFromDbusmock) {
     if (!check.waitForFinished(10000) || check.exitCode() != 0)
         GTEST_SKIP() << "python3-dbusmock is not installed (tools/setup.sh)";
     QProcess mock;
-    mock.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                        QStringLiteral("--template"), QStringLiteral("upower"), QStringLiteral("-p"),
-                        QStringLiteral("{\"OnBattery\": true}")});
+    mock.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), QStringLiteral("--template"),
+                        QStringLiteral("upower"), QStringLiteral("-p"), QStringLiteral("{\"OnBattery\": true}")});
     ASSERT_TRUE(mock.waitForStarted());
     auto bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(spinUntil([&] {
-        return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UPower")).value();
-    }));
+    ASSERT_TRUE(spinUntil([&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UPower")).value(); }));
     QTemporaryDir empty;
     UPowerBattery battery(bus, empty.path());
     EXPECT_FALSE(battery.read()); // no battery yet
-    QDBusMessage add = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.UPower"),
-                                                      QStringLiteral("/org/freedesktop/UPower"),
-                                                      QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                      QStringLiteral("AddDischargingBattery"));
+    QDBusMessage add = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower"),
+                                                      QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddDischargingBattery"));
     add << QStringLiteral("mock_BAT") << QStringLiteral("Mock battery") << 8.0 << qint64(1200);
     const QDBusMessage reply = bus.call(add);
     ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
@@ -368,8 +360,7 @@ TEST(GeoClueLocationTest, AFixFromGeoClueAndNothingWithoutItOrItsPermission) {
     EXPECT_EQ(fix->city, QString());
     // The client was told who asks, and at what accuracy.
     QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/freedesktop/GeoClue2/Client/1"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("GetAll"));
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     get << QStringLiteral("org.freedesktop.GeoClue2.Client");
     const QVariantMap props = qdbus_cast<QVariantMap>(bus.call(get).arguments().value(0));
     EXPECT_EQ(props.value(QStringLiteral("DesktopId")).toString(), QStringLiteral("zovaz-test"));
@@ -378,9 +369,9 @@ TEST(GeoClueLocationTest, AFixFromGeoClueAndNothingWithoutItOrItsPermission) {
     spinUntil([&] { return !bus.interface()->isServiceRegistered(name).value(); });
 
     // GeoClue refuses this application.
-    mock = startMock({QStringLiteral("--session"), QStringLiteral("--template"), tmpl, QStringLiteral("-p"),
-                      QStringLiteral("{\"deny\": true}")},
-                     name, bus);
+    mock = startMock(
+        {QStringLiteral("--session"), QStringLiteral("--template"), tmpl, QStringLiteral("-p"), QStringLiteral("{\"deny\": true}")}, name,
+        bus);
     ASSERT_TRUE(mock);
     EXPECT_FALSE(locateOnce(location, &answered));
     EXPECT_TRUE(answered);

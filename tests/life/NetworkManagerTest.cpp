@@ -46,17 +46,17 @@ TEST(NetworkManagerTest, OfflineAndBackReachTheCat) {
         GTEST_SKIP() << "python3-dbusmock is not installed (tools/setup.sh)";
     QProcess mock;
     mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mock.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
-                        QStringLiteral("--template"), QStringLiteral("networkmanager")});
+    mock.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"), QStringLiteral("--template"),
+                        QStringLiteral("networkmanager")});
     ASSERT_TRUE(mock.waitForStarted());
     auto bus = QDBusConnection::systemBus();
     ASSERT_TRUE(bus.isConnected());
     const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
     ASSERT_TRUE(spinUntil([&] { return bus.interface()->isServiceRegistered(nm).value(); }));
     const auto setState = [&](uint state) {
-        QDBusMessage m = QDBusMessage::createMethodCall(nm, QStringLiteral("/org/freedesktop/NetworkManager"),
-                                                        QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                        QStringLiteral("SetGlobalConnectionState"));
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(nm, QStringLiteral("/org/freedesktop/NetworkManager"),
+                                           QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetGlobalConnectionState"));
         m << state;
         const QDBusMessage reply = bus.call(m);
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
@@ -66,15 +66,21 @@ TEST(NetworkManagerTest, OfflineAndBackReachTheCat) {
     std::unique_ptr<CatBrain> cat = f.make();
     UsageStats usage{&f.defaults, &f.clock};
     QtNetworkWatch watch;
-    LifeServices life({.brain = *cat, .profile = f.profile, .usage = usage, .clock = f.clock,
-                       .scheduler = f.scheduler, .network = &watch, .music = nullptr, .battery = nullptr,
-                       .calendar = nullptr, .desktop = nullptr, .meow = {}});
+    LifeServices life({.brain = *cat,
+                       .profile = f.profile,
+                       .usage = usage,
+                       .clock = f.clock,
+                       .scheduler = f.scheduler,
+                       .network = &watch,
+                       .music = nullptr,
+                       .battery = nullptr,
+                       .calendar = nullptr,
+                       .desktop = nullptr,
+                       .meow = {}});
     life.startServices();
     ASSERT_TRUE(watch.hasBackend());
     // The state at start is only stored.
-    ASSERT_TRUE(spinUntil([] {
-        return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online;
-    }));
+    ASSERT_TRUE(spinUntil([] { return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online; }));
     spinUntil([] { return false; }, 200);
     EXPECT_TRUE(cat->online);
     EXPECT_FALSE(cat->bubble().has_value());

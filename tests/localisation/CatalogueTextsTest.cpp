@@ -4,7 +4,6 @@
 #include "app/market/AccessoryCatalogue.h"
 #include "app/room/DecorCatalogue.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace zovaz;

@@ -85,8 +85,7 @@ TEST_F(Localisation, TranslateFollowsTheLookupRules) {
     };
     for (const Case& c : cases) {
         L10n::setLanguage(c.lang);
-        EXPECT_EQ(L10n::translate(s(c.text)), s(c.expected))
-            << L10n::rawValue(c.lang).toStdString() << " \"" << c.text << "\"";
+        EXPECT_EQ(L10n::translate(s(c.text)), s(c.expected)) << L10n::rawValue(c.lang).toStdString() << " \"" << c.text << "\"";
     }
 }
 
@@ -156,8 +155,7 @@ TEST_F(Localisation, ResolutionPrefersTheStoredLanguageThenTheSystemsThenEnglish
         else
             store.remove(key);
         system.set(c.system);
-        EXPECT_EQ(L10n::resolveLanguage(), c.expected)
-            << (c.stored ? c.stored : "(absent)") << " " << c.system.join(',').toStdString();
+        EXPECT_EQ(L10n::resolveLanguage(), c.expected) << (c.stored ? c.stored : "(absent)") << " " << c.system.join(',').toStdString();
     }
 }
 

@@ -34,8 +34,7 @@ TEST(EnvironmentLanguages, ReadsTheVariablesTheWayDesktopProgramsDo) {
         const QMap<QString, QString> env = c.env;
         EnvironmentLanguages source([env](const char* name) { return env.value(QString::fromLatin1(name)); });
         EXPECT_EQ(source.preferredLanguages(), c.expected)
-            << QStringList(env.keys()).join(',').toStdString() << " = "
-            << QStringList(env.values()).join(',').toStdString();
+            << QStringList(env.keys()).join(',').toStdString() << " = " << QStringList(env.values()).join(',').toStdString();
     }
 }
 

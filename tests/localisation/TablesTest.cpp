@@ -90,8 +90,7 @@ void checkConventions(const char* name, bool wordTable) {
         const QString& zh = line.fields[4];
         static const QRegularExpression halfWidth(QStringLiteral("[,.!?;:()]"));
         if (zh != en) {
-            EXPECT_FALSE(zh.contains(halfWidth))
-                << "half-width punctuation: " << at.toStdString() << " " << zh.toStdString();
+            EXPECT_FALSE(zh.contains(halfWidth)) << "half-width punctuation: " << at.toStdString() << " " << zh.toStdString();
         }
         const QString& hi = line.fields[5];
         EXPECT_TRUE(hi == en || hasDevanagari(hi)) << at.toStdString() << " " << hi.toStdString();
@@ -123,10 +122,15 @@ TEST(Tables, TellingRows) {
         {false, "Mama ver", {"Feed", "Dar de comer", "Nourrir", "喂食", "खाना दें"}},
         {false, "Uyut / Uyandır", {"Sleep / Wake", "Dormir / Despertar", "Endormir / Réveiller", "睡觉 / 唤醒", "सुलाएँ / जगाएँ"}},
         {false, "Ocak", {"January", "Enero", "Janvier", "一月", "जनवरी"}},
-        {false, "Kediye 5 kere mama ver.", {"Feed the cat 5 times.", "Da de comer al gato 5 veces.", "Donne à manger au chat 5 fois.", "给猫咪喂食5次。", "बिल्ली को 5 बार खाना दें।"}},
+        {false,
+         "Kediye 5 kere mama ver.",
+         {"Feed the cat 5 times.", "Da de comer al gato 5 veces.", "Donne à manger au chat 5 fois.", "给猫咪喂食5次。",
+          "बिल्ली को 5 बार खाना दें।"}},
         {false, "ILK FARE", {"FIRST MOUSE", "PRIMER RATON", "PREMIERE SOURIS", "第一只老鼠", "पहला चूहा"}},
         {false, "%@ ODASI", {"%@'S ROOM", "CUARTO DE %@", "CHAMBRE DE %@", "%@的房间", "%@ का कमरा"}},
-        {false, "En fazla %@ harf.", {"Up to %@ letters.", "Máximo %@ letras.", "%@ lettres maximum.", "最多%@个字母。", "अधिकतम %@ अक्षर।"}},
+        {false,
+         "En fazla %@ harf.",
+         {"Up to %@ letters.", "Máximo %@ letras.", "%@ lettres maximum.", "最多%@个字母。", "अधिकतम %@ अक्षर।"}},
         {false, "LANGUAGE", {"LANGUAGE", "LANGUAGE", "LANGUAGE", "LANGUAGE", "LANGUAGE"}},
         {true, "KEDI", {"CAT", "GATO", "CHAT", "猫咪", "बिल्ली"}},
         {true, "MOR", {"PURPLE", "MORADO", "VIOLET", "紫色", "बैंगनी"}},
@@ -147,11 +151,7 @@ TEST(Tables, TellingRows) {
 TEST(Tables, KeysThatDifferOnlyInFormAreSeparateRows) {
     const auto& phrases = L10n::phraseTable();
     const char* pairs[][2] = {
-        {"Selam", "SELAM"},
-        {"Sev", "SEV"},
-        {"Balık", "BALIK 1"},
-        {"Dock'u alta al", "DOCK'U ALTA AL"},
-        {"DK", "dk"},
+        {"Selam", "SELAM"}, {"Sev", "SEV"}, {"Balık", "BALIK 1"}, {"Dock'u alta al", "DOCK'U ALTA AL"}, {"DK", "dk"},
     };
     for (const auto& p : pairs) {
         ASSERT_TRUE(phrases.contains(s(p[0]))) << p[0];

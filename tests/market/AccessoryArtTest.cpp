@@ -81,19 +81,19 @@ TEST(PixelGrid, PaintsPaletteCellsAndLeavesTheRestClear) {
     p.end();
     const QColor gold = toColor(crown.pal.value('y'));
     const QColor red = toColor(crown.pal.value('r'));
-    EXPECT_EQ(img.pixelColor(1, 1).rgb(), gold.rgb());   // cell (0, 0)
-    EXPECT_EQ(img.pixelColor(5, 1).alpha(), 0);          // cell (1, 0) is '.'
-    EXPECT_EQ(img.pixelColor(9, 1).rgb(), gold.rgb());   // cell (2, 0)
-    EXPECT_EQ(img.pixelColor(5, 9).rgb(), red.rgb());    // cell (1, 2) is 'r'
-    EXPECT_EQ(img.pixelColor(29, 17).alpha(), 0);        // beyond the art
+    EXPECT_EQ(img.pixelColor(1, 1).rgb(), gold.rgb()); // cell (0, 0)
+    EXPECT_EQ(img.pixelColor(5, 1).alpha(), 0);        // cell (1, 0) is '.'
+    EXPECT_EQ(img.pixelColor(9, 1).rgb(), gold.rgb()); // cell (2, 0)
+    EXPECT_EQ(img.pixelColor(5, 9).rgb(), red.rgb());  // cell (1, 2) is 'r'
+    EXPECT_EQ(img.pixelColor(29, 17).alpha(), 0);      // beyond the art
     EXPECT_EQ((PixelGrid{&crown, 4}.size()), QSizeF(28, 16));
 }
 
 TEST(CatPaletteColour, MostFrequentBrightColourReducedToFourBits) {
     QImage img = frames::blank();
-    frames::fill(img, QRect(0, 0, 10, 10), QColor(200, 100, 40));  // 100 pixels
-    frames::fill(img, QRect(20, 0, 5, 5), QColor(250, 250, 250));  // 25 pixels
-    frames::fill(img, QRect(30, 0, 20, 20), QColor(10, 10, 10));   // dark: not counted
+    frames::fill(img, QRect(0, 0, 10, 10), QColor(200, 100, 40)); // 100 pixels
+    frames::fill(img, QRect(20, 0, 5, 5), QColor(250, 250, 250)); // 25 pixels
+    frames::fill(img, QRect(30, 0, 20, 20), QColor(10, 10, 10));  // dark: not counted
     const Rgb main = paletteMainColour(img);
     EXPECT_DOUBLE_EQ(main.r, (16 * 12 + 8) / 255.0);
     EXPECT_DOUBLE_EQ(main.g, (16 * 6 + 8) / 255.0);

@@ -44,12 +44,10 @@ TEST(AccessoryCatalogue, LookupFindsShopAndHiddenPiecesAndNothingElse) {
         Slot slot;
     };
     const Case cases[] = {
-        {"crown", true, 60, Slot::head},      {"headphones", true, 0, Slot::ears},
-        {"beanie", true, 0, Slot::beanie},    {"shades", true, 30, Slot::eyes},
-        {"glasses3d", true, 30, Slot::eyes},  {"envelope", true, 0, Slot::mouth},
-        {"paper", true, 0, Slot::mouth},      {"photo", true, 0, Slot::mouth},
-        {"leaf", true, 0, Slot::mouth},       {"bell", true, 25, Slot::neck},
-        {"", false, 0, Slot::head},           {"Crown", false, 0, Slot::head},
+        {"crown", true, 60, Slot::head},  {"headphones", true, 0, Slot::ears}, {"beanie", true, 0, Slot::beanie},
+        {"shades", true, 30, Slot::eyes}, {"glasses3d", true, 30, Slot::eyes}, {"envelope", true, 0, Slot::mouth},
+        {"paper", true, 0, Slot::mouth},  {"photo", true, 0, Slot::mouth},     {"leaf", true, 0, Slot::mouth},
+        {"bell", true, 25, Slot::neck},   {"", false, 0, Slot::head},          {"Crown", false, 0, Slot::head},
         {"hat", false, 0, Slot::head},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "app/art/AccessoryArt.h"
 #include "app/art/HeadDetection.h"
+#include "app/art/AccessoryArt.h"
 
 #include "FrameDrawing.h"
 
@@ -10,9 +10,9 @@ using namespace zovaz;
 TEST(DetectHead, FindsTheHeadOfASittingCat) {
     const auto head = detectHead(frames::sittingCat(), 64, false);
     ASSERT_TRUE(head);
-    EXPECT_DOUBLE_EQ(head->x, 30);  // columns 20..39
+    EXPECT_DOUBLE_EQ(head->x, 30); // columns 20..39
     EXPECT_DOUBLE_EQ(head->top, 10);
-    EXPECT_DOUBLE_EQ(head->w, 20);  // the run 12 rows below the top
+    EXPECT_DOUBLE_EQ(head->w, 20); // the run 12 rows below the top
     EXPECT_FALSE(head->eye);
 }
 
@@ -44,8 +44,8 @@ TEST(DetectHead, HeadWidthIsClampedToTheCellHeight) {
         double expected;
     };
     const Case cases[] = {
-        {60, 64, 38.4},  // at most 0.6 x 64
-        {8, 64, 14.08},  // at least 0.22 x 64
+        {60, 64, 38.4}, // at most 0.6 x 64
+        {8, 64, 14.08}, // at least 0.22 x 64
         {20, 64, 20},
     };
     for (const Case& c : cases) {
@@ -224,6 +224,4 @@ TEST(HeadCache, FramesWithoutHeadsAreKeptAsNone) {
     EXPECT_TRUE(none.isEmpty());
 }
 
-TEST(HeadCache, KeyNamesSheetRowYSizeAndFrameCount) {
-    EXPECT_EQ(headCacheKey("cat_black", 6, -1, 64, 64, 12), "cat_black#6#-1#64#64#12");
-}
+TEST(HeadCache, KeyNamesSheetRowYSizeAndFrameCount) { EXPECT_EQ(headCacheKey("cat_black", 6, -1, 64, 64, 12), "cat_black#6#-1#64#64#12"); }

@@ -1,12 +1,12 @@
 // The credential in a real Secret Service: gnome-keyring-daemon, unlocked with a
 // throwaway password, on the private session bus this test runs on.
 
+#include "ScriptedTransport.h"
 #include "app/partner/PartnerService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
 #include "platform/linux/KeychainSecretStore.h"
-#include "ScriptedTransport.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -131,8 +131,14 @@ TEST_F(Keychain, APairingSurvivesARestartThroughTheKeyring) {
     ManualScheduler scheduler(clock);
     Defaults defaults;
     ScriptedTransport net;
-    const PartnerServices services{clock, scheduler, defaults, store, net, [] { return QStringLiteral("Tekir"); },
-                                   [] { return QStringLiteral("zovaz"); }, [] { return QString(); }};
+    const PartnerServices services{clock,
+                                   scheduler,
+                                   defaults,
+                                   store,
+                                   net,
+                                   [] { return QStringLiteral("Tekir"); },
+                                   [] { return QStringLiteral("zovaz"); },
+                                   [] { return QString(); }};
     // An older version left the credential in the user defaults.
     defaults.setText("partner.code", "ABCD2345");
     defaults.setText("partner.secret", "legacy-secret-77d0");
@@ -151,8 +157,7 @@ TEST_F(Keychain, APairingSurvivesARestartThroughTheKeyring) {
     again.leave();
     PartnerService afterLeave(services);
     std::optional<SecretStore::Read> left;
-    store.read(PartnerService::keychainService, PartnerService::keychainAccount,
-               [&](const SecretStore::Read& r) { left = r; });
+    store.read(PartnerService::keychainService, PartnerService::keychainAccount, [&](const SecretStore::Read& r) { left = r; });
     ASSERT_TRUE(waitUntil([&] { return left.has_value(); }));
     EXPECT_EQ(left->outcome, SecretStore::Read::Outcome::missing);
 }

@@ -1,5 +1,5 @@
-#include "app/market/AccessoryCatalogue.h"
 #include "app/partner/PartnerCat.h"
+#include "app/market/AccessoryCatalogue.h"
 #include "platform/core/Random.h"
 
 #include <gtest/gtest.h>

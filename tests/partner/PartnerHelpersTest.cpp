@@ -1,6 +1,6 @@
+#include "app/partner/PartnerHelpers.h"
 #include "app/art/PartnerSkins.h"
 #include "app/art/Skins.h"
-#include "app/partner/PartnerHelpers.h"
 #include "app/partner/PartnerProtocol.h"
 #include "app/partner/PartnerService.h"
 #include "app/shell/PartnerStateName.h"
@@ -17,12 +17,7 @@ TEST(PartnerHelpers, StringPrefixCountsUserPerceivedCharacters) {
         int n;
         QString want;
     } cases[] = {
-        {"abc", 20, "abc"},
-        {"abc", 0, ""},
-        {"abc", -1, ""},
-        {"abcdef", 3, "abc"},
-        {family + "x", 1, family},
-        {accented + "x", 1, accented},
+        {"abc", 20, "abc"}, {"abc", 0, ""}, {"abc", -1, ""}, {"abcdef", 3, "abc"}, {family + "x", 1, family}, {accented + "x", 1, accented},
         {"", 5, ""},
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "app/partner/HttpPartnerTransport.h"
 #include "app/partner/PartnerProtocol.h"
+#include "app/partner/HttpPartnerTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ TEST(PartnerProtocol, SnapshotFromThePartnerObject) {
     } cases[] = {
         {"empty: every default", {}, {"", "", "", "sit", "", 0, at - 9999}},
         {"age and name", {{"age", 30}, {"name", "Pamuk"}}, {"Pamuk", "", "", "sit", "", 0, at - 30}},
-        {"all", {{"age", 12.5}, {"name", "P"}, {"skin", "s"}, {"acc", "a"}, {"state", "sleep"}, {"gift", "fish"}, {"seq", 3}},
+        {"all",
+         {{"age", 12.5}, {"name", "P"}, {"skin", "s"}, {"acc", "a"}, {"state", "sleep"}, {"gift", "fish"}, {"seq", 3}},
          {"P", "s", "a", "sleep", "fish", 3, at - 12.5}},
         {"seq with a fraction", {{"age", 1}, {"seq", 3.5}}, {"", "", "", "sit", "", 0, at - 1}},
         {"age as text", {{"age", "12"}}, {"", "", "", "sit", "", 0, at - 9999}},
@@ -39,14 +40,32 @@ TEST(PartnerProtocol, TextForEveryStatusOfEveryAction) {
         std::optional<int> status;
         QString want;
     } cases[] = {
-        {A::create, 200, generic}, {A::create, 400, generic}, {A::create, 401, generic}, {A::create, 404, generic},
-        {A::create, 409, generic}, {A::create, 429, many}, {A::create, 503, busy}, {A::create, 500, generic},
+        {A::create, 200, generic},
+        {A::create, 400, generic},
+        {A::create, 401, generic},
+        {A::create, 404, generic},
+        {A::create, 409, generic},
+        {A::create, 429, many},
+        {A::create, 503, busy},
+        {A::create, 500, generic},
         {A::create, std::nullopt, offline},
-        {A::join, 200, generic}, {A::join, 400, "Kod 8 karakter olmalı"}, {A::join, 401, generic},
-        {A::join, 404, "Kod bulunamadı"}, {A::join, 409, "Bu kod başka biriyle eşleşmiş"}, {A::join, 429, many},
-        {A::join, 503, busy}, {A::join, 500, generic}, {A::join, std::nullopt, offline},
-        {A::sync, 400, generic}, {A::sync, 401, ended}, {A::sync, 404, ended}, {A::sync, 409, generic},
-        {A::sync, 429, many}, {A::sync, 503, busy}, {A::sync, 302, generic}, {A::sync, std::nullopt, offline},
+        {A::join, 200, generic},
+        {A::join, 400, "Kod 8 karakter olmalı"},
+        {A::join, 401, generic},
+        {A::join, 404, "Kod bulunamadı"},
+        {A::join, 409, "Bu kod başka biriyle eşleşmiş"},
+        {A::join, 429, many},
+        {A::join, 503, busy},
+        {A::join, 500, generic},
+        {A::join, std::nullopt, offline},
+        {A::sync, 400, generic},
+        {A::sync, 401, ended},
+        {A::sync, 404, ended},
+        {A::sync, 409, generic},
+        {A::sync, 429, many},
+        {A::sync, 503, busy},
+        {A::sync, 302, generic},
+        {A::sync, std::nullopt, offline},
     };
     for (const Case& c : cases)
         EXPECT_EQ(partnerFailureText(c.action, c.status), c.want)

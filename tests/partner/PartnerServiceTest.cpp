@@ -1,9 +1,9 @@
 #include "app/partner/PartnerService.h"
+#include "ScriptedTransport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
 #include "platform/sim/MemorySecretStore.h"
-#include "ScriptedTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,7 @@ const QString kEnded = QStringLiteral("Eşleşme sona erdi, yeniden eşleşebili
 QJsonObject partnerObject(qint64 seq = 0, const QString& gift = {}, double age = 1) {
     return {{"age", age}, {"name", "Pamuk"}, {"skin", "zovaz"}, {"acc", ""}, {"state", "sit"}, {"gift", gift}, {"seq", seq}};
 }
-QJsonObject withPartner(qint64 seq = 0, const QString& gift = {}, double age = 1) {
-    return {{"partner", partnerObject(seq, gift, age)}};
-}
+QJsonObject withPartner(qint64 seq = 0, const QString& gift = {}, double age = 1) { return {{"partner", partnerObject(seq, gift, age)}}; }
 
 struct Fixture {
     ManualClock clock;
@@ -37,9 +35,9 @@ struct Fixture {
     Fixture() { start(); }
     // A fresh service over the same stores: the app started again.
     void start() {
-        svc = std::make_unique<PartnerService>(PartnerServices{
-            clock, scheduler, defaults, secrets, net,
-            [] { return QStringLiteral("Tekir"); }, [] { return QStringLiteral("zovaz"); }, [] { return QString(); }});
+        svc = std::make_unique<PartnerService>(PartnerServices{clock, scheduler, defaults, secrets, net,
+                                                               [] { return QStringLiteral("Tekir"); },
+                                                               [] { return QStringLiteral("zovaz"); }, [] { return QString(); }});
         svc->onGift = [this](PartnerGift g) { gifts.append(g); };
     }
     void settle() { scheduler.runPosted(); }
@@ -224,7 +222,7 @@ TEST(PartnerService, GiftsArriveOnceFreshAndInOrder) {
     syncWith(5, "heart");
     syncWith(6, "fish");
     EXPECT_EQ(f.gifts, QList<PartnerGift>{PartnerGift::fish});
-    syncWith(7, "Heart"); // no such gift, but counted
+    syncWith(7, "Heart");      // no such gift, but counted
     syncWith(8, "hello", 150); // stale: never delivered, even later
     syncWith(8, "hello", 1);
     EXPECT_EQ(f.gifts, QList<PartnerGift>{PartnerGift::fish});

@@ -47,7 +47,8 @@ struct LoopbackServer {
 
     explicit LoopbackServer(pairing::Limits l = {}) : limits(l) {
         store.open();
-        rules = std::make_unique<pairing::PairingRules>(store, [this] { return now; }, limits);
+        rules = std::make_unique<pairing::PairingRules>(
+            store, [this] { return now; }, limits);
         http = std::make_unique<pairing::HttpServer>(
             [this](const QString& a, const QByteArray& b, const QString& peer) { return rules->handle(a, b, peer); },
             pairing::HttpServer::Options{});
@@ -67,9 +68,8 @@ struct App {
     QList<PartnerGift> gifts;
 
     App(const QString& base, const QString& name)
-        : transport([base] { return base; }),
-          svc(PartnerServices{clock, scheduler, defaults, secrets, transport, [name] { return name; },
-                              [] { return QStringLiteral("zovaz"); }, [] { return QString(); }}) {
+        : transport([base] { return base; }), svc(PartnerServices{clock, scheduler, defaults, secrets, transport, [name] { return name; },
+                                                                  [] { return QStringLiteral("zovaz"); }, [] { return QString(); }}) {
         svc.onGift = [this](PartnerGift g) { gifts.append(g); };
     }
     bool wait(const std::function<bool()>& done) { return waitUntil(done, &scheduler); }
@@ -207,8 +207,8 @@ struct ScriptedServer {
 };
 
 QByteArray http(int status, const QByteArray& body, const QByteArray& extra = {}) {
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size())
-           + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n" + extra + "\r\n" + body;
 }
 
 } // namespace

@@ -16,9 +16,7 @@ struct ScriptedTransport final : PartnerTransport {
     };
     QList<Sent> sent;
 
-    void post(PartnerAction action, const QJsonObject& body, Done done) override {
-        sent.append({action, body, std::move(done)});
-    }
+    void post(PartnerAction action, const QJsonObject& body, Done done) override { sent.append({action, body, std::move(done)}); }
     // Answers request `i` (negative: from the end).
     void answer(qsizetype i, std::optional<PartnerReply> reply) {
         Sent& s = sent[i < 0 ? sent.size() + i : i];

@@ -35,18 +35,17 @@ struct AlbumSheetTest : ::testing::Test {
     QTemporaryDir home;
     ManualClock clock{4'000'000'000.0};
     PhotoAlbum album{home.filePath(QStringLiteral("Pictures/Zovozer/Album")), clock};
-    QStringList asked;         // the names the save dialog proposed
-    QString answer;            // where the user saves; empty: cancelled
+    QStringList asked; // the names the save dialog proposed
+    QString answer;    // where the user saves; empty: cancelled
     QStringList shared;
     std::unique_ptr<AlbumView> view;
 
     void open() {
-        view = std::make_unique<AlbumView>(
-            album, AlbumHooks{[this](QWidget*, const QString& name) {
-                                  asked << name;
-                                  return answer;
-                              },
-                              [this](const QString& path) { shared << path; }});
+        view = std::make_unique<AlbumView>(album, AlbumHooks{[this](QWidget*, const QString& name) {
+                                                                 asked << name;
+                                                                 return answer;
+                                                             },
+                                                             [this](const QString& path) { shared << path; }});
         view->resize(AlbumView::sheetWidth, AlbumView::sheetHeight);
         view->show();
         QApplication::processEvents();
@@ -145,9 +144,7 @@ TEST_F(AlbumSheetTest, ThePreviewShowsThePictureTwoHundredSixtyHigh) {
 }
 
 TEST(AlbumGrid, AsManyColumnsAsFitAt130PointsTenApart) {
-    const struct {
-        int width, columns;
-    } cases[] = {{0, 1}, {129, 1}, {270, 2}, {269, 1}, {524, 3}, {550, 4}};
+    const struct { int width, columns; } cases[] = {{0, 1}, {129, 1}, {270, 2}, {269, 1}, {524, 3}, {550, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(AlbumView::columnsFor(c.width), c.columns) << c.width;
 }

@@ -67,8 +67,8 @@ TEST(PhotoPictures, TheStickerIsTheCatAt512PointsInsideATwentyPointWhiteOutline)
         // The cat's own pixels at 512 / its width, centred; the outline 20 points beyond.
         const double s = 512.0 / cat.width();
         const QRect catBox = opaqueBox(cat);
-        const QRectF drawn((600 - 512) / 2.0 + catBox.x() * s, (600 - cat.height() * s) / 2 + catBox.y() * s,
-                           catBox.width() * s, catBox.height() * s);
+        const QRectF drawn((600 - 512) / 2.0 + catBox.x() * s, (600 - cat.height() * s) / 2 + catBox.y() * s, catBox.width() * s,
+                           catBox.height() * s);
         const QRect sticker = opaqueBox(r->image);
         EXPECT_NEAR(sticker.left(), drawn.left() - 20, 1) << sheet.toStdString();
         EXPECT_NEAR(sticker.right() + 1, drawn.right() + 20, 1) << sheet.toStdString();
@@ -155,7 +155,8 @@ struct PhotoDeskTest : ::testing::Test {
     void SetUp() override {
         L10n::setLanguage(L10n::Lang::tr);
         album = std::make_unique<PhotoAlbum>(home.filePath(QStringLiteral("Pictures/Zovozer/Album")), stage.clock);
-        desk = std::make_unique<PhotoDesk>(PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& i) { clipboard << i; }});
+        desk =
+            std::make_unique<PhotoDesk>(PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& i) { clipboard << i; }});
         cat.x = 300;
         cat.setState(CatState::sitting, 0);
     }
@@ -163,9 +164,7 @@ struct PhotoDeskTest : ::testing::Test {
         setRarePhotoTaker({});
         L10n::setLanguage(L10n::Lang::tr);
     }
-    QStringList files() const {
-        return QDir(album->dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    QStringList files() const { return QDir(album->dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
     int cameraEffects() const {
         int n = 0;
         for (const Effect& e : cat.effects())
@@ -273,12 +272,11 @@ TEST_F(PhotoDeskTest, RendersInThreeLanguages) {
     stage.profile->setCompanionID(QStringLiteral("kit_orange"));
     cat.setState(CatState::sleeping, 0);
     const QImage me = currentFrameImage(cat.animationName(), currentSkin().sheet, stage.clock.now());
-    const QImage kitten = currentFrameImage(companionAnim(Companion::Mode::sit),
-                                            skinForId(QStringLiteral("kit_orange")).sheet, stage.clock.now());
+    const QImage kitten =
+        currentFrameImage(companionAnim(Companion::Mode::sit), skinForId(QStringLiteral("kit_orange")).sheet, stage.clock.now());
     ASSERT_FALSE(me.isNull());
     ASSERT_FALSE(kitten.isNull());
-    for (const auto& [lang, code] : {std::pair{L10n::Lang::tr, "tr"}, std::pair{L10n::Lang::en, "en"},
-                                     std::pair{L10n::Lang::zh, "zh"}}) {
+    for (const auto& [lang, code] : {std::pair{L10n::Lang::tr, "tr"}, std::pair{L10n::Lang::en, "en"}, std::pair{L10n::Lang::zh, "zh"}}) {
         L10n::setLanguage(lang);
         const auto card = renderPhotoCard({{me, kitten}, cat.activityCaption(), photoDateText(stage.clock.now())});
         const auto sticker = renderSticker(me);

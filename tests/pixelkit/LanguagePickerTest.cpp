@@ -1,10 +1,10 @@
-#include "app/profile/Profile.h"
 #include "app/pixelkit/LanguagePicker.h"
+#include "PixelKitFixture.h"
 #include "app/localisation/PreferredLanguages.h"
+#include "app/profile/Profile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/MemoryLoginItem.h"
-#include "PixelKitFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -39,10 +39,8 @@ protected:
     }
 
     static void click(QWidget& w, QPointF at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&w, &press);
         QApplication::sendEvent(&w, &release);
     }
@@ -64,9 +62,8 @@ TEST_F(Picker, ShowsTheStoredChoiceNotTheResolvedLanguage) {
         Lang shown;
         const char* name;
     } cases[] = {
-        {"auto", Lang::automatic, "AUTO"}, {"xx", Lang::automatic, "AUTO"},  {"EN", Lang::automatic, "AUTO"},
-        {"tr", Lang::tr, "TURKCE"},        {"es", Lang::es, "ESPANOL"},      {"fr", Lang::fr, "FRANCAIS"},
-        {"zh", Lang::zh, "中文"},          {"hi", Lang::hi, "हिन्दी"},
+        {"auto", Lang::automatic, "AUTO"}, {"xx", Lang::automatic, "AUTO"}, {"EN", Lang::automatic, "AUTO"}, {"tr", Lang::tr, "TURKCE"},
+        {"es", Lang::es, "ESPANOL"},       {"fr", Lang::fr, "FRANCAIS"},    {"zh", Lang::zh, "中文"},        {"hi", Lang::hi, "हिन्दी"},
     };
     for (const auto& c : cases) {
         const LanguagePickerView v{QString::fromUtf8(c.stored), false, 500};
@@ -136,10 +133,8 @@ TEST_F(Picker, HeaderOpensAndClosesAndChoosingStoresAndCloses) {
     const auto rects = picker.view().optionRects();
     const QPointF from = rects[3].center();
     const QPointF to = rects[4].center();
-    QMouseEvent press(QEvent::MouseButtonPress, from, picker.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, picker.mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, from, picker.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, picker.mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&picker, &press);
     QApplication::sendEvent(&picker, &release);
     EXPECT_TRUE(picker.isOpen());

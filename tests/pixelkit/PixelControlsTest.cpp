@@ -30,12 +30,11 @@ TEST(PixelSlider, LevelFromPointer) {
         qreal scale;
         int level;
     } cases[] = {
-        {-4, 1, 0},   {0, 1, 0},  {4.9, 1, 0},  // t below 1/6
-        {5, 1, 1},    {14.9, 1, 1},             // t = 1/6 exactly
-        {15, 1, 2},   {24.9, 1, 2},             // t = 1/2 exactly
-        {25, 1, 3},   {30, 1, 3},  {500, 1, 3}, // beyond the right end
-        {15, 3, 1},   {45, 3, 2},  {89, 3, 3},
-        {11.25, 2.25, 1},                       // 1/6 at a fractional scale
+        {-4, 1, 0}, {0, 1, 0},    {4.9, 1, 0},                   // t below 1/6
+        {5, 1, 1},  {14.9, 1, 1},                                // t = 1/6 exactly
+        {15, 1, 2}, {24.9, 1, 2},                                // t = 1/2 exactly
+        {25, 1, 3}, {30, 1, 3},   {500, 1, 3},                   // beyond the right end
+        {15, 3, 1}, {45, 3, 2},   {89, 3, 3},  {11.25, 2.25, 1}, // 1/6 at a fractional scale
     };
     for (const auto& c : cases)
         EXPECT_EQ(pixelSliderLevel(c.x, c.scale), c.level) << "x " << c.x << " scale " << c.scale;
@@ -90,7 +89,8 @@ TEST(PixelImage, DrawsEachImagePixelAsAScaleSquare) {
     two.setPixelColor(1, 0, Qt::blue);
     const PixelImage img{two, 2.5};
     EXPECT_EQ(img.size(), QSizeF(5, 2.5));
-    const QImage out = picture(QSize(10, 5), [&](QPainter& p) { img.paint(p, QPointF(0, 0)); }, 4);
+    const QImage out = picture(
+        QSize(10, 5), [&](QPainter& p) { img.paint(p, QPointF(0, 0)); }, 4);
     // No smoothing: pure colours right up to the boundary at 2.5 points.
     EXPECT_EQ(out.pixelColor(9, 4), QColor(Qt::red));
     EXPECT_EQ(out.pixelColor(10, 4), QColor(Qt::blue));
@@ -111,20 +111,18 @@ TEST(SlicedBackground, NineSliceKeepsCornersAndLeavesNoSeamsAtFractionalScales) 
         QRectF target;
         qreal deviceScale;
     } cases[] = {
-        {3, QRectF(0, 0, 120, 90), 1},
-        {2.5, QRectF(3.3, 2.7, 100.5, 61.25), 1},
-        {1.7, QRectF(0.4, 0.6, 77.7, 33.3), 1},
-        {3, QRectF(1.5, 1.5, 64.25, 40.75), 1.5},
+        {3, QRectF(0, 0, 120, 90), 1},          {2.5, QRectF(3.3, 2.7, 100.5, 61.25), 1},
+        {1.7, QRectF(0.4, 0.6, 77.7, 33.3), 1}, {3, QRectF(1.5, 1.5, 64.25, 40.75), 1.5},
         {4, QRectF(0, 0, 30, 20), 2}, // smaller than both caps: they shrink to fit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
         const SlicedBackground frame = Frames::card(c.scale);
-        const QImage out = picture(QSize(130, 100), [&](QPainter& p) { frame.paint(p, c.target); }, c.deviceScale);
+        const QImage out = picture(
+            QSize(130, 100), [&](QPainter& p) { frame.paint(p, c.target); }, c.deviceScale);
         const qreal d = c.deviceScale;
         // Every device pixel whose centre lies inside the target is covered.
-        const QRect inner((c.target.topLeft() * d).toPoint() + QPoint(1, 1),
-                          (c.target.bottomRight() * d).toPoint() - QPoint(2, 2));
+        const QRect inner((c.target.topLeft() * d).toPoint() + QPoint(1, 1), (c.target.bottomRight() * d).toPoint() - QPoint(2, 2));
         for (int y = inner.top(); y <= inner.bottom(); ++y)
             for (int x = inner.left(); x <= inner.right(); ++x)
                 ASSERT_EQ(out.pixelColor(x, y).alpha(), 255) << x << "," << y;
@@ -152,8 +150,10 @@ TEST(PixelButton, PressedContentIsThreePointsLowerAndDarker) {
     EXPECT_EQ(button.size(), QSizeF(100, 45));
     for (const qreal deviceScale : {1.0, 2.0}) {
         SCOPED_TRACE(deviceScale);
-        const QImage up = picture(QSize(110, 60), [&](QPainter& p) { button.paint(p, QPointF(5, 5), false); }, deviceScale);
-        const QImage down = picture(QSize(110, 60), [&](QPainter& p) { button.paint(p, QPointF(5, 5), true); }, deviceScale);
+        const QImage up = picture(
+            QSize(110, 60), [&](QPainter& p) { button.paint(p, QPointF(5, 5), false); }, deviceScale);
+        const QImage down = picture(
+            QSize(110, 60), [&](QPainter& p) { button.paint(p, QPointF(5, 5), true); }, deviceScale);
         const auto at = [&](const QImage& img, qreal x, qreal y) {
             return img.pixelColor(QPointF(x * deviceScale, y * deviceScale).toPoint());
         };
@@ -175,8 +175,8 @@ TEST(PixelBar, FillWidth) {
         qreal k;
         qreal fill;
     } cases[] = {
-        {-5, 100, 2, 0}, {0, 100, 2, 0}, {50, 100, 2, 48.6}, {100, 100, 2, 97.2}, {250, 100, 2, 97.2},
-        {25, 200, 1, 49.65}, {50, 1, 2, 0}, // narrower than its frame: no fill
+        {-5, 100, 2, 0},     {0, 100, 2, 0},      {50, 100, 2, 48.6}, {100, 100, 2, 97.2},
+        {250, 100, 2, 97.2}, {25, 200, 1, 49.65}, {50, 1, 2, 0}, // narrower than its frame: no fill
     };
     for (const auto& c : cases)
         EXPECT_NEAR(PixelBar::fillWidth(c.value, c.width, c.k), c.fill, 1e-9) << c.value;
@@ -207,9 +207,7 @@ TEST(NameplateView, DrawsTheNameAsTheUserWroteItAtItsUntranslatedWidth) {
 
 TEST(PixelItem, RowCentresItemsVertically) {
     QVector<QPointF> placed;
-    const auto item = [&](QSizeF s) {
-        return PixelItem{s, [&placed](QPainter&, QPointF at) { placed << at; }};
-    };
+    const auto item = [&](QSizeF s) { return PixelItem{s, [&placed](QPainter&, QPointF at) { placed << at; }}; };
     const PixelItem row = PixelItem::row({item({10, 4}), item({6, 12}), item({3, 8})}, 8);
     EXPECT_EQ(row.size, QSizeF(10 + 8 + 6 + 8 + 3, 12));
     QImage img(1, 1, QImage::Format_ARGB32);

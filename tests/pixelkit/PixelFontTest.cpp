@@ -18,8 +18,7 @@ TEST(PixelFont, AlphabetAndStripColumns) {
         char letter;
         int first;
         int width;
-    } cases[] = {{'A', 9, 6}, {'H', 61, 7}, {'I', 71, 2}, {'M', 97, 7}, {'T', 147, 4},
-                 {'Y', 167, 6}, {'X', 183, 7}, {'W', 192, 9}};
+    } cases[] = {{'A', 9, 6}, {'H', 61, 7}, {'I', 71, 2}, {'M', 97, 7}, {'T', 147, 4}, {'Y', 167, 6}, {'X', 183, 7}, {'W', 192, 9}};
     for (const auto& c : cases) {
         EXPECT_EQ(glyphColumns(QLatin1Char(c.letter)).first, c.first) << c.letter;
         EXPECT_EQ(glyphColumns(QLatin1Char(c.letter)).width(), c.width) << c.letter;
@@ -72,13 +71,13 @@ TEST(PixelFont, TextWidth) {
         qreal width;
     } cases[] = {
         {"", 2, 0},
-        {"AB", 2, 24},              // (6 + 5 + 1) x 2
-        {"A B", 1, 16},             // 6 + 3 + 5 + 2 gaps
+        {"AB", 2, 24},  // (6 + 5 + 1) x 2
+        {"A B", 1, 16}, // 6 + 3 + 5 + 2 gaps
         {"10", 1, 11},
-        {"q", 1, 5},                // written as O
+        {"q", 1, 5}, // written as O
         {"ışık", 1, 2 + 5 + 2 + 6 + 3},
         {"W!", 1.5, (9 + 5 + 1) * 1.5},
-        {"e\xCC\x81", 1, 5},        // one character that falls back to the system font
+        {"e\xCC\x81", 1, 5}, // one character that falls back to the system font
         {"🐟", 1, 5},
     };
     for (const auto& c : cases)
@@ -97,7 +96,8 @@ TEST(PixelFont, CatNameFilter) {
         {"Tab\tCat", "TABCAT"},
         {"猫咪", "猫咪"},
         {"🐟🐟", ""},
-        {"e\xCC\x81t\xC3\xA9", "E\xCC\x81T" "E"}, // a combining mark stays with its letter
+        {"e\xCC\x81t\xC3\xA9", "E\xCC\x81T"
+                               "E"}, // a combining mark stays with its letter
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizeCatName(u8(c.in)), u8(c.out)) << c.in;
@@ -158,9 +158,7 @@ TEST(PixelText, LaysOutAtlasGlyphsMiniGlyphsAndSpaces) {
         EXPECT_EQ(img.pixelColor(x, 7).alpha(), 0) << x;
 }
 
-TEST(PixelText, EmptyTextIsAnEmptyRowOfFullHeight) {
-    EXPECT_EQ(PixelText(QString(), 3, Qt::black).size(), QSizeF(0, 21));
-}
+TEST(PixelText, EmptyTextIsAnEmptyRowOfFullHeight) { EXPECT_EQ(PixelText(QString(), 3, Qt::black).size(), QSizeF(0, 21)); }
 
 TEST(PixelText, LettersFallBackToTheSystemFontWithoutTheAtlas) {
     UiSheetScope noAtlas(false);

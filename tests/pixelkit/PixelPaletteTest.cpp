@@ -21,9 +21,8 @@ TEST(PixelPalette, IconRectanglesAndKeys) {
         QRectF rect;
         const char* key;
     } cases[] = {
-        {0, {64, 448, 16, 16}, "icon4,0"}, {3, {112, 448, 16, 16}, "icon7,0"},
-        {5, {80, 464, 16, 16}, "icon5,1"}, {9, {80, 480, 16, 16}, "icon5,2"},
-        {11, {112, 480, 16, 16}, "icon7,2"},
+        {0, {64, 448, 16, 16}, "icon4,0"}, {3, {112, 448, 16, 16}, "icon7,0"},  {5, {80, 464, 16, 16}, "icon5,1"},
+        {9, {80, 480, 16, 16}, "icon5,2"}, {11, {112, 480, 16, 16}, "icon7,2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UiSheet::iconRect(c.n), c.rect) << c.n;

@@ -17,23 +17,23 @@ struct SpriteShape {
 
 // Every sprite with its frame count and size in sprite pixels.
 const SpriteShape shapes[] = {
-    {"heart", 1, 9, 9},       {"excl", 1, 5, 10},         {"ques", 1, 7, 11},       {"puff", 1, 10, 6},
-    {"eyes", 1, 5, 5},        {"paw", 1, 7, 7},           {"fish", 1, 14, 7},       {"camera", 1, 11, 9},
-    {"bell", 1, 9, 10},       {"sparkle", 1, 9, 9},       {"bubble", 1, 7, 7},      {"star", 1, 11, 11},
-    {"note", 1, 8, 8},        {"yarn", 1, 10, 9},         {"box", 1, 11, 8},        {"cake", 1, 11, 9},
-    {"confetti", 1, 11, 7},   {"book", 3, 11, 9},         {"headphones", 1, 13, 8}, {"umbrella", 1, 13, 9},
-    {"raincloud", 3, 13, 8},  {"snowman", 1, 9, 12},      {"snowflake", 1, 9, 9},   {"poop", 1, 9, 7},
-    {"mouse", 1, 13, 7},      {"trophy", 1, 9, 10},       {"wifi", 1, 9, 7},        {"chat", 1, 11, 7},
-    {"bolt", 1, 7, 8},        {"sun", 1, 11, 9},          {"cloud", 1, 13, 6},      {"fogcloud", 1, 13, 7},
-    {"storm", 1, 13, 10},     {"dotbig", 1, 4, 4},        {"dotsmall", 1, 2, 2},    {"cat_happy", 1, 11, 9},
-    {"cat_sad", 1, 11, 9},    {"cat_sick", 1, 11, 9},     {"cat_sneeze", 1, 12, 9}, {"cat_hot", 1, 11, 9},
-    {"butterfly", 2, 11, 7},  {"bird", 2, 11, 8},         {"ladybug", 2, 9, 8},     {"tail", 2, 6, 6},
-    {"envelope", 1, 9, 7},    {"laptop", 2, 13, 6},       {"turntable", 3, 15, 10}, {"turntable_swap", 1, 15, 10},
-    {"cuckoo", 4, 13, 17},    {"cathead", 2, 11, 7},      {"leaf", 1, 7, 6},        {"pile1", 1, 11, 4},
-    {"pile2", 1, 15, 6},      {"pile3", 1, 19, 8},        {"paper", 1, 7, 8},       {"photo", 1, 8, 7},
-    {"snowball", 1, 5, 5},    {"snow1", 1, 9, 3},         {"snow2", 1, 9, 6},       {"snow3", 1, 9, 9},
-    {"icecream1", 1, 7, 10},  {"icecream2", 1, 7, 10},    {"icecream3", 1, 7, 10},  {"beachumb", 1, 17, 18},
-    {"flower1", 1, 5, 4},     {"flower2", 1, 5, 6},       {"flower3", 1, 9, 9},       {"hand", 1, 10, 10},
+    {"heart", 1, 9, 9},      {"excl", 1, 5, 10},      {"ques", 1, 7, 11},       {"puff", 1, 10, 6},
+    {"eyes", 1, 5, 5},       {"paw", 1, 7, 7},        {"fish", 1, 14, 7},       {"camera", 1, 11, 9},
+    {"bell", 1, 9, 10},      {"sparkle", 1, 9, 9},    {"bubble", 1, 7, 7},      {"star", 1, 11, 11},
+    {"note", 1, 8, 8},       {"yarn", 1, 10, 9},      {"box", 1, 11, 8},        {"cake", 1, 11, 9},
+    {"confetti", 1, 11, 7},  {"book", 3, 11, 9},      {"headphones", 1, 13, 8}, {"umbrella", 1, 13, 9},
+    {"raincloud", 3, 13, 8}, {"snowman", 1, 9, 12},   {"snowflake", 1, 9, 9},   {"poop", 1, 9, 7},
+    {"mouse", 1, 13, 7},     {"trophy", 1, 9, 10},    {"wifi", 1, 9, 7},        {"chat", 1, 11, 7},
+    {"bolt", 1, 7, 8},       {"sun", 1, 11, 9},       {"cloud", 1, 13, 6},      {"fogcloud", 1, 13, 7},
+    {"storm", 1, 13, 10},    {"dotbig", 1, 4, 4},     {"dotsmall", 1, 2, 2},    {"cat_happy", 1, 11, 9},
+    {"cat_sad", 1, 11, 9},   {"cat_sick", 1, 11, 9},  {"cat_sneeze", 1, 12, 9}, {"cat_hot", 1, 11, 9},
+    {"butterfly", 2, 11, 7}, {"bird", 2, 11, 8},      {"ladybug", 2, 9, 8},     {"tail", 2, 6, 6},
+    {"envelope", 1, 9, 7},   {"laptop", 2, 13, 6},    {"turntable", 3, 15, 10}, {"turntable_swap", 1, 15, 10},
+    {"cuckoo", 4, 13, 17},   {"cathead", 2, 11, 7},   {"leaf", 1, 7, 6},        {"pile1", 1, 11, 4},
+    {"pile2", 1, 15, 6},     {"pile3", 1, 19, 8},     {"paper", 1, 7, 8},       {"photo", 1, 8, 7},
+    {"snowball", 1, 5, 5},   {"snow1", 1, 9, 3},      {"snow2", 1, 9, 6},       {"snow3", 1, 9, 9},
+    {"icecream1", 1, 7, 10}, {"icecream2", 1, 7, 10}, {"icecream3", 1, 7, 10},  {"beachumb", 1, 17, 18},
+    {"flower1", 1, 5, 4},    {"flower2", 1, 5, 6},    {"flower3", 1, 9, 9},     {"hand", 1, 10, 10},
     {"trash", 1, 8, 10},
 };
 
@@ -96,9 +96,8 @@ TEST(PixelSprites, EmojiMapDropsTheVariationSelectorAndNamesOnlyRealSprites) {
         const char* emoji;
         const char* sprite;
     } cases[] = {
-        {"❤", "heart"},     {"❤️", "heart"},   {"⚡", "bolt"},     {"⚡️", "bolt"},
-        {"🌧", "raincloud"}, {"🌧️", "raincloud"}, {"😼", "cat_happy"}, {"🦋", "butterfly"},
-        {"🎧", "headphones"}, {"🍕", ""},
+        {"❤", "heart"},           {"❤️", "heart"}, {"⚡", "bolt"},         {"⚡️", "bolt"},  {"🌧", "raincloud"},
+        {"🌧️", "raincloud"}, {"😼", "cat_happy"},  {"🦋", "butterfly"}, {"🎧", "headphones"}, {"🍕", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(spriteForEmoji(QString::fromUtf8(c.emoji)), QString::fromUtf8(c.sprite)) << c.emoji;
@@ -112,10 +111,10 @@ TEST(PixelSprites, FrameChoice) {
         double seconds;
         int expected;
     } cases[] = {
-        {"cuckoo", 5, -3, 100, 0},     // a fixed frame below 0 shows the first
-        {"cuckoo", 5, 9, 100, 3},      // and one past the end the last
+        {"cuckoo", 5, -3, 100, 0}, // a fixed frame below 0 shows the first
+        {"cuckoo", 5, 9, 100, 3},  // and one past the end the last
         {"cuckoo", 5, 1, 100, 1},
-        {"heart", 5, 4, 100, 0},       // one frame only
+        {"heart", 5, 4, 100, 0}, // one frame only
         {"heart", 5, std::nullopt, 12.3, 0},
         {"bird", 0, std::nullopt, 12345.6, 0}, // no rate, no animation
         {"bird", 2, std::nullopt, 10.2, 0},    // Int(20.4) = 20, even

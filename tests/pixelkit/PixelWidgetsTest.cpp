@@ -23,12 +23,12 @@ TEST(PixelWidgets, SliderFollowsTheDragAndReportsOnlyChanges) {
     EXPECT_EQ(slider.sizeHint(), QSize(90, 42));
     QVector<int> reported;
     QObject::connect(&slider, &PixelSliderWidget::levelChanged, [&](int level) { reported << level; });
-    mouse(slider, QEvent::MouseButtonPress, {1, 20}, Qt::LeftButton);      // level 0: no change
-    mouse(slider, QEvent::MouseMove, {20, 20}, Qt::LeftButton);            // 1
-    mouse(slider, QEvent::MouseMove, {24, 20}, Qt::LeftButton);            // still 1
-    mouse(slider, QEvent::MouseMove, {300, 20}, Qt::LeftButton);           // past the end: 3
+    mouse(slider, QEvent::MouseButtonPress, {1, 20}, Qt::LeftButton); // level 0: no change
+    mouse(slider, QEvent::MouseMove, {20, 20}, Qt::LeftButton);       // 1
+    mouse(slider, QEvent::MouseMove, {24, 20}, Qt::LeftButton);       // still 1
+    mouse(slider, QEvent::MouseMove, {300, 20}, Qt::LeftButton);      // past the end: 3
     mouse(slider, QEvent::MouseButtonRelease, {300, 20}, Qt::NoButton);
-    mouse(slider, QEvent::MouseMove, {0, 20}, Qt::NoButton);               // not pressed: nothing
+    mouse(slider, QEvent::MouseMove, {0, 20}, Qt::NoButton); // not pressed: nothing
     EXPECT_EQ(reported, (QVector<int>{1, 3}));
     EXPECT_EQ(slider.level(), 3);
 }

@@ -176,7 +176,7 @@ TEST_F(DefaultsFile, AFileThatCannotBeReadIsLeftAloneAndTheUserIsTold) {
         EXPECT_FALSE(d.writable()) << which;
         d.setInteger(QStringLiteral("n"), 1);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(d.flush()) << which; // a failure, not a success
+        EXPECT_FALSE(d.flush()) << which;      // a failure, not a success
         EXPECT_TRUE(heard.isEmpty()) << which; // told once, at load
         const QFileInfo after(path());
         EXPECT_EQ(after.isSymLink(), before.isSymLink()) << which;

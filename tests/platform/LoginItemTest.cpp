@@ -63,15 +63,13 @@ TEST(XdgAutostart, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
 
 TEST(XdgAutostart, ThePathIsQuotedForTheExecLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/opt/zovaz/bin/zovaz", "Exec=/opt/zovaz/bin/zovaz\n"},
-        {"/home/a b/zovaz", "Exec=\"/home/a b/zovaz\"\n"},
-        {"/home/$x/zo\"v`az", "Exec=\"/home/\\\\$x/zo\\\\\"v\\\\`az\"\n"},
-        {"/home/100%/zovaz", "Exec=/home/100%%/zovaz\n"},
+        {"/opt/zovaz/bin/zovaz", "Exec=/opt/zovaz/bin/zovaz\n"},           {"/home/a b/zovaz", "Exec=\"/home/a b/zovaz\"\n"},
+        {"/home/$x/zo\"v`az", "Exec=\"/home/\\\\$x/zo\\\\\"v\\\\`az\"\n"}, {"/home/100%/zovaz", "Exec=/home/100%%/zovaz\n"},
         {"/home/a\\b/zovaz", "Exec=\"/home/a\\\\\\\\b/zovaz\"\n"},
     };
     for (auto [path, line] : cases)
-        EXPECT_TRUE(XdgAutostartLoginItem::entryText(path).contains(line))
-            << path << "\n" << XdgAutostartLoginItem::entryText(path).toStdString();
+        EXPECT_TRUE(XdgAutostartLoginItem::entryText(path).contains(line)) << path << "\n"
+                                                                           << XdgAutostartLoginItem::entryText(path).toStdString();
     // A line break in the path cannot be written into the entry.
     EXPECT_TRUE(XdgAutostartLoginItem::entryText("/tmp/a\nExec=evil").isEmpty());
 }

@@ -6,7 +6,6 @@
 
 using namespace zovaz;
 
-
 TEST(Random, RangesKeepTheirEnds) {
     Random r(7);
     bool sawLow = false;
@@ -38,8 +37,9 @@ TEST(Random, SameSeedSameDraws) {
 TEST(Random, UuidIsUpperCaseVersion4) {
     Random r(1);
     const QString id = r.uuid();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"))
-                    .match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$")).match(id).hasMatch())
+        << id.toStdString();
     EXPECT_NE(id, r.uuid());
 }
 

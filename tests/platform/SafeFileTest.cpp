@@ -53,9 +53,7 @@ class SafeFile : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString at(const QString& name) const { return dir.filePath(name); }
-    void makeFifo(const QString& name) const {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(at(name)).constData(), 0600), 0);
-    }
+    void makeFifo(const QString& name) const { ASSERT_EQ(::mkfifo(QFile::encodeName(at(name)).constData(), 0600), 0); }
 };
 
 } // namespace
@@ -145,9 +143,15 @@ TEST_F(SafeFile, OnlyARegularFileOfSaneSizeIsRead) {
     ASSERT_TRUE(QFile::link(at(QStringLiteral("gone")), at(QStringLiteral("toNothing"))));
     using S = FileRead::Status;
     const std::pair<const char*, S> cases[] = {
-        {"ok", S::ok},           {"toOk", S::ok},           {"absent", S::missing},
-        {"big", S::tooLarge},    {"fifo", S::notRegular},   {"toFifo", S::notRegular},
-        {"toZero", S::notRegular}, {"folder", S::notRegular}, {"toNothing", S::unreadable},
+        {"ok", S::ok},
+        {"toOk", S::ok},
+        {"absent", S::missing},
+        {"big", S::tooLarge},
+        {"fifo", S::notRegular},
+        {"toFifo", S::notRegular},
+        {"toZero", S::notRegular},
+        {"folder", S::notRegular},
+        {"toNothing", S::unreadable},
     };
     for (const auto& [name, status] : cases) {
         const FileRead r = readRegularFile(at(QString::fromLatin1(name)), 50);

@@ -1,5 +1,5 @@
-#include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Clock.h"
 
 #include <QEventLoop>
 

@@ -12,8 +12,8 @@ using namespace zovaz;
 TEST(DecorCatalogue, CategoriesHoldTheirEntriesInTableOrder) {
     const auto& all = decorCatalog();
     ASSERT_EQ(all.size(), 116);
-    const std::pair<DecorCat, int> sections[] = {{DecorCat::bed, 6},  {DecorCat::climb, 19}, {DecorCat::furniture, 10},
-                                                 {DecorCat::plant, 10}, {DecorCat::bowl, 18}, {DecorCat::toy, 24},
+    const std::pair<DecorCat, int> sections[] = {{DecorCat::bed, 6},    {DecorCat::climb, 19}, {DecorCat::furniture, 10},
+                                                 {DecorCat::plant, 10}, {DecorCat::bowl, 18},  {DecorCat::toy, 24},
                                                  {DecorCat::wall, 29}};
     // The table is already grouped: walking it meets each section once, in case order.
     int i = 0;
@@ -61,8 +61,10 @@ TEST(DecorCatalogue, WallGroupsAreFoundByTheirPrefixes) {
     // The room recognises cornices by "curt" and picture frames by "frame".
     QStringList curt, frame;
     for (const Decor& d : decorCatalog()) {
-        if (d.id.startsWith("curt")) curt << d.title;
-        if (d.id.startsWith("frame")) frame << d.id;
+        if (d.id.startsWith("curt"))
+            curt << d.title;
+        if (d.id.startsWith("frame"))
+            frame << d.id;
     }
     EXPECT_EQ(curt, (QStringList{"KORNIJ 1", "KORNIJ 2", "KORNIJ 3"}));
     EXPECT_EQ(frame.size(), 9);

@@ -37,13 +37,13 @@ int solid(const QImage& img) {
 
 TEST(DecorCleaning, SpecksGoOnlyBesideABody) {
     const Decor d = decorOf(DecorCat::furniture, 60, 60);
-    {   // no part above 40 pixels: a 30-pixel and a 5-pixel blob both stay
+    { // no part above 40 pixels: a 30-pixel and a 5-pixel blob both stay
         QImage img = blank(60, 60);
         fill(img, QRect(2, 2, 6, 5));
         fill(img, QRect(30, 30, 5, 1));
         EXPECT_EQ(solid(cleanDecorSprite(img, d).image), 35);
     }
-    {   // a 200-pixel body: three single specks go, a 13-pixel fragment stays
+    { // a 200-pixel body: three single specks go, a 13-pixel fragment stays
         QImage img = blank(60, 60);
         fill(img, QRect(10, 10, 20, 10));
         for (QPoint p : {QPoint(50, 2), QPoint(2, 50), QPoint(55, 55)})
@@ -54,7 +54,7 @@ TEST(DecorCleaning, SpecksGoOnlyBesideABody) {
         EXPECT_EQ(qAlpha(out.pixel(50, 2)), 0);
         EXPECT_NE(qAlpha(out.pixel(45, 40)), 0);
     }
-    {   // a 12-pixel part touching the body only at a corner belongs to it
+    { // a 12-pixel part touching the body only at a corner belongs to it
         QImage img = blank(60, 60);
         fill(img, QRect(10, 10, 20, 10));
         fill(img, QRect(30, 20, 12, 1));
@@ -82,12 +82,16 @@ TEST(DecorCleaning, FootprintsByKind) {
         fill(img, QRect(lo, int(d.rect.height()) - 30, hi - lo + 1, 29));
         return cleanDecorSprite(img, d).metrics;
     };
-    struct Case { Decor decor; int lo, hi; DecorMetrics want; };
+    struct Case {
+        Decor decor;
+        int lo, hi;
+        DecorMetrics want;
+    };
     const Case cases[] = {
-        {decorOf(DecorCat::furniture, 61, 61), 5, 55, {30.5, 60, 2, 2}},       // a table
-        {decorOf(DecorCat::climb, 61, 61), 0, 13, {7, 60, 1, 4}},              // 7 / 14.5 + 0.5 = 0.98: one cell
-        {decorOf(DecorCat::toy, 50, 43), 0, 9, {25, 42, 1, 1}},                // a small toy: centred, one cell
-        {decorOf(DecorCat::toy, 50, 46), 0, 9, {5, 45, 1, 3}},                 // a tall one is measured
+        {decorOf(DecorCat::furniture, 61, 61), 5, 55, {30.5, 60, 2, 2}}, // a table
+        {decorOf(DecorCat::climb, 61, 61), 0, 13, {7, 60, 1, 4}},        // 7 / 14.5 + 0.5 = 0.98: one cell
+        {decorOf(DecorCat::toy, 50, 43), 0, 9, {25, 42, 1, 1}},          // a small toy: centred, one cell
+        {decorOf(DecorCat::toy, 50, 46), 0, 9, {5, 45, 1, 3}},           // a tall one is measured
         {decorOf(DecorCat::bowl, 50, 45), 0, 9, {25, 44, 1, 1}},
         {decorOf(DecorCat::plant, 50, 80), 0, 9, {25, 79, 1, 1}},
         {decorOf(DecorCat::climb, 50, 80, QStringLiteral("plantS9")), 0, 9, {25, 79, 1, 1}},

@@ -19,9 +19,12 @@ TEST(DecorSprites, EveryDecorationIsCutAndStandsWhereItsKindSays) {
         EXPECT_TRUE(decorSpriteCache().contains(d.id));
         EXPECT_TRUE(decorMetricsCache().contains(d.id));
     }
-    struct Case { const char* id; int a, b; };
-    for (const Case c : {Case{"table0", 2, 2}, Case{"shelf3", 2, 4}, Case{"bed5", 3, 4}, Case{"tower1", 3, 3},
-                         Case{"condo4", 2, 2}, Case{"stool2", 1, 1}, Case{"climb0", 4, 4}}) {
+    struct Case {
+        const char* id;
+        int a, b;
+    };
+    for (const Case c : {Case{"table0", 2, 2}, Case{"shelf3", 2, 4}, Case{"bed5", 3, 4}, Case{"tower1", 3, 3}, Case{"condo4", 2, 2},
+                         Case{"stool2", 1, 1}, Case{"climb0", 4, 4}}) {
         const DecorMetrics m = decorMetrics(*findDecor(QString::fromLatin1(c.id)));
         EXPECT_EQ(m.a, c.a) << c.id;
         EXPECT_EQ(m.b, c.b) << c.id;
@@ -31,8 +34,7 @@ TEST(DecorSprites, EveryDecorationIsCutAndStandsWhereItsKindSays) {
 }
 
 TEST(DecorSprites, AnUncuttableSpriteFallsBackAndIsNotRemembered) {
-    const Decor lost{QStringLiteral("lost0"), QStringLiteral("KAYIP"), DecorCat::furniture,
-                     QRectF(5000, 5000, 40, 30), false, 5, 0};
+    const Decor lost{QStringLiteral("lost0"), QStringLiteral("KAYIP"), DecorCat::furniture, QRectF(5000, 5000, 40, 30), false, 5, 0};
     EXPECT_TRUE(decorSprite(lost).isNull());
     EXPECT_EQ(decorMetrics(lost), (DecorMetrics{20, 30, 1, 1}));
     EXPECT_FALSE(decorSpriteCache().contains(lost.id));

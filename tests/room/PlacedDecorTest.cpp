@@ -54,16 +54,16 @@ TEST(PlacedDecor, Decoding) {
     };
     const Case cases[] = {
         {R"({"id":"a","decor":"bed0","x":1,"y":2})", true},
-        {R"({"id":"a","decor":"bed0","y":2})", false},              // no x
-        {R"({"id":"a","decor":"bed0","x":"1","y":2})", false},      // x a string
-        {R"({"decor":"bed0","x":1,"y":2})", false},                 // no id
-        {R"({"id":7,"decor":"bed0","x":1,"y":2})", false},          // id a number
+        {R"({"id":"a","decor":"bed0","y":2})", false},         // no x
+        {R"({"id":"a","decor":"bed0","x":"1","y":2})", false}, // x a string
+        {R"({"decor":"bed0","x":1,"y":2})", false},            // no id
+        {R"({"id":7,"decor":"bed0","x":1,"y":2})", false},     // id a number
         {R"({"id":"a","decor":"bed0","x":1,"y":2,"gx":null})", true},
         {R"({"id":"a","decor":"bed0","x":1,"y":2,"lvl":2.5})", false},
         {R"({"id":"a","decor":"bed0","x":1,"y":2,"gx":"3"})", false},
         {R"({"id":"a","decor":"bed0","x":1,"y":2,"on":5})", false},
-        {R"({"id":"a","decor":"bed0","x":1,"y":2,"z":9})", true},   // unknown members are ignored
-        {R"({"id":"a","decor":"bed0","x":1,"y":2,"GX":9})", true},  // names match exactly
+        {R"({"id":"a","decor":"bed0","x":1,"y":2,"z":9})", true},  // unknown members are ignored
+        {R"({"id":"a","decor":"bed0","x":1,"y":2,"GX":9})", true}, // names match exactly
         {R"({"id":"a","decor":"bed0","x":1,"y":2,"side":1e12})", false},
         {R"("a string")", false},
     };

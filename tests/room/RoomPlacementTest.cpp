@@ -49,8 +49,9 @@ TEST(RoomGeometry, WallPlacementSidesAndMirroring) {
         bool mirrored;
     };
     const Case cases[] = {
-        {"poster9", 1, 286.5, false}, {"poster9", std::nullopt, 286.5, false}, {"poster9", 0, 199.5, true},
-        {"curt9", 1, 286.5, true},    {"frame9", 0, 199.5, false},             {"vent", 1, 286.5, true},
+        {"poster9", 1, 286.5, false}, {"poster9", std::nullopt, 286.5, false},
+        {"poster9", 0, 199.5, true},  {"curt9", 1, 286.5, true},
+        {"frame9", 0, 199.5, false},  {"vent", 1, 286.5, true},
     };
     for (const Case& c : cases) {
         PlacedDecor item = at("w", c.id, 2, 3);
@@ -86,12 +87,12 @@ TEST(RoomGeometry, FloorAndHostPlacement) {
         double depth;
     };
     const Case cases[] = {
-        {"s", 2, {257.5, 236.75}, 13.016},                       // third shelf surface
-        {"s", 9, {257.5, 290.75 - 82}, 13.019},                  // clamped to the top
-        {"s", std::nullopt, {257.5, 290.75}, 13.01},             // lowest surface
-        {"t", 3, {257.5, 198.5 + 20 * 7.6875 - 31}, 22.01},      // one surface on a table
-        {"b", 1, {257.5, 198.5 + 4 * 7.6875}, 6.01},             // no surfaces: floor height
-        {"gone", 1, {257.5, 198.5 + 2 * 7.6875}, 2},             // missing host: a floor item
+        {"s", 2, {257.5, 236.75}, 13.016},                  // third shelf surface
+        {"s", 9, {257.5, 290.75 - 82}, 13.019},             // clamped to the top
+        {"s", std::nullopt, {257.5, 290.75}, 13.01},        // lowest surface
+        {"t", 3, {257.5, 198.5 + 20 * 7.6875 - 31}, 22.01}, // one surface on a table
+        {"b", 1, {257.5, 198.5 + 4 * 7.6875}, 6.01},        // no surfaces: floor height
+        {"gone", 1, {257.5, 198.5 + 2 * 7.6875}, 2},        // missing host: a floor item
     };
     for (const Case& c : cases) {
         PlacedDecor item = at("i", "bowlw0", 0, 0);
@@ -286,9 +287,15 @@ TEST(RoomMigration, OldPlacementsMoveOntoTheGrid) {
     onShelf.dx = 3;
     PlacedDecor orphan = at("o", "bowlw1", 0, 0);
     orphan.on = QStringLiteral("gone");
-    const QList<PlacedDecor> room{old("a", "bed0", 257.5, 275.375), gridded[0], old("b", "bed0", 257.5, 275.375),
-                                  old("u", "nothing", 1, 1),        old("far", "bowlw2", 2000, 2000),
-                                  old("wl", "win0", 100, 100),      old("wr", "win1", 300, 100), onShelf, orphan};
+    const QList<PlacedDecor> room{old("a", "bed0", 257.5, 275.375),
+                                  gridded[0],
+                                  old("b", "bed0", 257.5, 275.375),
+                                  old("u", "nothing", 1, 1),
+                                  old("far", "bowlw2", 2000, 2000),
+                                  old("wl", "win0", 100, 100),
+                                  old("wr", "win1", 300, 100),
+                                  onShelf,
+                                  orphan};
     ASSERT_TRUE(needsMigration(room));
     const QList<PlacedDecor> out = migratePlacements(room, m);
     QStringList ids;

@@ -1,5 +1,5 @@
-#include "app/art/DecorSprites.h"
 #include "app/roomview/RoomCanvas.h"
+#include "app/art/DecorSprites.h"
 
 #include <QDir>
 #include <QPainter>
@@ -12,14 +12,12 @@ using namespace zovaz;
 
 namespace {
 
-PlacedDecor at(const char* id, const char* decor, int gx, int gy) {
-    return PlacedDecor{id, decor, 0, 0, {}, {}, {}, gx, gy, {}, {}};
-}
+PlacedDecor at(const char* id, const char* decor, int gx, int gy) { return PlacedDecor{id, decor, 0, 0, {}, {}, {}, gx, gy, {}, {}}; }
 
 // A furnished room: a bed with the cat, a shelf holding a plant and a bowl, a
 // table with a tin, a cat tree, toys on the floor, and things on both walls.
 QList<PlacedDecor> furnished() {
-    QList<PlacedDecor> room{at("bed", "bed2", 8, 9), at("shelf", "shelf1", 1, 5), at("table", "table1", 10, 3),
+    QList<PlacedDecor> room{at("bed", "bed2", 8, 9),    at("shelf", "shelf1", 1, 5), at("table", "table1", 10, 3),
                             at("tree", "tower1", 3, 1), at("yarn", "yarn1", 12, 12), at("mouse", "mouse", 6, 13),
                             at("post", "post0", 13, 8)};
     PlacedDecor plant = at("plant", "plantS4", 0, 0);
@@ -63,8 +61,7 @@ TEST(RoomCanvas, ScaleFollowsTheWindowAndTheEditMode) {
 
 TEST(RoomCanvas, DepthOrderPutsTheCatAfterItsBedAndTiesByID) {
     const auto m = spriteMetrics();
-    QList<PlacedDecor> room{at("zz", "yarn1", 4, 4), at("aa", "yarn2", 4, 4), at("bed", "bed0", 8, 9),
-                            at("front", "mouse", 14, 14)};
+    QList<PlacedDecor> room{at("zz", "yarn1", 4, 4), at("aa", "yarn2", 4, 4), at("bed", "bed0", 8, 9), at("front", "mouse", 14, 14)};
     room << at("wall", "poster0", 1, 1);
     QStringList order;
     for (const RoomNode& n : roomNodes(room, m))

@@ -40,7 +40,9 @@ struct RoomOnScreen {
     RoomWindowView* view() const { return windows.roomWindow()->findChild<RoomWindowView*>(); }
     RoomCanvasWidget* canvas() const { return view()->canvasWidget(); }
     template <class T = QAbstractButton>
-    T* card(const QString& name) const { return view()->findChild<T*>(name); }
+    T* card(const QString& name) const {
+        return view()->findChild<T*>(name);
+    }
 };
 
 QPoint toCanvas(RoomWindowView* v, QPointF roomPoint) { return (roomPoint * v->scale()).toPoint(); }
@@ -78,8 +80,8 @@ TEST(RoomWindow, DraggingAnItemSnapsItStoresItAndARestartShowsItThere) {
     QTest::mousePress(r->canvas(), Qt::LeftButton, {}, grab);
     EXPECT_EQ(v->held(), table.id);
     for (int i = 1; i <= 10; ++i) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(grab + (drop - grab) * i / 10), r->canvas()->mapToGlobal(QPointF(grab + (drop - grab) * i / 10)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + (drop - grab) * i / 10),
+                         r->canvas()->mapToGlobal(QPointF(grab + (drop - grab) * i / 10)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(r->canvas(), &move);
     }
     ASSERT_TRUE(v->ghost());
@@ -100,8 +102,8 @@ TEST(RoomWindow, DraggingAnItemSnapsItStoresItAndARestartShowsItThere) {
     const QPointF surface = gridPoint(2, 2) - QPointF(0, 31);
     const QPoint bowlDrop = bowlGrab + toCanvas(v, surface) - toCanvas(v, bowlAnchor);
     QTest::mousePress(r->canvas(), Qt::LeftButton, {}, bowlGrab);
-    QMouseEvent move(QEvent::MouseMove, QPointF(bowlDrop), r->canvas()->mapToGlobal(QPointF(bowlDrop)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(bowlDrop), r->canvas()->mapToGlobal(QPointF(bowlDrop)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(r->canvas(), &move);
     QTest::mouseRelease(r->canvas(), Qt::LeftButton, {}, bowlDrop);
     EXPECT_EQ(r->profile->placed()[1].on, table.id);

@@ -21,10 +21,12 @@ struct Fixture {
     HttpServer server;
 
     explicit Fixture(HttpServer::Options o = {})
-        : server([this](const QString& action, const QByteArray& body, const QString&) {
-              actions.append(action);
-              return Reply{200, QJsonObject{{QStringLiteral("len"), body.size()}}};
-          }, o) {
+        : server(
+              [this](const QString& action, const QByteArray& body, const QString&) {
+                  actions.append(action);
+                  return Reply{200, QJsonObject{{QStringLiteral("len"), body.size()}}};
+              },
+              o) {
         server.listen(QHostAddress::LocalHost, 0);
     }
 };
@@ -59,8 +61,8 @@ Answer exchange(QTcpSocket& socket, const QByteArray& bytes, int expected, int w
 }
 
 QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& extra = {}) {
-    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\n" + extra + "\r\n" + body;
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\n" + extra + "\r\n" + body;
 }
 
 } // namespace
@@ -135,8 +137,8 @@ TEST(HttpServer, ServesTlsWithTheGivenCertificate) {
     const QString key = dir.filePath(QStringLiteral("key.pem"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-                   "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert,
+                   "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
     ASSERT_TRUE(openssl.waitForFinished(20000) && openssl.exitCode() == 0);
     QFile c(cert), k(key);
     ASSERT_TRUE(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));

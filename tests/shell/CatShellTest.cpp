@@ -1,6 +1,6 @@
-#include "app/shell/ShellController.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/MenuController.h"
+#include "app/shell/ShellController.h"
 #include "platform/sim/SimDesktop.h"
 #include "tests/cat/CatFixture.h"
 

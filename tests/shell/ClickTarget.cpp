@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     const xcb_window_t w = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(std::atoi(argv[1])), int16_t(std::atoi(argv[2])),
-                      uint16_t(std::atoi(argv[3])), uint16_t(std::atoi(argv[4])), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                      uint16_t(std::atoi(argv[3])), uint16_t(std::atoi(argv[4])), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     // The place is the user's choice: window managers keep it.
     uint32_t hints[18] = {1 | 2 | 4 | 8}; // USPosition, USSize, PPosition, PSize
     for (int i = 0; i < 4; ++i)

@@ -39,7 +39,8 @@ TEST(DockAppIcon, TakesTheIconThatTheDesktopEntryNames) {
     ASSERT_TRUE(png.save(dir.filePath(QStringLiteral("icon.png"))));
     QFile entry(dir.filePath(QStringLiteral("app.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=App\nIcon=%1\n").arg(dir.filePath(QStringLiteral("icon.png"))).toUtf8());
+    entry.write(
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=App\nIcon=%1\n").arg(dir.filePath(QStringLiteral("icon.png"))).toUtf8());
     entry.close();
     const auto icon = dockAppIcon(QUrl::fromLocalFile(entry.fileName()));
     ASSERT_TRUE(icon);

@@ -38,11 +38,12 @@ protected:
         session->addApp(QStringLiteral("zovaz-alpha"), QStringLiteral("Alpha"), QStringLiteral("/bin/true"));
         session->addApp(QStringLiteral("zovaz-beta"), QStringLiteral("Beta"), QStringLiteral("/bin/true"));
         // Gamma is a real X11 program: the quit test runs it.
-        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"),
-                        QStringLiteral(ZOVAZ_FAKE_APP " zovaz-gamma ZovazGamma"), QStringLiteral("ZovazGamma"));
+        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"), QStringLiteral(ZOVAZ_FAKE_APP " zovaz-gamma ZovazGamma"),
+                        QStringLiteral("ZovazGamma"));
         session->addLauncher(QStringLiteral("trash"), QStringLiteral("docklet://trash"));
-        PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
-                                 QStringLiteral("['zovaz-alpha.dockitem', 'zovaz-beta.dockitem', 'zovaz-gamma.dockitem', 'trash.dockitem']")});
+        PlankSession::gsettings(
+            {QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
+             QStringLiteral("['zovaz-alpha.dockitem', 'zovaz-beta.dockitem', 'zovaz-gamma.dockitem', 'trash.dockitem']")});
         ready = session->start(3);
     }
     static void TearDownTestSuite() {
@@ -67,13 +68,15 @@ protected:
     // Plank slides its window in after it starts; wait until it stands still.
     void settle() {
         std::optional<QRect> before;
-        PlankSession::waitFor([&] {
-            const auto now = x11->dockWindowFrame();
-            const bool still = now && before && *now == *before;
-            before = now;
-            QThread::msleep(150);
-            return still;
-        }, 10000);
+        PlankSession::waitFor(
+            [&] {
+                const auto now = x11->dockWindowFrame();
+                const bool still = now && before && *now == *before;
+                before = now;
+                QThread::msleep(150);
+                return still;
+            },
+            10000);
     }
 
     static QPoint hover(const QString& uri) {
@@ -129,7 +132,8 @@ TEST_F(PlankDockTest, ReadsPointsWhereTheApplicationDrawsAtTwiceThePixels) {
     // At QT_SCALE_FACTOR=2 the application's points are two of Plank's pixels.
     PlankDock::Options options;
     options.devicePixelRatio = [] { return 2.0; };
-    PlankDock scaled(badges.get(), [this] { return x11->dockWindowFrame(); }, options);
+    PlankDock scaled(
+        badges.get(), [this] { return x11->dockWindowFrame(); }, options);
     const std::vector<DockItem> pixels = dock->readItems();
     const std::vector<DockItem> points = scaled.readItems();
     ASSERT_EQ(points.size(), pixels.size());
@@ -144,10 +148,11 @@ TEST_F(PlankDockTest, ReadsPointsWhereTheApplicationDrawsAtTwiceThePixels) {
 
 TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
     // The application's own connection: its badge lasts while it is on the bus.
-    auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender")));
+    auto app =
+        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("badge-sender")));
     auto send = [&](const QVariantMap& props) {
-        QDBusMessage s = QDBusMessage::createSignal(QStringLiteral("/com/example/beta"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                    QStringLiteral("Update"));
+        QDBusMessage s = QDBusMessage::createSignal(QStringLiteral("/com/example/beta"),
+                                                    QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
         s << QStringLiteral("application://zovaz-beta.desktop") << props;
         app->send(s);
     };
@@ -191,7 +196,6 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     EXPECT_GT(bottom.back().minX, bottom.front().maxX);
     EXPECT_FALSE(dock->setOrientation(QStringLiteral("diagonal")));
 }
-
 
 // Plank's settings of another dock (one this Plank does not show, so that it
 // stays put), read and written in this process while another program
@@ -245,7 +249,6 @@ TEST_F(PlankDockTest, ReadsAndWritesItsSettingsAlongsideOtherPrograms) {
     PlankSession::gsettings({QStringLiteral("reset-recursively"), path});
 }
 
-
 // The cat on the real Plank: the shell's side, with the first screen as the
 // cat's screen (no window manager here: no space is kept for the dock).
 struct PlankWorld {
@@ -256,20 +259,22 @@ struct PlankWorld {
     DockScanner scanner;
 
     explicit PlankWorld(Dock& dock)
-        : scanner(dock, *cat, timers,
-                  DockHost{.catScreen =
-                               [] {
-                                   const QRect g = QGuiApplication::primaryScreen()->geometry();
-                                   return std::optional(ScreenInfo{QRectF(0, 0, g.width(), g.height()), QRectF(0, 0, g.width(), g.height()), {}});
-                               },
-                           .firstScreenHeight = [] { return std::optional<double>(QGuiApplication::primaryScreen()->geometry().height()); },
-                           .pointer = {},
-                           .catPanelExists = {},
-                           .catPanelVisible = {},
-                           .unmapPanels = {},
-                           .mapPanelsRaised = {},
-                           .userHidden = {},
-                           .inform = [this](const QString& text) { told << text; }}) {}
+        : scanner(
+              dock, *cat, timers,
+              DockHost{
+                  .catScreen =
+                      [] {
+                          const QRect g = QGuiApplication::primaryScreen()->geometry();
+                          return std::optional(ScreenInfo{QRectF(0, 0, g.width(), g.height()), QRectF(0, 0, g.width(), g.height()), {}});
+                      },
+                  .firstScreenHeight = [] { return std::optional<double>(QGuiApplication::primaryScreen()->geometry().height()); },
+                  .pointer = {},
+                  .catPanelExists = {},
+                  .catPanelVisible = {},
+                  .unmapPanels = {},
+                  .mapPanelsRaised = {},
+                  .userHidden = {},
+                  .inform = [this](const QString& text) { told << text; }}) {}
 };
 
 TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
@@ -290,8 +295,8 @@ TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
 
     // Beta gets a count: at the next reading the cat turns to it.
     auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("beta")));
-    QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/beta"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                     QStringLiteral("Update"));
+    QDBusMessage update =
+        QDBusMessage::createSignal(QStringLiteral("/beta"), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     update << QStringLiteral("application://zovaz-beta.desktop")
            << QVariantMap{{QStringLiteral("count"), qint64(2)}, {QStringLiteral("count-visible"), true}};
     app->send(update);
@@ -323,11 +328,13 @@ TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
     EXPECT_TRUE(*moved);
     EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     // Plank may still be starting at the two-second check; the 3 s rescans catch up.
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        settle();
-        w.scanner.rescanDock();
-        return w.cat->dockIcons.size() == 3;
-    }, 30000));
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            settle();
+            w.scanner.rescanDock();
+            return w.cat->dockIcons.size() == 3;
+        },
+        30000));
     EXPECT_TRUE(w.cat->menuStats().dockTracked);
 }
 
@@ -389,11 +396,13 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     delete session->plank;
     session->plank = nullptr;
     ASSERT_TRUE(session->start(3));
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        settle();
-        w.scanner.rescanDock();
-        return w.cat->menuStats().dockTracked;
-    }, 30000));
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            settle();
+            w.scanner.rescanDock();
+            return w.cat->menuStats().dockTracked;
+        },
+        30000));
     EXPECT_EQ(w.cat->dockIcons.size(), 3u);
     EXPECT_DOUBLE_EQ(w.cat->maxX, onDockMax);
 

@@ -83,19 +83,25 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     // Once Plank's window has slid in and stands still.
     const int screenBottom = int(std::lround(QGuiApplication::primaryScreen()->geometry().bottom() * dpr + dpr)) - 1;
     std::optional<QRect> before;
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        const auto now = platform.x11->dockWindowFrame();
-        const bool still = now && before && *now == *before && now->bottom() == screenBottom;
-        before = now;
-        QThread::msleep(150); // the next look at a window that may still be moving
-        return still;
-    }, 20000)) << "Plank's window did not settle on the bottom edge";
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            const auto now = platform.x11->dockWindowFrame();
+            const bool still = now && before && *now == *before && now->bottom() == screenBottom;
+            before = now;
+            QThread::msleep(150); // the next look at a window that may still be moving
+            return still;
+        },
+        20000))
+        << "Plank's window did not settle on the bottom edge";
 
     // The app's reading: the Dock's band leaves the screen the cat walks on.
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        scanner.rescanDock();
-        return brain->dockIcons.size() == 3;
-    }, 10000)) << "the Dock's icons were not read";
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            scanner.rescanDock();
+            return brain->dockIcons.size() == 3;
+        },
+        10000))
+        << "the Dock's icons were not read";
     std::optional<QRect> band;
     for (const DockItem& it : scanner.dockCache()) {
         const QRect r = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height).toAlignedRect();
@@ -103,10 +109,12 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     }
     shell.desktop().setDockFrame(band);
     X11OverlayPanel* panel = shell.catPanel();
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        shell.controller().layoutPanels();
-        return brain->dockBand > 0 && panel->geometry().bottom() < band->top();
-    }, 5000));
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            shell.controller().layoutPanels();
+            return brain->dockBand > 0 && panel->geometry().bottom() < band->top();
+        },
+        5000));
 
     const std::vector<DockItem> icons = pixels.readItems();
     ASSERT_EQ(icons.size(), 4u);
@@ -118,8 +126,8 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     }
     // Feet on the icons' top edge: the cat panel's bottom edge, in the server's pixels.
     const QRect device = deviceGeometry(panel);
-    std::printf("density %g: icons %g..%g, top %g; cat panel %d,%d %dx%d; walking %g..%g at scale %g\n", dpr, left, right,
-                top, device.x(), device.y(), device.width(), device.height(), brain->minX, brain->maxX, double(brain->scale));
+    std::printf("density %g: icons %g..%g, top %g; cat panel %d,%d %dx%d; walking %g..%g at scale %g\n", dpr, left, right, top, device.x(),
+                device.y(), device.width(), device.height(), brain->minX, brain->maxX, double(brain->scale));
     EXPECT_NEAR(device.y() + device.height(), top, dpr) << "panel " << device.y() << "+" << device.height();
     EXPECT_EQ(device.width(), int(std::lround(QGuiApplication::primaryScreen()->geometry().width() * dpr)));
     // The walking range within the Dock's span, in the server's pixels.
@@ -145,8 +153,10 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
         xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         std::vector<uint32_t> out;
-        if (auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(box.x()), int16_t(box.y()),
-                                                            uint16_t(box.width()), uint16_t(box.height()), ~0u), nullptr)) {
+        if (auto* r = xcb_get_image_reply(c,
+                                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(box.x()), int16_t(box.y()),
+                                                        uint16_t(box.width()), uint16_t(box.height()), ~0u),
+                                          nullptr)) {
             const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
             for (int i = 0; i < box.width() * box.height(); ++i)
                 out.push_back(px[i] & 0xffffff);
@@ -155,16 +165,21 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
         return out;
     };
     std::vector<uint32_t> with, without;
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        with = grab();
-        return int(with.size()) == box.width() * box.height() &&
-               std::count(with.begin(), with.end(), with.front()) < int(with.size()) * 9 / 10;
-    }, 5000)) << "no cat on the screen";
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            with = grab();
+            return int(with.size()) == box.width() * box.height() &&
+                   std::count(with.begin(), with.end(), with.front()) < int(with.size()) * 9 / 10;
+        },
+        5000))
+        << "no cat on the screen";
     shell.controller().toggleCatVisible();
-    ASSERT_TRUE(PlankSession::waitFor([&] {
-        without = grab();
-        return without.size() == with.size() && without != with;
-    }, 5000));
+    ASSERT_TRUE(PlankSession::waitFor(
+        [&] {
+            without = grab();
+            return without.size() == with.size() && without != with;
+        },
+        5000));
     shell.controller().toggleCatVisible();
     // Runs of one colour of the cat along its rows: each art pixel a whole run.
     std::set<int> runs;

@@ -18,8 +18,7 @@ const QString kApp = DockItemKind::application;
 const QString kTrash = DockItemKind::trash;
 
 // Window-list space on a 900-point-high screen: the icons stand 6 points above its bottom.
-DockItem item(const QString& title, double minX, double width, const QString& kind = kApp, const QString& badge = {},
-              bool withUrl = true) {
+DockItem item(const QString& title, double minX, double width, const QString& kind = kApp, const QString& badge = {}, bool withUrl = true) {
     DockItem it;
     it.title = title;
     it.kind = kind;
@@ -49,12 +48,22 @@ struct DockWorld {
     DockHost host() {
         return DockHost{
             .catScreen = [this] { return screen; },
-            .firstScreenHeight = [this]() -> std::optional<double> { return screen ? std::optional(screen->frame.height()) : std::nullopt; },
+            .firstScreenHeight = [this]() -> std::optional<double> {
+                return screen ? std::optional(screen->frame.height()) : std::nullopt;
+            },
             .pointer = [this] { return pointer; },
             .catPanelExists = [this] { return panelExists; },
             .catPanelVisible = [this] { return panelVisible; },
-            .unmapPanels = [this] { ++unmapped; panelVisible = false; },
-            .mapPanelsRaised = [this] { ++mappedRaised; panelVisible = true; },
+            .unmapPanels =
+                [this] {
+                    ++unmapped;
+                    panelVisible = false;
+                },
+            .mapPanelsRaised =
+                [this] {
+                    ++mappedRaised;
+                    panelVisible = true;
+                },
             .userHidden = [this] { return userHidden; },
             .inform = [this](const QString& t) { told << t; },
         };
@@ -108,12 +117,12 @@ TEST(DockScan, ScaleFollowsTheSmallestApplicationIcon) {
         double before;
         double after;
     } cases[] = {
-        {48, true, 1.0, 48.0 / 58},      // ≈ 0.83
+        {48, true, 1.0, 48.0 / 58},       // ≈ 0.83
         {49, true, 48.0 / 58, 48.0 / 58}, // ≈ 0.845: within 0.04, unchanged
-        {10, true, 1.0, 1.0},           // too small to tell
-        {200, true, 1.0, 2.0},          // upper limit
-        {15, true, 1.0, 0.3},           // lower limit
-        {48, false, 0.83, 1.0},         // auto scale off: back to 1
+        {10, true, 1.0, 1.0},             // too small to tell
+        {200, true, 1.0, 2.0},            // upper limit
+        {15, true, 1.0, 0.3},             // lower limit
+        {48, false, 0.83, 1.0},           // auto scale off: back to 1
         {116, false, 1.0, 1.0},
     };
     for (const auto& c : cases) {
@@ -254,8 +263,8 @@ TEST(DockBadges, WhatCountsAsANewBadge) {
         const char* badge;
         bool isNew;
     } cases[] = {
-        {"2", "3", true},   {"3", "2", false}, {"3", "3", false}, {"", "•", true},  {"1", "•", false},
-        {"x", "4", false},  {"", "", false},   {"-2", "+1", true}, {"9", "10", true}, {"2", "", false},
+        {"2", "3", true},  {"3", "2", false}, {"3", "3", false},  {"", "•", true},   {"1", "•", false},
+        {"x", "4", false}, {"", "", false},   {"-2", "+1", true}, {"9", "10", true}, {"2", "", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DockScanner::isNewBadge(QString::fromUtf8(c.badge), QString::fromUtf8(c.old)), c.isNew)
@@ -363,7 +372,6 @@ TEST(DockMove, AskingForAccessExplainsWhereTheDockComesFrom) {
     EXPECT_EQ(w.told, QStringList{w.dock.explanation()});
 }
 
-
 // ---- quits ------------------------------------------------------------------
 
 struct AppWorld : DockWorld {
@@ -396,8 +404,7 @@ TEST(AppQuits, AQuitSeenTwiceCountsOnce) {
             w.tracker.appTerminated(AppWorld::app(41, QStringLiteral("Files"), QStringLiteral("files.desktop")));
         EXPECT_EQ(w.quits(), 1);
         EXPECT_TRUE(w.tracker.runningSnapshot().empty());
-        EXPECT_EQ(w.cat->menuStats().lastQuit,
-                  notificationFirst ? QStringLiteral("Files (bildirim)") : QStringLiteral("Files (tarama)"));
+        EXPECT_EQ(w.cat->menuStats().lastQuit, notificationFirst ? QStringLiteral("Files (bildirim)") : QStringLiteral("Files (tarama)"));
         ASSERT_EQ(w.cat->fishes->size(), 1u);
         EXPECT_DOUBLE_EQ(w.cat->fishes->back().fromX, 329); // from Files' icon
         EXPECT_DOUBLE_EQ(w.cat->fishes->back().portion, 20);

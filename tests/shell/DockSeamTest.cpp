@@ -27,10 +27,9 @@ void writeFile(const QString& path, const QByteArray& text) {
 TEST(DesktopEntry, ReadsTheApplicationGroupInTheUsersLanguage) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("files.desktop"));
-    writeFile(path,
-              "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[tr]=Dosyalar\nName[tr_TR]=Dosyalar TR\n"
-              "Icon=system-file-manager\nExec=nautilus --new-window %U\nStartupWMClass=org.gnome.Nautilus\n"
-              "[Desktop Action new]\nName=Ignored\nIcon=ignored\n");
+    writeFile(path, "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[tr]=Dosyalar\nName[tr_TR]=Dosyalar TR\n"
+                    "Icon=system-file-manager\nExec=nautilus --new-window %U\nStartupWMClass=org.gnome.Nautilus\n"
+                    "[Desktop Action new]\nName=Ignored\nIcon=ignored\n");
     const auto tr = DesktopEntry::read(path, {QStringLiteral("tr_TR"), QStringLiteral("tr")});
     ASSERT_TRUE(tr);
     EXPECT_EQ(tr->name, QStringLiteral("Dosyalar TR"));
@@ -52,11 +51,8 @@ TEST(DesktopEntry, ProgramOfTheExecLine) {
         const char* exec;
         const char* program;
     } cases[] = {
-        {"/usr/bin/python3.11", "/usr/bin/python3.11"},
-        {"vim %F", "vim"},
-        {"\"/opt/My App/run\" --flag %u", "/opt/My App/run"},
-        {"env GDK_BACKEND=x11 firefox %u", "firefox"},
-        {"", ""},
+        {"/usr/bin/python3.11", "/usr/bin/python3.11"}, {"vim %F", "vim"}, {"\"/opt/My App/run\" --flag %u", "/opt/My App/run"},
+        {"env GDK_BACKEND=x11 firefox %u", "firefox"},  {"", ""},
     };
     for (const auto& c : cases) {
         DesktopEntry e;
@@ -95,10 +91,8 @@ TEST(LauncherEntryBadges, KeepsTheCountWhileItIsVisible) {
         const char* badge;
     } steps[] = {
         {{{QStringLiteral("count"), qint64(4)}}, ""}, // counted but not shown yet
-        {{{QStringLiteral("count-visible"), true}}, "4"},
-        {{{QStringLiteral("count"), qint64(5)}, {QStringLiteral("progress"), 0.5}}, "5"},
-        {{{QStringLiteral("urgent"), true}}, "5"},
-        {{{QStringLiteral("count-visible"), false}}, ""},
+        {{{QStringLiteral("count-visible"), true}}, "4"}, {{{QStringLiteral("count"), qint64(5)}, {QStringLiteral("progress"), 0.5}}, "5"},
+        {{{QStringLiteral("urgent"), true}}, "5"},        {{{QStringLiteral("count-visible"), false}}, ""},
     };
     for (const auto& step : steps) {
         badges.apply(QStringLiteral("application://mail.desktop"), step.update);

@@ -63,8 +63,8 @@ struct TestConnection {
         const xcb_window_t w = xcb_generate_id(c);
         const uint32_t overrideRedirect = 1;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(frame.x()), int16_t(frame.y()), uint16_t(frame.width()),
-                          uint16_t(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+                          uint16_t(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
         const std::string cls = std::string(instance) + '\0' + "Dock" + '\0';
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(cls.size()), cls.data());
         const xcb_atom_t t = atom(type);
@@ -143,7 +143,7 @@ TEST_F(X11RunningAppsTest, MatchesWindowsToTheirDesktopEntries) {
     } cases[] = {
         {"whatever", "SaysSo", "Announced", "org.example.Announced.desktop"}, // StartupWMClass
         {"lettuce", "Lettuce", "Lettuce", "org.example.Lettuce.desktop"},     // last part of the id
-        {"stranger", "Stranger", "Stranger", ""},                              // nothing: the window class
+        {"stranger", "Stranger", "Stranger", ""},                             // nothing: the window class
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.klass);
@@ -227,8 +227,8 @@ TEST_F(X11RunningAppsTest, FindsTheLargestDockWindowOfAProgram) {
     EXPECT_FALSE(apps->dockWindowFrame("pier"));
     x.window(QRect(0, 700, 300, 60), "pier", "_NET_WM_WINDOW_TYPE_DOCK");
     x.window(QRect(400, 650, 500, 110), "pier", "_NET_WM_WINDOW_TYPE_DOCK");
-    x.window(QRect(0, 0, 1000, 600), "pier", "_NET_WM_WINDOW_TYPE_NORMAL");  // not a dock window
-    x.window(QRect(0, 0, 1200, 700), "other", "_NET_WM_WINDOW_TYPE_DOCK");   // another program's
+    x.window(QRect(0, 0, 1000, 600), "pier", "_NET_WM_WINDOW_TYPE_NORMAL"); // not a dock window
+    x.window(QRect(0, 0, 1200, 700), "other", "_NET_WM_WINDOW_TYPE_DOCK");  // another program's
     const xcb_window_t hidden = x.window(QRect(0, 0, 1100, 700), "pier", "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_unmap_window(x.c, hidden);
     std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));

@@ -50,7 +50,8 @@ protected:
             image.save(png);
             QFile f(session->dataHome + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"));
             f.open(QIODevice::WriteOnly);
-            f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Colour %1\nExec=/bin/true\nIcon=%2\n").arg(i).arg(png).toUtf8());
+            f.write(
+                QStringLiteral("[Desktop Entry]\nType=Application\nName=Colour %1\nExec=/bin/true\nIcon=%2\n").arg(i).arg(png).toUtf8());
             f.close();
             session->addLauncher(id, QStringLiteral("file://") + f.fileName());
             items << QLatin1Char('\'') + id + QStringLiteral(".dockitem'");
@@ -86,20 +87,25 @@ protected:
 
         // Read the Dock as the app does, once Plank's window has slid in and stands still.
         platform = std::make_unique<DockPlatform>(DockPlatform::create());
-        scanner = std::make_unique<DockScanner>(*platform->dock, *brain, world->scheduler,
-                                                dockHostFor(shell->controller(), shell->desktop()));
+        scanner =
+            std::make_unique<DockScanner>(*platform->dock, *brain, world->scheduler, dockHostFor(shell->controller(), shell->desktop()));
         std::optional<QRect> before;
-        PlankSession::waitFor([&] {
-            const auto now = platform->x11->dockWindowFrame();
-            const bool still = now && before && *now == *before;
-            before = now;
-            QThread::msleep(150);
-            return still;
-        }, 10000);
-        ASSERT_TRUE(PlankSession::waitFor([&] {
-            scanner->rescanDock();
-            return brain->dockIcons.size() == 3;
-        }, 10000)) << "the Dock's three icons were not read";
+        PlankSession::waitFor(
+            [&] {
+                const auto now = platform->x11->dockWindowFrame();
+                const bool still = now && before && *now == *before;
+                before = now;
+                QThread::msleep(150);
+                return still;
+            },
+            10000);
+        ASSERT_TRUE(PlankSession::waitFor(
+            [&] {
+                scanner->rescanDock();
+                return brain->dockIcons.size() == 3;
+            },
+            10000))
+            << "the Dock's three icons were not read";
         std::optional<QRect> band;
         for (const DockItem& it : scanner->dockCache()) {
             const QRect r = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height).toAlignedRect();
@@ -114,8 +120,7 @@ protected:
     // An icon's frame in Qt's screen pixels (the panel stands on the screen's bottom edge).
     QRect onScreen(const DockIcon& icon) const {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        return QRectF(icon.rect.x(), screen.height() - icon.rect.y() - icon.rect.height(), icon.rect.width(),
-                      icon.rect.height())
+        return QRectF(icon.rect.x(), screen.height() - icon.rect.y() - icon.rect.height(), icon.rect.width(), icon.rect.height())
             .toAlignedRect();
     }
     // Shows the panel as it stands at the current instant and takes the screen.

@@ -56,8 +56,8 @@ QRect serverGeometry(QWidget* w) {
 bool placed(QWidget* w, const QRect& r) { return w->geometry() == r && serverGeometry(w) == r && w->isVisible(); }
 
 void setSecondMonitor(bool on) {
-    const QStringList args = on ? QStringList{"--output", "DUMMY1", "--mode", "1024x768", "--pos", "1280x0"}
-                                : QStringList{"--output", "DUMMY1", "--off"};
+    const QStringList args =
+        on ? QStringList{"--output", "DUMMY1", "--mode", "1024x768", "--pos", "1280x0"} : QStringList{"--output", "DUMMY1", "--off"};
     ASSERT_TRUE(run("xrandr", args));
 }
 
@@ -77,8 +77,7 @@ struct Overlay {
         shell->setCatContent(content.get());
         shell->start();
         EXPECT_TRUE(waitFor([this] {
-            return shell->catPanel() && shell->iconPanel() && shell->catPanel()->isVisible() &&
-                   shell->catPanel()->paintedPixels() > 0;
+            return shell->catPanel() && shell->iconPanel() && shell->catPanel()->isVisible() && shell->catPanel()->paintedPixels() > 0;
         })) << "the panels did not come up";
     }
     ShellController& controller() { return shell->controller(); }
@@ -101,9 +100,7 @@ struct Overlay {
 
 class MonitorsX11 : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "run under tools/with-monitors.sh";
-    }
+    void SetUp() override { ASSERT_EQ(QGuiApplication::screens().size(), 2) << "run under tools/with-monitors.sh"; }
     void TearDown() override {
         if (QGuiApplication::screens().size() < 2) {
             setSecondMonitor(true);
@@ -160,9 +157,9 @@ TEST_F(MonitorsX11, MonitorTakenAwayMidRunBringsTheCatBack) {
     setSecondMonitor(false);
     ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 1; }));
     EXPECT_TRUE(waitFor([&] {
-        return placed(o.shell->catPanel(), QRect(0, 800 - 380, 1280, 380)) &&
-               placed(o.shell->iconPanel(), QRect(0, 800 - 120, 1280, 120));
-    })) << serverGeometry(o.shell->catPanel()).x() << "," << serverGeometry(o.shell->catPanel()).y();
+        return placed(o.shell->catPanel(), QRect(0, 800 - 380, 1280, 380)) && placed(o.shell->iconPanel(), QRect(0, 800 - 120, 1280, 120));
+    })) << serverGeometry(o.shell->catPanel()).x()
+        << "," << serverGeometry(o.shell->catPanel()).y();
     EXPECT_EQ(o.cat.maxX(), 1280 / s - 70);
     EXPECT_GE(o.cat.pose().x, o.cat.minX());
     EXPECT_LE(o.cat.pose().x, o.cat.maxX());

@@ -19,7 +19,10 @@ struct Watch : ::testing::Test {
     SimCatWorld<> world{7};
     std::unique_ptr<CatBrain> cat = world.make();
     ScriptedPopups popups;
-    NotificationWatch watch{popups, *cat, world.scheduler, world.clock,
+    NotificationWatch watch{popups,
+                            *cat,
+                            world.scheduler,
+                            world.clock,
                             {[] { return std::optional<ScreenInfo>(screen); }, [] { return std::optional<double>(800); }}};
 
     Watch() {
@@ -60,8 +63,8 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
 
 TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
     // Nothing else of the cat's own comes up meanwhile.
-    for (double* at : {&cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt, &cat->nextGuestAt,
-                       &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
+    for (double* at : {&cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt, &cat->nextGuestAt, &cat->nextHideAt,
+                       &cat->nextSceneAt, &cat->nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false); // the virtual clock starts on the hour
     cat->startTimers();

@@ -63,8 +63,7 @@ struct Daemon {
 
 // A call to the running daemon only: the bus must not start one of its own.
 QDBusMessage callDaemon(const QString& method, const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
-                                                    kService, method);
+    QDBusMessage m = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"), kService, method);
     m.setAutoStartService(false);
     m.setArguments(args);
     return QDBusConnection::sessionBus().call(m);
@@ -72,12 +71,10 @@ QDBusMessage callDaemon(const QString& method, const QVariantList& args) {
 
 // Shows a notification for `seconds`; its id, 0 when none took it.
 uint notify(const QString& summary, const QString& body, int seconds = 4) {
-    const QDBusReply<uint> id = callDaemon(QStringLiteral("Notify"),
-                                           {QStringLiteral("zovaz-test"), uint(0), QString(), summary, body,
-                                            QStringList(), QVariantMap(), seconds * 1000});
+    const QDBusReply<uint> id = callDaemon(QStringLiteral("Notify"), {QStringLiteral("zovaz-test"), uint(0), QString(), summary, body,
+                                                                      QStringList(), QVariantMap(), seconds * 1000});
     return id.isValid() ? id.value() : 0;
 }
-
 
 TEST(NotificationPopupRule, TypedWindowsAndDaemonClassedPopupsCount) {
     EXPECT_TRUE(isNotificationPopup(true, false, QString()));
@@ -98,9 +95,9 @@ TEST(NotificationPopups, WithoutADaemonNothingShowsAndTheCatStaysDown) {
     SimCatWorld<> world(3);
     auto cat = world.make();
     const ScreenInfo screen = firstScreen();
-    NotificationWatch watch(popups, *cat, world.scheduler, world.clock,
-                            {[&] { return std::optional<ScreenInfo>(screen); },
-                             [&] { return std::optional<double>(screen.frame.height()); }});
+    NotificationWatch watch(
+        popups, *cat, world.scheduler, world.clock,
+        {[&] { return std::optional<ScreenInfo>(screen); }, [&] { return std::optional<double>(screen.frame.height()); }});
     watch.start();
     world.scheduler.advance(5);
     EXPECT_FALSE(watch.panelOpen());
@@ -126,8 +123,7 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     ASSERT_TRUE(waitFor([&] {
         before = std::exchange(frames, popups.popupFrames().value_or(std::vector<QRectF>{}));
         QThread::msleep(250);
-        return frames == before &&
-               !NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()).empty();
+        return frames == before && !NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()).empty();
     }));
     ASSERT_EQ(frames.size(), 1u);
     const QRectF popup = frames.front();
@@ -139,17 +135,17 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     auto cat = world.make();
     cat->introPending = false;
     // Nothing else of the cat's own comes up meanwhile (the virtual clock starts on the hour).
-    for (double* at : {&cat->nextWeatherAt, &cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt,
-                       &cat->nextGuestAt, &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
+    for (double* at : {&cat->nextWeatherAt, &cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt, &cat->nextGuestAt,
+                       &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false);
     cat->screenWidth = screen.frame.width();
     cat->fullHeight = screen.visibleFrame.height();
     cat->x = 200;
     cat->setState(CatState::sitting, 600);
-    NotificationWatch watch(popups, *cat, world.scheduler, world.clock,
-                            {[&] { return std::optional<ScreenInfo>(screen); },
-                             [&] { return std::optional<double>(screen.frame.height()); }});
+    NotificationWatch watch(
+        popups, *cat, world.scheduler, world.clock,
+        {[&] { return std::optional<ScreenInfo>(screen); }, [&] { return std::optional<double>(screen.frame.height()); }});
     watch.start();
     cat->startTimers();
     world.scheduler.advance(1.2);
@@ -176,8 +172,7 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     EXPECT_LT(cat->x, screen.frame.width());
 }
 
-INSTANTIATE_TEST_SUITE_P(Debian, Daemons,
-                         ::testing::Values("/usr/bin/dunst", "/usr/lib/notification-daemon/notification-daemon"),
+INSTANTIATE_TEST_SUITE_P(Debian, Daemons, ::testing::Values("/usr/bin/dunst", "/usr/lib/notification-daemon/notification-daemon"),
                          [](const auto& info) { return info.index == 0 ? std::string("dunst") : std::string("gnome"); });
 
 } // namespace

@@ -81,8 +81,8 @@ TEST(PanelRules, HoverBoundaries) {
         double dx, y;
         bool hovered;
     } cases[] = {
-        {45, 90, true},   {-45, 90, true},   {46, 90, false}, {-46, 90, false},
-        {0, 40, true},    {0, 39.9, false},  {0, 139.9, true}, {0, 140, false},
+        {45, 90, true}, {-45, 90, true},  {46, 90, false},  {-46, 90, false},
+        {0, 40, true},  {0, 39.9, false}, {0, 139.9, true}, {0, 140, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hoversCat(cat, {500 + c.dx, c.y}, true), c.hovered) << c.dx << "," << c.y;
@@ -118,14 +118,10 @@ TEST(PanelRules, BowlHover) {
         double x, y;
         bool hit;
     } cases[] = {
-        {227.9, 10, true},  // art 16 px wide: half-width raised to 28
-        {228, 10, false},
-        {200, 31.9, true},  // 2 x 12 + 8
-        {200, 32, false},
-        {200, -0.1, false},
-        {419.9, 47.9, true}, // no art: 20 raised to 28, height 48
-        {400, 48, false},
-        {600, 10, false},    // not a bowl
+        {227.9, 10, true},                                          // art 16 px wide: half-width raised to 28
+        {228, 10, false},  {200, 31.9, true},                       // 2 x 12 + 8
+        {200, 32, false},  {200, -0.1, false}, {419.9, 47.9, true}, // no art: 20 raised to 28, height 48
+        {400, 48, false},  {600, 10, false},                        // not a bowl
     };
     for (const auto& c : cases)
         EXPECT_EQ(hitsBowl(cat, {c.x, c.y}, true), c.hit) << c.x << "," << c.y;
@@ -203,8 +199,8 @@ TEST(PanelRules, GlobalClickPetsInsideTheCatRectangle) {
     struct Case {
         QPointF mouse;
         bool pets;
-    } cases[] = {{{600, 60}, true}, {{799.9, 279.9}, true}, {{800, 100}, false},
-                 {{599.9, 100}, false}, {{700, 280}, false}, {{700, 59.9}, false}};
+    } cases[] = {{{600, 60}, true},     {{799.9, 279.9}, true}, {{800, 100}, false},
+                 {{599.9, 100}, false}, {{700, 280}, false},    {{700, 59.9}, false}};
     for (const auto& c : cases)
         EXPECT_EQ(globalClickPets(cat, true, true, panel, c.mouse), c.pets) << c.mouse.x() << "," << c.mouse.y();
 
@@ -212,10 +208,8 @@ TEST(PanelRules, GlobalClickPetsInsideTheCatRectangle) {
         const char* name;
         void (*set)(CatPose&);
     } guards[] = {
-        {"inside its house", [](CatPose& c) { c.catInside = true; }},
-        {"edit mode", [](CatPose& c) { c.editMode = true; }},
-        {"focus mode", [](CatPose& c) { c.focusMode = true; }},
-        {"dock edit mode", [](CatPose& c) { c.dockEditMode = true; }},
+        {"inside its house", [](CatPose& c) { c.catInside = true; }}, {"edit mode", [](CatPose& c) { c.editMode = true; }},
+        {"focus mode", [](CatPose& c) { c.focusMode = true; }},       {"dock edit mode", [](CatPose& c) { c.dockEditMode = true; }},
         {"a toy chosen", [](CatPose& c) { c.toyNone = false; }},
     };
     for (const auto& g : guards) {

@@ -10,9 +10,8 @@ namespace zovaz {
 namespace {
 // 16 x 12 sitting cat, one character per pixel: '#' outline, 'o' fur, 'e' eye, '.' empty.
 const char* const kCat[] = {
-    "..#........#....", ".#o#......#o#...", ".#oo######oo#...", ".#oooooooooo#...",
-    ".#oeoooooeoo#...", ".#oooo##oooo#...", "..#oooooooo#....", "..#oooooooo#..#.",
-    ".#oooooooooo#.#o", ".#oooooooooo##o#", ".#oo#oooo#oo#o#.", "..##.####.###...",
+    "..#........#....", ".#o#......#o#...", ".#oo######oo#...", ".#oooooooooo#...", ".#oeoooooeoo#...", ".#oooo##oooo#...",
+    "..#oooooooo#....", "..#oooooooo#..#.", ".#oooooooooo#.#o", ".#oooooooooo##o#", ".#oo#oooo#oo#o#.", "..##.####.###...",
 };
 constexpr int kW = 16, kH = 12;
 } // namespace
@@ -36,7 +35,8 @@ void PlaceholderCatContent::modelChanged() {
     if (pending_)
         return;
     pending_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 void PlaceholderCatContent::refresh() {
@@ -63,8 +63,7 @@ void PlaceholderCatContent::paint(QPainter& p, const QRegion& dirty) {
             const char c = kCat[y][facingRight_ ? x : kW - 1 - x];
             if (c == '.')
                 continue;
-            const QColor colour = c == '#' ? QColor(0x40, 0x39, 0x39) : c == 'e' ? QColor(0x7e, 0xc8, 0x50)
-                                                                          : QColor(0xf0, 0xa0, 0x50);
+            const QColor colour = c == '#' ? QColor(0x40, 0x39, 0x39) : c == 'e' ? QColor(0x7e, 0xc8, 0x50) : QColor(0xf0, 0xa0, 0x50);
             p.fillRect(QRectF(rect_.x() + x * px, rect_.y() + y * py, px, py), colour);
         }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/OverlayContent.h"
 #include "app/model/PanelRules.h"
+#include "platform/core/OverlayContent.h"
 
 #include <QRect>
 

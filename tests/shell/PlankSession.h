@@ -4,6 +4,7 @@
 // tools/with-display.sh gives them, with its own configuration folders, its
 // own launchers and its own stand-in applications.
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -14,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QCoreApplication>
 
 #include <functional>
 #include <signal.h>
@@ -43,9 +43,9 @@ struct PlankSession {
         qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
         qputenv("XDG_DATA_HOME", dataHome.toUtf8());
         qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                        QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("UpdateActivationEnvironment"));
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
         QMap<QString, QString> env{{QStringLiteral("XDG_CONFIG_HOME"), configHome},
                                    {QStringLiteral("XDG_DATA_HOME"), dataHome},
                                    {QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache"))}};
@@ -79,9 +79,9 @@ struct PlankSession {
     static QString schema() { return QStringLiteral("net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/"); }
 
     static QStringList persistent() {
-        const QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank/dock1"),
-                                                              QStringLiteral("net.launchpad.plank.Items"),
-                                                              QStringLiteral("GetPersistentApplications"));
+        const QDBusMessage m =
+            QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank/dock1"),
+                                           QStringLiteral("net.launchpad.plank.Items"), QStringLiteral("GetPersistentApplications"));
         const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 1000);
         return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toStringList() : QStringList();
     }
@@ -108,9 +108,9 @@ struct PlankSession {
     }
 
     static qint64 busPid() {
-        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                        QStringLiteral("org.freedesktop.DBus"),
-                                                        QStringLiteral("GetConnectionUnixProcessID"));
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
         m << QStringLiteral("net.launchpad.plank");
         const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 1000);
         return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toLongLong() : 0;
@@ -120,8 +120,9 @@ struct PlankSession {
     // through its "quit" action; SIGTERM when it does not answer.
     void stop() {
         if (const qint64 pid = busPid(); pid > 0) {
-            QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank"),
-                                                            QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+            QDBusMessage m =
+                QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank"),
+                                               QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
             m << QStringLiteral("quit") << QVariantList{} << QVariantMap{};
             if (QDBusConnection::sessionBus().call(m, QDBus::Block, 1000).type() != QDBusMessage::ReplyMessage)
                 ::kill(pid_t(pid), SIGTERM);

@@ -1,5 +1,5 @@
-#include "platform/linux/DesktopEntry.h"
 #include "platform/linux/ProcessEntries.h"
+#include "platform/linux/DesktopEntry.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -121,8 +121,7 @@ TEST_F(DesktopFolders, CatalogReadsAgainOnlyWhenAFolderChanged) {
         {"a file in a subfolder",
          [&] { writeFile(systemApps(QStringLiteral("kde/c.desktop")), entryText("Nested")); },
          {"a.desktop=System", "b.desktop=Wasp", "kde-c.desktop=Nested"}},
-        {"a file removed", [&] { QFile::remove(systemApps(QStringLiteral("b.desktop"))); },
-         {"a.desktop=System", "kde-c.desktop=Nested"}},
+        {"a file removed", [&] { QFile::remove(systemApps(QStringLiteral("b.desktop"))); }, {"a.desktop=System", "kde-c.desktop=Nested"}},
         {"the user's folder created",
          [&] {
              QDir().mkpath(userApps());
@@ -132,10 +131,10 @@ TEST_F(DesktopFolders, CatalogReadsAgainOnlyWhenAFolderChanged) {
         {"a file renamed",
          [&] { QFile::rename(userApps(QStringLiteral("a.desktop")), userApps(QStringLiteral("d.desktop"))); },
          {"d.desktop=Mine", "a.desktop=System", "kde-c.desktop=Nested"}},
-        {"a subfolder removed", [&] { QDir(systemApps(QStringLiteral("kde"))).removeRecursively(); },
+        {"a subfolder removed",
+         [&] { QDir(systemApps(QStringLiteral("kde"))).removeRecursively(); },
          {"d.desktop=Mine", "a.desktop=System"}},
-        {"other folders", [&] { qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("nowhere")).toUtf8()); },
-         {"d.desktop=Mine"}},
+        {"other folders", [&] { qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("nowhere")).toUtf8()); }, {"d.desktop=Mine"}},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);

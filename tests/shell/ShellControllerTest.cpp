@@ -29,9 +29,7 @@ struct Shell {
     bool onboarded = true;
     std::unique_ptr<ShellController> app;
 
-    explicit Shell(std::vector<ScreenInfo> screens = {screen(0, 0, 1440, 900, 70, 7)}) {
-        desktop.screenList = std::move(screens);
-    }
+    explicit Shell(std::vector<ScreenInfo> screens = {screen(0, 0, 1440, 900, 70, 7)}) { desktop.screenList = std::move(screens); }
     ShellController& make() {
         ShellHooks hooks;
         hooks.backgroundOnly = [] { return true; };
@@ -44,8 +42,7 @@ struct Shell {
         hooks.rescanDock = [this] { log.append("rescan dock"); };
         hooks.startServices = [this] { log.append("services"); };
         hooks.saveUsage = [this] { log.append("save usage"); };
-        app = std::make_unique<ShellController>(cat, ShellController::Seams{desktop, windows, scheduler, defaults, &sleep, &clicks},
-                                            hooks);
+        app = std::make_unique<ShellController>(cat, ShellController::Seams{desktop, windows, scheduler, defaults, &sleep, &clicks}, hooks);
         return *app;
     }
     SimPanel& catPanel() { return *desktop.panels.at(0); }
@@ -57,9 +54,24 @@ TEST(ShellController, StartUpRunsInOrder) {
     s.onboarded = false;
     s.make().start();
     const QStringList expected = {
-        "backgroundOnly 1", "panel cat", "cat front", "panel icon", "icon front", "cat timers", "cat save",
-        "house", "partner", "observe screens", "snapshot apps", "observe apps", "observe sleep and wake",
-        "click monitor", "pointer provider", "layout hook", "rescan dock", "services",
+        "backgroundOnly 1",
+        "panel cat",
+        "cat front",
+        "panel icon",
+        "icon front",
+        "cat timers",
+        "cat save",
+        "house",
+        "partner",
+        "observe screens",
+        "snapshot apps",
+        "observe apps",
+        "observe sleep and wake",
+        "click monitor",
+        "pointer provider",
+        "layout hook",
+        "rescan dock",
+        "services",
     };
     EXPECT_EQ(s.log, expected);
 

@@ -1,20 +1,20 @@
-#include "tests/shell/PlaceholderCatContent.h"
 #include "app/shell/DockPlatform.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/TrayMenu.h"
-#include "tests/shell/StandInCat.h"
-#include "tests/shell/PlankSession.h"
-#include "platform/linux/X11RunningApps.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
 #include "platform/linux/X11Events.h"
 #include "platform/linux/X11Panels.h"
+#include "platform/linux/X11RunningApps.h"
 #include "platform/linux/X11ShmRing.h"
+#include "tests/shell/PlaceholderCatContent.h"
+#include "tests/shell/PlankSession.h"
+#include "tests/shell/StandInCat.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -47,9 +47,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return true;
 }
 
-bool run(const QString& program, const QStringList& args) {
-    return QProcess::execute(program, args) == 0;
-}
+bool run(const QString& program, const QStringList& args) { return QProcess::execute(program, args) == 0; }
 
 // xdotool clicks through the X server's test extension where the pointer is.
 void click(int button = 1) { ASSERT_TRUE(run("xdotool", {"click", QString::number(button)})); }
@@ -80,8 +78,7 @@ QStringList atomNames(xcb_window_t w, const char* property) {
 
 int boundingRects(QWidget* w) {
     xcb_connection_t* c = conn();
-    auto* r = xcb_shape_get_rectangles_reply(
-        c, xcb_shape_get_rectangles(c, xcb_window_t(w->winId()), XCB_SHAPE_SK_BOUNDING), nullptr);
+    auto* r = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, xcb_window_t(w->winId()), XCB_SHAPE_SK_BOUNDING), nullptr);
     const int n = r ? xcb_shape_get_rectangles_rectangles_length(r) : -1;
     free(r);
     return n;
@@ -174,9 +171,7 @@ struct Child {
     QString out;
 };
 
-QString clickTarget() {
-    return QString::fromLocal8Bit(qgetenv("ZOVAZ_BUILD_DIR")) + "/tests/shell/zovaz_click_target";
-}
+QString clickTarget() { return QString::fromLocal8Bit(qgetenv("ZOVAZ_BUILD_DIR")) + "/tests/shell/zovaz_click_target"; }
 
 // The desktop the panels run on: a window manager (none, or one that frames
 // its windows) and a compositing manager (none, or one of two).
@@ -255,8 +250,7 @@ TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
     EXPECT_EQ(icons->geometry(), QRect(0, 800 - 120, 1280, 120));
     for (QWidget* w : {static_cast<QWidget*>(cat), static_cast<QWidget*>(icons)}) {
         const auto states = atomNames(xcb_window_t(w->winId()), "_NET_WM_STATE");
-        for (const char* s : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                              "_NET_WM_STATE_SKIP_PAGER"})
+        for (const char* s : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
             EXPECT_TRUE(states.contains(s)) << s;
         EXPECT_EQ(atomNames(xcb_window_t(w->winId()), "_NET_WM_WINDOW_TYPE"), QStringList{"_NET_WM_WINDOW_TYPE_DOCK"});
         EXPECT_EQ(atomNames(xcb_window_t(w->winId()), "_NET_WM_DESKTOP"), QStringList{"4294967295"});
@@ -354,9 +348,10 @@ TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
 int orangePixelsOnScreen(const QRect& global) {
     xcb_connection_t* c = conn();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(global.x()),
-                                                   int16_t(global.y()), uint16_t(global.width()),
-                                                   uint16_t(global.height()), ~0u), nullptr);
+    auto* r = xcb_get_image_reply(c,
+                                  xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(global.x()), int16_t(global.y()),
+                                                uint16_t(global.width()), uint16_t(global.height()), ~0u),
+                                  nullptr);
     if (!r)
         return -1;
     const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
@@ -386,14 +381,13 @@ TEST_P(ShellX11, TheCatReachesTheScreenAndLeavesNoTrail) {
         << orangePixelsOnScreen(first) << " " << orangePixelsOnScreen(now);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, ShellX11,
-    ::testing::Values(DesktopSetup{"Bare", {}, {}}, DesktopSetup{"Xcompmgr", {}, {"xcompmgr"}},
-                      DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
-                      DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
-                      DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}},
-                      DesktopSetup{"Xfwm4", {"xfwm4", "--compositor=off"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11,
+                         ::testing::Values(DesktopSetup{"Bare", {}, {}}, DesktopSetup{"Xcompmgr", {}, {"xcompmgr"}},
+                                           DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
+                                           DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
+                                           DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}},
+                                           DesktopSetup{"Xfwm4", {"xfwm4", "--compositor=off"}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A real Plank beneath the panels: its launcher takes a click through them
 // under a framing window manager with a compositor, while a click on the cat
@@ -429,13 +423,16 @@ TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
     // Where Plank shows its launcher, once its window has slid in and stands still.
     DockPlatform platform = DockPlatform::create();
     std::optional<QRect> before;
-    ASSERT_TRUE(waitFor([&] {
-        const auto now = platform.x11->dockWindowFrame();
-        const bool still = now && before && *now == *before && now->bottom() == 799;
-        before = now;
-        QThread::msleep(150); // the next look at a window that may still be moving
-        return still;
-    }, 20000)) << "Plank's window did not settle on the bottom edge";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = platform.x11->dockWindowFrame();
+            const bool still = now && before && *now == *before && now->bottom() == 799;
+            before = now;
+            QThread::msleep(150); // the next look at a window that may still be moving
+            return still;
+        },
+        20000))
+        << "Plank's window did not settle on the bottom edge";
     QRectF icon;
     ASSERT_TRUE(waitFor([&] {
         for (const DockItem& it : platform.dock->readItems())
@@ -460,12 +457,11 @@ TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
     EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; })) << "the cat was not petted";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, ShellX11Plank,
-    ::testing::Values(DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
-                      DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
-                      DesktopSetup{"Bare", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11Plank,
+                         ::testing::Values(DesktopSetup{"OpenboxPicom", {"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}},
+                                           DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
+                                           DesktopSetup{"Bare", {}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     if (QStandardPaths::findExecutable("xcompmgr").isEmpty())

@@ -7,8 +7,7 @@
 
 namespace zovaz {
 
-StandInCat::StandInCat(Scheduler& scheduler, const Clock& clock, QObject* parent)
-    : QObject(parent), scheduler_(scheduler), clock_(clock) {}
+StandInCat::StandInCat(Scheduler& scheduler, const Clock& clock, QObject* parent) : QObject(parent), scheduler_(scheduler), clock_(clock) {}
 
 StandInCat::~StandInCat() {
     if (timer_)

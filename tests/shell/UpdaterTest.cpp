@@ -1,5 +1,5 @@
-#include "app/shell/AppInfo.h"
 #include "app/shell/Updater.h"
+#include "app/shell/AppInfo.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

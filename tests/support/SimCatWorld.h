@@ -1,17 +1,17 @@
 #pragma once
 
-#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/life/Companion.h"
 #include "app/life/UsageStats.h"
 #include "app/partner/PartnerService.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/core/MemoryLoginItem.h"
 #include "platform/sim/RecordingWidgetHost.h"
 
 #include <QTemporaryDir>
@@ -73,8 +73,8 @@ struct SimCatWorld {
             .house = &house,
             .widgetHost = &widget,
             .stateFiles = writesStateFiles ? files() : StateFileLocations{},
-            .soundCue = recordsCues ? std::function<void(CatState)>([this](CatState s) { cues.push_back(s); })
-                                    : std::function<void(CatState)>(),
+            .soundCue =
+                recordsCues ? std::function<void(CatState)>([this](CatState s) { cues.push_back(s); }) : std::function<void(CatState)>(),
         };
     }
 

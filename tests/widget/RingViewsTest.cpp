@@ -22,8 +22,7 @@ QImage ring(double value, double diameter = 40, double line = 5) {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
-    RingView{{QStringLiteral("hunger"), QString(), QString(), value}, diameter, line}.paint(p, QPointF(32, 32),
-                                                                                         WidgetTheme::light());
+    RingView{{QStringLiteral("hunger"), QString(), QString(), value}, diameter, line}.paint(p, QPointF(32, 32), WidgetTheme::light());
     return image;
 }
 
@@ -67,7 +66,7 @@ TEST(WidgetRings, AnEmptyNeedShowsTheTrackAloneAndANearlyEmptyOneADot) {
     EXPECT_TRUE(near(ring(0.05).pixelColor(top), WidgetTheme::light().red));
     // The dot is no arc: a quarter round the ring stays track.
     EXPECT_FALSE(near(ring(0.05).pixelColor(QPoint(32 + 18, 32)), WidgetTheme::light().red));
-    EXPECT_TRUE(near(ring(100).pixelColor(QPoint(32 - 18, 32)), green)); // closed
+    EXPECT_TRUE(near(ring(100).pixelColor(QPoint(32 - 18, 32)), green));                      // closed
     EXPECT_TRUE(near(ring(30).pixelColor(QPoint(32 + 18, 32)), WidgetTheme::light().orange)); // clockwise
     EXPECT_FALSE(near(ring(30).pixelColor(QPoint(32 - 18, 32)), WidgetTheme::light().orange));
 }

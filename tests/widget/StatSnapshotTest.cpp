@@ -58,13 +58,17 @@ TEST(WidgetDecoder, IsStrictAboutTheSixKeysAndTheirTypes) {
     };
     const Case cases[] = {
         {"the app's form", record("2025-01-31T08:15:00Z"), true},
-        {"whole numbers and more keys", R"({"hunger":80,"hygiene":90,"energy":90,"happiness":70,"sleeping":true,"savedAt":"2025-01-31T08:15:00Z","mood":"x"})", true},
+        {"whole numbers and more keys",
+         R"({"hunger":80,"hygiene":90,"energy":90,"happiness":70,"sleeping":true,"savedAt":"2025-01-31T08:15:00Z","mood":"x"})", true},
         {"no sleeping", R"({"hunger":80,"hygiene":90,"energy":90,"happiness":70,"savedAt":"2025-01-31T08:15:00Z"})", false},
         {"savedAt a number", R"({"hunger":80,"hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":1738311300})", false},
-        {"a need as text", R"({"hunger":"80","hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})", false},
-        {"a need null", R"({"hunger":null,"hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})", false},
+        {"a need as text", R"({"hunger":"80","hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})",
+         false},
+        {"a need null", R"({"hunger":null,"hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})",
+         false},
         {"sleeping as 1", R"({"hunger":80,"hygiene":90,"energy":90,"happiness":70,"sleeping":1,"savedAt":"2025-01-31T08:15:00Z"})", false},
-        {"a need too large for a number", R"({"hunger":1e400,"hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})", false},
+        {"a need too large for a number",
+         R"({"hunger":1e400,"hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})", false},
         {"NaN", R"({"hunger":NaN,"hygiene":90,"energy":90,"happiness":70,"sleeping":false,"savedAt":"2025-01-31T08:15:00Z"})", false},
         {"an array", R"([80,90,90,70,false,"2025-01-31T08:15:00Z"])", false},
         {"cut short", record("2025-01-31T08:15:00Z").left(40), false},
@@ -73,7 +77,8 @@ TEST(WidgetDecoder, IsStrictAboutTheSixKeysAndTheirTypes) {
     for (const Case& c : cases)
         EXPECT_EQ(decodeStatSnapshot(c.json).has_value(), c.decodes) << c.what;
 
-    const auto s = decodeStatSnapshot(R"({"savedAt":"2025-01-31T08:15:00Z","sleeping":true,"happiness":70.25,"energy":12.5,"hygiene":90,"hunger":80.75})");
+    const auto s = decodeStatSnapshot(
+        R"({"savedAt":"2025-01-31T08:15:00Z","sleeping":true,"happiness":70.25,"energy":12.5,"hygiene":90,"hunger":80.75})");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (StatSnapshot{80.75, 90, 12.5, 70.25, true, at("2025-01-31T08:15:00Z")}));
     EXPECT_EQ(decodeStatSnapshot(encodeStatSnapshot(*s)), s);
@@ -160,13 +165,13 @@ TEST(WidgetProjection, AgesTheNeedsAtAFullThenAQuarterRate) {
         {"the clock set back", awake, t0 - 3600, 80, 90, 90, 70},
         {"a date that is not a number", awake, nan, 80, 90, 90, 70},
         {"300 s in full", awake, t0 + 300, 79, 90 - 8.0 / 12, 90 - 7.0 / 12, 70 - 5.0 / 12},
-        {"600 s: 375 s counted", awake, t0 + 600, 80 - 12 * 375.0 / 3600, 90 - 8 * 375.0 / 3600,
-         90 - 7 * 375.0 / 3600, 70 - 5 * 375.0 / 3600},
+        {"600 s: 375 s counted", awake, t0 + 600, 80 - 12 * 375.0 / 3600, 90 - 8 * 375.0 / 3600, 90 - 7 * 375.0 / 3600,
+         70 - 5 * 375.0 / 3600},
         {"10 h awake: 5700 s counted", awake, t0 + 36000, 61, 77.3333333, 78.9166667, 62.0833333},
         {"a day awake counts no more", awake, t0 + 86400, 61, 77.3333333, 78.9166667, 62.0833333},
         {"10 h asleep: rested", asleep, t0 + 36000, 61, 77.3333333, 100, 62.0833333},
-        {"asleep above 100 comes down to 100", StatSnapshot{80, 90, 130, 70, true, t0}, t0 + 1, 80 - 12.0 / 3600,
-         90 - 8.0 / 3600, 100, 70 - 5.0 / 3600},
+        {"asleep above 100 comes down to 100", StatSnapshot{80, 90, 130, 70, true, t0}, t0 + 1, 80 - 12.0 / 3600, 90 - 8.0 / 3600, 100,
+         70 - 5.0 / 3600},
         {"awake energy stops at 0", StatSnapshot{0.5, 0.1, 2, 0, false, t0}, t0 + 300 + 4 * 3300, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -9,11 +9,12 @@ namespace {
 constexpr double now = 1'800'000'000;
 
 Provider provider(std::optional<StatSnapshot> snapshot, int* reads = nullptr) {
-    return Provider([] { return now; }, [snapshot, reads] {
-        if (reads)
-            ++*reads;
-        return snapshot;
-    });
+    return Provider([] { return now; },
+                    [snapshot, reads] {
+                        if (reads)
+                            ++*reads;
+                        return snapshot;
+                    });
 }
 
 } // namespace
@@ -32,7 +33,7 @@ TEST(WidgetTimeline, EachEntryIsTheSnapshotAgedToItsDate) {
     const StatTimeline t = provider(StatSnapshot{80, 90, 90, 70, false, now - 300}).timeline();
     ASSERT_EQ(t.entries.size(), 12);
     EXPECT_TRUE(t.entries[0].hasData);
-    EXPECT_DOUBLE_EQ(t.entries[0].hunger, 79);                   // 300 s in full
+    EXPECT_DOUBLE_EQ(t.entries[0].hunger, 79);                     // 300 s in full
     EXPECT_DOUBLE_EQ(t.entries[1].hunger, 80 - 12 * 375.0 / 3600); // then a quarter
     EXPECT_DOUBLE_EQ(t.entries[11].hunger, 80 - 12 * (300 + 0.25 * 3300) / 3600);
 }
@@ -84,10 +85,9 @@ TEST(WidgetTexts, TheTableHasFiveLanguagesAndGivesBackWhatItLacks) {
         const char *key, *language, *expected;
     };
     const Case cases[] = {
-        {"Açlık", "fr", "Faim"},        {"Hijyen", "fr", "Hygiène"},   {"Enerji", "fr", "Énergie"},
-        {"Mutluluk", "fr", "Bonheur"},  {"veri yok", "en", "no data"}, {"veri yok", "es", "sin datos"},
-        {"Açlık", "zh", "饥饿"},         {"Mutluluk", "hi", "खुशी"},      {"Enerji", "tr", "Enerji"},
-        {"Enerji", "de", "Enerji"},     {"Kedi", "en", "Kedi"},        {"Kedi", "tr", "Kedi"},
+        {"Açlık", "fr", "Faim"},       {"Hijyen", "fr", "Hygiène"},     {"Enerji", "fr", "Énergie"}, {"Mutluluk", "fr", "Bonheur"},
+        {"veri yok", "en", "no data"}, {"veri yok", "es", "sin datos"}, {"Açlık", "zh", "饥饿"},     {"Mutluluk", "hi", "खुशी"},
+        {"Enerji", "tr", "Enerji"},    {"Enerji", "de", "Enerji"},      {"Kedi", "en", "Kedi"},      {"Kedi", "tr", "Kedi"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(widgetText(QString::fromUtf8(c.key), QString::fromLatin1(c.language)), QString::fromUtf8(c.expected))

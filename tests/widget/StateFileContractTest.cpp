@@ -47,8 +47,8 @@ TEST(StateFileContract, TheWidgetReadsWhatTheAppWritesWhereItWritesIt) {
         zovaz::writeStatSnapshot(c.written, where);
         const auto read = zovaz::widget::loadStatSnapshot();
         ASSERT_TRUE(read) << zovaz::encodeStatSnapshot(c.written).toStdString();
-        EXPECT_EQ(*read, (zovaz::widget::StatSnapshot{c.written.hunger, c.written.hygiene, c.written.energy,
-                                                       c.written.happiness, c.written.sleeping, c.savedAtRead}));
+        EXPECT_EQ(*read, (zovaz::widget::StatSnapshot{c.written.hunger, c.written.hygiene, c.written.energy, c.written.happiness,
+                                                      c.written.sleeping, c.savedAtRead}));
         // The encodings agree byte for byte where nothing is dropped.
         zovaz::StatSnapshot whole = c.written;
         whole.savedAt = c.savedAtRead;

@@ -1,8 +1,8 @@
 // The widget's window with the app's writer and reload signal, on a private X
 // server and session bus.
+#include "widget/WidgetWindow.h"
 #include "app/cat/StateFile.h"
 #include "platform/linux/DBusWidgetHost.h"
-#include "widget/WidgetWindow.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -50,8 +50,7 @@ std::vector<std::string> atomNames(xcb_window_t w, const char* property) {
         return a;
     };
     std::vector<std::string> names;
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, atomOf(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                                     nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, atomOf(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
     if (!r)
         return names;
     const int count = xcb_get_property_value_length(r) / 4;
@@ -157,8 +156,7 @@ TEST_F(WidgetWindowTest, StandsBelowOnEveryDesktopOutOfTheTaskbarAndKeepsItsPlac
         window.show();
         ASSERT_TRUE(waitFor([&] { return window.testAttribute(Qt::WA_Mapped); }));
         const auto states = atomNames(id, "_NET_WM_STATE");
-        for (const char* s : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                              "_NET_WM_STATE_SKIP_PAGER"})
+        for (const char* s : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
             EXPECT_NE(std::find(states.begin(), states.end(), s), states.end()) << s;
         EXPECT_EQ(atomNames(id, "_NET_WM_DESKTOP"), std::vector<std::string>{"4294967295"});
         EXPECT_EQ(window.size(), QSize(170, 170));

@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
     QCommandLineParser args;
     args.addHelpOption();
     args.addOption({QStringLiteral("skin"), QStringLiteral("The skin the cat rows show."), QStringLiteral("id")});
-    args.addOption({QStringLiteral("out"), QStringLiteral("Draw the page into this PNG instead of opening the window."),
-                    QStringLiteral("file")});
-    args.addOption({QStringLiteral("width"), QStringLiteral("The page's width (default 520)."), QStringLiteral("points"),
-                    QStringLiteral("520")});
-    args.addOption({QStringLiteral("at"), QStringLiteral("The moment drawn, in seconds (default 0)."),
-                    QStringLiteral("seconds"), QStringLiteral("0")});
+    args.addOption(
+        {QStringLiteral("out"), QStringLiteral("Draw the page into this PNG instead of opening the window."), QStringLiteral("file")});
+    args.addOption(
+        {QStringLiteral("width"), QStringLiteral("The page's width (default 520)."), QStringLiteral("points"), QStringLiteral("520")});
+    args.addOption({QStringLiteral("at"), QStringLiteral("The moment drawn, in seconds (default 0)."), QStringLiteral("seconds"),
+                    QStringLiteral("0")});
     args.process(app);
 
     const QString skin = args.value(QStringLiteral("skin"));

@@ -61,7 +61,8 @@ void drawLimb(Grid& g, const Limb& l, const Look& look, double s, P o) {
     g.capsule(T(l.a, s, o), T(l.b, s, o), l.r * s, l.r * 0.95 * s, p);
     if (l.paw) {
         const char paw = look.socks ? 'w' : 'f';
-        g.ellipse(T(P{l.b.x + 0.4, l.b.y}, s, o), l.r * 1.15 * s, l.r * 0.8 * s, Paint{paw, paw == 'w' ? 'w' : 'h', paw == 'w' ? 'v' : 's', kNear, 0});
+        g.ellipse(T(P{l.b.x + 0.4, l.b.y}, s, o), l.r * 1.15 * s, l.r * 0.8 * s,
+                  Paint{paw, paw == 'w' ? 'w' : 'h', paw == 'w' ? 'v' : 's', kNear, 0});
     }
     if (l.claws && s >= 0.9) {
         // three claws past the paw, in the line of the leg
@@ -146,32 +147,19 @@ void drawFace(Grid& g, const Pose& pose, const Look& look, double s, P o) {
                     g.stamp(ex - 1, ey - 2 + dy, {".oooo."});
                 break;
             }
-            case Eyes::closed:
-                g.stamp(ex, ey + 1, {"o..o", ".oo."});
-                break;
-            case Eyes::happy:
-                g.stamp(ex, ey, {".oo.", "o..o"});
-                break;
+            case Eyes::closed: g.stamp(ex, ey + 1, {"o..o", ".oo."}); break;
+            case Eyes::happy: g.stamp(ex, ey, {".oo.", "o..o"}); break;
             }
         }
         // nose and mouth
         g.set(hx - 1, hy + 3, 'n');
         g.set(hx, hy + 3, 'n');
         switch (pose.mouth) {
-        case Mouth::none:
-            break;
-        case Mouth::smile:
-            g.stamp(hx - 2, hy + 4, {"o..o", ".oo."});
-            break;
-        case Mouth::open:
-            g.stamp(hx - 3, hy + 4, {".oooo.", ".onno.", "..oo.."});
-            break;
-        case Mouth::chew:
-            g.stamp(hx - 3, hy + 4, {".oooo."});
-            break;
-        case Mouth::tongue:
-            g.stamp(hx - 3, hy + 4, {"o.oo.o", "..nn.."});
-            break;
+        case Mouth::none: break;
+        case Mouth::smile: g.stamp(hx - 2, hy + 4, {"o..o", ".oo."}); break;
+        case Mouth::open: g.stamp(hx - 3, hy + 4, {".oooo.", ".onno.", "..oo.."}); break;
+        case Mouth::chew: g.stamp(hx - 3, hy + 4, {".oooo."}); break;
+        case Mouth::tongue: g.stamp(hx - 3, hy + 4, {"o.oo.o", "..nn.."}); break;
         }
         // blush
         if (look.palette.contains('k') && pose.eyes != Eyes::closed) {
@@ -187,15 +175,9 @@ void drawFace(Grid& g, const Pose& pose, const Look& look, double s, P o) {
             switch (pose.eyes) {
             case Eyes::open:
             case Eyes::wide:
-            case Eyes::up:
-                g.stamp(ex, ey - (pose.eyes == Eyes::up ? 1 : 0), {"Ep", "pp"});
-                break;
-            case Eyes::closed:
-                g.stamp(ex, ey + 1, {"oo"});
-                break;
-            case Eyes::happy:
-                g.stamp(ex, ey, {"oo"});
-                break;
+            case Eyes::up: g.stamp(ex, ey - (pose.eyes == Eyes::up ? 1 : 0), {"Ep", "pp"}); break;
+            case Eyes::closed: g.stamp(ex, ey + 1, {"oo"}); break;
+            case Eyes::happy: g.stamp(ex, ey, {"oo"}); break;
             }
         }
         g.set(hx, hy + 2, 'n');
@@ -294,8 +276,7 @@ Pose sitPose() {
     p.crx = 4.2;
     p.cry = 7.5;
     p.head = {36, 28};
-    p.limbs = {Limb{{32, 50}, {32.5, 61}, 2.7, true}, Limb{{38, 50}, {38.5, 61.2}, 2.9, false},
-               Limb{{26, 58}, {30, 61.4}, 2.4, false}};
+    p.limbs = {Limb{{32, 50}, {32.5, 61}, 2.7, true}, Limb{{38, 50}, {38.5, 61.2}, 2.9, false}, Limb{{26, 58}, {30, 61.4}, 2.4, false}};
     p.tail = {{20, 60}, {13, 61.5}, {7.5, 58.5}, {5.5, 53}, {7, 47.5}};
     return p;
 }
@@ -313,8 +294,8 @@ Pose standPose() {
     p.crx = 4;
     p.cry = 5;
     p.head = {46, 30};
-    p.limbs = {Limb{{39, 48}, {40.5, 61}, 2.6, true}, Limb{{19, 49}, {20.5, 61}, 2.6, true},
-               Limb{{43, 48}, {44.5, 61.2}, 2.8, false}, Limb{{23, 50}, {24.5, 61.2}, 2.8, false}};
+    p.limbs = {Limb{{39, 48}, {40.5, 61}, 2.6, true}, Limb{{19, 49}, {20.5, 61}, 2.6, true}, Limb{{43, 48}, {44.5, 61.2}, 2.8, false},
+               Limb{{23, 50}, {24.5, 61.2}, 2.8, false}};
     p.tail = {{15, 41}, {10, 39.5}, {7, 37}, {6.5, 34}, {8, 32}};
     return p;
 }
@@ -326,10 +307,10 @@ void legsWalk(Pose& p, double ph, double stride, double lift) {
         const double up = std::max(0.0, lift * std::cos(phase));
         return P{baseX + dx, 61.2 - up};
     };
-    p.limbs[0].b = foot(40.5, ph + kPi);      // far front
-    p.limbs[1].b = foot(20.5, ph);            // far back
-    p.limbs[2].b = foot(44.5, ph);            // near front
-    p.limbs[3].b = foot(24.5, ph + kPi);      // near back
+    p.limbs[0].b = foot(40.5, ph + kPi); // far front
+    p.limbs[1].b = foot(20.5, ph);       // far back
+    p.limbs[2].b = foot(44.5, ph);       // near front
+    p.limbs[3].b = foot(24.5, ph + kPi); // near back
 }
 
 Pose uprightPose(double reach) {
@@ -366,8 +347,7 @@ Pose crouchPose(double lower) {
     p.chest = false;
     // the head held up watching, clear of the shoulders
     p.head = {45, 39 + lower};
-    p.limbs = {Limb{{39, 55}, {44, 61.2}, 2.5, true}, Limb{{42, 55}, {48, 61.4}, 2.7, false},
-               Limb{{20, 56}, {25, 61.4}, 2.6, false}};
+    p.limbs = {Limb{{39, 55}, {44, 61.2}, 2.5, true}, Limb{{42, 55}, {48, 61.4}, 2.7, false}, Limb{{20, 56}, {25, 61.4}, 2.6, false}};
     p.tail = {{15, 50}, {10, 49}, {6.5, 51}, {5, 54.5}};
     return p;
 }
@@ -459,7 +439,7 @@ const QHash<QString, PoseFn>& poseTable() {
             p.hrx = 8;
             p.hry = 6.5;
             p.chest = false;
-            p.head = {46, 42};  // held up, clear of the shoulders
+            p.head = {46, 42}; // held up, clear of the shoulders
             p.limbs = {Limb{{42, 58}, {50, 61.2}, 2.5, true}, Limb{{45, 58}, {54, 61.4}, 2.6, false}};
             p.tail = {{15, 58}, {9, 60.5}, {3.5, 59.5}};
         });
@@ -486,7 +466,7 @@ const QHash<QString, PoseFn>& poseTable() {
             // together, pulling down in long strokes as on a post, the
             // body drawn long; the eyes shut at the fullest reach
             const double t = double(i) / double(std::max(1, n));
-            const double stroke = 2.5 * std::sin(2 * kPi * t);  // down is positive
+            const double stroke = 2.5 * std::sin(2 * kPi * t); // down is positive
             p = uprightPose(0);
             p.body = {28.5, 42.5};
             p.bry = 15 - 0.15 * stroke;
@@ -531,8 +511,7 @@ const QHash<QString, PoseFn>& poseTable() {
                 p = crouchPose(1.5 * double(n - i) / crouchN);
                 p.earDrop = 0.3;
                 p.tail.back().y -= 6;
-            }
-            else {
+            } else {
                 const double t = double(i - crouchN) / std::max(1, n - 2 * crouchN - 1);
                 p = airPose(-18 + 36 * t, 2 - 4 * std::abs(t - 0.5));
             }
@@ -658,7 +637,7 @@ const QHash<QString, PoseFn>& poseTable() {
             const int air = 2;
             if (i < wiggle) {
                 p = crouchPose(2.5);
-                p.haunchC.y -= 3;  // bottom up, wiggling
+                p.haunchC.y -= 3; // bottom up, wiggling
                 p.haunchC.x += (i % 2) ? 1 : -1;
                 // the head held up clear of the shoulders, on the prey
                 p.head = {45.5, 42.5};
@@ -667,11 +646,11 @@ const QHash<QString, PoseFn>& poseTable() {
                 p.tail = {{15, 48}, {10, 46}, {6.0 + (i % 2 ? 2 : -1), 44}, {4, 42}};
             } else if (i < wiggle + air) {
                 p = airPose(i == wiggle ? -14 : -4, 3);
-                p.head.y -= i == wiggle ? 0 : 3;  // stretched out ahead of the body
+                p.head.y -= i == wiggle ? 0 : 3; // stretched out ahead of the body
                 p.eyes = Eyes::wide;
                 p.mouth = Mouth::open;
             } else {
-                const int k = i - wiggle - air;  // 0 on touching down
+                const int k = i - wiggle - air; // 0 on touching down
                 p = crouchPose(2);
                 p.head = {45.5, 41};
                 p.limbs[1] = Limb{{42, 54}, {52, 61.4}, 2.7, false};
@@ -735,7 +714,7 @@ const QHash<QString, PoseFn>& poseTable() {
         add({"toss"}, [](Pose& p, const QString&, int i, int n) {
             // throws the thing it holds up over its head and catches it
             const double t = double(i) / double(n);
-            const double h = std::sin(kPi * std::min(1.0, 1.25 * t));  // in the air for most of the strip
+            const double h = std::sin(kPi * std::min(1.0, 1.25 * t)); // in the air for most of the strip
             p = sitPose();
             const bool flung = h > 0.2;
             p.limbs[1] = flung ? Limb{{38, 46}, {45, 31 - 2 * h}, 2.8, false} : Limb{{38, 47}, {44, 40}, 2.8, false};
@@ -785,7 +764,7 @@ const QHash<QString, PoseFn>& poseTable() {
             p = sitPose();
             p.showBody = false;
             if (name == QLatin1String("boxpeek")) {
-                const double t = double(i) / std::max(1, n);  // the last frame is on its way down
+                const double t = double(i) / std::max(1, n); // the last frame is on its way down
                 p.head.y = 52 - 19 * std::sin(kPi * t);
                 p.eyes = (i == n / 2) ? Eyes::wide : Eyes::open;
             } else {
@@ -795,7 +774,7 @@ const QHash<QString, PoseFn>& poseTable() {
                 p.earTwitch = (i == 7 || (i == n - 1 && i % 6 == 0)) ? 1.5 : 0;
                 p.mouth = (i == 8) ? Mouth::open : Mouth::smile;
                 if (i == n - 1 && i % 6 == 0)
-                    p.eyes = Eyes::happy;  // too small a flick for the pixel cats to show
+                    p.eyes = Eyes::happy; // too small a flick for the pixel cats to show
             }
             p.head.x = 32;
         });
@@ -833,14 +812,14 @@ QStringList glyph(QChar c) {
     case '/': return {"..#", "..#", ".#.", "#..", "#.."};
     case '?': return {"##.", "..#", ".#.", "...", ".#."};
     case '!': return {"#", "#", "#", ".", "#"};
-    case 'p': return {"#####", ".#.#.", ".#.#.", ".#.#.", ".#..#"};  // pi
+    case 'p': return {"#####", ".#.#.", ".#.#.", ".#.#.", ".#..#"}; // pi
     case '%': return {"#.#", "..#", ".#.", "#..", "#.#"};
     case '*': return {"#.#", ".#.", "#.#"};
-    case 'h': return {".#.#.", "#####", "#####", ".###.", "..#.."};  // heart
-    case 's': return {"..#..", ".###.", "#####", ".###.", "..#.."};  // sparkle
+    case 'h': return {".#.#.", "#####", "#####", ".###.", "..#.."}; // heart
+    case 's': return {"..#..", ".###.", "#####", ".###.", "..#.."}; // sparkle
     case 'z': return {"###", "..#", ".#.", "#..", "###"};
-    case 'd': return {"..#..", ".....", "#####", ".....", "..#.."};  // divide
-    case 'r': return {"..##", "..#.", "..#.", "#.#.", ".#.."};       // root
+    case 'd': return {"..#..", ".....", "#####", ".....", "..#.."}; // divide
+    case 'r': return {"..##", "..#.", "..#.", "#.#.", ".#.."};      // root
     default: return {};
     }
 }

@@ -16,7 +16,7 @@ enum class Eyes { open, closed, happy, up, wide };
 enum class Mouth { none, smile, open, chew, tongue };
 
 struct Limb {
-    P a, b;           // from the shoulder or hip to the paw
+    P a, b; // from the shoulder or hip to the paw
     double r = 2.8;
     bool far = false; // the legs on the far side are drawn behind the body, shaded
     bool paw = true;
@@ -40,23 +40,23 @@ struct Pose {
     Eyes eyes = Eyes::open;
     Mouth mouth = Mouth::smile;
     std::vector<Limb> limbs;
-    std::vector<P> tail;  // a polyline from the base to the tip
+    std::vector<P> tail; // a polyline from the base to the tip
     double tailR = 2.6;
     bool tailFront = false;
-    bool upsideDown = false;  // lying on the back: the face is drawn as usual
-    bool holdsAbove = false;  // a held thing is in the air above the paw (tossed), at `held`
+    bool upsideDown = false; // lying on the back: the face is drawn as usual
+    bool holdsAbove = false; // a held thing is in the air above the paw (tossed), at `held`
     P held{};
 };
 
 // The colours and dress of one skin.
 struct Look {
     QString id;
-    QHash<char, QRgb> palette;   // every letter the cat and its costume use
-    QString pattern;             // "", "tabby", "patches", "tuxedo", "stars", "spots", "sparkle"
-    QString costume;             // "" or the costume's name
-    bool chest = true;           // a light chest and muzzle
-    bool socks = false;          // light paws
-    int detail = 2;              // 2: 64-pixel cells, 1: kittens, 0: pixel cats
+    QHash<char, QRgb> palette; // every letter the cat and its costume use
+    QString pattern;           // "", "tabby", "patches", "tuxedo", "stars", "spots", "sparkle"
+    QString costume;           // "" or the costume's name
+    bool chest = true;         // a light chest and muzzle
+    bool socks = false;        // light paws
+    int detail = 2;            // 2: 64-pixel cells, 1: kittens, 0: pixel cats
 };
 
 // Draws the cat in `pose` (coordinates of a 64 x 64 cell) into `g`, scaled by

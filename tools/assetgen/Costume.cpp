@@ -116,8 +116,10 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
     } else if (k == QLatin1String("antenna")) {
         g.capsule(P{h.x + 2 * s, top}, P{h.x + 3 * s, top - 8 * s}, 0.7 * s, Paint::flat('2', kCostume));
         g.ellipse(P{h.x + 3 * s, top - 9 * s}, 1.8 * s, 1.8 * s, c(1));
-        g.rect(int(std::lround(h.x - rx - 1 * s)), int(std::lround(h.y - 1 * s)), int(std::lround(2 * s)), int(std::lround(4 * s)), '2', kCostume);
-        g.rect(int(std::lround(h.x + rx - 1 * s)), int(std::lround(h.y - 1 * s)), int(std::lround(2 * s)), int(std::lround(4 * s)), '2', kCostume);
+        g.rect(int(std::lround(h.x - rx - 1 * s)), int(std::lround(h.y - 1 * s)), int(std::lround(2 * s)), int(std::lround(4 * s)), '2',
+               kCostume);
+        g.rect(int(std::lround(h.x + rx - 1 * s)), int(std::lround(h.y - 1 * s)), int(std::lround(2 * s)), int(std::lround(4 * s)), '2',
+               kCostume);
     } else if (k == QLatin1String("astro")) {
         // a round glass helmet over the whole head, ears and all: its rim in
         // the suit's grey, the glass faintly tinted, a glint on its upper left,
@@ -175,7 +177,7 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
     } else if (k == QLatin1String("devil")) {
         // horns for ears, in the costume's black, and an arrow-head tail tip
         const double drop = p.earDrop;
-        const double tipY = h.y - ry - 3.5 * s + drop * 3.0 * s;  // no higher than ears
+        const double tipY = h.y - ry - 3.5 * s + drop * 3.0 * s; // no higher than ears
         for (int side : {-1, 1}) {
             const P inner{h.x + side * 2.5 * s, top + 1.5 * s}, outer{h.x + side * (rx - 1 * s), h.y - ry * 0.35};
             const P tip{h.x + side * (rx + 0.5 * s), tipY};
@@ -186,8 +188,7 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
             const double dx = end.x - before.x, dy = end.y - before.y, len = std::max(0.01, std::hypot(dx, dy));
             const P ux{dx / len, dy / len}, nx{-dy / len, dx / len};
             const double a = 8 * s, b = 6 * s;
-            const P q1{end.x + ux.x * a, end.y + ux.y * a}, q2{end.x + nx.x * b, end.y + nx.y * b},
-                q3{end.x - nx.x * b, end.y - nx.y * b};
+            const P q1{end.x + ux.x * a, end.y + ux.y * a}, q2{end.x + nx.x * b, end.y + nx.y * b}, q3{end.x - nx.x * b, end.y - nx.y * b};
             // where the tail is raised the arrow would stand out above the
             // head and be taken for it, and near the cell's side it would be
             // cut: there the tip stays plain
@@ -196,14 +197,16 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
         }
     } else if (k == QLatin1String("dragon")) {
         for (int side : {-1, 1})
-            g.triangle(P{h.x + side * 3 * s, top + 1.5 * s}, P{h.x + side * 6 * s, top + 1.5 * s}, P{h.x + side * 5 * s, top - 5 * s}, c(1));
+            g.triangle(P{h.x + side * 3 * s, top + 1.5 * s}, P{h.x + side * 6 * s, top + 1.5 * s}, P{h.x + side * 5 * s, top - 5 * s},
+                       c(1));
         if (p.showBody && p.tail.size() >= 2) {
             const P a = T(p.body, s, o);
             g.triangle(P{a.x - 8 * s, a.y - p.bry * s * 0.6}, P{a.x + 2 * s, a.y - p.bry * s * 0.8},
                        P{a.x - 9 * s, a.y - p.bry * s - 5 * s}, c(2));
         }
     } else if (k == QLatin1String("chef")) {
-        g.rect(int(std::lround(h.x - 6 * s)), int(std::lround(top - 4 * s)), int(std::lround(12 * s)), int(std::lround(5 * s)), '1', kCostume);
+        g.rect(int(std::lround(h.x - 6 * s)), int(std::lround(top - 4 * s)), int(std::lround(12 * s)), int(std::lround(5 * s)), '1',
+               kCostume);
         g.ellipse(P{h.x - 4 * s, top - 6 * s}, 4 * s, 3.5 * s, c(1));
         g.ellipse(P{h.x + 3 * s, top - 7 * s}, 4.5 * s, 4 * s, c(1));
         collar(g, p, s, o, false);
@@ -225,7 +228,8 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
                 }
         }
     } else if (k == QLatin1String("gradcap")) {
-        g.rect(int(std::lround(h.x - 5 * s)), int(std::lround(top - 2 * s)), int(std::lround(10 * s)), int(std::lround(4 * s)), '1', kCostume);
+        g.rect(int(std::lround(h.x - 5 * s)), int(std::lround(top - 2 * s)), int(std::lround(10 * s)), int(std::lround(4 * s)), '1',
+               kCostume);
         g.triangle(P{h.x - 12 * s, top - 3 * s}, P{h.x + 12 * s, top - 3 * s}, P{h.x, top - 7 * s}, c(1));
         g.triangle(P{h.x - 12 * s, top - 3 * s}, P{h.x + 12 * s, top - 3 * s}, P{h.x, top + 0.5 * s}, c(1));
         g.capsule(P{h.x + 6 * s, top - 3 * s}, P{h.x + 9 * s, top + 3 * s}, 0.6 * s, Paint::flat('2', kCostume));

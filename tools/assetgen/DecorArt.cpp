@@ -51,8 +51,7 @@ void quad(Grid& g, P a, P b, P c, P d, char ch) {
 
 // A box standing on the floor: its top, its face towards the lower left and
 // its face towards the lower right.
-void box(Grid& g, const Iso& o, double l0, double l1, double r0, double r1, double z0, double z1, char top,
-         char left, char right) {
+void box(Grid& g, const Iso& o, double l0, double l1, double r0, double r1, double z0, double z1, char top, char left, char right) {
     quad(g, o.at(l0, r0, z0), o.at(l1, r0, z0), o.at(l1, r0, z1), o.at(l0, r0, z1), left);
     quad(g, o.at(l0, r0, z0), o.at(l0, r1, z0), o.at(l0, r1, z1), o.at(l0, r0, z1), right);
     quad(g, o.at(l0, r0, z1), o.at(l1, r0, z1), o.at(l1, r1, z1), o.at(l0, r1, z1), top);
@@ -94,11 +93,11 @@ Grid bed(int w, int h, int style) {
     // the pattern on the two front faces
     const auto pattern = [style](int x, int y) {
         switch (style) {
-        case 0: return (y / 3) % 2 == 0;                          // stripes
-        case 1: return (x % 6 == 2 && y % 5 == 2);                // dots
-        case 2: return ((x / 2 + y / 2) % 9 == 0);                // paws
+        case 0: return (y / 3) % 2 == 0;           // stripes
+        case 1: return (x % 6 == 2 && y % 5 == 2); // dots
+        case 2: return ((x / 2 + y / 2) % 9 == 0); // paws
         case 4: return (x % 9 == 4 && y % 6 == 2) || (x % 9 == 3 && y % 6 == 1) || (x % 9 == 5 && y % 6 == 1);
-        case 5: return ((x / 4 + y / 4) % 2) == 0;                // checks
+        case 5: return ((x / 4 + y / 4) % 2) == 0; // checks
         default: return false;
         }
     };
@@ -188,12 +187,10 @@ void hideyBox(Grid& g, const Iso& o, double l0, double l1, double r0, double r1,
         const double r = s * 0.5;
         g.ellipse(P{c.x - r * 0.9, c.y - r * 0.5}, r, r, Paint::flat('K'));
         g.ellipse(P{c.x + r * 0.9, c.y - r * 0.5}, r, r, Paint::flat('K'));
-        g.triangle(P{c.x - r * 1.9, c.y - r * 0.2}, P{c.x + r * 1.9, c.y - r * 0.2}, P{c.x, c.y + r * 1.9},
-                   Paint::flat('K'));
+        g.triangle(P{c.x - r * 1.9, c.y - r * 0.2}, P{c.x + r * 1.9, c.y - r * 0.2}, P{c.x, c.y + r * 1.9}, Paint::flat('K'));
         break;
     }
-    default:
-        g.ellipse(c, s, s, Paint::flat('K'));
+    default: g.ellipse(c, s, s, Paint::flat('K'));
     }
 }
 
@@ -342,8 +339,8 @@ Grid shelf(int w, int h, int style) {
     Grid g(w, h);
     const Iso o{35.5, h - 2.0};
     const double L = 26, R = 50;
-    box(g, o, L - 3, L, 0, R, 0, 85, 'B', 'D', 'D');       // the back
-    box(g, o, 0, L, R - 3, R, 0, 85, 'L', 'A', 'B');       // the far side
+    box(g, o, L - 3, L, 0, R, 0, 85, 'B', 'D', 'D'); // the back
+    box(g, o, 0, L, R - 3, R, 0, 85, 'L', 'A', 'B'); // the far side
     const char items[] = {'r', 'h', 'g', 'x', 'n', 'W'};
     for (int level = 0; level < 3; ++level) {
         const double z = level * 27.0 + (level ? 0 : 0);
@@ -376,8 +373,8 @@ Grid shelf(int w, int h, int style) {
             box(g, o, 6, L - 6, r0, r0 + 3 + (k % 2), z, z + bh, c, c, c);
         }
     }
-    box(g, o, 0, L, 0, R, 79, 82, 'L', 'A', 'B');          // the top
-    box(g, o, 0, L, 0, 3, -3, 82, 'L', 'A', 'B');          // the near side
+    box(g, o, 0, L, 0, R, 79, 82, 'L', 'A', 'B'); // the top
+    box(g, o, 0, L, 0, 3, -3, 82, 'L', 'A', 'B'); // the near side
     g.outline('o');
     return g;
 }
@@ -453,8 +450,7 @@ Grid plantSmall(int w, int h, int style) {
     case 1: // a succulent rosette
         for (int i = 0; i < 7; ++i) {
             const double a = kPi + i * kPi / 6;
-            g.ellipse(P{cx + 6 * std::cos(a), top - 3 + 4 * std::sin(a)}, 3.5, 2.2, Paint{'C', 'F', 'E', i + 1, 'E'},
-                      a * 180 / kPi);
+            g.ellipse(P{cx + 6 * std::cos(a), top - 3 + 4 * std::sin(a)}, 3.5, 2.2, Paint{'C', 'F', 'E', i + 1, 'E'}, a * 180 / kPi);
         }
         g.ellipse(P{cx, top - 5}, 2.5, 2.5, Paint::flat('F'));
         break;
@@ -522,39 +518,48 @@ Grid bowlShape(int w, int h, const std::function<void(Grid&, P, double, double)>
 }
 
 Grid bowlFood(int w, int h, int style) {
-    return bowlShape(w, h, [style](Grid& g, P rim, double rx, double ry) {
-        for (int i = 0; i < 26; ++i) {
-            const double a = i * 2.399 + style, r = std::sqrt((i + 0.5) / 26.0);
-            const P k{rim.x + rx * 0.85 * r * std::cos(a), rim.y - 2 + ry * 0.85 * r * std::sin(a) - (1 - r) * 3};
-            g.ellipse(k, 1.7, 1.3, Paint{'C', 'c', 'E', 0, 0});
-        }
-        // a paw on the bowl's side
-        g.stamp(int(rim.x) - 1, int(rim.y + ry + 4), {"W.W", ".W.", "WWW"});
-    }, false);
+    return bowlShape(
+        w, h,
+        [style](Grid& g, P rim, double rx, double ry) {
+            for (int i = 0; i < 26; ++i) {
+                const double a = i * 2.399 + style, r = std::sqrt((i + 0.5) / 26.0);
+                const P k{rim.x + rx * 0.85 * r * std::cos(a), rim.y - 2 + ry * 0.85 * r * std::sin(a) - (1 - r) * 3};
+                g.ellipse(k, 1.7, 1.3, Paint{'C', 'c', 'E', 0, 0});
+            }
+            // a paw on the bowl's side
+            g.stamp(int(rim.x) - 1, int(rim.y + ry + 4), {"W.W", ".W.", "WWW"});
+        },
+        false);
 }
 
 Grid bowlWater(int w, int h, int style) {
-    return bowlShape(w, h, [style](Grid& g, P rim, double rx, double ry) {
-        g.ellipse(rim, rx, ry, Paint::flat('C'));
-        g.ellipse(P{rim.x - rx * 0.3, rim.y - ry * 0.3}, rx * 0.35, ry * 0.25, Paint::flat('W'));
-        g.ellipse(P{rim.x + rx * 0.35, rim.y + ry * 0.2}, rx * 0.15, ry * 0.15, Paint::flat('F'));
-        // a water drop on the bowl's side
-        const P d{rim.x, rim.y + ry + 5};
-        g.ellipse(P{d.x, d.y + 1}, 1.6, 1.6, Paint::flat('h'));
-        g.triangle(P{d.x - 1.4, d.y + 0.5}, P{d.x + 1.4, d.y + 0.5}, P{d.x, d.y - 2.5}, Paint::flat('h'));
-        (void)style;
-    }, true);
+    return bowlShape(
+        w, h,
+        [style](Grid& g, P rim, double rx, double ry) {
+            g.ellipse(rim, rx, ry, Paint::flat('C'));
+            g.ellipse(P{rim.x - rx * 0.3, rim.y - ry * 0.3}, rx * 0.35, ry * 0.25, Paint::flat('W'));
+            g.ellipse(P{rim.x + rx * 0.35, rim.y + ry * 0.2}, rx * 0.15, ry * 0.15, Paint::flat('F'));
+            // a water drop on the bowl's side
+            const P d{rim.x, rim.y + ry + 5};
+            g.ellipse(P{d.x, d.y + 1}, 1.6, 1.6, Paint::flat('h'));
+            g.triangle(P{d.x - 1.4, d.y + 0.5}, P{d.x + 1.4, d.y + 0.5}, P{d.x, d.y - 2.5}, Paint::flat('h'));
+            (void)style;
+        },
+        true);
 }
 
 Grid bowlFull(int w, int h, int style) {
-    return bowlShape(w, h, [style](Grid& g, P rim, double rx, double ry) {
-        // heaped wet food and a fish lying on it
-        g.ellipse(P{rim.x, rim.y - 2}, rx, ry + 3, Paint{'n', 'W', 'R', 2, 0});
-        const P f{rim.x + (style % 2 ? 1 : -1), rim.y - 6};
-        g.ellipse(f, 7, 2.8, Paint{'C', 'F', 'E', 3, 0});
-        g.triangle(P{f.x + 6, f.y}, P{f.x + 11, f.y - 3.5}, P{f.x + 11, f.y + 3.5}, Paint::flat('E'));
-        g.set(int(f.x - 4), int(f.y - 1), 'p');
-    }, false);
+    return bowlShape(
+        w, h,
+        [style](Grid& g, P rim, double rx, double ry) {
+            // heaped wet food and a fish lying on it
+            g.ellipse(P{rim.x, rim.y - 2}, rx, ry + 3, Paint{'n', 'W', 'R', 2, 0});
+            const P f{rim.x + (style % 2 ? 1 : -1), rim.y - 6};
+            g.ellipse(f, 7, 2.8, Paint{'C', 'F', 'E', 3, 0});
+            g.triangle(P{f.x + 6, f.y}, P{f.x + 11, f.y - 3.5}, P{f.x + 11, f.y + 3.5}, Paint::flat('E'));
+            g.set(int(f.x - 4), int(f.y - 1), 'p');
+        },
+        false);
 }
 
 // ---- toys
@@ -568,11 +573,18 @@ Grid toyFish(int w, int h, int style) {
     const auto onBody = [&](int x, int y) { return g.at(x, y) == 'A' || g.at(x, y) == 'L' || g.at(x, y) == 'B'; };
     switch (style) {
     case 0: repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int) { return x > cx - 8 && (x / 3) % 2 == 0; }); break;
-    case 1: repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) { return (x % 6 == 1 && y % 4 == 1) || (x % 6 == 4 && y % 4 == 3); }); break;
+    case 1:
+        repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) { return (x % 6 == 1 && y % 4 == 1) || (x % 6 == 4 && y % 4 == 3); });
+        break;
     case 2: repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) { return x > cx - 6 && (x + y) % 4 == 0 && (x - y) % 4 == 0; }); break;
     case 3: repaint(g, QStringLiteral("ALB"), 'C', [&](int, int y) { return y > cy + 2; }); break;
-    case 4: repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) { return (x % 7 == 3 && y % 5 == 2) || ((x % 7 == 2 || x % 7 == 4) && y % 5 == 2) || (x % 7 == 3 && (y % 5 == 1 || y % 5 == 3)); }); break;
-    default: repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) { return x > cx - 8 && std::abs((x % 6) - 3) == std::abs(int(y - cy)); });
+    case 4:
+        repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) {
+            return (x % 7 == 3 && y % 5 == 2) || ((x % 7 == 2 || x % 7 == 4) && y % 5 == 2) || (x % 7 == 3 && (y % 5 == 1 || y % 5 == 3));
+        });
+        break;
+    default:
+        repaint(g, QStringLiteral("ALB"), 'C', [&](int x, int y) { return x > cx - 8 && std::abs((x % 6) - 3) == std::abs(int(y - cy)); });
     }
     (void)onBody;
     g.ellipse(P{cx - 8, cy - 2}, 2.2, 2.2, Paint::flat('W'));
@@ -1047,34 +1059,62 @@ bool readRecipes(const QString& artDir, QHash<QString, Recipe>& out, QString& er
 
 std::optional<Grid> draw(const Recipe& r, int w, int h) {
     const QString& k = r.kind;
-    if (k == QLatin1String("bed")) return bed(w, h, r.style);
-    if (k == QLatin1String("post")) return post(w, h, r.style);
-    if (k == QLatin1String("tower")) return tower(w, h, r.style);
-    if (k == QLatin1String("climb")) return climb(w, h, r.style);
-    if (k == QLatin1String("condo")) return condo(w, h, r.style);
-    if (k == QLatin1String("stool")) return stool(w, h, r.style);
-    if (k == QLatin1String("table")) return table(w, h, r.style);
-    if (k == QLatin1String("shelf")) return shelf(w, h, r.style);
-    if (k == QLatin1String("plantL")) return plantLarge(w, h, r.style);
-    if (k == QLatin1String("plantS")) return plantSmall(w, h, r.style);
-    if (k == QLatin1String("bowlf")) return bowlFood(w, h, r.style);
-    if (k == QLatin1String("bowlw")) return bowlWater(w, h, r.style);
-    if (k == QLatin1String("bowlk")) return bowlFull(w, h, r.style);
-    if (k == QLatin1String("fish")) return toyFish(w, h, r.style);
-    if (k == QLatin1String("yarn")) return yarnBall(w, h, r.style);
-    if (k == QLatin1String("mouse")) return toyMouse(w, h);
-    if (k == QLatin1String("dice")) return dice(w, h, r.style);
-    if (k == QLatin1String("can")) return can(w, h, r.style);
-    if (k == QLatin1String("bag")) return bag(w, h, r.style);
-    if (k == QLatin1String("sleepcat")) return sleepingCat(w, h);
-    if (k == QLatin1String("window")) return windowArt(w, h, r.style);
-    if (k == QLatin1String("blind")) return blindArt(w, h, r.style);
-    if (k == QLatin1String("cornice")) return corniceArt(w, h, r.style);
-    if (k == QLatin1String("poster")) return posterArt(w, h, r.style);
-    if (k == QLatin1String("frame")) return frameArt(w, h, r.style);
-    if (k == QLatin1String("shutter")) return shutterArt(w, h);
-    if (k == QLatin1String("painting")) return paintingArt(w, h);
-    if (k == QLatin1String("plantpic")) return plantPictureArt(w, h);
+    if (k == QLatin1String("bed"))
+        return bed(w, h, r.style);
+    if (k == QLatin1String("post"))
+        return post(w, h, r.style);
+    if (k == QLatin1String("tower"))
+        return tower(w, h, r.style);
+    if (k == QLatin1String("climb"))
+        return climb(w, h, r.style);
+    if (k == QLatin1String("condo"))
+        return condo(w, h, r.style);
+    if (k == QLatin1String("stool"))
+        return stool(w, h, r.style);
+    if (k == QLatin1String("table"))
+        return table(w, h, r.style);
+    if (k == QLatin1String("shelf"))
+        return shelf(w, h, r.style);
+    if (k == QLatin1String("plantL"))
+        return plantLarge(w, h, r.style);
+    if (k == QLatin1String("plantS"))
+        return plantSmall(w, h, r.style);
+    if (k == QLatin1String("bowlf"))
+        return bowlFood(w, h, r.style);
+    if (k == QLatin1String("bowlw"))
+        return bowlWater(w, h, r.style);
+    if (k == QLatin1String("bowlk"))
+        return bowlFull(w, h, r.style);
+    if (k == QLatin1String("fish"))
+        return toyFish(w, h, r.style);
+    if (k == QLatin1String("yarn"))
+        return yarnBall(w, h, r.style);
+    if (k == QLatin1String("mouse"))
+        return toyMouse(w, h);
+    if (k == QLatin1String("dice"))
+        return dice(w, h, r.style);
+    if (k == QLatin1String("can"))
+        return can(w, h, r.style);
+    if (k == QLatin1String("bag"))
+        return bag(w, h, r.style);
+    if (k == QLatin1String("sleepcat"))
+        return sleepingCat(w, h);
+    if (k == QLatin1String("window"))
+        return windowArt(w, h, r.style);
+    if (k == QLatin1String("blind"))
+        return blindArt(w, h, r.style);
+    if (k == QLatin1String("cornice"))
+        return corniceArt(w, h, r.style);
+    if (k == QLatin1String("poster"))
+        return posterArt(w, h, r.style);
+    if (k == QLatin1String("frame"))
+        return frameArt(w, h, r.style);
+    if (k == QLatin1String("shutter"))
+        return shutterArt(w, h);
+    if (k == QLatin1String("painting"))
+        return paintingArt(w, h);
+    if (k == QLatin1String("plantpic"))
+        return plantPictureArt(w, h);
     return std::nullopt;
 }
 
@@ -1094,8 +1134,8 @@ QHash<char, QRgb> decorPalette(const Recipe& r) {
 // What the room reads of a sprite must hold for each kind: where it stands
 // and how many floor cells it covers, or which wall it was drawn for.
 struct Expectation {
-    int a = 0, b = 0;          // 0: a centred thing of one cell
-    int facing = 0;            // walls: 1 drawn for the right-hand wall, -1 for the left-hand one
+    int a = 0, b = 0; // 0: a centred thing of one cell
+    int facing = 0;   // walls: 1 drawn for the right-hand wall, -1 for the left-hand one
 };
 
 Expectation expected(const Decor& d, const QString& kind) {
@@ -1109,8 +1149,7 @@ Expectation expected(const Decor& d, const QString& kind) {
                           d.id == QLatin1String("vent") || d.id == QLatin1String("pic");
         return {0, 0, left ? -1 : 1};
     }
-    const bool centred = ((d.cat == DecorCat::toy || d.cat == DecorCat::bowl) && d.rect.height() <= 45) ||
-                         d.cat == DecorCat::plant;
+    const bool centred = ((d.cat == DecorCat::toy || d.cat == DecorCat::bowl) && d.rect.height() <= 45) || d.cat == DecorCat::plant;
     if (centred)
         return {};
     const auto fp = footprints.value(kind, {1, 1});
@@ -1208,9 +1247,8 @@ bool decorAtlas(const QString& artDir, QImage& atlas, QString& error) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const QPoint at = own.topLeft() + QPoint(x, y);
-                const bool elsewhere = std::any_of(catalog.begin(), catalog.end(), [&](const Decor& o) {
-                    return o.id != d.id && o.rect.toRect().contains(at);
-                });
+                const bool elsewhere = std::any_of(catalog.begin(), catalog.end(),
+                                                   [&](const Decor& o) { return o.id != d.id && o.rect.toRect().contains(at); });
                 if (!elsewhere && qAlpha(sprite.pixel(x, y)))
                     atlas.setPixel(at, sprite.pixel(x, y));
             }

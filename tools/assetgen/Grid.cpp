@@ -50,18 +50,22 @@ void Grid::ellipse(P c, double rx, double ry, const Paint& paint, double angleDe
         return P{(dx * ca + dy * sa) / rx, (-dx * sa + dy * ca) / ry};
     };
     const double r = std::max(rx, ry);
-    fill(c.x - r, c.y - r, c.x + r, c.y + r,
-         [&](double x, double y) { const P l = local(x, y); return l.x * l.x + l.y * l.y <= 1.0; },
-         [&](double x, double y) {
-             // shading in screen space so that tilted shapes stay lit from the top left
-             const double nx = (x - c.x) / rx, ny = (y - c.y) / ry;
-             if (-0.45 * nx - 0.9 * ny > 0.62)
-                 return paint.hi;
-             if (0.3 * nx + 0.95 * ny > 0.55)
-                 return paint.sh;
-             return paint.base;
-         },
-         paint);
+    fill(
+        c.x - r, c.y - r, c.x + r, c.y + r,
+        [&](double x, double y) {
+            const P l = local(x, y);
+            return l.x * l.x + l.y * l.y <= 1.0;
+        },
+        [&](double x, double y) {
+            // shading in screen space so that tilted shapes stay lit from the top left
+            const double nx = (x - c.x) / rx, ny = (y - c.y) / ry;
+            if (-0.45 * nx - 0.9 * ny > 0.62)
+                return paint.hi;
+            if (0.3 * nx + 0.95 * ny > 0.55)
+                return paint.sh;
+            return paint.base;
+        },
+        paint);
 }
 
 void Grid::capsule(P a, P b, double r, const Paint& paint) { capsule(a, b, r, r, paint); }
@@ -73,37 +77,39 @@ void Grid::capsule(P a, P b, double ra, double rb, const Paint& paint) {
         return P{a.x + t * vx, a.y + t * vy};
     };
     const double r = std::max(ra, rb);
-    fill(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
-         [&](double x, double y) {
-             double t;
-             const P n = nearest(x, y, t);
-             const double rr = ra + (rb - ra) * t;
-             return (x - n.x) * (x - n.x) + (y - n.y) * (y - n.y) <= rr * rr;
-         },
-         [&](double x, double y) {
-             double t;
-             const P n = nearest(x, y, t);
-             const double rr = std::max(0.8, ra + (rb - ra) * t);
-             const double ox = (x - n.x) / rr, oy = (y - n.y) / rr;
-             if (-0.45 * ox - 0.9 * oy > 0.55)
-                 return paint.hi;
-             if (0.35 * ox + 0.94 * oy > 0.45)
-                 return paint.sh;
-             return paint.base;
-         },
-         paint);
+    fill(
+        std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
+        [&](double x, double y) {
+            double t;
+            const P n = nearest(x, y, t);
+            const double rr = ra + (rb - ra) * t;
+            return (x - n.x) * (x - n.x) + (y - n.y) * (y - n.y) <= rr * rr;
+        },
+        [&](double x, double y) {
+            double t;
+            const P n = nearest(x, y, t);
+            const double rr = std::max(0.8, ra + (rb - ra) * t);
+            const double ox = (x - n.x) / rr, oy = (y - n.y) / rr;
+            if (-0.45 * ox - 0.9 * oy > 0.55)
+                return paint.hi;
+            if (0.35 * ox + 0.94 * oy > 0.45)
+                return paint.sh;
+            return paint.base;
+        },
+        paint);
 }
 
 void Grid::triangle(P a, P b, P c, const Paint& paint) {
     const auto sign = [](P p1, P p2, P p3) { return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y); };
-    fill(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}),
-         [&](double x, double y) {
-             const P p{x, y};
-             const double d1 = sign(p, a, b), d2 = sign(p, b, c), d3 = sign(p, c, a);
-             const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-             return !(neg && pos);
-         },
-         [&](double, double) { return paint.base; }, paint);
+    fill(
+        std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}),
+        [&](double x, double y) {
+            const P p{x, y};
+            const double d1 = sign(p, a, b), d2 = sign(p, b, c), d3 = sign(p, c, a);
+            const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+            return !(neg && pos);
+        },
+        [&](double, double) { return paint.base; }, paint);
 }
 
 void Grid::rect(int x, int y, int w, int h, char c, int part) {
@@ -134,7 +140,10 @@ void Grid::stamp(int x, int y, const QStringList& rows, bool mirror) {
 
 void Grid::outline(char c, const QString& skip) {
     std::vector<std::pair<int, int>> marks;
-    const auto solid = [&](int x, int y) { const char a = at(x, y); return a != '.' && !skip.contains(QLatin1Char(a)); };
+    const auto solid = [&](int x, int y) {
+        const char a = at(x, y);
+        return a != '.' && !skip.contains(QLatin1Char(a));
+    };
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x)
             if (at(x, y) == '.' && (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1)))

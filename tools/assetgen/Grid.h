@@ -26,7 +26,7 @@ struct Paint {
     char hi = 'h';
     char sh = 's';
     int part = 0;
-    char line = 0;  // 0: no dividing line
+    char line = 0; // 0: no dividing line
 
     static Paint flat(char c, int part = 0) { return Paint{c, c, c, part, 0}; }
 };
@@ -58,7 +58,7 @@ public:
     void outline(char c, const QString& skip = QString());
     // Copies another grid onto this one at (x, y), skipping its transparent pixels.
     void blit(const Grid& g, int x, int y);
-    Grid scaledDown(int factor) const;   // keeps the letter at each block's centre-ish
+    Grid scaledDown(int factor) const; // keeps the letter at each block's centre-ish
     Grid scaledUp(int factor) const;
     Grid mirrored() const;
 

@@ -35,8 +35,10 @@ bool Output::write(const QString& file, const QByteArray& bytes) {
             return false;
         }
     }
-    manifest_ << QStringLiteral("%1 %2 %3").arg(file).arg(bytes.size()).arg(
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    manifest_ << QStringLiteral("%1 %2 %3")
+                     .arg(file)
+                     .arg(bytes.size())
+                     .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     return true;
 }
 

@@ -354,7 +354,10 @@ Grid bunnyFrame(const QString& kind, int i, int n) {
 QImage bunny() {
     Sheet s(12 * 32, 3 * 32);
     const QHash<char, QRgb> p = basePalette();
-    const struct { const char* kind; int frames; } rows[3] = {{"idle", 12}, {"hop", 8}, {"eat", 9}};
+    const struct {
+        const char* kind;
+        int frames;
+    } rows[3] = {{"idle", 12}, {"hop", 8}, {"eat", 9}};
     for (int r = 0; r < 3; ++r)
         for (int i = 0; i < rows[r].frames; ++i)
             s.put(bunnyFrame(QString::fromLatin1(rows[r].kind), i, rows[r].frames), i * 32, r * 32, p);

@@ -45,7 +45,7 @@ double at(const Curve& c, double t) {
     for (size_t i = 1; i < c.size(); ++i)
         if (t <= c[i].first) {
             const double u = (t - c[i - 1].first) / std::max(1e-9, c[i].first - c[i - 1].first);
-            const double e = 0.5 - 0.5 * std::cos(kPi * u);  // smooth glides
+            const double e = 0.5 - 0.5 * std::cos(kPi * u); // smooth glides
             return c[i - 1].second + (c[i].second - c[i - 1].second) * e;
         }
     return c.back().second;
@@ -324,14 +324,20 @@ QByteArray wavBytes(const std::vector<double>& samples, double gain) {
         pcm.append(char((v >> 8) & 0xff));
     }
     QByteArray out;
-    const auto u32 = [&out](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xff)); };
-    const auto u16 = [&out](std::uint16_t v) { out.append(char(v & 0xff)); out.append(char(v >> 8)); };
+    const auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&out](std::uint16_t v) {
+        out.append(char(v & 0xff));
+        out.append(char(v >> 8));
+    };
     out.append("RIFF");
     u32(36 + std::uint32_t(pcm.size()));
     out.append("WAVEfmt ");
     u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
+    u16(1); // PCM
+    u16(1); // mono
     u32(kRate);
     u32(kRate * 2);
     u16(2);

@@ -120,9 +120,7 @@ Look lookFor(const SkinSpec& skin) {
     Look look;
     look.id = skin.id;
     const auto& k = skin.keys;
-    const auto colour = [&](const char* key, const QString& fallback) {
-        return parseHex(k.value(QString::fromLatin1(key), fallback));
-    };
+    const auto colour = [&](const char* key, const QString& fallback) { return parseHex(k.value(QString::fromLatin1(key), fallback)); };
     const QRgb fur = colour("fur", QStringLiteral("E9A35F"));
     const QRgb belly = colour("belly", QStringLiteral("FBF1E4"));
     const int alpha = qAlpha(fur);
@@ -135,8 +133,7 @@ Look lookFor(const SkinSpec& skin) {
     p['z'] = withAlpha(k.contains(QStringLiteral("stripe")) ? colour("stripe", QString()) : scaleRgb(fur, 0.72));
     p['w'] = belly;
     p['v'] = scaleRgb(belly, 0.86);
-    p['o'] = k.contains(QStringLiteral("outline")) ? colour("outline", QString())
-                                                  : mix(scaleRgb(fur, 0.22), qRgb(38, 24, 32), 0.55);
+    p['o'] = k.contains(QStringLiteral("outline")) ? colour("outline", QString()) : mix(scaleRgb(fur, 0.22), qRgb(38, 24, 32), 0.55);
     p['i'] = colour("ear", QStringLiteral("F2A2AE"));
     p['n'] = colour("nose", QStringLiteral("EC8698"));
     if (k.contains(QStringLiteral("blush")))

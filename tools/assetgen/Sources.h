@@ -19,18 +19,18 @@ struct RowSpec {
 // An extra move drawn on a skin's sheet below the everyday rows.
 struct MoveSpec {
     int row = 0;
-    QString pose;        // a pose name, or a scene ("broom", "cauldron", ...)
+    QString pose; // a pose name, or a scene ("broom", "cauldron", ...)
     int frames = 8;
     int w = 64, h = 64;
-    int y = -1;          // -1: row * 64
-    QString fx;          // effect drawn around the cat: sparkle, hearts, notes, confetti, glyphs
-    QString text;        // glyphs shown one after another (fx = glyphs)
-    QString item;        // a thing the cat holds or eats
-    char color = 'x';    // the effect's palette letter
+    int y = -1;       // -1: row * 64
+    QString fx;       // effect drawn around the cat: sparkle, hearts, notes, confetti, glyphs
+    QString text;     // glyphs shown one after another (fx = glyphs)
+    QString item;     // a thing the cat holds or eats
+    char color = 'x'; // the effect's palette letter
 };
 
 struct SkinSpec {
-    QString id, sheet, kind;  // kind: adult, kitten, pixcat
+    QString id, sheet, kind; // kind: adult, kitten, pixcat
     QMap<QString, QString> keys;
     QList<MoveSpec> moves;
 };

@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
         // The activities' props, text art of the pixel kit: the turntable, its
         // record swap, the cuckoo clock and the cat's head that pops out of it;
         // the guests and the tail tip of the cat hiding behind an icon.
-        for (const char* name : {"turntable", "turntable_swap", "cuckoo", "cathead", "butterfly", "bird", "ladybug",
-                                 "tail"}) {
+        for (const char* name : {"turntable", "turntable_swap", "cuckoo", "cathead", "butterfly", "bird", "ladybug", "tail"}) {
             const QString sprite = QString::fromLatin1(name);
             const int n = int(pxSprites().value(sprite).size());
             QList<QImage> frames;
@@ -153,9 +152,8 @@ int main(int argc, char** argv) {
             strips << frames;
         }
         // The hobbies' props and the leaf pile's and seasonal scenes' ground props.
-        for (const char* name : {"book", "box", "snowman", "leaf", "pile1", "pile2", "pile3", "snow1", "snow2", "snow3",
-                                 "snowball", "icecream1", "icecream2", "icecream3", "beachumb", "flower1", "flower2",
-                                 "flower3", "butterfly"}) {
+        for (const char* name : {"book", "box", "snowman", "leaf", "pile1", "pile2", "pile3", "snow1", "snow2", "snow3", "snowball",
+                                 "icecream1", "icecream2", "icecream3", "beachumb", "flower1", "flower2", "flower3", "butterfly"}) {
             strips << pixelSpriteFrames(QString::fromLatin1(name));
         }
         stripsPicture(strips, kScale).save(dir + QStringLiteral("/props.png"));

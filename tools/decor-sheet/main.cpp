@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
         p.setPen(Qt::white);
         p.drawText(QRectF(cell.x() + 4, cell.bottom() - 40, cellW - 8, 14), Qt::AlignCenter, d.title);
         p.setPen(QColor(210, 220, 235));
-        p.drawText(QRectF(cell.x() + 4, cell.bottom() - 26, cellW - 8, 14), Qt::AlignCenter,
-                   QStringLiteral("%1  %2").arg(d.id, measure));
+        p.drawText(QRectF(cell.x() + 4, cell.bottom() - 26, cellW - 8, 14), Qt::AlignCenter, QStringLiteral("%1  %2").arg(d.id, measure));
     }
     p.end();
     QDir().mkpath(QFileInfo(args[1]).absolutePath());

@@ -2,12 +2,12 @@
 //   zovaz-gallery [output folder]   (default: ./gallery)
 // controls.png: every control and frame; sprites.png: every pixel sprite with all its
 // frames; text.png: pixel text in every language; picker.png: the language picker.
+#include "app/localisation/L10n.h"
+#include "app/pixelkit/LanguagePickerView.h"
 #include "app/pixelkit/PixelControls.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelPalette.h"
 #include "app/pixelkit/PixelSprites.h"
-#include "app/localisation/L10n.h"
-#include "app/pixelkit/LanguagePickerView.h"
 #include "platform/core/Defaults.h"
 
 #include <QDir>
@@ -108,7 +108,7 @@ QImage controlsSheet() {
     caption(p, {16, y}, QStringLiteral("CARD 3, CARD 4, HIGHLIGHT 3, PANEL 4, CARD 2.5, CARD 1.7"));
     y += 20;
     x = 16;
-    const SlicedBackground frames[] = {Frames::card(3), Frames::card(4), Frames::highlightedCard(3),
+    const SlicedBackground frames[] = {Frames::card(3),  Frames::card(4),   Frames::highlightedCard(3),
                                        Frames::panel(4), Frames::card(2.5), Frames::card(1.7)};
     for (const SlicedBackground& f : frames) {
         f.paint(p, QRectF(x, y, 120.5, 90.3));
@@ -195,11 +195,9 @@ QVector<QImage> spriteZoomPages() {
 QImage textSheet() {
     // One block per language: table texts through the lookup at two scales, and the
     // name plate, which shows the cat's name as written.
-    const L10n::Lang langs[] = {L10n::Lang::tr, L10n::Lang::en, L10n::Lang::es,
-                                L10n::Lang::fr, L10n::Lang::zh, L10n::Lang::hi};
-    const QString texts[] = {QStringLiteral("AYARLAR"), QStringLiteral("ADI NE OLSUN?"),
-                             QStringLiteral("ALBUME EKLENDI!"), QStringLiteral("ACLIK"),
-                             QStringLiteral("3 GUN"), QStringLiteral("KAYDET")};
+    const L10n::Lang langs[] = {L10n::Lang::tr, L10n::Lang::en, L10n::Lang::es, L10n::Lang::fr, L10n::Lang::zh, L10n::Lang::hi};
+    const QString texts[] = {QStringLiteral("AYARLAR"), QStringLiteral("ADI NE OLSUN?"), QStringLiteral("ALBUME EKLENDI!"),
+                             QStringLiteral("ACLIK"),   QStringLiteral("3 GUN"),         QStringLiteral("KAYDET")};
     QImage img = canvas(1300, 40 + int(std::size(langs)) * 120, windowBackground());
     QPainter p(&img);
     qreal y = 16;
@@ -221,8 +219,7 @@ QImage textSheet() {
         }
         y += 26;
         PixelButton{false, 190, 45, PixelItem::of(buttonLabel(QStringLiteral("Mama ver")))}.paint(p, {80, y});
-        PixelButton{true, 190, 45,
-                    PixelItem::of(PixelText(QStringLiteral("KEDI"), 2, PixelPalette::cream()))}.paint(p, {290, y});
+        PixelButton{true, 190, 45, PixelItem::of(PixelText(QStringLiteral("KEDI"), 2, PixelPalette::cream()))}.paint(p, {290, y});
         NameplateView{QStringLiteral("KEDI")}.paint(p, {500, y + 10});
         y += 60;
     }

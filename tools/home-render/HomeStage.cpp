@@ -29,25 +29,23 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
     });
     profile.setOnboarded(true);
     album = std::make_unique<PhotoAlbum>(photoHome.filePath(QStringLiteral("Pictures/Zovozer/Album")), clock);
-    desk = std::make_unique<PhotoDesk>(PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& image) { clipboard << image; }});
-    view = std::make_unique<HomeView>(HomeView::Services{.profile = profile,
-                                                         .extras = extras,
-                                                         .brain = *brain,
-                                                         .scheduler = scheduler,
-                                                         .defaults = defaults,
-                                                         .usage = usage,
-                                                         .clock = clock,
-                                                         .moveDockToBottom = moveDock(),
-                                                         .openRoomWindow = {},
-                                                         .dockReadiness = readDock(),
-                                                         .startDock = startDock(),
-                                                         .takePhoto =
-                                                             [this](bool sticker) {
-                                                                 captureCatPhoto(*brain, sticker, false, std::nullopt,
-                                                                                 *desk);
-                                                             },
-                                                         .album = album.get()},
-                                      visibleHeight);
+    desk = std::make_unique<PhotoDesk>(
+        PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& image) { clipboard << image; }});
+    view = std::make_unique<HomeView>(
+        HomeView::Services{.profile = profile,
+                           .extras = extras,
+                           .brain = *brain,
+                           .scheduler = scheduler,
+                           .defaults = defaults,
+                           .usage = usage,
+                           .clock = clock,
+                           .moveDockToBottom = moveDock(),
+                           .openRoomWindow = {},
+                           .dockReadiness = readDock(),
+                           .startDock = startDock(),
+                           .takePhoto = [this](bool sticker) { captureCatPhoto(*brain, sticker, false, std::nullopt, *desk); },
+                           .album = album.get()},
+        visibleHeight);
 }
 
 HomeStage::~HomeStage() {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "app/profile/Extras.h"
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/home/HomeView.h"
 #include "app/life/UsageStats.h"
 #include "app/partner/PartnerService.h"
 #include "app/photo/CatPhoto.h"
 #include "app/photo/PhotoAlbum.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/core/MemoryLoginItem.h"
 
 #include <QImage>
 #include <QList>

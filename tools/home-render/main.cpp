@@ -58,30 +58,46 @@ int main(int argc, char** argv) {
     p.setApplicationDescription(QStringLiteral("Draws the home window in one state into a PNG."));
     p.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
-    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("home, settings, market or achievements."), QStringLiteral("TAB"), QStringLiteral("home"));
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("home, settings, market or achievements."), QStringLiteral("TAB"),
+                                 QStringLiteral("home"));
     const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Language code."), QStringLiteral("CODE"), QStringLiteral("tr"));
-    const QCommandLineOption needs(QStringLiteral("needs"), QStringLiteral("Hunger, hygiene, energy, happiness."), QStringLiteral("H,Y,E,P"), QStringLiteral("72,55,38,90"));
-    const QCommandLineOption bones(QStringLiteral("bones"), QStringLiteral("Bones in the profile."), QStringLiteral("N"), QStringLiteral("125"));
+    const QCommandLineOption needs(QStringLiteral("needs"), QStringLiteral("Hunger, hygiene, energy, happiness."),
+                                   QStringLiteral("H,Y,E,P"), QStringLiteral("72,55,38,90"));
+    const QCommandLineOption bones(QStringLiteral("bones"), QStringLiteral("Bones in the profile."), QStringLiteral("N"),
+                                   QStringLiteral("125"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The cat's name."), QStringLiteral("NAME"));
     const QCommandLineOption skin(QStringLiteral("skin"), QStringLiteral("The skin the cat wears."), QStringLiteral("ID"));
-    const QCommandLineOption purchase(QStringLiteral("purchase"), QStringLiteral("A purchase waiting for confirmation."), QStringLiteral("TITLE:PRICE"));
+    const QCommandLineOption purchase(QStringLiteral("purchase"), QStringLiteral("A purchase waiting for confirmation."),
+                                      QStringLiteral("TITLE:PRICE"));
     const QCommandLineOption toast(QStringLiteral("toast"), QStringLiteral("A toast text (a base text)."), QStringLiteral("TEXT"));
     const QCommandLineOption dockSide(QStringLiteral("dock-side"), QStringLiteral("The Dock stands on a side."));
     const QCommandLineOption dockFailed(QStringLiteral("dock-failed"), QStringLiteral("With --dock-side: a move that failed."));
-    const QCommandLineOption usage(QStringLiteral("usage"), QStringLiteral("Minutes of use per application."), QStringLiteral("APP=MIN,..."));
-    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the tab area by this many points, or to its end."), QStringLiteral("N|end"));
-    const QCommandLineOption page(QStringLiteral("market-page"), QStringLiteral("The market's mode and page, e.g. 0,3."), QStringLiteral("MODE,SUB"), QStringLiteral("0,0"));
-    const QCommandLineOption preview(QStringLiteral("preview-skin"), QStringLiteral("With --tab market: the preview sheet of this skin."), QStringLiteral("ID"));
-    const QCommandLineOption rich(QStringLiteral("rich"), QStringLiteral("A profile that bought much: colours, accessories, decorations, achievements."));
-    const QCommandLineOption visible(QStringLiteral("visible-height"), QStringLiteral("The screen's visible height."), QStringLiteral("H"), QStringLiteral("900"));
+    const QCommandLineOption usage(QStringLiteral("usage"), QStringLiteral("Minutes of use per application."),
+                                   QStringLiteral("APP=MIN,..."));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the tab area by this many points, or to its end."),
+                                    QStringLiteral("N|end"));
+    const QCommandLineOption page(QStringLiteral("market-page"), QStringLiteral("The market's mode and page, e.g. 0,3."),
+                                  QStringLiteral("MODE,SUB"), QStringLiteral("0,0"));
+    const QCommandLineOption preview(QStringLiteral("preview-skin"), QStringLiteral("With --tab market: the preview sheet of this skin."),
+                                     QStringLiteral("ID"));
+    const QCommandLineOption rich(QStringLiteral("rich"),
+                                  QStringLiteral("A profile that bought much: colours, accessories, decorations, achievements."));
+    const QCommandLineOption visible(QStringLiteral("visible-height"), QStringLiteral("The screen's visible height."), QStringLiteral("H"),
+                                     QStringLiteral("900"));
     const QCommandLineOption guide(QStringLiteral("guide"), QStringLiteral("The guide open: tour or help."), QStringLiteral("MODE"));
-    const QCommandLineOption guidePage(QStringLiteral("guide-page"), QStringLiteral("With --guide tour: the page, 0 to 8."), QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption welcome(QStringLiteral("welcome"), QStringLiteral("The welcome (not onboarded) on this step, 0 to 2."), QStringLiteral("STEP"));
-    const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("With --welcome: Plank ready, stopped or missing."), QStringLiteral("STATE"), QStringLiteral("ready"));
-    const QCommandLineOption partner(QStringLiteral("partner"), QStringLiteral("The pairing card's face: off, entry, waiting, linked or left."), QStringLiteral("FACE"));
-    const QCommandLineOption where(QStringLiteral("where"), QStringLiteral("Print the centre of the widget of this object name in window points, then draw."), QStringLiteral("NAME"));
-    p.addOptions({out, tab, lang, needs, bones, name, skin, purchase, toast, dockSide, dockFailed, usage, scroll, page, rich, preview, visible,
-                  guide, guidePage, welcome, dock, partner, where});
+    const QCommandLineOption guidePage(QStringLiteral("guide-page"), QStringLiteral("With --guide tour: the page, 0 to 8."),
+                                       QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption welcome(QStringLiteral("welcome"), QStringLiteral("The welcome (not onboarded) on this step, 0 to 2."),
+                                     QStringLiteral("STEP"));
+    const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("With --welcome: Plank ready, stopped or missing."),
+                                  QStringLiteral("STATE"), QStringLiteral("ready"));
+    const QCommandLineOption partner(
+        QStringLiteral("partner"), QStringLiteral("The pairing card's face: off, entry, waiting, linked or left."), QStringLiteral("FACE"));
+    const QCommandLineOption where(QStringLiteral("where"),
+                                   QStringLiteral("Print the centre of the widget of this object name in window points, then draw."),
+                                   QStringLiteral("NAME"));
+    p.addOptions({out,    tab,  lang, needs,   bones,   name,  skin,      purchase, toast, dockSide, dockFailed, usage,
+                  scroll, page, rich, preview, visible, guide, guidePage, welcome,  dock,  partner,  where});
     p.process(app);
     if (!p.isSet(out)) {
         std::fprintf(stderr, "zovaz-render-home: give --out\n");

@@ -75,9 +75,7 @@ std::optional<CatState> stateNamed(const QString& name) {
     return std::nullopt;
 }
 
-double num(const QJsonObject& o, const char* key, double fallback) {
-    return o.value(QLatin1String(key)).toDouble(fallback);
-}
+double num(const QJsonObject& o, const char* key, double fallback) { return o.value(QLatin1String(key)).toDouble(fallback); }
 
 } // namespace
 
@@ -125,8 +123,8 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
             *error = QStringLiteral("unknown furniture kind");
             return false;
         }
-        pieces.push_back({QStringLiteral("F%1").arg(n++), *kind, num(o, "x", 100), o.value(QStringLiteral("variant")).toInt(0),
-                          num(o, "fill", 0)});
+        pieces.push_back(
+            {QStringLiteral("F%1").arg(n++), *kind, num(o, "x", 100), o.value(QStringLiteral("variant")).toInt(0), num(o, "fill", 0)});
     }
     if (!pieces.empty())
         c.furniture = pieces;
@@ -241,8 +239,8 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
         pc.accessories = findAccessory(acc) ? QStringList{acc} : QStringList{};
         const QString mode = o.value(QStringLiteral("mode")).toString(QStringLiteral("sit"));
         bool known = false;
-        for (PartnerCat::Mode m : {PartnerCat::Mode::sit, PartnerCat::Mode::walk, PartnerCat::Mode::sleep,
-                                   PartnerCat::Mode::dance, PartnerCat::Mode::eat, PartnerCat::Mode::meow})
+        for (PartnerCat::Mode m : {PartnerCat::Mode::sit, PartnerCat::Mode::walk, PartnerCat::Mode::sleep, PartnerCat::Mode::dance,
+                                   PartnerCat::Mode::eat, PartnerCat::Mode::meow})
             if (partnerModeName(m) == mode) {
                 pc.mode = m;
                 known = true;
@@ -264,9 +262,7 @@ void OverlayStage::run(double seconds) {
     scheduler.advance(seconds);
 }
 
-QSize OverlayStage::panelSize() const {
-    return {int(std::ceil(cat->screenWidth)), int(std::ceil(cat->windowHeight))};
-}
+QSize OverlayStage::panelSize() const { return {int(std::ceil(cat->screenWidth)), int(std::ceil(cat->windowHeight))}; }
 
 QImage OverlayStage::picture(bool backdrop) {
     const QSize panel = panelSize();

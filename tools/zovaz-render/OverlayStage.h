@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/profile/Extras.h"
 #include "app/art/CatOverlayView.h"
 #include "app/cat/CatBrain.h"
-#include "app/profile/Profile.h"
 #include "app/partner/PartnerService.h"
+#include "app/profile/Extras.h"
+#include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/MemoryLoginItem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
-#include "platform/core/MemoryLoginItem.h"
 
 #include <QImage>
 #include <QJsonObject>

@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
     p.setApplicationDescription(QStringLiteral("Draws the cat's overlay for one moment into a PNG."));
     p.addHelpOption();
     const QCommandLineOption fixture(QStringLiteral("fixture"), QStringLiteral("Model state to draw (JSON)."), QStringLiteral("FILE"));
-    const QCommandLineOption sim(QStringLiteral("sim"), QStringLiteral("Run the cat this many virtual seconds, then draw."), QStringLiteral("SECONDS"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed for --sim."), QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption sim(QStringLiteral("sim"), QStringLiteral("Run the cat this many virtual seconds, then draw."),
+                                 QStringLiteral("SECONDS"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed for --sim."), QStringLiteral("N"),
+                                  QStringLiteral("1"));
     const QCommandLineOption feed(QStringLiteral("feed"), QStringLiteral("With --sim: feed the cat at the start."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     const QCommandLineOption backdrop(QStringLiteral("backdrop"), QStringLiteral("Draw over a grey desktop and Dock."));

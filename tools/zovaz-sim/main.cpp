@@ -67,8 +67,8 @@
 #include "tests/support/SimCatWorld.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,8 +105,10 @@ bool parse(const QCoreApplication& app, Options& o) {
     p.setApplicationDescription(QStringLiteral("Runs the cat model on virtual time and prints its needs and states."));
     p.addHelpOption();
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption hours(QStringLiteral("hours"), QStringLiteral("Virtual time to run."), QStringLiteral("H"), QStringLiteral("2"));
-    const QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Seconds between needs lines."), QStringLiteral("S"), QStringLiteral("600"));
+    const QCommandLineOption hours(QStringLiteral("hours"), QStringLiteral("Virtual time to run."), QStringLiteral("H"),
+                                   QStringLiteral("2"));
+    const QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Seconds between needs lines."), QStringLiteral("S"),
+                                   QStringLiteral("600"));
     const QCommandLineOption hunger(QStringLiteral("hunger"), QStringLiteral("Starting hunger."), QStringLiteral("V"));
     const QCommandLineOption hygiene(QStringLiteral("hygiene"), QStringLiteral("Starting hygiene."), QStringLiteral("V"));
     const QCommandLineOption energy(QStringLiteral("energy"), QStringLiteral("Starting energy."), QStringLiteral("V"));
@@ -115,12 +117,13 @@ bool parse(const QCoreApplication& app, Options& o) {
     const QCommandLineOption relaxed(QStringLiteral("relaxed"), QStringLiteral("Relaxed mode: the needs do not fall."));
     const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("Dock fixture (JSON)."), QStringLiteral("FILE"));
     const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("User actions at given seconds."), QStringLiteral("FILE"));
-    const QCommandLineOption actions(QStringLiteral("actions"), QStringLiteral("Random user actions per hour."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption actions(QStringLiteral("actions"), QStringLiteral("Random user actions per hour."), QStringLiteral("N"),
+                                     QStringLiteral("0"));
     const QCommandLineOption birthday(QStringLiteral("birthday"), QStringLiteral("The cat's birthday."), QStringLiteral("M-D"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Also print actions, effects and positions."));
     const QCommandLineOption startDay(QStringLiteral("start"), QStringLiteral("The day the run begins."), QStringLiteral("YYYY-MM-DD"));
-    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace,
-                  startDay});
+    p.addOptions(
+        {seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace, startDay});
     p.process(app);
 
     bool ok = true;
@@ -128,8 +131,7 @@ bool parse(const QCoreApplication& app, Options& o) {
         bool good = false;
         const double v = p.value(opt).toDouble(&good);
         if (!good || !(v >= lo && v <= hi)) {
-            std::fprintf(stderr, "zovaz-sim: --%s must be a number from %g to %g\n",
-                         qPrintable(opt.names().first()), lo, hi);
+            std::fprintf(stderr, "zovaz-sim: --%s must be a number from %g to %g\n", qPrintable(opt.names().first()), lo, hi);
             ok = false;
         }
         return v;
@@ -336,8 +338,7 @@ bool perform(CatBrain& cat, ScriptedPopups& popups, SimServices& sv, LifeService
     } else if (a.name == QStringLiteral("calendar")) {
         const bool allDay = a.args.value(1) == QStringLiteral("allday");
         sv.calendar.all.push_back(CalendarEvent{QStringLiteral("event-%1").arg(sv.calendar.all.size() + 1),
-                                                a.args.mid(allDay ? 2 : 1).join(u' '),
-                                                cat.now() + std::max(0.0, arg(0, 60)), allDay});
+                                                a.args.mid(allDay ? 2 : 1).join(u' '), cat.now() + std::max(0.0, arg(0, 60)), allDay});
     } else if (a.name == QStringLiteral("suspend"))
         cat.willSuspend();
     else if (a.name == QStringLiteral("resume"))
@@ -417,7 +418,7 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
     case 10: plan.emplace(now, Action{QStringLiteral("quit"), {}}); break;
     case 11: {
         static const QString kinds[] = {QStringLiteral("clear"), QStringLiteral("cloudy"), QStringLiteral("fog"),
-                                        QStringLiteral("rain"), QStringLiteral("snow"), QStringLiteral("storm")};
+                                        QStringLiteral("rain"),  QStringLiteral("snow"),   QStringLiteral("storm")};
         plan.emplace(now, Action{QStringLiteral("weather"), {kinds[r.integer(0, 5)], QString::number(r.integer(-10, 35))}});
         break;
     }
@@ -430,8 +431,8 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
         // A popup at the top right of the screen for a while.
         const double w = r.uniform(250, 400), h = r.uniform(50, 140);
         const double x = cat.screenWidth - w - r.uniform(0, 60), y = r.uniform(30, 300);
-        plan.emplace(now, Action{QStringLiteral("popup"),
-                                 {QString::number(x), QString::number(y), QString::number(w), QString::number(h)}});
+        plan.emplace(now,
+                     Action{QStringLiteral("popup"), {QString::number(x), QString::number(y), QString::number(w), QString::number(h)}});
         later(3, 120, Action{QStringLiteral("popup"), {QStringLiteral("clear")}});
         break;
     }
@@ -448,9 +449,7 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
         later(20, 900, Action{QStringLiteral("front"), {QStringLiteral("none")}});
         break;
     }
-    case 15:
-        plan.emplace(now, Action{QStringLiteral("copy"), {r.chance(0.3) ? QStringLiteral("image") : QStringLiteral("text")}});
-        break;
+    case 15: plan.emplace(now, Action{QStringLiteral("copy"), {r.chance(0.3) ? QStringLiteral("image") : QStringLiteral("text")}}); break;
     default:
         plan.emplace(now, Action{QStringLiteral("carrier"), {QStringLiteral("on")}});
         later(30, 300, Action{QStringLiteral("carrier"), {QStringLiteral("off")}});
@@ -487,8 +486,8 @@ QString brokenRule(const CatBrain& cat) {
     if (cat.bunny->has_value()) {
         const Bunny& b = *cat.bunny();
         // The play swings 120 either side of the treat, which lies 60 inside.
-        if (!std::isfinite(b.x) || b.x < cat.minX - 60 - 1e-6 || b.x > cat.maxX + 60 + 1e-6
-            || b.cageX < cat.minX + 60 - 1e-6 || b.cageX > std::max(cat.minX + 61, cat.maxX - 60) + 1e-6)
+        if (!std::isfinite(b.x) || b.x < cat.minX - 60 - 1e-6 || b.x > cat.maxX + 60 + 1e-6 || b.cageX < cat.minX + 60 - 1e-6 ||
+            b.cageX > std::max(cat.minX + 61, cat.maxX - 60) + 1e-6)
             return QStringLiteral("the bunny left the Dock: x=%1 house=%2").arg(b.x).arg(b.cageX);
     }
     if (cat.djProp->has_value()) {
@@ -510,8 +509,7 @@ QString brokenRule(const CatBrain& cat) {
     }
     if (cat.guest->has_value()) {
         const Guest& g = *cat.guest();
-        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.minX - 60 - 30 || g.x > cat.maxX + 60 + 30
-            || g.y < 0 || g.y > 240 + 30)
+        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.minX - 60 - 30 || g.x > cat.maxX + 60 + 30 || g.y < 0 || g.y > 240 + 30)
             return QStringLiteral("the guest left the Dock: x=%1 y=%2").arg(g.x).arg(g.y);
     }
     if (cat.clockProp->has_value() && !(cat.clockProp()->lift >= 0))
@@ -583,8 +581,7 @@ int main(int argc, char** argv) {
         const QRectF frame(0, 0, cat.screenWidth, cat.fullHeight);
         return std::optional<ScreenInfo>(ScreenInfo{frame, frame, 1u});
     };
-    NotificationWatch popupWatch(popups, cat, scheduler, clock,
-                                 {screen, [&cat] { return std::optional<double>(cat.fullHeight); }});
+    NotificationWatch popupWatch(popups, cat, scheduler, clock, {screen, [&cat] { return std::optional<double>(cat.fullHeight); }});
     // The desktop's services, wired to the cat as the app wires the real ones.
     profile.setCalendarOn(true);
     LifeServices life({.brain = cat,
@@ -601,8 +598,7 @@ int main(int argc, char** argv) {
     // The pointer sweeps along the Dock and up and down while a toy is out.
     cat.pointerProvider = [&]() -> std::optional<QPointF> {
         const double t = clock.now() - origin;
-        return QPointF(cat.minX + (cat.maxX - cat.minX) * (0.5 + 0.5 * std::sin(t / 3)),
-                       20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
+        return QPointF(cat.minX + (cat.maxX - cat.minX) * (0.5 + 0.5 * std::sin(t / 3)), 20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
     };
 
     // The weather fetch answers on the tick after it was asked, with a report
@@ -612,9 +608,8 @@ int main(int argc, char** argv) {
     auto answerWeather = [&] {
         if (!weatherAnswer)
             return;
-        static const WeatherInfo::Kind kinds[] = {WeatherInfo::Kind::clear, WeatherInfo::Kind::cloudy,
-                                                  WeatherInfo::Kind::fog,   WeatherInfo::Kind::rain,
-                                                  WeatherInfo::Kind::snow,  WeatherInfo::Kind::storm};
+        static const WeatherInfo::Kind kinds[] = {WeatherInfo::Kind::clear, WeatherInfo::Kind::cloudy, WeatherInfo::Kind::fog,
+                                                  WeatherInfo::Kind::rain,  WeatherInfo::Kind::snow,   WeatherInfo::Kind::storm};
         const WeatherInfo report{int(userRandom.integer(-10, 35)), kinds[userRandom.integer(0, 5)], QStringLiteral("Izmir")};
         auto done = std::move(weatherAnswer);
         weatherAnswer = nullptr;
@@ -624,21 +619,24 @@ int main(int argc, char** argv) {
 
     auto stamp = [&] { return clock.now() - origin; };
     auto printNeeds = [&] {
-        std::printf("%10.3f needs hunger=%.3f hygiene=%.3f energy=%.3f happiness=%.3f x=%.1f\n", stamp(),
-                    cat.hunger(), cat.hygiene(), cat.energy(), cat.happiness(), cat.x());
+        std::printf("%10.3f needs hunger=%.3f hygiene=%.3f energy=%.3f happiness=%.3f x=%.1f\n", stamp(), cat.hunger(), cat.hygiene(),
+                    cat.energy(), cat.happiness(), cat.x());
     };
     auto printState = [&] {
         if (o.trace)
-            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)),
-                        cat.stateDuration, cat.x());
+            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration, cat.x());
         else
             std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration);
     };
 
-    if (o.hunger) cat.hunger = *o.hunger;
-    if (o.hygiene) cat.hygiene = *o.hygiene;
-    if (o.energy) cat.energy = *o.energy;
-    if (o.happiness) cat.happiness = *o.happiness;
+    if (o.hunger)
+        cat.hunger = *o.hunger;
+    if (o.hygiene)
+        cat.hygiene = *o.hygiene;
+    if (o.energy)
+        cat.energy = *o.energy;
+    if (o.happiness)
+        cat.happiness = *o.happiness;
     if (o.sleeping)
         cat.setState(CatState::sleeping, 0);
 
@@ -772,8 +770,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(profile.counter(QStringLiteral("focus"))),
                 static_cast<long long>(profile.counter(QStringLiteral("weather"))),
                 int(world.defaults.integer(QStringLiteral("x.bdayYear"), 0) != 0));
-    std::printf("# visitors guest=%d hide=%d found=%lld\n", guests, games,
-                static_cast<long long>(profile.counter(QStringLiteral("hide"))));
+    std::printf("# visitors guest=%d hide=%d found=%lld\n", guests, games, static_cast<long long>(profile.counter(QStringLiteral("hide"))));
     std::printf("# roles role=%d clip=%d\n", roles, clips);
     lifeCounts.print();
     if (!plan.empty() || actions || unknown)
