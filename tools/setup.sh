@@ -16,6 +16,8 @@ packages=(
   gnome-keyring libsecret-1-0 python3-dbusmock
   libecal2.0-dev evolution-data-server
   dunst notification-daemon libnotify-bin
+  # Tests only: a real music player on the session bus (MPRIS)
+  mpv mpv-mpris
   # Benchmarks only: tools/measure-idle --side-by-side compares the cat's cost with oneko's.
   oneko linux-perf
 )
