@@ -14,10 +14,18 @@ namespace zovaz {
 class DrawnLayers {
 public:
     // Starts a frame on a panel of `panel` size. A new size repaints all that
-    // was drawn before: that region is returned.
+    // was drawn before: that region is returned. After forget() it is the
+    // whole panel.
     QRegion start(const QSizeF& panel) {
         QRegion region;
-        if (panel != panel_) {
+        if (unknown_) {
+            // What was painted since is not known here (a panel repainted in
+            // full shows the frame measured before, whose layers may have
+            // moved on since): all of it is painted again.
+            region = QRectF(QPointF(0, 0), panel).toAlignedRect();
+            unknown_ = false;
+            panel_ = panel;
+        } else if (panel != panel_) {
             for (const Drawn& d : std::as_const(drawn_))
                 region += d.rect.toAlignedRect();
             drawn_.clear();
@@ -48,11 +56,12 @@ public:
         current_ = {};
     }
 
-    // Nothing is known to be on the panel any more.
+    // Nothing is known to be on the panel any more: the next frame repaints it whole.
     void forget() {
         drawn_.clear();
         current_.clear();
         panel_ = QSizeF();
+        unknown_ = true;
     }
 
     bool isEmpty() const { return drawn_.isEmpty(); }
@@ -64,6 +73,7 @@ private:
     };
     QHash<QString, Drawn> drawn_, current_;
     QSizeF panel_;
+    bool unknown_ = false;
 };
 
 } // namespace zovaz

@@ -511,6 +511,48 @@ TEST_F(OverlayTest, ThePanelContentAsksForWhatChangedAndPassesThePointerOn) {
     EXPECT_EQ(pets(), before + 1);
 }
 
+// The panel as the window system keeps it: only the regions the content asks
+// for are painted again, on a picture that starts empty at each new size.
+TEST_F(OverlayTest, APanelResizedAsTheCatMovesKeepsNothingOfItsOldPlace) {
+    CatOverlayContent content(cat, *stage.profile, stage.clock);
+    QImage shown;
+    QRegion pending;
+    QObject::connect(&content, &OverlayContent::needsDisplay, [&](const QRegion& r) { pending += r; });
+    const auto resize = [&](QSize size) {
+        shown = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        content.setPanelSize(size);
+    };
+    const auto flush = [&] {
+        QPainter p(&shown);
+        p.setClipRegion(pending);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(shown.rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        content.paint(p, pending);
+        pending = QRegion();
+    };
+    const QSize low = stage.panelSize();
+    cat.bubble = QStringLiteral("PIL AZ... HALSIZIM");
+    resize(low);
+    content.refresh();
+    flush();
+    // As the cat jumps in at launch: the cat and its bubble move on and the
+    // panel grows before the next frame is measured.
+    cat.x = cat.x + 400;
+    resize(QSize(low.width(), low.height() + 300));
+    flush();
+    content.refresh();
+    flush();
+    QImage whole(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+        QPainter p(&whole);
+        content.paint(p, QRegion(whole.rect()));
+    }
+    EXPECT_EQ(differingPixels(shown, whole), 0);
+}
+
 // ---- the sprite and prop painters
 
 #include "app/art/HeadDetection.h"
