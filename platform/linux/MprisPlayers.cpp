@@ -39,6 +39,11 @@ QString textOf(const QVariant& v) {
 MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {}
 
 QString MprisPlayers::trackOf(const QVariantMap& metadata) {
+    // A player with nothing loaded may still name a track: MPRIS's own "no
+    // track" id, or mpv's "/noplaylist" while it starts.
+    const QString id = textOf(metadata.value(QStringLiteral("mpris:trackid")));
+    if (id == QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack") || id == QStringLiteral("/noplaylist"))
+        return {};
     for (const char* key : {"mpris:trackid", "xesam:url", "xesam:title"}) {
         const QString t = textOf(metadata.value(QString::fromLatin1(key)));
         if (!t.isEmpty())

@@ -21,7 +21,8 @@ public:
     explicit MprisPlayers(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     void start(std::function<void(const QString&, const QString&)> report, std::function<void()> playerLeft) override;
 
-    // The track id of a Metadata map, in order of preference.
+    // The track id of a Metadata map, in order of preference; none for a
+    // player's "no track".
     static QString trackOf(const QVariantMap& metadata);
 
 private Q_SLOTS:

@@ -246,6 +246,10 @@ TEST(MprisPlayersTest, TrackIdPreference) {
     EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:url", "file:///x.ogg"}, {"xesam:title", "T"}}), QStringLiteral("file:///x.ogg"));
     EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:title", "T"}}), QStringLiteral("T"));
     EXPECT_EQ(MprisPlayers::trackOf(M{{"xesam:title", 3}}), QString());
+    // Nothing loaded: no track, whatever else is there.
+    for (const char* none : {"/org/mpris/MediaPlayer2/TrackList/NoTrack", "/noplaylist"})
+        EXPECT_EQ(MprisPlayers::trackOf(M{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(none))}, {"xesam:title", "T"}}), QString())
+            << none;
 }
 
 // ---- the battery

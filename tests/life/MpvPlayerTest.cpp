@@ -23,11 +23,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace zovaz;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -107,17 +109,23 @@ public:
         return process.waitForStarted() && spinUntil([this] { return QFileInfo::exists(socketPath()); });
     }
 
-    // One command, e.g. {"command":["playlist-next"]}; true when mpv took it.
-    bool command(const QByteArray& json) {
+    // One command, e.g. {"command":["playlist-next"]}: mpv's answer to it
+    // ({"error":"success", ...} when taken), else what went wrong.
+    std::string command(const QByteArray& json) {
         QLocalSocket socket;
         socket.connectToServer(socketPath());
         if (!socket.waitForConnected(5000))
-            return false;
+            return "no connection: " + socket.errorString().toStdString();
         socket.write(json + '\n');
-        QByteArray answer;
-        while (!answer.contains("\"error\"") && socket.waitForReadyRead(5000))
-            answer += socket.readAll();
-        return answer.contains("\"error\":\"success\"");
+        // Events may come first, one JSON object a line; the answer has "error".
+        QByteArray line;
+        while (!line.contains("\"error\"")) {
+            while (!socket.canReadLine())
+                if (!socket.waitForReadyRead(5000))
+                    return "no answer to " + json.toStdString();
+            line = socket.readLine();
+        }
+        return line.trimmed().toStdString();
     }
 
     ~Mpv() {
@@ -165,27 +173,28 @@ TEST(MpvPlayerTest, PlayingANewTrackPausedQuittingAndDying) {
         });
 
     {
-        // mpv starts after the app: it is read as it appears.
+        // mpv starts after the app: it is read as it appears. While it
+        // starts it may name mpv's "no track", which is no first track.
         Mpv mpv;
         ASSERT_TRUE(mpv.start());
         ASSERT_TRUE(spinUntil([&] { return monitor.playing() && !monitor.lastTrack().isEmpty(); }));
         const QString first = monitor.lastTrack();
         EXPECT_EQ(tracks, 0); // the first track heard is not announced
 
-        ASSERT_TRUE(mpv.command(R"({"command":["playlist-next"]})"));
+        ASSERT_THAT(mpv.command(R"({"command":["playlist-next"]})"), HasSubstr(R"("error":"success")"));
         ASSERT_TRUE(spinUntil([&] { return tracks == 1; }));
         EXPECT_NE(monitor.lastTrack(), first);
         EXPECT_TRUE(monitor.playing());
 
-        ASSERT_TRUE(mpv.command(R"({"command":["set_property","pause",true]})"));
+        ASSERT_THAT(mpv.command(R"({"command":["set_property","pause",true]})"), HasSubstr(R"("error":"success")"));
         ASSERT_TRUE(spinUntil([&] { return !monitor.playing(); }));
         EXPECT_EQ(lastState, QStringLiteral("Paused"));
 
-        ASSERT_TRUE(mpv.command(R"({"command":["set_property","pause",false]})"));
+        ASSERT_THAT(mpv.command(R"({"command":["set_property","pause",false]})"), HasSubstr(R"("error":"success")"));
         ASSERT_TRUE(spinUntil([&] { return monitor.playing(); }));
 
         // Quitting, it says it stopped and leaves the bus.
-        ASSERT_TRUE(mpv.command(R"({"command":["quit"]})"));
+        mpv.command(R"({"command":["quit"]})"); // it may be gone before it answers
         ASSERT_TRUE(mpv.process.waitForFinished(10000));
         ASSERT_TRUE(spinUntil([&] { return !monitor.playing() && !playerOnBus(bus); }));
         EXPECT_EQ(lastState, QStringLiteral("Stopped"));
@@ -241,7 +250,7 @@ TEST(MpvPlayerTest, TheCatDancesToItAndStopsWhenItPauses) {
     EXPECT_TRUE(hasEffect(QStringLiteral("🎶")));
     EXPECT_TRUE(cat->djActive); // the turntable comes out
 
-    ASSERT_TRUE(mpv.command(R"({"command":["set_property","pause",true]})"));
+    ASSERT_THAT(mpv.command(R"({"command":["set_property","pause",true]})"), HasSubstr(R"("error":"success")"));
     ASSERT_TRUE(spinUntil([&] { return !cat->musicPlaying; }, 15000, runPosted));
     EXPECT_FALSE(cat->djActive);
 }
