@@ -333,4 +333,28 @@ void CatBrain::setWalkingRange(double lo, double hi) {
     maxX = hi;
 }
 
+void CatBrain::setScreenWidth(double width) { screenWidth = width; }
+
+void CatBrain::setFullHeight(double height) { fullHeight = height; }
+
+void CatBrain::setDockBand(double height) { dockBand = height; }
+
+void CatBrain::setWindowHeight(double height) { windowHeight = height; }
+
+void CatBrain::setHovering(bool on) { isHovering = on; }
+
+void CatBrain::placeAt(double at) { x = at; }
+
+void CatBrain::setIdleAfter(double seconds) { idleAfter = seconds; }
+
+void CatBrain::setPointerProvider(std::function<std::optional<QPointF>()> provider) { pointerProvider = std::move(provider); }
+
+void CatBrain::setLayoutChanged(std::function<void()> hook) { layoutChanged = std::move(hook); }
+
+void CatBrain::setFrontWindows(FrontWindowSource* source) { frontWindows = source; }
+
+void CatBrain::setWeatherFetch(std::function<void(std::function<void(std::optional<WeatherInfo>)>)> fetch) {
+    weatherFetch = std::move(fetch);
+}
+
 } // namespace zovaz

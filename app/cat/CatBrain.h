@@ -288,6 +288,27 @@ public:
     // The menu's line about the last application that quit.
     void setLastQuit(const QString& line);
     void setWalkingRange(double lo, double hi);
+    // The screen as the desktop lays out the cat's windows, in points: its
+    // width, its height above the Dock and the Dock's band at the bottom.
+    void setScreenWidth(double width);
+    void setFullHeight(double height);
+    void setDockBand(double height);
+    // The cat's window's height (it grows for a stay on the popups).
+    void setWindowHeight(double height);
+    // The pointer is over the cat.
+    void setHovering(bool on);
+    // Puts the cat at x at once (carried to another screen).
+    void placeAt(double x);
+    // Seconds without the user before the cat falls asleep by itself.
+    void setIdleAfter(double seconds);
+    // The desktop's hooks: the pointer in cat coordinates, the call that lays
+    // out the cat's windows again, the front application's desktop and the
+    // weather fetch. Empty: no pointer, no layout, no front application, no
+    // weather.
+    void setPointerProvider(std::function<std::optional<QPointF>()> provider);
+    void setLayoutChanged(std::function<void()> hook);
+    void setFrontWindows(FrontWindowSource* source);
+    void setWeatherFetch(std::function<void(std::function<void(std::optional<WeatherInfo>)>)> fetch);
     // Music is playing on the desktop (the cat may dance).
     void setMusicPlaying(bool on);
     // A weather report arrived: the cat reacts to it at once.
@@ -442,7 +463,6 @@ public:
     bool iconLook = false;
     double lastNotifyAt = Clock::distantPast;
     Pub<bool> isHovering{this, false};
-    bool bowlHover = false;
     std::function<void()> layoutChanged;
     std::function<std::optional<QPointF>()> pointerProvider;
 

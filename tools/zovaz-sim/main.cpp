@@ -188,7 +188,7 @@ bool loadDock(const QString& path, CatBrain& cat) {
         return false;
     }
     const auto o = doc.object();
-    cat.screenWidth = o.value(QStringLiteral("screenWidth")).toDouble(cat.screenWidth);
+    cat.setScreenWidth(o.value(QStringLiteral("screenWidth")).toDouble(cat.screenWidth));
     CatBrain::DockReading reading;
     reading.scale = cat.scale;
     reading.minX = o.value(QStringLiteral("minX")).toDouble(cat.minX);
@@ -563,7 +563,7 @@ int main(int argc, char** argv) {
     CatServices catServices = world.services();
     catServices.clipboard = &services.clipboard;
     CatBrain cat(catServices);
-    cat.frontWindows = &services.front;
+    cat.setFrontWindows(&services.front);
     cat.usageStats = &world.usage;
     cat.introPending = false;
     // The user owns every piece of furniture, so the furniture actions place one.
@@ -596,15 +596,15 @@ int main(int argc, char** argv) {
                        .desktop = nullptr,
                        .meow = {}});
     // The pointer sweeps along the Dock and up and down while a toy is out.
-    cat.pointerProvider = [&]() -> std::optional<QPointF> {
+    cat.setPointerProvider([&]() -> std::optional<QPointF> {
         const double t = clock.now() - origin;
         return QPointF(cat.minX + (cat.maxX - cat.minX) * (0.5 + 0.5 * std::sin(t / 3)), 20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
-    };
+    });
 
     // The weather fetch answers on the tick after it was asked, with a report
     // of the sim's own chance.
     std::function<void(std::optional<WeatherInfo>)> weatherAnswer;
-    cat.weatherFetch = [&](std::function<void(std::optional<WeatherInfo>)> done) { weatherAnswer = std::move(done); };
+    cat.setWeatherFetch([&](std::function<void(std::optional<WeatherInfo>)> done) { weatherAnswer = std::move(done); });
     auto answerWeather = [&] {
         if (!weatherAnswer)
             return;
