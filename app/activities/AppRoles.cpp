@@ -221,7 +221,7 @@ void CatBrain::updateRole(double t) {
             return;
         }
         if ((activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 ||
-            dropping) {
+            motion.dropping) {
             endRole(t, false);
             return;
         }

@@ -79,7 +79,7 @@ void CatBrain::updateClipboard(double t) {
                 setState(CatState::sitting, 1.3);
             }
         } else {
-            walkTarget = to;
+            motion.walkTarget = to;
             facingRight = to > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
@@ -115,7 +115,7 @@ void CatBrain::startClip(double t, bool isImage) {
     lastClip = t;
     addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 20, 0.9, 22);
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);
-    walkTarget = stops.front();
+    motion.walkTarget = stops.front();
     facingRight = stops.front() > x;
     setState(CatState::walking, 8);
 }

@@ -94,8 +94,8 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     cuckoo = CuckooState{x, t, n, std::nullopt, false};
     x = std::clamp(clockX, minX, maxX);
     heldY = std::max(120.0, fullHeight / s - 150);
-    dropV = 0;
-    dropping = true;
+    motion.dropV = 0;
+    motion.dropping = true;
     catHidden = true;
     hideX = nowhere;
     hideUntil = t + period * n + 9.4;
@@ -110,7 +110,7 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
 
 void CatBrain::updateCuckoo(double t) {
     const bool propChime = !cuckoo->has_value() || !cuckoo()->icon;
-    if (dropping && propChime && clockProp->has_value()) {
+    if (motion.dropping && propChime && clockProp->has_value()) {
         HobbyProp p = *clockProp();
         p.lift = std::max(0.0, double(heldY));
         if (!(p == *clockProp()))
@@ -136,8 +136,8 @@ void CatBrain::updateCuckoo(double t) {
             catHidden = false;
             x = std::clamp(c.icon->x, minX, maxX);
             heldY = 0;
-            dropV = -720;
-            dropping = true;
+            motion.dropV = -720;
+            motion.dropping = true;
             addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
             setState(CatState::dropping, 0);
             if (layoutChanged)

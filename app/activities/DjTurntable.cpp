@@ -53,7 +53,7 @@ void CatBrain::stopDJ() {
 void CatBrain::updateDJ(double t) {
     if (!djActive)
         return;
-    if (!musicPlaying || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 || catHidden || dropping || intro->has_value()) {
+    if (!musicPlaying || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 || catHidden || motion.dropping || intro->has_value()) {
         stopDJ();
         return;
     }
@@ -68,7 +68,7 @@ void CatBrain::updateDJ(double t) {
             djNextFX = t;
             setState(CatState::dancing, 5);
         } else {
-            walkTarget = djTarget;
+            motion.walkTarget = djTarget;
             facingRight = djTarget > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);

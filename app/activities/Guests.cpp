@@ -95,7 +95,7 @@ void CatBrain::updateGuest(double t, double dt) {
                 setState(CatState::pouncing, 1);
             }
         } else if (state != CatState::pouncing && state != CatState::lookingUp) {
-            walkTarget = g.x;
+            motion.walkTarget = g.x;
             facingRight = g.x > cx;
             if (state != CatState::walking)
                 setState(CatState::walking, 1.2);

@@ -12,7 +12,7 @@ namespace zovaz {
 double CatBrain::propScale() const { return art.smallSkin() ? 0.7 : 1.0; }
 
 bool CatBrain::sceneBusy() const {
-    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panelStage != 0 || catHidden || dropping;
+    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panelStage != 0 || catHidden || motion.dropping;
 }
 
 void CatBrain::endHobby() {
@@ -110,7 +110,7 @@ void CatBrain::updateHobby(double t) {
                 h.until = t + 7;
             }
         } else {
-            walkTarget = h.target;
+            motion.walkTarget = h.target;
             facingRight = h.target > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);

@@ -37,7 +37,7 @@ void CatBrain::startLeafPile(double t) {
     leafy = l;
     syncLeafProps();
     addEffect(QStringLiteral("🍂"), x, -art.skinScale(110), 30, 1.2, 24);
-    walkTarget = l.leaves.front();
+    motion.walkTarget = l.leaves.front();
     facingRight = l.leaves.front() > x;
     setState(CatState::walking, 8);
 }
@@ -132,7 +132,7 @@ void CatBrain::updateLeafPile(double t) {
             syncLeafProps();
         }
     } else {
-        walkTarget = target;
+        motion.walkTarget = target;
         facingRight = target > x;
         if (state != CatState::walking)
             setState(CatState::walking, 8);

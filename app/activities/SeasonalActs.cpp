@@ -63,7 +63,7 @@ void CatBrain::startSeasonalAct(const QString& kind, double t) {
         a.dir = (minX + maxX) / 2 > propX ? 1 : -1; // towards the middle of the Dock
     act = a;
     lingerUntil = Clock::distantPast;
-    walkTarget = target;
+    motion.walkTarget = target;
     facingRight = target > x;
     setState(CatState::walking, 8);
 }
@@ -117,7 +117,7 @@ void CatBrain::updateSeasonalAct(double t) {
 
     if (a.stage == 0) {
         if (std::fabs(a.target - x) >= 8) {
-            walkTarget = a.target;
+            motion.walkTarget = a.target;
             facingRight = a.target > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);

@@ -129,8 +129,8 @@ void CatBrain::updatePerches(const std::vector<PanelPerch>& list) {
             panelRot = 0;
             addEffect(QStringLiteral("❗"), x, -(heldY + 110), 25, 1.2, 30);
             say(QStringLiteral("OLAMAZ!"), 2);
-            dropping = true;
-            dropV = 0;
+            motion.dropping = true;
+            motion.dropV = 0;
             setState(CatState::dropping, 0);
             return;
         }
@@ -154,8 +154,8 @@ void CatBrain::endPanelStay() {
         setState(CatState::sitting, 1);
         return;
     }
-    dropping = true;
-    dropV = 0;
+    motion.dropping = true;
+    motion.dropV = 0;
     setState(CatState::dropping, 0);
 }
 
@@ -216,7 +216,7 @@ void CatBrain::updatePanel(double t, double dt) {
         return;
     }
     case 2: {
-        const double s = t - stateStart;
+        const double s = t - motion.stateStart;
         const double climbTop = first ? firstTop - 30 : topLimit - 45;
         heldY += std::max(14.0, (0.45 * std::sin(3 * s) + 0.55) * 80) * dt;
         if (heldY >= climbTop || s > climbLimit) {
@@ -376,7 +376,7 @@ void CatBrain::updatePanel(double t, double dt) {
     default:
         // Hanging at the top (stage 5), and any stage the machine does not know.
         heldY = topLimit;
-        if (t - stateStart > hangLimit)
+        if (t - motion.stateStart > hangLimit)
             endPanelStay();
         return;
     }

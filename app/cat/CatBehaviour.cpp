@@ -65,8 +65,8 @@ void wakeToSitting(CatBrain& cat) {
 void fall(CatBrain& cat, double now, double dt) {
     const bool clockFall = cat.clockProp->has_value() && (!cat.cuckoo->has_value() || !cat.cuckoo()->icon);
     const double g = clockFall ? clockFallGravity : fallGravity;
-    cat.dropV += g * dt;
-    cat.heldY = cat.heldY - cat.dropV * dt;
+    cat.motion.dropV += g * dt;
+    cat.heldY = cat.heldY - cat.motion.dropV * dt;
     if (clockFall) {
         HobbyProp prop = *cat.clockProp();
         prop.lift = std::max(cat.heldY(), 0.0);
@@ -76,8 +76,8 @@ void fall(CatBrain& cat, double now, double dt) {
         return;
 
     cat.heldY = 0;
-    cat.dropV = 0;
-    cat.dropping = false;
+    cat.motion.dropV = 0;
+    cat.motion.dropping = false;
     cat.addEffect(QStringLiteral("💨"), cat.x, -8, 14, 0.7, 24);
 
     if (cat.cuckoo->has_value() && !cat.cuckoo()->icon && !cat.cuckoo()->landed) {
@@ -209,7 +209,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.chooseNextActivity();
             return;
         }
-        if (cat.walkStep(cat.walkTarget, pace(cat, 60), dt) || now >= cat.stateUntil)
+        if (cat.walkStep(cat.motion.walkTarget, pace(cat, 60), dt) || now >= cat.motion.stateUntil)
             cat.chooseNextActivity();
         return;
 
@@ -278,15 +278,15 @@ void stateLogic(CatBrain& cat, double now, double dt) {
     }
 
     case CatState::battingIcon:
-        if (!cat.batFired && now - cat.stateStart > 0.3) {
+        if (!cat.batFired && now - cat.motion.stateStart > 0.3) {
             if (const DockIcon* icon = iconWithId(cat, cat.targetIconID)) {
                 cat.batFired = true;
-                IconShake shake{cat.random().uuid(), *icon, int(cat.batKind), cat.stateStart + 0.3};
+                IconShake shake{cat.random().uuid(), *icon, int(cat.batKind), cat.motion.stateStart + 0.3};
                 cat.iconShakes.edit([&](auto& list) { list.push_back(std::move(shake)); });
                 cat.happiness = atMost100(cat.happiness + 1);
             }
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.chooseNextActivity();
         return;
 
@@ -301,8 +301,8 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             catchMouse(cat, m);
             return;
         }
-        cat.fastChase = distance > 180;
-        cat.walkStep(m.x, cat.fastChase ? 230 : 165, dt);
+        cat.motion.fastChase = distance > 180;
+        cat.walkStep(m.x, cat.motion.fastChase ? 230 : 165, dt);
         return;
     }
 
@@ -310,18 +310,18 @@ void stateLogic(CatBrain& cat, double now, double dt) {
 
     case CatState::special:
         if (cat.special->has_value() && cat.special()->flies) {
-            cat.x = cat.x + cat.flyDir * 240 * dt;
+            cat.x = cat.x + cat.motion.flyDir * 240 * dt;
             if (cat.x > cat.maxX) {
                 cat.x = cat.maxX;
-                cat.flyDir = -1;
+                cat.motion.flyDir = -1;
                 cat.facingRight = false;
             } else if (cat.x < cat.minX) {
                 cat.x = cat.minX;
-                cat.flyDir = 1;
+                cat.motion.flyDir = 1;
                 cat.facingRight = true;
             }
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.finishState();
         return;
 
@@ -331,7 +331,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.lastBathHeart = now;
             cat.addEffect(QStringLiteral("💗"), cat.x + cat.random().randomInRange(-30, 30), -70, 50, 1.4, 22);
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.finishState();
         return;
 
@@ -381,7 +381,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.chooseNextActivity();
             return;
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.finishState();
         return;
     }
@@ -395,14 +395,14 @@ void CatBrain::updateBehaviour(double t, double dt) {
     updateBunny(t, dt);
     if (isHeld)
         return;
-    if (dropping) {
+    if (motion.dropping) {
         fall(*this, t, dt);
         return;
     }
     periodicChecks(t);
     // A cuckoo chime may have thrown the cat up or let its clock fall: the
     // drop takes over from the next tick.
-    if (dropping)
+    if (motion.dropping)
         return;
     if (panelStage != 0) {
         updatePanel(t, dt);

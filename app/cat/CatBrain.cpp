@@ -113,7 +113,7 @@ void CatBrain::startTimers() {
         scheduler_.cancel(*timer);
     if (saveTimer)
         scheduler_.cancel(*saveTimer);
-    lastTick = now();
+    motion.lastTick = now();
     // The timers hold the cat weakly: once it is gone they do nothing.
     QPointer<CatBrain> self(this);
     timer = scheduler_.repeat(tickInterval, [self] {
@@ -155,9 +155,9 @@ void CatBrain::tick() {
     const double t = now();
     // Never a step back in time: a clock set back would run the needs backwards,
     // past their bounds. A long stall counts as one short step.
-    double dt = t - lastTick;
+    double dt = t - motion.lastTick;
     dt = dt > 0 ? std::min(dt, largestStep) : 0.0;
-    lastTick = t;
+    motion.lastTick = t;
 
     updateNeeds(dt);
     updateToyPoint();
@@ -243,9 +243,9 @@ void CatBrain::setState(CatState next, double duration) {
     if (soundCue_)
         soundCue_(next);
     // The times first, so that observers notified by the state see them.
-    stateStart = now();
-    stateDuration = duration;
-    stateUntil = stateStart + duration;
+    motion.stateStart = now();
+    motion.stateDuration = duration;
+    motion.stateUntil = motion.stateStart + duration;
     state = next;
 }
 

@@ -3,6 +3,7 @@
 #include "app/cat/CatArt.h"
 #include "app/cat/CatRecords.h"
 #include "app/cat/CatState.h"
+#include "app/cat/CatStateGroups.h"
 #include "app/cat/Published.h"
 #include "app/cat/StateFile.h"
 #include "app/life/Companion.h"
@@ -417,23 +418,12 @@ public:
     Pub<double> x{this, 300};
     Pub<bool> facingRight{this, true};
     Pub<CatState> state{this, CatState::sitting};
-    double stateStart = created_;
-    double stateDuration = 0;
-    double stateUntil = created_;
-    double walkTarget = 300;
+    CatMotion motion{.stateStart = created_, .stateUntil = created_, .lastTick = created_};
     Pub<std::optional<SpecialMove>> special{this, std::nullopt};
-    double leapHeight = 60;
-    bool fastChase = false;
     Pub<bool> isHeld{this, false};
     Pub<double> heldY{this, 0};
-    bool dropping = false;
-    double dropV = 0;
-    double flyDir = 1;
-    bool isDragging = false;
-    double lastTick = created_;
     Pub<std::optional<Intro>> intro{this, std::nullopt};
     Pub<bool> introPending;
-    bool introMeowed = false;
 
     // ---- Sleep and rest.
     double sleepUntil = Clock::distantFuture;

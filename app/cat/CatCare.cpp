@@ -100,7 +100,7 @@ void CatBrain::beginHold() {
         return;
     wakeUp();
     isHeld = true;
-    dropping = false;
+    motion.dropping = false;
     panelStage = 0;
     panelWatching = false;
     special = std::nullopt;
@@ -121,8 +121,8 @@ void CatBrain::releaseHold() {
     if (!isHeld)
         return;
     isHeld = false;
-    dropping = true;
-    dropV = 0;
+    motion.dropping = true;
+    motion.dropV = 0;
     setState(CatState::dropping, 0);
 }
 
@@ -206,7 +206,7 @@ void CatBrain::clampToScreen() {
     // A stay on the popups takes the cat beyond the right edge on purpose.
     if (panelStage == 0)
         x = clampInto(x, 40, hi);
-    walkTarget = clampInto(walkTarget, 40, hi);
+    motion.walkTarget = clampInto(motion.walkTarget, 40, hi);
     if (!furniture->empty())
         furniture.edit([&](auto& list) {
             for (auto& piece : list)
@@ -247,7 +247,7 @@ void CatBrain::setCarrier(bool on) {
 }
 
 void CatBrain::dropFurniture() {
-    isDragging = false;
+    motion.isDragging = false;
     saveState();
 }
 
@@ -256,10 +256,10 @@ void CatBrain::removeFurniture(const QString& id) {
     saveState();
 }
 
-void CatBrain::setDragging(bool on) { isDragging = on; }
+void CatBrain::setDragging(bool on) { motion.isDragging = on; }
 
 void CatBrain::slideTo(double toX) {
-    isDragging = true;
+    motion.isDragging = true;
     x = toX;
 }
 
@@ -281,7 +281,7 @@ void CatBrain::didResume() {
         energy = std::min(energy + hours * 180.0, 100.0);
     }
     suspendStart.reset();
-    lastTick = t; // the first tick after waking does not see the night as its step
+    motion.lastTick = t; // the first tick after waking does not see the night as its step
     if (focusMode)
         return;
     sitUp(*this);

@@ -121,14 +121,14 @@ void CatBrain::startWalk() {
         const double middle = (minX + maxX) / 2;
         t = middle > x ? std::min(maxX, x + 200) : std::max(minX, x - 200);
     }
-    walkTarget = t;
+    motion.walkTarget = t;
     setState(CatState::walking, 15);
 }
 
 void CatBrain::startSpecialMove(const SpecialMove& move) {
     special = move;
     const double middle = (minX + maxX) / 2;
-    flyDir = middle > x ? 1 : -1;
+    motion.flyDir = middle > x ? 1 : -1;
     if (move.flies)
         facingRight = middle > x;
     setState(CatState::special, move.duration);

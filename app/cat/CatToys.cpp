@@ -46,7 +46,7 @@ void CatBrain::setToyMode(ToyMode mode) {
         return;
     }
     ball = std::nullopt;
-    fastChase = false;
+    motion.fastChase = false;
     setState(CatState::watchingToy, 0);
 }
 
@@ -68,7 +68,7 @@ void CatBrain::updateToyChase(double t, double dt) {
     const bool high = toy == ToyMode::wand && toyPoint->y() > leapAbove;
 
     if (state == CatState::pouncing) {
-        if (t >= stateUntil) {
+        if (t >= motion.stateUntil) {
             if (std::fabs(tx - x) < 60)
                 happiness = std::min(100.0, happiness + 2);
             setState(CatState::watchingToy, 0);
@@ -77,7 +77,7 @@ void CatBrain::updateToyChase(double t, double dt) {
     }
     if (state == CatState::leaping) {
         walkStep(tx, 140, dt);
-        if (t >= stateUntil) {
+        if (t >= motion.stateUntil) {
             if (std::fabs(tx - x) < 70)
                 happiness = std::min(100.0, happiness + 2);
             setState(CatState::watchingToy, 0);
@@ -85,17 +85,17 @@ void CatBrain::updateToyChase(double t, double dt) {
         return;
     }
     if (std::fabs(dx) > chaseBeyond) {
-        fastChase = std::fabs(dx) > fastChaseBeyond;
+        motion.fastChase = std::fabs(dx) > fastChaseBeyond;
         if (state != CatState::chasingToy)
             setState(CatState::chasingToy, 0);
-        walkStep(tx, fastChase ? 320 : 170, dt);
+        walkStep(tx, motion.fastChase ? 320 : 170, dt);
         return;
     }
     if (state == CatState::watchingToy) {
-        if (t - stateStart > 0.5) {
+        if (t - motion.stateStart > 0.5) {
             facingRight = dx >= 0;
             if (high) {
-                leapHeight = clampInto(0.7 * toyPoint->y(), 40, 110);
+                motion.leapHeight = clampInto(0.7 * toyPoint->y(), 40, 110);
                 setState(CatState::leaping, 0.86);
             } else {
                 setState(CatState::pouncing, 0.7);

@@ -26,8 +26,8 @@ CatPose CatBrainShellCat::pose() const {
     p.catInside = b.house().catInside();
     p.toyNone = b.toy == ToyMode::none;
     p.isHeld = b.isHeld;
-    p.isDragging = b.isDragging;
-    p.dropping = b.dropping;
+    p.isDragging = b.motion.isDragging;
+    p.dropping = b.motion.dropping;
     p.introRunning = b.intro().has_value();
     p.panelStage = static_cast<int>(b.panelStage);
     p.furniture.reserve(b.furniture().size());

@@ -36,7 +36,7 @@ struct World : SimCatWorld<> {
         cat->effects = std::move(effects);
         cat->furniture = std::move(furniture);
         cat->iconShakes = std::move(iconShakes);
-        cat->lastTick = t;
+        cat->motion.lastTick = t;
     }
 };
 

@@ -108,7 +108,7 @@ TEST(ClipboardClips, StopsAreDrawnApartAndInsideTheDock) {
     c.cat->startClip(c.now(), false);
     ASSERT_TRUE(c.cat->clip);
     EXPECT_EQ(c.cat->clip->stops, (std::vector<double>{800, 690, 200}));
-    EXPECT_EQ(c.cat->walkTarget, 800);
+    EXPECT_EQ(c.cat->motion.walkTarget, 800);
     EXPECT_TRUE(c.cat->facingRight);
 
     // The scripted draws are clamped into the range the clip asks for: it

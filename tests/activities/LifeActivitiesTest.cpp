@@ -35,7 +35,7 @@ struct Stage {
         cat->minX = 70;
         cat->maxX = 1400;
         cat->x = x;
-        cat->walkTarget = x;
+        cat->motion.walkTarget = x;
         cat->setState(CatState::sitting, 1000);
         recordGlyphs();
     }
@@ -229,7 +229,7 @@ TEST(LeafPile, ThreeLeavesToThePileThenAPlayInIt) {
     ASSERT_TRUE(s.cat->leafy);
     EXPECT_EQ(s.groundKinds(), (QStringList{"leaf", "leaf", "leaf"})) << "the scene's props replace all others";
     EXPECT_TRUE(s.saw(QStringLiteral("🍂")));
-    EXPECT_EQ(s.cat->walkTarget, 600);
+    EXPECT_EQ(s.cat->motion.walkTarget, 600);
 
     std::vector<QStringList> seen;
     bool carried = false;

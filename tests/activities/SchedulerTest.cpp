@@ -72,7 +72,7 @@ TEST(Scheduler, TheCuckooChimesOnTheFullHourFromEightOnce) {
     // Put away, the same hour does not chime again; the next does.
     s.cat->cuckoo = std::nullopt;
     s.cat->clockProp = std::nullopt;
-    s.cat->dropping = false;
+    s.cat->motion.dropping = false;
     s.cat->catHidden = false;
     s.cat->setState(CatState::sitting, 1000);
     s.at(localAt(2027, 3, 10, 8, 0, 40));
@@ -129,7 +129,7 @@ TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
     EXPECT_EQ(shakes.size(), 10u);
     EXPECT_FALSE(s.cat->catHidden);
     EXPECT_EQ(s.cat->state, CatState::dropping);
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 3, [&] { return !s.cat->dropping; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 3, [&] { return !s.cat->motion.dropping; }));
 }
 
 TEST(Scheduler, TheClockPropFallsPopsAndVanishes) {
@@ -334,7 +334,7 @@ TEST(Focus, APeriodPaysByItsLength) {
         EXPECT_EQ(s.cat->happiness, 100);
         EXPECT_EQ(s.cat->bubble(), QStringLiteral("ODAK BITTI! +") + QString::number(bones));
         EXPECT_EQ(s.cat->state, CatState::dancing);
-        EXPECT_EQ(s.cat->stateDuration, 3);
+        EXPECT_EQ(s.cat->motion.stateDuration, 3);
     }
 }
 

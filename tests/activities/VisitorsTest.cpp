@@ -206,7 +206,7 @@ TEST(Guests, ABusyCatNoticesTheGuestOnlyOnceFree) {
         v.tick();
         EXPECT_TRUE(v.cat->guest()->noticed) << c.name;
         EXPECT_EQ(v.cat->state(), CatState::lookingUp);
-        EXPECT_DOUBLE_EQ(v.cat->stateDuration, 2.2);
+        EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 2.2);
         EXPECT_TRUE(v.cat->facingRight) << "it turns to the guest";
         EXPECT_EQ(v.count(QStringLiteral("❗")), 1);
         EXPECT_LT(v.cat->guestChaseUntil, v.now()) << "no chase";
@@ -231,7 +231,7 @@ TEST(Guests, TheChaseEndsInAPounceThatMissesOrCatches) {
         v.cat->setState(CatState::sitting, 100);
         v.tick();
         EXPECT_EQ(v.cat->state(), CatState::walking);
-        EXPECT_NEAR(v.cat->walkTarget, v.cat->guest()->x, 1e-9);
+        EXPECT_NEAR(v.cat->motion.walkTarget, v.cat->guest()->x, 1e-9);
         EXPECT_TRUE(v.cat->facingRight);
         // Within 45 points it pounces.
         v.cat->x = v.cat->guest()->x - 40;
@@ -265,7 +265,7 @@ TEST(HideAndSeek, TheSchedulerHidesTheCatBehindTheDrawnIcon) {
     EXPECT_DOUBLE_EQ(v.cat->x, 600);
     EXPECT_DOUBLE_EQ(v.cat->hideUntil, v.now() + 100);
     EXPECT_EQ(v.cat->state(), CatState::sitting);
-    EXPECT_DOUBLE_EQ(v.cat->stateDuration, 105);
+    EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 105);
     EXPECT_DOUBLE_EQ(v.cat->nextHideAt, v.now() + 2000);
     EXPECT_EQ(v.count(QStringLiteral("💨")), 1);
 

@@ -110,7 +110,7 @@ TEST_F(DockDecorOverlay, ADragFollowsThePointerAndStoresTheFinalPlace) {
     dragCondo(10000);
     EXPECT_EQ(profile.dockDecorX().value(QStringLiteral("condo0")), 1.0);
     EXPECT_NEAR(view("condo0").x, 260 + 880, 1e-9);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
     dragCondo(-10000);
     EXPECT_EQ(profile.dockDecorX().value(QStringLiteral("condo0")), 0.0);
     // the other decoration did not move
@@ -134,7 +134,7 @@ TEST_F(DockDecorOverlay, TheStoredWritesOfADragAreCoalesced) {
     for (int i = 1; i <= 30; ++i) {
         stage.clock.advance(0.01);
         overlay.pointerMoved(at(r.center().x() + i * 3, r.center().y()), panel(), stage.clock.now());
-        ASSERT_TRUE(cat.isDragging);
+        ASSERT_TRUE(cat.motion.isDragging);
     }
     EXPECT_EQ(saves, 0);
     // the picture follows the pointer all the same

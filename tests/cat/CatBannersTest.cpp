@@ -44,7 +44,7 @@ struct Banners : ::testing::Test {
         });
     }
     bool onTop() { return cat->panelStage == 4 && cat->perchFinal; }
-    bool landed() { return !cat->dropping && cat->heldY == 0 && cat->panelStage == 0; }
+    bool landed() { return !cat->motion.dropping && cat->heldY == 0 && cat->panelStage == 0; }
     int effectsOf(const QString& emoji) const { return int(seen.values().count(emoji)); }
 };
 
@@ -65,7 +65,7 @@ TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
 
     // The popups go away: the cat falls onto the Dock where it is and stays there.
     cat->panelChanged(false, {}, 0);
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
     EXPECT_DOUBLE_EQ(cat->x, 1140);
     EXPECT_EQ(cat->state, CatState::meowing);
@@ -89,8 +89,8 @@ TEST_F(Banners, OnePopupEndsHangingAtTheTopUntilTheHangRunsOut) {
     EXPECT_DOUBLE_EQ(cat->x, W - 120);
     EXPECT_DOUBLE_EQ(cat->heldY, topLimit);
     EXPECT_EQ(cat->state, CatState::panelHang);
-    const double hangStart = cat->stateStart;
-    ASSERT_TRUE(until(130, [&] { return cat->dropping; }));
+    const double hangStart = cat->motion.stateStart;
+    ASSERT_TRUE(until(130, [&] { return cat->motion.dropping; }));
     EXPECT_NEAR(f.clock.now() - hangStart, 120, 0.1);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
 }
@@ -99,7 +99,7 @@ TEST_F(Banners, AStayEndsAfter150SecondsWithAFallFromThePopup) {
     cat->panelChanged(true, {upper, lower}, 900);
     const double start = f.clock.now();
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
-    ASSERT_TRUE(until(150, [&] { return cat->dropping; }));
+    ASSERT_TRUE(until(150, [&] { return cat->motion.dropping; }));
     EXPECT_NEAR(f.clock.now() - start, 150, 0.1);
     EXPECT_EQ(cat->panelStage, 0);
     EXPECT_GT(cat->heldY, 500);
@@ -110,11 +110,11 @@ TEST_F(Banners, ThePopupUnderTheCatGoesAndItFallsThenStartsAgainOnLanding) {
     cat->panelChanged(true, {upper, lower}, 900);
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
     cat->updatePerches({lower});
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
     EXPECT_EQ(cat->panelStage, 0);
     EXPECT_EQ(cat->bubble(), std::optional<QString>(QStringLiteral("OLAMAZ!")));
     EXPECT_EQ(effectsOf(QStringLiteral("❗")), 1);
-    ASSERT_TRUE(until(10, [&] { return !cat->dropping; }));
+    ASSERT_TRUE(until(10, [&] { return !cat->motion.dropping; }));
     // Still open: the stay starts again with the popups as they were at the fall.
     EXPECT_EQ(cat->panelStage, 1);
     EXPECT_EQ(cat->perches, (std::vector<PanelPerch>{lower}));
@@ -131,7 +131,7 @@ TEST_F(Banners, ThePopupsChangingWhileTheCatClimbsOrStandsOnTheFirst) {
     EXPECT_DOUBLE_EQ(cat->heldY, upper.topH);
     // A new list while on the first popup: no fall, the list takes effect.
     cat->updatePerches({lower, upper});
-    EXPECT_FALSE(cat->dropping);
+    EXPECT_FALSE(cat->motion.dropping);
     EXPECT_EQ(cat->panelStage, 4);
     EXPECT_EQ(cat->perches.size(), 2u);
 }
@@ -140,7 +140,7 @@ TEST_F(Banners, AllPopupsGoneMidClimbMakeTheCatFallAndStayDown) {
     cat->panelChanged(true, {lower}, 900);
     ASSERT_TRUE(until(60, [&] { return cat->panelStage == 2 && cat->heldY > 100; }));
     cat->panelChanged(false, {}, 0);
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
     EXPECT_EQ(cat->state, CatState::meowing);
 }
@@ -200,7 +200,7 @@ TEST_F(Banners, NoStayWhenTheCatWillNotOrCannot) {
         EXPECT_EQ(cat->panelWatching, k.looks);
         if (k.looks) {
             EXPECT_EQ(cat->state, CatState::lookingAtIcon);
-            EXPECT_DOUBLE_EQ(cat->stateDuration, 90);
+            EXPECT_DOUBLE_EQ(cat->motion.stateDuration, 90);
             EXPECT_EQ(cat->effects->back().emoji, QStringLiteral("❓"));
         } else {
             EXPECT_EQ(cat->state, before);

@@ -21,15 +21,15 @@ TEST(CatBehaviour, AFallFromOneHundredLandsOnTheNinthTick) {
     EXPECT_EQ(cat->state, CatState::dropping);
     for (int tick = 1; tick <= 8; ++tick) {
         runFor(f, *cat, tickStep);
-        ASSERT_TRUE(cat->dropping) << "landed early, on tick " << tick;
+        ASSERT_TRUE(cat->motion.dropping) << "landed early, on tick " << tick;
         EXPECT_GT(cat->heldY, 0);
     }
     runFor(f, *cat, tickStep);
-    EXPECT_FALSE(cat->dropping);
+    EXPECT_FALSE(cat->motion.dropping);
     EXPECT_EQ(cat->heldY, 0);
-    EXPECT_EQ(cat->dropV, 0);
+    EXPECT_EQ(cat->motion.dropV, 0);
     EXPECT_EQ(cat->state, CatState::meowing);
-    EXPECT_EQ(cat->stateDuration, 1.2);
+    EXPECT_EQ(cat->motion.stateDuration, 1.2);
     EXPECT_EQ(layouts, 2); // picked up, landed
     ASSERT_FALSE(cat->effects->empty());
     EXPECT_EQ(cat->effects->back().x, 500);
@@ -39,7 +39,7 @@ TEST(CatBehaviour, AFallFromOneHundredLandsOnTheNinthTick) {
     cat->dragHeld(500, 100);
     cat->releaseHold();
     runFor(f, *cat, 8 * tickStep);
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
 }
 
 TEST(CatBehaviour, AClockFallIsSlowerAndStartsTheChimeOnLanding) {
@@ -49,13 +49,13 @@ TEST(CatBehaviour, AClockFallIsSlowerAndStartsTheChimeOnLanding) {
     cat->clockProp = HobbyProp{QStringLiteral("c"), QStringLiteral("cuckoo"), 400, 100, 1};
     cat->cuckoo = CuckooState{400, f.clock.now() - 5, 3, std::nullopt, false};
     cat->lastPop = 2;
-    cat->dropping = true;
+    cat->motion.dropping = true;
     cat->heldY = 100;
-    cat->dropV = 0;
+    cat->motion.dropV = 0;
     runFor(f, *cat, 9 * tickStep);
-    EXPECT_TRUE(cat->dropping); // 1000 instead of 2200: still in the air
+    EXPECT_TRUE(cat->motion.dropping); // 1000 instead of 2200: still in the air
     EXPECT_EQ(cat->clockProp()->lift, cat->heldY);
-    ASSERT_TRUE(runUntil(f, *cat, 2, [&] { return !cat->dropping; }));
+    ASSERT_TRUE(runUntil(f, *cat, 2, [&] { return !cat->motion.dropping; }));
     EXPECT_TRUE(cat->cuckoo()->landed);
     EXPECT_EQ(cat->cuckoo()->n, 3);
     EXPECT_EQ(cat->cuckoo()->born, f.clock.now());
@@ -230,7 +230,7 @@ TEST(CatBehaviour, ArrivalsAtFurnitureByKind) {
         ASSERT_TRUE(runUntil(f, *cat, 10, [&] { return cat->state != CatState::goingToProp; }));
         EXPECT_EQ(cat->x, c.standX);
         EXPECT_EQ(cat->state, c.state);
-        EXPECT_EQ(cat->stateDuration, c.duration);
+        EXPECT_EQ(cat->motion.stateDuration, c.duration);
         EXPECT_EQ(cat->facingRight, c.pieceX > c.standX);
         if (c.kind == FurnitureKind::bed) {
             EXPECT_TRUE(cat->sleepingOnBed);
@@ -245,7 +245,7 @@ TEST(CatBehaviour, ASlowCatWalksAtFourTenths) {
     auto cat = f.make();
     calm(*cat);
     cat->x = 300;
-    cat->walkTarget = 1000;
+    cat->motion.walkTarget = 1000;
     cat->setState(CatState::walking, 15);
     runFor(f, *cat, 1);
     EXPECT_NEAR(cat->x, 360, 0.01);
@@ -266,8 +266,8 @@ TEST(CatBehaviour, BattingShakesTheIconOnceAfterThreeTenths) {
     ASSERT_TRUE(runUntil(f, *cat, 5, [&] { return cat->state == CatState::battingIcon; }));
     EXPECT_EQ(cat->x, 555);
     EXPECT_EQ(cat->batKind, 3);
-    EXPECT_EQ(cat->stateDuration, 2.7);
-    const double start = cat->stateStart;
+    EXPECT_EQ(cat->motion.stateDuration, 2.7);
+    const double start = cat->motion.stateStart;
     runFor(f, *cat, 0.25);
     EXPECT_TRUE(cat->iconShakes->empty());
     runFor(f, *cat, 0.5);
@@ -290,7 +290,7 @@ TEST(CatBehaviour, AWeatherVisitLeftForFoodReactsAtTheNextIcon) {
     cat->setState(CatState::goingToIcon, 0);
     ASSERT_TRUE(runUntil(f, *cat, 3, [&] { return cat->state != CatState::goingToIcon; }));
     EXPECT_EQ(cat->state, CatState::lookingAtIcon);
-    EXPECT_EQ(cat->stateDuration, 4);
+    EXPECT_EQ(cat->motion.stateDuration, 4);
     EXPECT_FALSE(cat->weatherVisit);
 
     // A vanished icon ends the visit.
@@ -357,5 +357,5 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     cat->setState(CatState::chasingMouse, 0);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 1.5);
+    EXPECT_EQ(cat->motion.stateDuration, 1.5);
 }

@@ -45,8 +45,8 @@ TEST(CatBrainCreation, StartsWithItsInitialValuesSittingForTwoSeconds) {
     EXPECT_TRUE(cat->facingRight);
     EXPECT_TRUE(cat->furniture->empty());
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 2);
-    EXPECT_EQ(cat->stateUntil, f.clock.now() + 2);
+    EXPECT_EQ(cat->motion.stateDuration, 2);
+    EXPECT_EQ(cat->motion.stateUntil, f.clock.now() + 2);
     EXPECT_EQ(f.cues, std::vector<CatState>{CatState::sitting});
     EXPECT_EQ(cat->nextWeatherAt, f.clock.now() + 60);
     EXPECT_EQ(cat->nextDreamAt, f.clock.now());
@@ -216,12 +216,12 @@ TEST(CatBrainTick, TimeStepIsHeldBetweenZeroAndAQuarterSecond) {
     for (const auto& c : cases) {
         CatFixture f;
         auto cat = f.make();
-        cat->lastTick = f.clock.now();
+        cat->motion.lastTick = f.clock.now();
         f.clock.advance(c.gap);
         const double before = cat->hunger;
         cat->tick();
         EXPECT_NEAR(cat->hunger - before, c.hungerChange, 1e-9) << c.name;
-        EXPECT_EQ(cat->lastTick, f.clock.now()) << c.name;
+        EXPECT_EQ(cat->motion.lastTick, f.clock.now()) << c.name;
     }
 }
 
@@ -359,13 +359,13 @@ TEST(CatBrainState, SettingAStateAlwaysPlaysItsCueAndRestartsItsClock) {
     f.cues.clear();
     f.clock.advance(5);
     EXPECT_EQ(changes(*cat, [&] { cat->setState(CatState::sitting, 3); }), 1);
-    EXPECT_EQ(cat->stateStart, f.clock.now());
-    EXPECT_EQ(cat->stateUntil, f.clock.now() + 3);
+    EXPECT_EQ(cat->motion.stateStart, f.clock.now());
+    EXPECT_EQ(cat->motion.stateUntil, f.clock.now() + 3);
     f.clock.advance(1);
     cat->setState(CatState::sleeping, 0);
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_EQ(cat->stateDuration, 0);
-    EXPECT_EQ(cat->stateUntil, cat->stateStart);
+    EXPECT_EQ(cat->motion.stateDuration, 0);
+    EXPECT_EQ(cat->motion.stateUntil, cat->motion.stateStart);
     EXPECT_EQ(f.cues, (std::vector<CatState>{CatState::sitting, CatState::sleeping}));
 }
 
@@ -439,7 +439,7 @@ TEST(CatBrainObservers, EveryAssignmentOfAPublishedFieldNotifies) {
     auto cat = f.make();
     EXPECT_EQ(changes(*cat, [&] { cat->x = 300; }), 1);
     EXPECT_EQ(changes(*cat, [&] { cat->effects.edit([](auto& l) { l.push_back({}); }); }), 1);
-    EXPECT_EQ(changes(*cat, [&] { cat->walkTarget = 10; }), 0);
+    EXPECT_EQ(changes(*cat, [&] { cat->motion.walkTarget = 10; }), 0);
 }
 
 // ---- timers --------------------------------------------------------------------
@@ -454,7 +454,7 @@ TEST(CatBrainTimers, TickAndSaveRunOnTheirIntervalsAndStopWithTheCat) {
     EXPECT_FALSE(f.defaults.contains(QStringLiteral("savedAt")));
     f.scheduler.advance(0.2);
     EXPECT_EQ(f.defaults.real(QStringLiteral("savedAt")), 1'800'000'010.0);
-    EXPECT_GT(cat->lastTick, f.clock.now() - 1.0 / 30 - 1e-6);
+    EXPECT_GT(cat->motion.lastTick, f.clock.now() - 1.0 / 30 - 1e-6);
     cat.reset();
     f.defaults.remove(QStringLiteral("savedAt"));
     f.scheduler.advance(20); // the timers find no cat and do nothing

@@ -48,7 +48,7 @@ TEST(CatCare, PettingByTheCatsSituation) {
         EXPECT_EQ(!cat->effects->empty(), c.heart) << c.name;
         EXPECT_EQ(cat->lastActivity, f.clock.now()) << c.name;
         if (c.heart) {
-            EXPECT_EQ(cat->stateDuration, 2.2) << c.name;
+            EXPECT_EQ(cat->motion.stateDuration, 2.2) << c.name;
         }
     }
 }
@@ -100,7 +100,7 @@ TEST(CatCare, TheSleepToggleAndWaking) {
     calm(*cat);
     cat->toggleSleep();
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_EQ(cat->stateDuration, 0);
+    EXPECT_EQ(cat->motion.stateDuration, 0);
     cat->toggleSleep();
     EXPECT_EQ(cat->state, CatState::sitting);
 
@@ -236,12 +236,12 @@ TEST(CatCare, ClampToScreenOnANarrowScreen) {
     auto cat = f.make();
     cat->screenWidth = 120;
     cat->x = 500;
-    cat->walkTarget = 10;
+    cat->motion.walkTarget = 10;
     addPiece(*cat, piece(FurnitureKind::bed, 900));
     cat->ball = Ball{700, 0, 0, 0, 0, {}, false};
     cat->clampToScreen();
     EXPECT_EQ(cat->x, 100);
-    EXPECT_EQ(cat->walkTarget, 40);
+    EXPECT_EQ(cat->motion.walkTarget, 40);
     EXPECT_EQ(cat->furniture->front().x, 100);
     EXPECT_EQ(cat->ball()->x, 100);
 }

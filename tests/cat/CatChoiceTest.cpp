@@ -184,7 +184,7 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
             f.random.then(d);
         cat->chooseNextActivity();
         EXPECT_EQ(cat->state, c.expected) << c.name;
-        EXPECT_DOUBLE_EQ(cat->stateDuration, c.duration) << c.name;
+        EXPECT_DOUBLE_EQ(cat->motion.stateDuration, c.duration) << c.name;
         EXPECT_EQ(f.random.remaining(), 0u) << c.name << ": a draw too few or too many";
     }
 }
@@ -219,7 +219,7 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     f.random.then(0.1).then(-30);
     cat->chooseNextActivity();
     EXPECT_EQ(cat->state, CatState::walking);
-    EXPECT_EQ(cat->walkTarget, 300);
+    EXPECT_EQ(cat->motion.walkTarget, 300);
 }
 
 TEST(CatChoice, WalkStepArrivesTurnsAndNeverOvershoots) {
@@ -267,8 +267,8 @@ TEST(CatChoice, StartWalkStaysInRangeAndNeverStrollsUnderSixty) {
         cat->x = w.x;
         f.random.then(w.offset);
         cat->startWalk();
-        EXPECT_EQ(cat->walkTarget, w.target) << w.x << " " << w.offset;
+        EXPECT_EQ(cat->motion.walkTarget, w.target) << w.x << " " << w.offset;
         EXPECT_EQ(cat->state, CatState::walking);
-        EXPECT_EQ(cat->stateDuration, 15);
+        EXPECT_EQ(cat->motion.stateDuration, 15);
     }
 }

@@ -83,7 +83,7 @@ TEST(CatEndings, OnlySantaMayFollowAMealWithItsLastMove) {
         EXPECT_EQ(cat->state == CatState::special, c.moves) << c.skin << " " << c.draw;
         if (c.moves) {
             EXPECT_EQ(cat->special(), last);
-            EXPECT_EQ(cat->stateDuration, 3);
+            EXPECT_EQ(cat->motion.stateDuration, 3);
         }
     }
 }
@@ -114,7 +114,7 @@ TEST(CatEndings, KicksSendTheCatAfterTheBallUntilTheFourth) {
     }
     EXPECT_EQ(cat->ball()->fadeStart, f.clock.now());
     EXPECT_EQ(cat->state, CatState::dancing);
-    EXPECT_EQ(cat->stateDuration, 2.5);
+    EXPECT_EQ(cat->motion.stateDuration, 2.5);
     EXPECT_EQ(cat->happiness, 80);
 
     // The fading ball is gone 1.3 s later, and the trail starts to go then.
@@ -137,7 +137,7 @@ TEST(CatEndings, TheTrashVisitCleansTheCat) {
     cat->setState(CatState::enteringTrash, 0.6);
     cat->finishState();
     EXPECT_EQ(cat->state, CatState::inTrash);
-    EXPECT_EQ(cat->stateDuration, 3);
+    EXPECT_EQ(cat->motion.stateDuration, 3);
     cat->finishState();
     EXPECT_EQ(cat->state, CatState::leavingTrash);
     ASSERT_EQ(cat->effects->size(), 1u);
@@ -148,7 +148,7 @@ TEST(CatEndings, TheTrashVisitCleansTheCat) {
     EXPECT_EQ(cat->happiness, 52);
     EXPECT_FALSE(cat->facingRight);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 1.5);
+    EXPECT_EQ(cat->motion.stateDuration, 1.5);
 }
 
 TEST(CatEndings, BathScratchAndSpecialEndings) {
@@ -174,7 +174,7 @@ TEST(CatEndings, BathScratchAndSpecialEndings) {
     cat->setState(CatState::special, 2);
     cat->finishState();
     EXPECT_FALSE(cat->special->has_value());
-    EXPECT_EQ(cat->stateDuration, 1.5);
+    EXPECT_EQ(cat->motion.stateDuration, 1.5);
 
     // A small skin's sparkle starts lower.
     cat->art.skinSheet = [] { return QStringLiteral("kitten_grey"); };
@@ -207,7 +207,7 @@ TEST(CatEndings, WeatherReactionsShowTheirBubbleEffectAndNeeds) {
         cat->weatherInfo = c.info;
         cat->reactToWeather();
         EXPECT_EQ(cat->state, CatState::lookingAtIcon);
-        EXPECT_EQ(cat->stateDuration, 4);
+        EXPECT_EQ(cat->motion.stateDuration, 4);
         EXPECT_EQ(cat->bubble(), c.bubble);
         EXPECT_EQ(cat->bubbleUntil, f.clock.now() + 5);
         EXPECT_EQ(cat->happiness, c.happiness);

@@ -83,7 +83,7 @@ TEST(CatToys, ThrowingAndTheTrail) {
 
     cat->setToyMode(ToyMode::none);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 1);
+    EXPECT_EQ(cat->motion.stateDuration, 1);
 
     // In focus mode the toy switch springs back.
     cat->setFocusMode(true);
@@ -139,8 +139,8 @@ TEST(CatToys, TheToyChaseWatchesPouncesAndLeaps) {
         EXPECT_EQ(cat->state, CatState::watchingToy) << c.name;
         runFor(f, *cat, 0.15);
         EXPECT_EQ(cat->state, c.after) << c.name;
-        EXPECT_EQ(cat->stateDuration, c.duration) << c.name;
-        EXPECT_EQ(cat->leapHeight, c.leapHeight) << c.name;
+        EXPECT_EQ(cat->motion.stateDuration, c.duration) << c.name;
+        EXPECT_EQ(cat->motion.leapHeight, c.leapHeight) << c.name;
         EXPECT_EQ(cat->facingRight, c.toyX >= 500) << c.name;
         const double happy = cat->happiness;
         runFor(f, *cat, 1);
@@ -157,12 +157,12 @@ TEST(CatToys, TheToyChaseWatchesPouncesAndLeaps) {
     cat->toyPoint = QPointF(546, 0);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::chasingToy);
-    EXPECT_FALSE(cat->fastChase);
+    EXPECT_FALSE(cat->motion.fastChase);
     EXPECT_NEAR(cat->x, 500 + 170 * tickStep, 0.01);
     cat->x = 500;
     cat->toyPoint = QPointF(721, 0);
     runFor(f, *cat, tickStep);
-    EXPECT_TRUE(cat->fastChase);
+    EXPECT_TRUE(cat->motion.fastChase);
     EXPECT_NEAR(cat->x, 500 + 320 * tickStep, 0.01);
     // The toy point is followed only inside the walking range.
     cat->toyPoint = QPointF(5000, 0);

@@ -288,7 +288,7 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     dockWith("3", "1"); // two new badges: the leftmost counts
     w.scanner.rescanDock();
     EXPECT_EQ(w.cat->state, CatState::lookingAtIcon);
-    EXPECT_EQ(w.cat->stateUntil, w.f.clock.now() + 3);
+    EXPECT_EQ(w.cat->motion.stateUntil, w.f.clock.now() + 3);
     EXPECT_EQ(w.cat->lastNotifyAt, w.f.clock.now());
     EXPECT_FALSE(w.cat->facingRight); // Mail's centre, 329, is left of the cat
     ASSERT_FALSE(w.cat->effects->empty());

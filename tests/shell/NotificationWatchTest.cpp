@@ -80,7 +80,7 @@ TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
         EXPECT_DOUBLE_EQ(cat->heldY, 800 - frame.top() - 40);
         // The popup goes while the cat stands on it: down it comes.
         popups.frames.clear();
-        ASSERT_TRUE(runUntil(5, [&] { return cat->panelStage == 0 && !cat->dropping && cat->heldY == 0; }));
+        ASSERT_TRUE(runUntil(5, [&] { return cat->panelStage == 0 && !cat->motion.dropping && cat->heldY == 0; }));
         EXPECT_FALSE(watch.panelOpen());
         advance(3);
         EXPECT_EQ(cat->panelStage, 0);

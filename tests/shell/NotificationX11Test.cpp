@@ -166,7 +166,7 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     world.scheduler.advance(0.6);
     EXPECT_FALSE(watch.panelOpen());
     EXPECT_EQ(cat->panelStage, 0);
-    for (int i = 0; i < 100 && (cat->dropping || cat->heldY > 0); ++i)
+    for (int i = 0; i < 100 && (cat->motion.dropping || cat->heldY > 0); ++i)
         world.scheduler.advance(0.1);
     EXPECT_EQ(cat->heldY, 0);
     EXPECT_LT(cat->x, screen.frame.width());

@@ -463,7 +463,7 @@ QString brokenRule(const CatBrain& cat) {
     for (double v : needs)
         if (!(v >= 0 && v <= 100))
             return QStringLiteral("a need left 0 to 100: %1").arg(v);
-    if (!std::isfinite(cat.x) || !std::isfinite(cat.heldY) || !std::isfinite(cat.walkTarget))
+    if (!std::isfinite(cat.x) || !std::isfinite(cat.heldY) || !std::isfinite(cat.motion.walkTarget))
         return QStringLiteral("the cat's position is not a number");
     const double rightEdge = cat.screenWidth / std::max(0.1, cat.scale());
     if (cat.x < cat.minX - 120 || cat.x > std::max(cat.maxX + 120, rightEdge + 110))
@@ -624,9 +624,9 @@ int main(int argc, char** argv) {
     };
     auto printState = [&] {
         if (o.trace)
-            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration, cat.x());
+            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration, cat.x());
         else
-            std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration);
+            std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration);
     };
 
     if (o.hunger)
@@ -641,7 +641,7 @@ int main(int argc, char** argv) {
         cat.setState(CatState::sleeping, 0);
 
     // Every call of setState restarts stateStart, also for the same state.
-    double seenStart = cat.stateStart;
+    double seenStart = cat.motion.stateStart;
     CatState seenState = cat.state;
     QString lastEffect;
     std::optional<QString> lastBubble;
@@ -695,8 +695,8 @@ int main(int argc, char** argv) {
             if (o.trace)
                 std::printf("%10.3f activity clip %s\n", stamp(), clipOn ? qPrintable(cat.clip->kind) : "off");
         }
-        if (cat.stateStart != seenStart || cat.state != seenState) {
-            seenStart = cat.stateStart;
+        if (cat.motion.stateStart != seenStart || cat.state != seenState) {
+            seenStart = cat.motion.stateStart;
             seenState = cat.state;
             printState();
         }
