@@ -15,7 +15,7 @@ namespace zovaz {
 void CatBrain::startBunny() {
     if (bunny->has_value() || !profile().bunnyOn())
         return;
-    if (focusMode || carrierMode || isHeld || intro->has_value() || house_.catInside() || idleSleeping)
+    if (focusMode || carrierMode || isHeld || intro->has_value() || house_.catInside() || rest.idleSleeping)
         return;
     if (mouse->has_value() || ball->has_value() || toy != ToyMode::none || !isIdleOrWalking())
         return;
@@ -32,7 +32,7 @@ void CatBrain::startBunny() {
     if (foodX < lo || foodX > hi)
         foodX = cageX - d;
     foodX = std::clamp(foodX, lo, hi);
-    lastActivity = t;
+    rest.lastActivity = t;
     Bunny b;
     b.phase = Bunny::Phase::peeking;
     b.phaseStart = t;

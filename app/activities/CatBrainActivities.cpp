@@ -61,7 +61,7 @@ bool CatBrain::canAct() const {
         return false;
     if (mouse->has_value() || ball->has_value() || bunny->has_value())
         return false;
-    if (house_.catInside() || idleSleeping)
+    if (house_.catInside() || rest.idleSleeping)
         return false;
     // While it hides (a game, or a chime's hide) nothing of its own starts.
     if (isHiding())

@@ -47,15 +47,15 @@ const DockIcon* iconWithId(const CatBrain& cat, const std::optional<QString>& id
 }
 
 void sleepOpen(CatBrain& cat, bool onBed) {
-    cat.sleepUntil = Clock::distantFuture;
-    cat.sleepingOnBed = onBed;
+    cat.rest.sleepUntil = Clock::distantFuture;
+    cat.rest.sleepingOnBed = onBed;
     cat.setState(CatState::sleeping, 0);
     cat.pushWidgetSnapshot(true);
 }
 
 void wakeToSitting(CatBrain& cat) {
-    cat.sleepUntil = Clock::distantFuture;
-    cat.sleepingOnBed = false;
+    cat.rest.sleepUntil = Clock::distantFuture;
+    cat.rest.sleepingOnBed = false;
     cat.setState(CatState::sitting, 2);
     cat.pushWidgetSnapshot(true);
 }
@@ -110,10 +110,10 @@ void fall(CatBrain& cat, double now, double dt) {
 
 // Nobody has touched the cat for a long while: it goes to sleep.
 bool startIdleSleep(CatBrain& cat, double now) {
-    if (cat.idleSleeping || cat.hunger < idleHungerFloor || cat.mouse->has_value() || cat.ball->has_value() ||
-        now - cat.lastActivity <= cat.idleAfter || !cat.isIdleOrWalking())
+    if (cat.rest.idleSleeping || cat.hunger < idleHungerFloor || cat.mouse->has_value() || cat.ball->has_value() ||
+        now - cat.rest.lastActivity <= cat.rest.idleAfter || !cat.isIdleOrWalking())
         return false;
-    cat.idleSleeping = true;
+    cat.rest.idleSleeping = true;
     if (cat.profile().showHouse()) {
         cat.house().setCatInside(true);
         sleepOpen(cat, true);
@@ -147,8 +147,8 @@ void arriveAtPiece(CatBrain& cat, const Furniture& piece, double now) {
     case FurnitureKind::bowl: cat.setState(CatState::sitting, 6); break;
     case FurnitureKind::post: cat.setState(CatState::scratching, 4); break;
     case FurnitureKind::bed:
-        cat.sleepUntil = (cat.energy < 60 || cat.idleSleeping) ? Clock::distantFuture : now + 25;
-        cat.sleepingOnBed = true;
+        cat.rest.sleepUntil = (cat.energy < 60 || cat.rest.idleSleeping) ? Clock::distantFuture : now + 25;
+        cat.rest.sleepingOnBed = true;
         cat.setState(CatState::sleeping, 0);
         cat.pushWidgetSnapshot(true);
         cat.profile().addToCounter(counters::bedSleeps, 1);
@@ -190,15 +190,15 @@ void catchMouse(CatBrain& cat, const Mouse& m) {
 }
 
 void wakeFromSleep(CatBrain& cat, double now) {
-    if (cat.idleSleeping) {
+    if (cat.rest.idleSleeping) {
         if (cat.hunger < idleHungerFloor) {
-            cat.idleSleeping = false;
-            cat.lastActivity = now;
+            cat.rest.idleSleeping = false;
+            cat.rest.lastActivity = now;
             wakeToSitting(cat);
         }
         return;
     }
-    if (cat.energy >= 98 || now >= cat.sleepUntil || (cat.energy > 30 && cat.hunger < 50 && cat.wantsBowl()))
+    if (cat.energy >= 98 || now >= cat.rest.sleepUntil || (cat.energy > 30 && cat.hunger < 50 && cat.wantsBowl()))
         wakeToSitting(cat);
 }
 

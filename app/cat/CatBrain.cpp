@@ -196,7 +196,7 @@ void CatBrain::updateNeeds(double dt) {
     hunger = std::max(0.0, hunger - hungerLoss * h);
     hygiene = std::max(0.0, hygiene - hygieneLoss * h);
     if (state == CatState::sleeping)
-        energy = std::min(100.0, energy + (sleepingOnBed ? energyGainOnBed : energyGainAsleep) * h);
+        energy = std::min(100.0, energy + (rest.sleepingOnBed ? energyGainOnBed : energyGainAsleep) * h);
     else
         energy = std::max(0.0, energy - energyLossAwake * h);
     const int low = int(hunger < lowNeed) + int(hygiene < lowNeed) + int(energy < lowNeed);
@@ -345,7 +345,7 @@ void CatBrain::setHovering(bool on) { isHovering = on; }
 
 void CatBrain::placeAt(double at) { x = at; }
 
-void CatBrain::setIdleAfter(double seconds) { idleAfter = seconds; }
+void CatBrain::setIdleAfter(double seconds) { rest.idleAfter = seconds; }
 
 void CatBrain::setPointerProvider(std::function<std::optional<QPointF>()> provider) { pointerProvider = std::move(provider); }
 

@@ -426,12 +426,7 @@ public:
     Pub<bool> introPending;
 
     // ---- Sleep and rest.
-    double sleepUntil = Clock::distantFuture;
-    bool sleepingOnBed = false;
-    std::optional<double> suspendStart; // when the machine went to sleep
-    double lastActivity = created_;
-    bool idleSleeping = false;
-    double idleAfter = 1200; // seconds without the user before the idle sleep
+    CatRest rest{.lastActivity = created_};
 
     // ---- The screen, the Dock and the walking range (set by the desktop's commands).
     double screenWidth = 1440;

@@ -23,8 +23,8 @@ constexpr int focusMinutes[] = {15, 25, 45, 60};
 void heart(CatBrain& cat, double life) { cat.addEffect(QStringLiteral("💖"), cat.x, cat.art.smallSkin() ? -68.25 : -105, 45, life, 36); }
 
 void sitUp(CatBrain& cat) {
-    cat.sleepUntil = Clock::distantFuture;
-    cat.sleepingOnBed = false;
+    cat.rest.sleepUntil = Clock::distantFuture;
+    cat.rest.sleepingOnBed = false;
     cat.setState(CatState::sitting, 2);
     cat.pushWidgetSnapshot(true);
 }
@@ -32,13 +32,13 @@ void sitUp(CatBrain& cat) {
 } // namespace
 
 void CatBrain::wakeUp() {
-    lastActivity = now();
+    rest.lastActivity = now();
     if (house().catInside()) {
         leaveHouse();
         return;
     }
-    if (idleSleeping) {
-        idleSleeping = false;
+    if (rest.idleSleeping) {
+        rest.idleSleeping = false;
         if (state == CatState::sleeping)
             sitUp(*this);
     }
@@ -46,7 +46,7 @@ void CatBrain::wakeUp() {
 
 void CatBrain::leaveHouse() {
     house().setCatInside(false);
-    idleSleeping = false;
+    rest.idleSleeping = false;
     heart(*this, 1.2);
     sitUp(*this);
 }
@@ -86,8 +86,8 @@ void CatBrain::toggleSleep() {
     wakeUp();
     if (focusMode)
         return;
-    sleepUntil = Clock::distantFuture;
-    sleepingOnBed = false;
+    rest.sleepUntil = Clock::distantFuture;
+    rest.sleepingOnBed = false;
     if (state == CatState::sleeping)
         setState(CatState::sitting, 2);
     else
@@ -264,10 +264,10 @@ void CatBrain::slideTo(double toX) {
 }
 
 void CatBrain::willSuspend() {
-    suspendStart = now();
+    rest.suspendStart = now();
     if (!focusMode) {
-        sleepUntil = Clock::distantFuture;
-        sleepingOnBed = false;
+        rest.sleepUntil = Clock::distantFuture;
+        rest.sleepingOnBed = false;
         setState(CatState::sleeping, 0);
         pushWidgetSnapshot(true);
     }
@@ -276,11 +276,11 @@ void CatBrain::willSuspend() {
 
 void CatBrain::didResume() {
     const double t = now();
-    if (suspendStart) {
-        const double hours = (t - *suspendStart) / 3600.0;
+    if (rest.suspendStart) {
+        const double hours = (t - *rest.suspendStart) / 3600.0;
         energy = std::min(energy + hours * 180.0, 100.0);
     }
-    suspendStart.reset();
+    rest.suspendStart.reset();
     motion.lastTick = t; // the first tick after waking does not see the night as its step
     if (focusMode)
         return;

@@ -262,8 +262,8 @@ void CatBrain::chooseNextActivity() {
     }
     // 7. Exhausted: sleep on the spot.
     if (energy < 12) {
-        sleepUntil = Clock::distantFuture;
-        sleepingOnBed = false;
+        rest.sleepUntil = Clock::distantFuture;
+        rest.sleepingOnBed = false;
         setState(CatState::sleeping, 0);
         pushWidgetSnapshot(true);
         return;

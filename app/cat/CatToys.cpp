@@ -170,7 +170,7 @@ void CatBrain::maybeSpawnMouse() {
         return;
     const double t = now();
     lastMouseAt = t;
-    lastActivity = t;
+    rest.lastActivity = t;
     mouse = Mouse{trashX.value_or(maxX - 40), 1, t, Clock::distantPast, t + 1.2, Clock::distantPast};
     if (isIdleOrWalking())
         setState(CatState::chasingMouse, 0);

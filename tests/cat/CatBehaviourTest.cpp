@@ -97,8 +97,8 @@ TEST(CatBehaviour, LayersTakeTheTickInTheirOrder) {
     cat->setState(CatState::goingToFood, 0);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_EQ(cat->sleepUntil, Clock::distantFuture);
-    EXPECT_FALSE(cat->sleepingOnBed);
+    EXPECT_EQ(cat->rest.sleepUntil, Clock::distantFuture);
+    EXPECT_FALSE(cat->rest.sleepingOnBed);
 }
 
 // ---- idle sleep -------------------------------------------------------------------------
@@ -124,7 +124,7 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
         if (c.bed)
             addPiece(*cat, piece(FurnitureKind::bed, 900));
         const double start = f.clock.now();
-        cat->lastActivity = start;
+        cat->rest.lastActivity = start;
         cat->setState(CatState::lying, 5000);
         f.clock.set(start + 1200);
         cat->updateBehaviour(f.clock.now(), tickStep);
@@ -132,7 +132,7 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
         f.clock.set(start + 1200.5);
         cat->updateBehaviour(f.clock.now(), tickStep);
         EXPECT_EQ(cat->state, c.state) << c.name;
-        EXPECT_TRUE(cat->idleSleeping) << c.name;
+        EXPECT_TRUE(cat->rest.idleSleeping) << c.name;
         EXPECT_EQ(f.house.catInside(), c.inside) << c.name;
     }
 
@@ -142,7 +142,7 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
     auto cat = f.make();
     calm(*cat);
     cat->hunger = 24.9;
-    cat->lastActivity = f.clock.now() - 5000;
+    cat->rest.lastActivity = f.clock.now() - 5000;
     cat->setState(CatState::lying, 5000);
     cat->updateBehaviour(f.clock.now(), tickStep);
     EXPECT_EQ(cat->state, CatState::lying);
@@ -153,8 +153,8 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
     cat->hunger = 24.9;
     cat->updateBehaviour(f.clock.now(), tickStep);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_FALSE(cat->idleSleeping);
-    EXPECT_EQ(cat->lastActivity, f.clock.now());
+    EXPECT_FALSE(cat->rest.idleSleeping);
+    EXPECT_EQ(cat->rest.lastActivity, f.clock.now());
 }
 
 TEST(CatBehaviour, ACatInItsHouseComesOutWhenHungryOrTheHouseIsHidden) {
@@ -162,7 +162,7 @@ TEST(CatBehaviour, ACatInItsHouseComesOutWhenHungryOrTheHouseIsHidden) {
     auto cat = f.make();
     calm(*cat);
     f.house.setCatInside(true);
-    cat->idleSleeping = true;
+    cat->rest.idleSleeping = true;
     cat->setState(CatState::sleeping, 0);
     runFor(f, *cat, 1);
     EXPECT_TRUE(f.house.catInside());
@@ -170,7 +170,7 @@ TEST(CatBehaviour, ACatInItsHouseComesOutWhenHungryOrTheHouseIsHidden) {
     f.profile.setShowHouse(false);
     runFor(f, *cat, tickStep);
     EXPECT_FALSE(f.house.catInside());
-    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_FALSE(cat->rest.idleSleeping);
     EXPECT_EQ(cat->state, CatState::sitting);
 }
 
@@ -197,7 +197,7 @@ TEST(CatBehaviour, OrdinarySleepEndsByEnergyTimeOrFood) {
         if (c.fill > 0)
             addPiece(*cat, piece(FurnitureKind::bowl, 900, c.fill));
         cat->setState(CatState::sleeping, 0);
-        cat->sleepUntil = c.until > 1 ? f.clock.now() + c.until : f.clock.now();
+        cat->rest.sleepUntil = c.until > 1 ? f.clock.now() + c.until : f.clock.now();
         cat->updateBehaviour(f.clock.now(), tickStep);
         EXPECT_EQ(cat->state != CatState::sleeping, c.wakes) << c.name;
     }
@@ -233,8 +233,8 @@ TEST(CatBehaviour, ArrivalsAtFurnitureByKind) {
         EXPECT_EQ(cat->motion.stateDuration, c.duration);
         EXPECT_EQ(cat->facingRight, c.pieceX > c.standX);
         if (c.kind == FurnitureKind::bed) {
-            EXPECT_TRUE(cat->sleepingOnBed);
-            EXPECT_NEAR(cat->sleepUntil, f.clock.now() + 25, 1e-6); // rested: a nap
+            EXPECT_TRUE(cat->rest.sleepingOnBed);
+            EXPECT_NEAR(cat->rest.sleepUntil, f.clock.now() + 25, 1e-6); // rested: a nap
             EXPECT_EQ(f.profile.counter(counters::bedSleeps), 1);
         }
     }

@@ -51,7 +51,7 @@ TEST(CatBrainCreation, StartsWithItsInitialValuesSittingForTwoSeconds) {
     EXPECT_EQ(cat->nextWeatherAt, f.clock.now() + 60);
     EXPECT_EQ(cat->nextDreamAt, f.clock.now());
     EXPECT_EQ(cat->lastWidgetReload, Clock::distantPast);
-    EXPECT_EQ(cat->sleepUntil, Clock::distantFuture);
+    EXPECT_EQ(cat->rest.sleepUntil, Clock::distantFuture);
     EXPECT_FALSE(cat->timer.has_value());
     EXPECT_EQ(f.scheduler.pendingTimers(), 0u);
     EXPECT_EQ(cat->menuStats().hunger, 80);
@@ -131,7 +131,7 @@ TEST(CatBrainNeeds, FollowTheirRatesBoundsAndSleep) {
         CatFixture f;
         auto cat = f.make();
         cat->setState(c.state, 0);
-        cat->sleepingOnBed = c.onBed;
+        cat->rest.sleepingOnBed = c.onBed;
         setNeeds(*cat, c.start);
         const int steps = int(std::lround(c.hours * 3600 / 0.25));
         for (int i = 0; i < steps; ++i)
@@ -573,7 +573,7 @@ TEST(CatBrainActivities, CanActOnlyWhenFreeAndIdleOrWalking) {
         {"ball out", [](CatFixture&, CatBrain& c) { c.ball = Ball{}; }, false},
         {"bunny visiting", [](CatFixture&, CatBrain& c) { c.bunny = Bunny{}; }, false},
         {"in the house", [](CatFixture& f, CatBrain&) { f.house.setCatInside(true); }, false},
-        {"idle-sleeping", [](CatFixture&, CatBrain& c) { c.idleSleeping = true; }, false},
+        {"idle-sleeping", [](CatFixture&, CatBrain& c) { c.rest.idleSleeping = true; }, false},
         {"hiding", [](CatFixture&, CatBrain& c) { c.catHidden = true; }, false},
     };
     for (const auto& c : cases) {

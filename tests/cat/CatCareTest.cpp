@@ -46,7 +46,7 @@ TEST(CatCare, PettingByTheCatsSituation) {
         EXPECT_EQ(f.profile.counter(counters::pets), c.pets) << c.name;
         EXPECT_EQ(cat->state, c.state) << c.name;
         EXPECT_EQ(!cat->effects->empty(), c.heart) << c.name;
-        EXPECT_EQ(cat->lastActivity, f.clock.now()) << c.name;
+        EXPECT_EQ(cat->rest.lastActivity, f.clock.now()) << c.name;
         if (c.heart) {
             EXPECT_EQ(cat->motion.stateDuration, 2.2) << c.name;
         }
@@ -71,12 +71,12 @@ TEST(CatCare, BathsAreRefusedWithoutATraceWhenTheCatIsBusy) {
         CatFixture f;
         auto cat = f.make();
         calm(*cat);
-        const double before = cat->lastActivity - 1;
-        cat->lastActivity = before;
+        const double before = cat->rest.lastActivity - 1;
+        cat->rest.lastActivity = before;
         c.setup(*cat, f);
         cat->takeBath();
         EXPECT_NE(cat->state, CatState::bathing) << c.name;
-        EXPECT_EQ(cat->lastActivity, before) << c.name;
+        EXPECT_EQ(cat->rest.lastActivity, before) << c.name;
     }
     // A bath ends a special move and fills hygiene over 6.5 s.
     CatFixture f;
@@ -105,18 +105,18 @@ TEST(CatCare, TheSleepToggleAndWaking) {
     EXPECT_EQ(cat->state, CatState::sitting);
 
     // An idle sleeper is woken by the toggle's own activity, then put to sleep for good.
-    cat->idleSleeping = true;
+    cat->rest.idleSleeping = true;
     cat->setState(CatState::sleeping, 0);
     cat->toggleSleep();
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_FALSE(cat->rest.idleSleeping);
 
     // Any user action brings the cat out of its house with a heart.
     f.house.setCatInside(true);
-    cat->idleSleeping = true;
+    cat->rest.idleSleeping = true;
     cat->feed(25);
     EXPECT_FALSE(f.house.catInside());
-    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_FALSE(cat->rest.idleSleeping);
     EXPECT_EQ(cat->state, CatState::sitting);
     EXPECT_EQ(cat->effects->front().life, 1.2);
 }

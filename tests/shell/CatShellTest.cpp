@@ -41,7 +41,7 @@ TEST(CatSleep, EnergyIsCreditedAt180AnHour) {
         }
         s.cat.resumeFromSleep();
         EXPECT_NEAR(b.energy, c.expected, 1e-9) << c.name;
-        EXPECT_FALSE(b.suspendStart.has_value()) << c.name;
+        EXPECT_FALSE(b.rest.suspendStart.has_value()) << c.name;
         EXPECT_EQ(b.motion.lastTick, s.clock.now()) << c.name << ": the next tick does not see the night";
     }
 }
@@ -52,7 +52,7 @@ TEST(CatSleep, SleepsAndSavesThenSitsOnWaking) {
     b.energy = 33;
     s.cat.prepareForSleep();
     EXPECT_EQ(b.state, CatState::sleeping);
-    EXPECT_EQ(b.sleepUntil, Clock::distantFuture);
+    EXPECT_EQ(b.rest.sleepUntil, Clock::distantFuture);
     EXPECT_NEAR(s.defaults.real("energy"), 33, 1e-9) << "saved before the machine sleeps";
     s.clock.advance(600);
     s.cat.resumeFromSleep();
