@@ -259,7 +259,7 @@ void CatBrain::startRole(const QString& role, double t) {
     roleFX = t; // the first glyph comes on the next tick
     if (role == code || role == term) {
         const double ps = propScale();
-        roleProp = HobbyProp{random().uuid(), QStringLiteral("laptop"), clampToDock(x, minX, maxX), 0, ps};
+        roleProp = HobbyProp{random().uuid(), QStringLiteral("laptop"), clampToDock(x, dock.minX, dock.maxX), 0, ps};
         if (role == term)
             roleAccessories = QStringList{QStringLiteral("beanie"), QStringLiteral("shades")};
         roleUntil = t + (role == term ? 60 : 50);

@@ -19,11 +19,11 @@ void CatBrain::startBunny() {
         return;
     if (mouse->has_value() || ball->has_value() || toy != ToyMode::none || !isIdleOrWalking())
         return;
-    if (!(maxX - minX > 500))
+    if (!(dock.maxX - dock.minX > 500))
         return;
     const double t = now();
-    const double lo = minX + 60;
-    const double hi = std::max(minX + 61, maxX - 60);
+    const double lo = dock.minX + 60;
+    const double hi = std::max(dock.minX + 61, dock.maxX - 60);
     const double cageX = random().uniform(lo, hi);
     double d = random().uniform(170, 280);
     if (random().chance(0.5))

@@ -117,8 +117,8 @@ void CatBrain::extrasTick(double t) {
         nextDreamAt = t + random().uniform(7, 11);
         static const char* const items[] = {"🐟", "🐭", "🧶", "🐦", "⭐", "🦋"};
         QString item = QString::fromUtf8(items[random().integer(0, 5)]);
-        if (random().chance(0.2) && !dockIcons.empty()) {
-            const DockIcon& icon = dockIcons[std::size_t(random().integer(0, qint64(dockIcons.size()) - 1))];
+        if (random().chance(0.2) && !dock.dockIcons.empty()) {
+            const DockIcon& icon = dock.dockIcons[std::size_t(random().integer(0, qint64(dock.dockIcons.size()) - 1))];
             item = icon.title.toUpper().left(8);
         }
         const double ahead = facingRight ? 24 : -24;
@@ -250,9 +250,9 @@ void CatBrain::extrasTick(double t) {
     }
 
     // g. hide-and-seek behind a Dock icon (not while a chime runs: it stays due)
-    if (t >= nextHideAt && !dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
+    if (t >= nextHideAt && !dock.dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
         nextHideAt = t + random().uniform(1500, 3000);
-        const DockIcon icon = dockIcons[std::size_t(random().integer(0, qint64(dockIcons.size()) - 1))];
+        const DockIcon icon = dock.dockIcons[std::size_t(random().integer(0, qint64(dock.dockIcons.size()) - 1))];
         startHideAndSeek(icon, t);
         return;
     }
@@ -315,7 +315,7 @@ void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
 }
 
 std::optional<DockIcon> CatBrain::weatherDockIcon() const {
-    for (const DockIcon& icon : dockIcons) {
+    for (const DockIcon& icon : dock.dockIcons) {
         const QString title = icon.title.toLower();
         const auto id = desktopIdOf(icon);
         if ((id && weatherAppIds().contains(*id)) || title == QStringLiteral("weather") || title == QStringLiteral("hava durumu") ||
@@ -324,7 +324,7 @@ std::optional<DockIcon> CatBrain::weatherDockIcon() const {
     }
     for (const QStringList* table : {&browserAppIds(), &assistantAppIds()})
         for (const QString& wanted : *table)
-            for (const DockIcon& icon : dockIcons)
+            for (const DockIcon& icon : dock.dockIcons)
                 if (desktopIdOf(icon) == wanted)
                     return icon;
     return std::nullopt;

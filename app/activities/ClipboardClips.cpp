@@ -102,9 +102,9 @@ void CatBrain::startClip(double t, bool isImage) {
     std::vector<double> stops;
     double from = x;
     for (qint64 i = 0; i < stopCount; ++i) {
-        double u = randomDockX(random(), minX, maxX, 40);
+        double u = randomDockX(random(), dock.minX, dock.maxX, 40);
         for (int again = 0; again < 8 && std::fabs(u - from) < 110; ++again)
-            u = randomDockX(random(), minX, maxX, 40);
+            u = randomDockX(random(), dock.minX, dock.maxX, 40);
         stops.push_back(u);
         from = u;
     }

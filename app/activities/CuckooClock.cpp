@@ -68,7 +68,7 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     lastPop = -1;
 
     std::optional<DockIcon> clockIcon;
-    for (const DockIcon& icon : dockIcons) {
+    for (const DockIcon& icon : dock.dockIcons) {
         const QString key = UsageStats::dockIconBundleID(icon);
         const QString title = icon.title.toLower();
         if (clockAppIds().contains(key) || title == QStringLiteral("saat") || title == QStringLiteral("clock")) {
@@ -83,17 +83,17 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
         hideX = nowhere;
         hideUntil = t + period * n + 4.4;
         hoverSince.reset();
-        x = std::clamp(clockIcon->x, minX, maxX);
+        x = std::clamp(clockIcon->x, dock.minX, dock.maxX);
         setState(CatState::sitting, period * n + 4.4);
         catHidden = true;
         return;
     }
 
     const double s = std::max(0.1, double(scale));
-    const double clockX = (screenWidth - 95) / s;
+    const double clockX = (dock.screenWidth - 95) / s;
     cuckoo = CuckooState{x, t, n, std::nullopt, false};
-    x = std::clamp(clockX, minX, maxX);
-    heldY = std::max(120.0, fullHeight / s - 150);
+    x = std::clamp(clockX, dock.minX, dock.maxX);
+    heldY = std::max(120.0, dock.fullHeight / s - 150);
     motion.dropV = 0;
     motion.dropping = true;
     catHidden = true;
@@ -134,7 +134,7 @@ void CatBrain::updateCuckoo(double t) {
         if (age >= closesAt(c.n)) {
             cuckoo = std::nullopt;
             catHidden = false;
-            x = std::clamp(c.icon->x, minX, maxX);
+            x = std::clamp(c.icon->x, dock.minX, dock.maxX);
             heldY = 0;
             motion.dropV = -720;
             motion.dropping = true;
@@ -157,7 +157,7 @@ void CatBrain::updateCuckoo(double t) {
         }
         if (age >= closesAt(c.n)) {
             addEffect(QStringLiteral("💨"), clock.x, -(clock.lift + 20), 20, 0.8, 30);
-            x = std::clamp(clock.x, minX, maxX);
+            x = std::clamp(clock.x, dock.minX, dock.maxX);
             clockProp = std::nullopt;
             cuckoo = std::nullopt;
             catHidden = false;

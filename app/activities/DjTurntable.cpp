@@ -27,9 +27,9 @@ bool CatBrain::startDJ(bool force) {
     endRole(t, true);
     const double side = random().chance(0.5) ? 1 : -1;
     double at = x + side * random().uniform(130, 230);
-    if (at < minX + 60 || at > maxX - 60)
+    if (at < dock.minX + 60 || at > dock.maxX - 60)
         at = x - side * random().uniform(130, 230);
-    at = clampToDock(at, minX, maxX, 60);
+    at = clampToDock(at, dock.minX, dock.maxX, 60);
     const double ps = propScaleOf(*this);
     djProp = HobbyProp{random().uuid(), QStringLiteral("turntable"), at, 0, ps};
     djTarget = at + ps * (at > x ? -54 : 54);

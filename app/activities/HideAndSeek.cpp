@@ -17,7 +17,7 @@ bool CatBrain::startHideAndSeek(const DockIcon& icon, double t) {
     if (isHiding() || cuckoo->has_value())
         return false;
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
-    hideX = clampToDock(icon.x, minX, maxX);
+    hideX = clampToDock(icon.x, dock.minX, dock.maxX);
     x = hideX;
     hideUntil = t + 100;
     hoverSince.reset();

@@ -27,7 +27,7 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
     if (randomKind)
         kind = int(random().integer(0, 3));
     double dir = 1;
-    const double propX = placeBesideCat(random(), x, dockSpan(minX, maxX, 50), 120, 220, dir);
+    const double propX = placeBesideCat(random(), x, dockSpan(dock.minX, dock.maxX, 50), 120, 220, dir);
     const double side = propX > x ? -1 : 1; // the side of the prop that faces the cat
     const double ps = propScale();
     const auto placeProp = [&](const char* name) { hobbyProp = HobbyProp{random().uuid(), QString::fromLatin1(name), propX, 0, ps}; };
@@ -45,7 +45,7 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
         if (ball->has_value() || toy != ToyMode::none)
             return;
         Ball b;
-        b.x = clampToDock(x + 90 * dir, minX, maxX);
+        b.x = clampToDock(x + 90 * dir, dock.minX, dock.maxX);
         b.vx = 300 * dir;
         b.yarn = true;
         ball = b;

@@ -23,14 +23,14 @@ constexpr double shortestDock = 2 * pileMargin;
 void CatBrain::startLeafPile(double t) {
     if (leafy || act || clip)
         return;
-    if (isHiding() || maxX - minX < shortestDock)
+    if (isHiding() || dock.maxX - dock.minX < shortestDock)
         return;
     endRole(t, true);
     endHobby();
     Leafy l;
     for (int i = 0; i < 3; ++i)
-        l.leaves.push_back(randomDockX(random(), minX, maxX, leafMargin));
-    l.pileX = randomDockX(random(), minX, maxX, pileMargin);
+        l.leaves.push_back(randomDockX(random(), dock.minX, dock.maxX, leafMargin));
+    l.pileX = randomDockX(random(), dock.minX, dock.maxX, pileMargin);
     l.until = t + 80;
     l.nextFX = t;
     l.pauseUntil = Clock::distantPast;

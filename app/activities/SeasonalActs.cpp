@@ -41,7 +41,7 @@ void CatBrain::startSeasonalAct(const QString& kind, double t) {
     endRole(t, true);
     endHobby();
     double d = 1;
-    const double propX = placeBesideCat(random(), x, dockSpan(minX, maxX, 60), 140, 240, d);
+    const double propX = placeBesideCat(random(), x, dockSpan(dock.minX, dock.maxX, 60), 140, 240, d);
     removeSeasonProps(groundProps);
     const double side = propX > x ? -1 : 1;
     const double ps = propScale();
@@ -60,7 +60,7 @@ void CatBrain::startSeasonalAct(const QString& kind, double t) {
     a.propX = propX;
     a.t0 = t;
     if (kind == QStringLiteral("snowball"))
-        a.dir = (minX + maxX) / 2 > propX ? 1 : -1; // towards the middle of the Dock
+        a.dir = (dock.minX + dock.maxX) / 2 > propX ? 1 : -1; // towards the middle of the Dock
     act = a;
     lingerUntil = Clock::distantPast;
     motion.walkTarget = target;
@@ -230,10 +230,10 @@ void CatBrain::updateSeasonalAct(double t) {
         } else if (a.step == 1 && e >= 0.35) {
             a.t0 = t;
             a.step = 2;
-            a.bx0 = clampToDock(x + 22 * a.dir, minX, maxX); // the cat may have wandered off the Dock's end
+            a.bx0 = clampToDock(x + 22 * a.dir, dock.minX, dock.maxX); // the cat may have wandered off the Dock's end
             a.bD = random().uniform(150, 260) * ps;
             // It lands on the Dock, also on a short one.
-            a.bD = std::fabs(clampToDock(a.bx0 + a.dir * a.bD, minX, maxX) - a.bx0);
+            a.bD = std::fabs(clampToDock(a.bx0 + a.dir * a.bD, dock.minX, dock.maxX) - a.bx0);
             groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), QStringLiteral("snowball"), a.bx0, s(60), ps}};
         } else if (a.step == 2) {
             const double p = std::min(1.0, e);

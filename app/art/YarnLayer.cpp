@@ -149,8 +149,8 @@ QPainterPath yarnClip(const std::vector<DockIcon>& icons, const QSizeF& canvas, 
 YarnLayer YarnLayer::at(const CatBrain& brain, double now) {
     YarnLayer y;
     const double s = std::max(0.1, double(brain.scale));
-    y.band = brain.dockBand;
-    y.icons = brain.dockIcons;
+    y.band = brain.dock.dockBand;
+    y.icons = brain.dock.dockIcons;
     y.mid = yarnIconsMiddle(y.icons, y.band);
     y.iconWidth = yarnIconWidth(y.icons, y.band);
     y.trail = yarnTrail(brain, now, s);

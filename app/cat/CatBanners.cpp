@@ -46,8 +46,8 @@ struct Measures {
 Measures measure(const CatBrain& cat) {
     Measures m;
     const double s = std::max(0.1, cat.scale());
-    m.H = cat.fullHeight / s;
-    m.W = cat.screenWidth / s;
+    m.H = cat.dock.fullHeight / s;
+    m.W = cat.dock.screenWidth / s;
     const SpriteAnim body = catStrip(QStringLiteral("sit"), 6);
     if (const auto bounds = cat.art.opaqueBounds ? cat.art.opaqueBounds(body) : std::nullopt) {
         m.catHeight = 2.0 * bounds->height();
@@ -76,7 +76,7 @@ void CatBrain::panelChanged(bool open, const std::vector<PanelPerch>& list, doub
         panelWatching = true;
         facingRight = true;
         const double s = std::max(0.1, scale());
-        if (fullHeight / s > 350 && edgeX > 150) {
+        if (dock.fullHeight / s > 350 && edgeX > 150) {
             panelEdgeX = edgeX;
             perches = sortedByTop(list);
             perchFinal = false;

@@ -40,7 +40,7 @@ const Furniture* pieceWithId(const CatBrain& cat, const std::optional<QString>& 
 const DockIcon* iconWithId(const CatBrain& cat, const std::optional<QString>& id) {
     if (!id)
         return nullptr;
-    for (const auto& icon : cat.dockIcons)
+    for (const auto& icon : cat.dock.dockIcons)
         if (icon.id == *id)
             return &icon;
     return nullptr;
@@ -229,7 +229,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
     }
 
     case CatState::goingToTrash:
-        if (cat.walkStep(cat.trashX.value_or(cat.maxX - 40), pace(cat, 140), dt))
+        if (cat.walkStep(cat.dock.trashX.value_or(cat.dock.maxX - 40), pace(cat, 140), dt))
             cat.setState(CatState::enteringTrash, 0.6);
         return;
 
@@ -311,12 +311,12 @@ void stateLogic(CatBrain& cat, double now, double dt) {
     case CatState::special:
         if (cat.special->has_value() && cat.special()->flies) {
             cat.x = cat.x + cat.motion.flyDir * 240 * dt;
-            if (cat.x > cat.maxX) {
-                cat.x = cat.maxX;
+            if (cat.x > cat.dock.maxX) {
+                cat.x = cat.dock.maxX;
                 cat.motion.flyDir = -1;
                 cat.facingRight = false;
-            } else if (cat.x < cat.minX) {
-                cat.x = cat.minX;
+            } else if (cat.x < cat.dock.minX) {
+                cat.x = cat.dock.minX;
                 cat.motion.flyDir = 1;
                 cat.facingRight = true;
             }

@@ -176,11 +176,11 @@ void CatBrain::tick() {
 
     const bool free = !intro->has_value() && !focusMode && !carrierMode;
     const bool showCompanion = profile_.companionSkin().has_value() && free;
-    if (companion->tick(t, showCompanion, dt, x, minX, maxX))
+    if (companion->tick(t, showCompanion, dt, x, dock.minX, dock.maxX))
         heart(companion->x);
 
     const bool partnerActive = partner_.status() == PartnerService::Status::linked && free;
-    if (partnerCat->tick(t, partner_.partner(), partnerActive, dt, x, minX, maxX))
+    if (partnerCat->tick(t, partner_.partner(), partnerActive, dt, x, dock.minX, dock.maxX))
         heart(partnerCat->x);
 }
 
@@ -299,17 +299,17 @@ void CatBrain::pushWidgetSnapshot(bool force) {
 void CatBrain::applyDockReading(DockReading r) {
     if (r.scale != scale)
         scale = r.scale;
-    minX = r.minX;
-    maxX = r.maxX;
+    dock.minX = r.minX;
+    dock.maxX = r.maxX;
     clampToScreen();
-    trashX = r.trashX;
-    dockIcons = std::move(r.icons);
+    dock.trashX = r.trashX;
+    dock.dockIcons = std::move(r.icons);
 }
 
 void CatBrain::setDockHorizontal(bool horizontal) {
     dockHorizontal = horizontal;
     if (!horizontal)
-        dockIcons = std::vector<DockIcon>{};
+        dock.dockIcons = std::vector<DockIcon>{};
 }
 
 void CatBrain::setDockTracked(bool tracked) { dockTracked = tracked; }
@@ -329,15 +329,15 @@ void CatBrain::setWeather(const WeatherInfo& report) {
 }
 
 void CatBrain::setWalkingRange(double lo, double hi) {
-    minX = lo;
-    maxX = hi;
+    dock.minX = lo;
+    dock.maxX = hi;
 }
 
-void CatBrain::setScreenWidth(double width) { screenWidth = width; }
+void CatBrain::setScreenWidth(double width) { dock.screenWidth = width; }
 
-void CatBrain::setFullHeight(double height) { fullHeight = height; }
+void CatBrain::setFullHeight(double height) { dock.fullHeight = height; }
 
-void CatBrain::setDockBand(double height) { dockBand = height; }
+void CatBrain::setDockBand(double height) { dock.dockBand = height; }
 
 void CatBrain::setWindowHeight(double height) { windowHeight = height; }
 

@@ -429,15 +429,9 @@ public:
     CatRest rest{.lastActivity = created_};
 
     // ---- The screen, the Dock and the walking range (set by the desktop's commands).
-    double screenWidth = 1440;
-    double fullHeight = 800;
-    double dockBand = 0;
+    DockGeometry dock;
     Pub<double> windowHeight{this, 380};
     Pub<double> scale{this, 1, &CatBrain::scaleChanged};
-    double minX = 70;
-    double maxX = 1400;
-    std::optional<double> trashX;
-    std::vector<DockIcon> dockIcons;
     Pub<bool> dockTracked{this, false};   // the last Dock reading was good
     Pub<bool> dockHorizontal{this, true}; // the Dock is at the bottom
     Pub<bool> autoScale{this, true};      // the cat's size follows the Dock's icons

@@ -113,7 +113,7 @@ void CatBrain::dragHeld(double toX, double toY) {
     if (!isHeld)
         return;
     const double s = std::max(0.1, scale());
-    x = clampInto(toX, 40, std::max(80.0, screenWidth / s - 40));
+    x = clampInto(toX, 40, std::max(80.0, dock.screenWidth / s - 40));
     heldY = clampInto(toY, 0, std::max(0.0, windowHeight / s - 140));
 }
 
@@ -135,7 +135,7 @@ void CatBrain::setEditMode(bool on) {
 
 void CatBrain::moveCarrier(double toX, double toY) {
     const double s = std::max(0.1, scale());
-    x = clampInto(toX, 20, std::max(60.0, screenWidth / s - 20));
+    x = clampInto(toX, 20, std::max(60.0, dock.screenWidth / s - 20));
     carrierY = clampInto(toY, 0, std::max(0.0, windowHeight / s - 135));
 }
 
@@ -145,7 +145,7 @@ void CatBrain::moveFurniture(const QString& id, double toX) {
     if (it == pieces.end())
         return;
     const double s = std::max(0.1, scale());
-    it->x = clampInto(toX, 20, std::max(60.0, screenWidth / s - 20));
+    it->x = clampInto(toX, 20, std::max(60.0, dock.screenWidth / s - 20));
     furniture = std::move(pieces);
 }
 
@@ -177,8 +177,8 @@ void CatBrain::addFurniture(FurnitureKind kind) {
         say(QStringLiteral("KILITLI! BASARIM KAZAN"), 3);
         return;
     }
-    const double lo = minX;
-    const double hi = std::max(maxX, minX + 1);
+    const double lo = dock.minX;
+    const double hi = std::max(dock.maxX, dock.minX + 1);
     auto farFromAll = [this](double at) {
         return std::all_of(furniture->begin(), furniture->end(), [at](const Furniture& f) { return std::fabs(f.x - at) > 240; });
     };
@@ -202,7 +202,7 @@ void CatBrain::say(const QString& text, double seconds) {
 
 void CatBrain::clampToScreen() {
     const double s = std::max(0.1, scale());
-    const double hi = std::max(100.0, screenWidth / s - 40);
+    const double hi = std::max(100.0, dock.screenWidth / s - 40);
     // A stay on the popups takes the cat beyond the right edge on purpose.
     if (panelStage == 0)
         x = clampInto(x, 40, hi);

@@ -115,11 +115,11 @@ bool CatBrain::walkStep(double target, double speed, double dt) {
 }
 
 void CatBrain::startWalk() {
-    double t = clampInto(x + random().uniform(-420, 420), minX, maxX);
+    double t = clampInto(x + random().uniform(-420, 420), dock.minX, dock.maxX);
     if (std::fabs(t - x) < 60) {
         // Too short a stroll: 200 toward the middle of the Dock instead.
-        const double middle = (minX + maxX) / 2;
-        t = middle > x ? std::min(maxX, x + 200) : std::max(minX, x - 200);
+        const double middle = (dock.minX + dock.maxX) / 2;
+        t = middle > x ? std::min(dock.maxX, x + 200) : std::max(dock.minX, x - 200);
     }
     motion.walkTarget = t;
     setState(CatState::walking, 15);
@@ -127,7 +127,7 @@ void CatBrain::startWalk() {
 
 void CatBrain::startSpecialMove(const SpecialMove& move) {
     special = move;
-    const double middle = (minX + maxX) / 2;
+    const double middle = (dock.minX + dock.maxX) / 2;
     motion.flyDir = middle > x ? 1 : -1;
     if (move.flies)
         facingRight = middle > x;
@@ -192,7 +192,7 @@ void CatBrain::finishState() {
     }
     case CatState::enteringTrash: setState(CatState::inTrash, 3); return;
     case CatState::inTrash:
-        addEffect(QStringLiteral("💩"), trashX.value_or(maxX - 40), 26, 80, 2.8, 36);
+        addEffect(QStringLiteral("💩"), dock.trashX.value_or(dock.maxX - 40), 26, 80, 2.8, 36);
         setState(CatState::leavingTrash, 0.6);
         return;
     case CatState::leavingTrash:
@@ -302,8 +302,8 @@ void CatBrain::chooseNextActivity() {
         return;
     }
     // 13. A visit to a favourite Dock icon.
-    if (!dockIcons.empty() && draw() < 0.1) {
-        if (const auto icon = usage().favouriteDockIcon(dockIcons, rnd)) {
+    if (!dock.dockIcons.empty() && draw() < 0.1) {
+        if (const auto icon = usage().favouriteDockIcon(dock.dockIcons, rnd)) {
             targetIconID = icon->id;
             iconLook = usage().isTopApp(*icon) && draw() < 0.55;
             setState(CatState::goingToIcon, 0);

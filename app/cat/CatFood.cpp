@@ -55,8 +55,8 @@ void CatBrain::feed(double portion) {
 }
 
 void CatBrain::placeBowl() {
-    const double lo = minX;
-    const double hi = std::max(maxX, minX + 1);
+    const double lo = dock.minX;
+    const double hi = std::max(dock.maxX, dock.minX + 1);
     const double side = random().randomInRange(0, 1) < 0.5 ? 1 : -1;
     double candidate = x + side * random().uniform(160, 300);
     if (candidate < lo || candidate > hi)
@@ -124,12 +124,12 @@ void CatBrain::dropQuitFish(std::optional<double> iconX, double portion) {
     double from = 0;
     if (iconX)
         from = *iconX;
-    else if (!dockIcons.empty())
-        from = dockIcons[std::size_t(std::clamp<std::int64_t>(random().integer(0, std::int64_t(dockIcons.size()) - 1), 0,
-                                                              std::int64_t(dockIcons.size()) - 1))]
+    else if (!dock.dockIcons.empty())
+        from = dock.dockIcons[std::size_t(std::clamp<std::int64_t>(random().integer(0, std::int64_t(dock.dockIcons.size()) - 1), 0,
+                                                              std::int64_t(dock.dockIcons.size()) - 1))]
                    .x;
     else
-        from = random().uniform(minX, std::max(maxX, minX + 1));
+        from = random().uniform(dock.minX, std::max(dock.maxX, dock.minX + 1));
 
     const double t = now();
     if (int(fishes->size()) >= fishLimit) {

@@ -268,10 +268,10 @@ void CatBrain::startIntro() {
     if (!profile().introEnabled() || intro->has_value() || focusMode)
         return;
     const double s = std::max(0.1, scale());
-    const double startX = screenWidth / s * 0.5;
-    const double topH = std::max(260.0, fullHeight / s);
+    const double startX = dock.screenWidth / s * 0.5;
+    const double topH = std::max(260.0, dock.fullHeight / s);
     const double target = startX + random().uniform(-380, 380);
-    const double landX = std::min(std::max(maxX, minX + 1), std::max(minX, target));
+    const double landX = std::min(std::max(dock.maxX, dock.minX + 1), std::max(dock.minX, target));
     x = startX;
     facingRight = landX >= startX;
     intro = Intro{startX, landX, topH, now()};

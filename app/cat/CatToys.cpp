@@ -63,7 +63,7 @@ void CatBrain::updateToyPoint() {
 }
 
 void CatBrain::updateToyChase(double t, double dt) {
-    const double tx = clampInto(toyPoint->x(), minX, maxX);
+    const double tx = clampInto(toyPoint->x(), dock.minX, dock.maxX);
     const double dx = tx - x;
     const bool high = toy == ToyMode::wand && toyPoint->y() > leapAbove;
 
@@ -115,7 +115,7 @@ void CatBrain::throwBall(bool yarnBall) {
         return;
     profile().addToCounter(counters::balls, 1);
     Ball b;
-    b.x = random().uniform(minX, std::max(maxX, minX + 1));
+    b.x = random().uniform(dock.minX, std::max(dock.maxX, dock.minX + 1));
     b.vx = random().randomInRange(0, 1) < 0.5 ? throwSpeed : -throwSpeed;
     b.yarn = yarnBall;
     ball = b;
@@ -139,12 +139,12 @@ void CatBrain::updateBall(double t, double dt) {
         b.y = 0;
         b.vy = std::fabs(b.vy) > bounceBelow ? -0.5 * b.vy : 0;
     }
-    if (b.x < minX - wallOut) {
-        b.x = minX - wallOut;
+    if (b.x < dock.minX - wallOut) {
+        b.x = dock.minX - wallOut;
         b.vx = std::fabs(b.vx) * 0.7;
     }
-    if (b.x > maxX + wallOut) {
-        b.x = maxX + wallOut;
+    if (b.x > dock.maxX + wallOut) {
+        b.x = dock.maxX + wallOut;
         b.vx = -std::fabs(b.vx) * 0.7;
     }
     if (b.fadeStart && t - *b.fadeStart > fadeTime) {
@@ -171,7 +171,7 @@ void CatBrain::maybeSpawnMouse() {
     const double t = now();
     lastMouseAt = t;
     rest.lastActivity = t;
-    mouse = Mouse{trashX.value_or(maxX - 40), 1, t, Clock::distantPast, t + 1.2, Clock::distantPast};
+    mouse = Mouse{dock.trashX.value_or(dock.maxX - 40), 1, t, Clock::distantPast, t + 1.2, Clock::distantPast};
     if (isIdleOrWalking())
         setState(CatState::chasingMouse, 0);
 }
@@ -183,7 +183,7 @@ void CatBrain::updateMouse(double t, double dt) {
     const double age = t - m.born;
     if (age <= mouseStill)
         return;
-    const double home = trashX.value_or(maxX - 40);
+    const double home = dock.trashX.value_or(dock.maxX - 40);
     auto sprintClock = [&] {
         if (t >= m.nextBurst) {
             m.burstUntil = t + 0.5;
@@ -205,8 +205,8 @@ void CatBrain::updateMouse(double t, double dt) {
         m.dir = m.x >= x ? 1 : -1;
     sprintClock();
     m.x += m.dir * (t < m.burstUntil ? 205 : 118) * dt;
-    if (m.x < minX || m.x > maxX) {
-        m.x = clampInto(m.x, minX, maxX);
+    if (m.x < dock.minX || m.x > dock.maxX) {
+        m.x = clampInto(m.x, dock.minX, dock.maxX);
         m.dir = -m.dir;
         m.turnUntil = t + 1;
     }

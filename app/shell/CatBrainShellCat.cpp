@@ -52,8 +52,8 @@ void CatBrainShellCat::setWindowHeight(double h) { brain_.setWindowHeight(h); }
 void CatBrainShellCat::setScreenWidth(double w) { brain_.setScreenWidth(w); }
 void CatBrainShellCat::setFullHeight(double h) { brain_.setFullHeight(h); }
 void CatBrainShellCat::setDockBand(double h) { brain_.setDockBand(h); }
-double CatBrainShellCat::minX() const { return brain_.minX; }
-double CatBrainShellCat::maxX() const { return brain_.maxX; }
+double CatBrainShellCat::minX() const { return brain_.dock.minX; }
+double CatBrainShellCat::maxX() const { return brain_.dock.maxX; }
 void CatBrainShellCat::setWalkingRange(double lo, double hi) { brain_.setWalkingRange(lo, hi); }
 bool CatBrainShellCat::isHovering() const { return brain_.isHovering; }
 void CatBrainShellCat::setIsHovering(bool h) { brain_.setHovering(h); }

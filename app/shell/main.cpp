@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     cat.setDockDecorItems([&brain, &profile] {
         std::vector<CatPose::Decor> out;
         for (const DockDecorPlacement& item :
-             dockDecorItems(DockDecorSpan::of(brain.minX, brain.maxX), profile.dockDecor(), profile.dockDecorX())) {
+             dockDecorItems(DockDecorSpan::of(brain.dock.minX, brain.dock.maxX), profile.dockDecor(), profile.dockDecorX())) {
             const QSizeF s = DockDecorView{item.decor, item.x, false}.size();
             out.push_back({item.x, s.width(), s.height()});
         }

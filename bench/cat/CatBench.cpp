@@ -29,10 +29,10 @@ struct World : SimCatWorld<> {
             effects.push_back(Effect{random.uuid(), QStringLiteral("💖"), 100.0 + i, t, -70, 40, 1e9, 28});
             const auto kind = FurnitureKind(i % 3);
             furniture.push_back(Furniture{random.uuid(), kind, 80.0 + 4 * i, i % 4, 0});
-            cat->dockIcons.push_back(DockIcon::make(QStringLiteral("App %1").arg(i), {}, 90.0 + 4 * i, QRectF(70 + 4 * i, 0, 48, 48)));
+            cat->dock.dockIcons.push_back(DockIcon::make(QStringLiteral("App %1").arg(i), {}, 90.0 + 4 * i, QRectF(70 + 4 * i, 0, 48, 48)));
         }
         for (int i = 0; i < shakes; ++i)
-            iconShakes.push_back(IconShake{random.uuid(), cat->dockIcons[std::size_t(i)], 4, t + 1e9});
+            iconShakes.push_back(IconShake{random.uuid(), cat->dock.dockIcons[std::size_t(i)], 4, t + 1e9});
         cat->effects = std::move(effects);
         cat->furniture = std::move(furniture);
         cat->iconShakes = std::move(iconShakes);

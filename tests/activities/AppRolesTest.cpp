@@ -157,8 +157,8 @@ TEST(AppRoles, EachRoleStartsWithItsPropsAndState) {
 
 TEST(AppRoles, TheLaptopStandsWithinTheWalkingRange) {
     Roles r;
-    r.cat->minX = 100;
-    r.cat->maxX = 400;
+    r.cat->dock.minX = 100;
+    r.cat->dock.maxX = 400;
     r.cat->x = 60;
     r.desk.setFront(QStringLiteral("code"));
     r.step(1);

@@ -28,8 +28,8 @@ struct Clips {
         cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
         cat->frontWindows = &desk;
         desk.setFront(QStringLiteral("org.gnome.TextEditor"));
-        cat->minX = 70;
-        cat->maxX = 1400;
+        cat->dock.minX = 70;
+        cat->dock.maxX = 1400;
         cat->x = 300;
         cat->setState(CatState::sitting, 1000);
         f.clock.advance(60);
@@ -126,8 +126,8 @@ TEST(ClipboardClips, AShortDockKeepsTheStopsWithinTheWalkingRange) {
     for (const double draw : {0.0, 500.0, 139.0, 101.0}) {
         SCOPED_TRACE(draw);
         Clips c;
-        c.cat->minX = 100;
-        c.cat->maxX = 120;
+        c.cat->dock.minX = 100;
+        c.cat->dock.maxX = 120;
         c.cat->x = 110;
         c.f.random.then(2);
         for (int i = 0; i < 20; ++i)

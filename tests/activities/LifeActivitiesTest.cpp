@@ -32,8 +32,8 @@ struct Stage {
         calm(*cat);
         cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
         cat->lastBirthdayCheck = at;
-        cat->minX = 70;
-        cat->maxX = 1400;
+        cat->dock.minX = 70;
+        cat->dock.maxX = 1400;
         cat->x = x;
         cat->motion.walkTarget = x;
         cat->setState(CatState::sitting, 1000);
@@ -91,8 +91,8 @@ TEST(Hobby, ThePropStandsBesideTheCatInsideTheDock) {
     };
     for (const Case& c : cases) {
         Stage s(c.x);
-        s.cat->minX = c.minX;
-        s.cat->maxX = c.maxX;
+        s.cat->dock.minX = c.minX;
+        s.cat->dock.maxX = c.maxX;
         s.f.random.then(0).then(c.side).then(c.r1).then(c.r2); // kind 0 (the book), then the place
         s.cat->startHobby(s.now(), 0, true);
         ASSERT_TRUE(s.cat->hobbyProp->has_value()) << c.name;
@@ -294,10 +294,10 @@ TEST(LeafPile, EndsQuietlyAfterEightySecondsOrWhenBusyAndNeedsRoom) {
     EXPECT_EQ(keep.groundKinds(), QStringList{"snowman"});
 
     Stage narrow(100);
-    narrow.cat->maxX = 220; // 150 wide: no room for a pile 80 inside both ends
+    narrow.cat->dock.maxX = 220; // 150 wide: no room for a pile 80 inside both ends
     narrow.cat->startLeafPile(narrow.now());
     EXPECT_FALSE(narrow.cat->leafy);
-    narrow.cat->maxX = 230;
+    narrow.cat->dock.maxX = 230;
     narrow.cat->startLeafPile(narrow.now());
     ASSERT_TRUE(narrow.cat->leafy);
     EXPECT_EQ(narrow.cat->leafy->pileX, 150);
@@ -366,7 +366,7 @@ TEST(SeasonalAct, TheSnowballIsThrownTwiceTowardsTheMiddle) {
         if (inAir) {
             const HobbyProp& b = s.cat->groundProps()[0];
             EXPECT_EQ(b.kind, QStringLiteral("snowball"));
-            EXPECT_GE(b.x, s.cat->minX);
+            EXPECT_GE(b.x, s.cat->dock.minX);
             EXPECT_LE(b.x, s.cat->act->bx0 + 1e-9) << "flies left";
             peak = std::max(peak, b.lift - (1 - std::min(1.0, s.now() - s.cat->act->t0)) * 60);
         }
@@ -442,8 +442,8 @@ TEST(SeasonalAct, ThePropStaysSixtyInsideTheDockAlsoOnAShortOne) {
     };
     for (const Case& c : cases) {
         Stage s(c.x);
-        s.cat->minX = c.minX;
-        s.cat->maxX = c.maxX;
+        s.cat->dock.minX = c.minX;
+        s.cat->dock.maxX = c.maxX;
         s.f.random.then(c.side).then(c.r1).then(c.r2);
         s.cat->startSeasonalAct(QStringLiteral("sunbathe"), s.now());
         ASSERT_TRUE(s.cat->act);

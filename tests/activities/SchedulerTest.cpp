@@ -106,7 +106,7 @@ TEST(Scheduler, PopsFollowTheTwelveHourDial) {
 
 TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
     Scene s(localAt(2027, 3, 10, 11, 30));
-    s.cat->dockIcons = {DockIcon::make(QStringLiteral("World Clock"), {}, 300, QRectF(276, 0, 48, 48)),
+    s.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("World Clock"), {}, 300, QRectF(276, 0, 48, 48)),
                         DockIcon::make(QStringLiteral("CLOCK"), {}, 600, QRectF(576, 0, 48, 48))};
     s.cat->startCuckoo(10, s.f.clock.now(), false);
     ASSERT_TRUE(s.cat->cuckoo->has_value());
@@ -134,7 +134,7 @@ TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
 
 TEST(Scheduler, TheClockPropFallsPopsAndVanishes) {
     Scene s(localAt(2027, 3, 10, 11, 30));
-    s.cat->screenWidth = 1440;
+    s.cat->dock.screenWidth = 1440;
     s.cat->startCuckoo(14, s.f.clock.now(), false);
     ASSERT_TRUE(s.cat->clockProp->has_value());
     EXPECT_EQ(s.cat->clockProp()->x, 1345);
@@ -261,11 +261,11 @@ TEST(Scheduler, SeasonalActKindsByMonth) {
 
 TEST(Bunny, AVisitFromArrivalToLeaving) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->minX = 70;
-    s.cat->maxX = 570; // a span of 500: never
+    s.cat->dock.minX = 70;
+    s.cat->dock.maxX = 570; // a span of 500: never
     s.cat->startBunny();
     EXPECT_FALSE(s.cat->bunny->has_value());
-    s.cat->maxX = 1400;
+    s.cat->dock.maxX = 1400;
     s.cat->x = 700;
     s.cat->happiness = 90;
     const int reloads = s.f.widget.reloads;
@@ -300,8 +300,8 @@ TEST(Bunny, AVisitFromArrivalToLeaving) {
 
 TEST(Bunny, TheTreatLandsInsideTheDock) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->minX = 70;
-    s.cat->maxX = 1400;
+    s.cat->dock.minX = 70;
+    s.cat->dock.maxX = 1400;
     s.f.random.then(1340).then(280).then(0.9); // house at the right end, treat thrown 280 to the right
     s.cat->startBunny();
     ASSERT_TRUE(s.cat->bunny->has_value());
@@ -366,7 +366,7 @@ TEST(Weather, TheVisitGoesToTheWeatherAppThenABrowserInTableOrder) {
     for (const auto& c : cases) {
         Scene s(localAt(2027, 3, 10, 12, 30));
         for (const auto& [id, x] : c.dock)
-            s.cat->dockIcons.push_back(appIcon(dir, QString::fromLatin1(id), x));
+            s.cat->dock.dockIcons.push_back(appIcon(dir, QString::fromLatin1(id), x));
         s.cat->handleWeatherResult(WeatherInfo{18, WeatherInfo::Kind::cloudy, QStringLiteral("Izmir")});
         ASSERT_TRUE(s.cat->weatherInfo) << c.name;
         if (c.target) {
@@ -380,7 +380,7 @@ TEST(Weather, TheVisitGoesToTheWeatherAppThenABrowserInTableOrder) {
     }
     // A title is enough for the weather app.
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->dockIcons = {DockIcon::make(QStringLiteral("Hava Durumu"), {}, 400, {})};
+    s.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Hava Durumu"), {}, 400, {})};
     EXPECT_EQ(s.cat->weatherDockIcon()->title, QStringLiteral("Hava Durumu"));
 }
 
@@ -472,5 +472,5 @@ TEST(DJ, NeverStartsWithScenesOffOrABusyCat) {
     s.cat->setState(CatState::sitting, 5);
     s.cat->x = 75; // at the left end: the deck goes right and stays 60 inside
     EXPECT_TRUE(s.cat->startDJ(false));
-    EXPECT_GE(s.cat->djProp()->x, s.cat->minX + 60);
+    EXPECT_GE(s.cat->djProp()->x, s.cat->dock.minX + 60);
 }

@@ -29,8 +29,8 @@ struct Visit {
         calm(*cat);
         cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
         cat->lastBirthdayCheck = at;
-        cat->minX = 70;
-        cat->maxX = 1000;
+        cat->dock.minX = 70;
+        cat->dock.maxX = 1000;
         cat->x = 300;
         cat->setState(CatState::sitting, 1000);
         cat->lastExtras = at;
@@ -71,7 +71,7 @@ struct Visit {
     }
     // Opens a game behind the second icon through the scheduler.
     void openGame() {
-        cat->dockIcons = icons();
+        cat->dock.dockIcons = icons();
         cat->nextHideAt = now();
         script({2000, 1});
         tick();
@@ -271,7 +271,7 @@ TEST(HideAndSeek, TheSchedulerHidesTheCatBehindTheDrawnIcon) {
 
     // Not while a guest visits, nor without icons: the slot stays due.
     Visit g;
-    g.cat->dockIcons = g.icons();
+    g.cat->dock.dockIcons = g.icons();
     g.cat->nextHideAt = g.now();
     Guest seen = g.guest(2, 900, 22);
     seen.noticed = true;
@@ -364,8 +364,8 @@ TEST(HideAndSeek, AGameDueDuringAChimeWaitsForItsEnd) {
     {
         Visit v(localAt(11, 0, 0));
         v.f.extras.setCuckooOn(true);
-        v.cat->dockIcons = v.icons();
-        v.cat->dockIcons.push_back(DockIcon::make(QStringLiteral("Clock"), {}, 800, QRectF(776, 8, 48, 48)));
+        v.cat->dock.dockIcons = v.icons();
+        v.cat->dock.dockIcons.push_back(DockIcon::make(QStringLiteral("Clock"), {}, 800, QRectF(776, 8, 48, 48)));
         v.tick();
         ASSERT_TRUE(v.cat->cuckoo->has_value());
         v.cat->nextHideAt = v.now();
@@ -477,11 +477,11 @@ TEST(DockSpots, RangesStayInsideTheWalkingRangeHoweverShortTheDock) {
 
 TEST(DockSpots, AGameAndATurntableOnAShortDockStayOnIt) {
     Visit v;
-    v.cat->minX = 70;
-    v.cat->maxX = 150;
+    v.cat->dock.minX = 70;
+    v.cat->dock.maxX = 150;
     v.cat->x = 110;
     // An icon beyond the walking range: the cat hides at its end.
-    v.cat->dockIcons = {DockIcon::make(QStringLiteral("Far"), {}, 400, QRectF(376, 8, 48, 48))};
+    v.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Far"), {}, 400, QRectF(376, 8, 48, 48))};
     v.cat->nextHideAt = v.now();
     v.tick();
     EXPECT_DOUBLE_EQ(v.cat->hideX, 150);

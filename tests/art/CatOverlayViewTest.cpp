@@ -120,7 +120,7 @@ TEST_F(OverlayTest, APanelGrowingUnderTheDragDoesNotMoveTheCat) {
 
 TEST_F(OverlayTest, DragsAreMeasuredInScenePoints) {
     cat.scale = 2;
-    cat.screenWidth = 1280;
+    cat.dock.screenWidth = 1280;
     cat.windowHeight = 480;
     const QPointF from = catCentre();
     overlay.pointerPressed(from, panel(), now());
@@ -142,7 +142,7 @@ TEST_F(OverlayTest, ARefusedHoldNeitherLiftsNorPets) {
 }
 
 TEST_F(OverlayTest, InFocusModeTheCatSlidesAlongTheDockAndIsNotPetted) {
-    cat.screenWidth = 1440;
+    cat.dock.screenWidth = 1440;
     cat.focusMode = true;
     cat.setState(CatState::inBox, 0);
     const qint64 before = pets();

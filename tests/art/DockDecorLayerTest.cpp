@@ -63,7 +63,7 @@ struct DockDecorOverlay : ::testing::Test {
 
     void SetUp() override {
         L10n::setLanguage(L10n::Lang::tr);
-        cat.screenWidth = 1400;
+        cat.dock.screenWidth = 1400;
         cat.setWalkingRange(300, 1100);
         cat.x = 700;
         cat.setState(CatState::sitting, 0);
@@ -73,7 +73,7 @@ struct DockDecorOverlay : ::testing::Test {
     QSizeF panel() const { return QSizeF(stage.panelSize()); }
     QPointF at(double gx, double gy) const { return overlay.groundToPanel(panel()).map(QPointF(gx, gy)); }
     DockDecorView view(const char* id) {
-        for (const auto& i : dockDecorItems(DockDecorSpan::of(cat.minX, cat.maxX), profile.dockDecor(), profile.dockDecorX()))
+        for (const auto& i : dockDecorItems(DockDecorSpan::of(cat.dock.minX, cat.dock.maxX), profile.dockDecor(), profile.dockDecorX()))
             if (i.decor.id == QLatin1String(id))
                 return {i.decor, i.x, bool(cat.dockEditMode)};
         return {};

@@ -28,8 +28,8 @@ struct Banners : ::testing::Test {
                 seen.insert(e.id, e.emoji);
         });
         calm(*cat);
-        cat->screenWidth = W;
-        cat->fullHeight = H;
+        cat->dock.screenWidth = W;
+        cat->dock.fullHeight = H;
         cat->x = 300;
         cat->setState(CatState::sitting, 60);
     }
@@ -182,7 +182,7 @@ TEST_F(Banners, NoStayWhenTheCatWillNotOrCannot) {
         {"reactions off", [](CatFixture& f, CatBrain&) { f.profile.setNotifyOn(false); }, 900, false},
         {"busy with the ball", [](CatFixture&, CatBrain& c) { c.throwBall(false); }, 900, false},
         {"in focus", [](CatFixture&, CatBrain& c) { c.setFocusMode(true); }, 900, false},
-        {"screen too low", [](CatFixture&, CatBrain& c) { c.fullHeight = 350; }, 900, true},
+        {"screen too low", [](CatFixture&, CatBrain& c) { c.dock.fullHeight = 350; }, 900, true},
         {"popups too far left", [](CatFixture&, CatBrain&) {}, 150, true},
     };
     for (const Case& k : cases) {
@@ -190,8 +190,8 @@ TEST_F(Banners, NoStayWhenTheCatWillNotOrCannot) {
         CatFixture f;
         auto cat = f.make();
         calm(*cat);
-        cat->screenWidth = W;
-        cat->fullHeight = H;
+        cat->dock.screenWidth = W;
+        cat->dock.fullHeight = H;
         cat->setState(CatState::sitting, 60);
         k.setUp(f, *cat);
         const CatState before = cat->state;

@@ -259,7 +259,7 @@ TEST(CatBehaviour, BattingShakesTheIconOnceAfterThreeTenths) {
     auto cat = f.make();
     calm(*cat);
     cat->x = 500;
-    cat->dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 600, {})};
+    cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 600, {})};
     cat->targetIconID = QStringLiteral("Files");
     cat->setState(CatState::goingToIcon, 0);
     f.random.then(3); // the bat kind
@@ -285,7 +285,7 @@ TEST(CatBehaviour, AWeatherVisitLeftForFoodReactsAtTheNextIcon) {
     cat->x = 500;
     cat->weatherInfo = WeatherInfo{20, WeatherInfo::Kind::cloudy, {}};
     cat->weatherVisit = true;
-    cat->dockIcons = {DockIcon::make(QStringLiteral("Weather"), {}, 560, {})};
+    cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Weather"), {}, 560, {})};
     cat->targetIconID = QStringLiteral("Weather");
     cat->setState(CatState::goingToIcon, 0);
     ASSERT_TRUE(runUntil(f, *cat, 3, [&] { return cat->state != CatState::goingToIcon; }));
@@ -334,7 +334,7 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
-    cat->trashX = 1300;
+    cat->dock.trashX = 1300;
     cat->x = 200;
     cat->nextMouseAt = f.clock.now() + 1;
     cat->setState(CatState::lying, 100); // the lying cat lets it run

@@ -135,7 +135,7 @@ TEST(CatCare, HoldingAndDraggingStayOnScreen) {
         CatFixture f;
         auto cat = f.make();
         calm(*cat);
-        cat->screenWidth = d.screenWidth;
+        cat->dock.screenWidth = d.screenWidth;
         cat->scale = d.scale;
         cat->windowHeight = d.windowHeight;
         cat->dragHeld(d.toX, d.toY); // not held: nothing
@@ -234,7 +234,7 @@ TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {
 TEST(CatCare, ClampToScreenOnANarrowScreen) {
     CatFixture f;
     auto cat = f.make();
-    cat->screenWidth = 120;
+    cat->dock.screenWidth = 120;
     cat->x = 500;
     cat->motion.walkTarget = 10;
     addPiece(*cat, piece(FurnitureKind::bed, 900));

@@ -141,12 +141,12 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
         {"hungry: a meow one time in three", [](CatBrain& c, CatFixture&) { c.hunger = 19; }, {0}, CatState::meowing, 3.5},
         {"sad, but no meow this time", [](CatBrain& c, CatFixture&) { c.happiness = 19; }, {1, 0.45, 4}, CatState::sitting, 4},
         {"a favourite Dock icon",
-         [](CatBrain& c, CatFixture&) { c.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
+         [](CatBrain& c, CatFixture&) { c.dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
          {0.09, 0.5},
          CatState::goingToIcon,
          0},
         {"no icon past the draw",
-         [](CatBrain& c, CatFixture&) { c.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
+         [](CatBrain& c, CatFixture&) { c.dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
          {0.1, 0.45, 4},
          CatState::sitting,
          4},
@@ -196,7 +196,7 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     auto cat = f.make();
     calm(*cat);
     cat->usageStats = &usage;
-    cat->dockIcons = {DockIcon::make(QStringLiteral("Mail"), {}, 800, {})};
+    cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Mail"), {}, 800, {})};
 
     // A much-used application: the cat goes to look at it, at the second draw.
     f.random.then(0.05).then(0.1).then(0.54);
@@ -205,7 +205,7 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     EXPECT_TRUE(cat->iconLook);
 
     // The tired cat walks to the first bed.
-    cat->dockIcons.clear();
+    cat->dock.dockIcons.clear();
     const Furniture bed = piece(FurnitureKind::bed, 900);
     addPiece(*cat, bed);
     cat->energy = 30;
@@ -241,7 +241,7 @@ TEST(CatChoice, WalkStepArrivesTurnsAndNeverOvershoots) {
         auto cat = f.make();
         cat->x = s.from;
         cat->facingRight = false;
-        cat->minX = 70;
+        cat->dock.minX = 70;
         EXPECT_EQ(cat->walkStep(s.target, s.speed, s.dt), s.arrives) << s.from << "->" << s.target;
         EXPECT_DOUBLE_EQ(cat->x, s.x) << s.from << "->" << s.target;
         EXPECT_EQ(cat->facingRight, s.facingRight) << s.from << "->" << s.target;

@@ -103,8 +103,8 @@ TEST(CatFood, BowlsFillToOneHundredAndStayInRange) {
     // A narrow range clamps whatever the draw.
     CatFixture f;
     auto cat = f.make();
-    cat->minX = 500;
-    cat->maxX = 520;
+    cat->dock.minX = 500;
+    cat->dock.maxX = 520;
     cat->x = 510;
     cat->placeBowl();
     EXPECT_GE(bowlOf(*cat)->x, 500);
@@ -161,8 +161,8 @@ TEST(CatFood, FishWithoutAnIconOrABowlStillFindTheirWay) {
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
-    cat->minX = 100;
-    cat->maxX = 200;
+    cat->dock.minX = 100;
+    cat->dock.maxX = 200;
     cat->x = 150;
     cat->dropQuitFish(std::nullopt, 20);
     ASSERT_EQ(cat->fishes->size(), 1u);

@@ -167,7 +167,7 @@ TEST(CatToys, TheToyChaseWatchesPouncesAndLeaps) {
     // The toy point is followed only inside the walking range.
     cat->toyPoint = QPointF(5000, 0);
     runFor(f, *cat, 10);
-    EXPECT_LE(cat->x, cat->maxX);
+    EXPECT_LE(cat->x, cat->dock.maxX);
 }
 
 TEST(CatToys, TheMouseStaysHomeInTheseCases) {

@@ -27,8 +27,8 @@ struct Watch : ::testing::Test {
 
     Watch() {
         cat->introPending = false;
-        cat->screenWidth = 1280;
-        cat->fullHeight = 760;
+        cat->dock.screenWidth = 1280;
+        cat->dock.fullHeight = 760;
         cat->nextWeatherAt = Clock::distantFuture;
         cat->setState(CatState::sitting, 600);
         watch.start();

@@ -139,8 +139,8 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
                        &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false);
-    cat->screenWidth = screen.frame.width();
-    cat->fullHeight = screen.visibleFrame.height();
+    cat->dock.screenWidth = screen.frame.width();
+    cat->dock.fullHeight = screen.visibleFrame.height();
     cat->x = 200;
     cat->setState(CatState::sitting, 600);
     NotificationWatch watch(

@@ -37,10 +37,10 @@ OverlayStage::OverlayStage(quint64 seed) : random(seed) {
     });
     cat->art = catArtFromSkins();
     cat->introPending = false; // no entry jump: the cat is on the Dock from the start
-    cat->screenWidth = 640;
+    cat->dock.screenWidth = 640;
     cat->windowHeight = 240;
-    cat->minX = 60;
-    cat->maxX = 580;
+    cat->dock.minX = 60;
+    cat->dock.maxX = 580;
     overlay = std::make_unique<CatOverlayView>(*cat, *profile, 128);
 }
 
@@ -82,7 +82,7 @@ double num(const QJsonObject& o, const char* key, double fallback) { return o.va
 bool OverlayStage::apply(const QJsonObject& f, QString* error) {
     CatBrain& c = *cat;
     const double now = clock.now();
-    c.screenWidth = num(f, "screenWidth", c.screenWidth);
+    c.dock.screenWidth = num(f, "screenWidth", c.dock.screenWidth);
     c.windowHeight = num(f, "windowHeight", c.windowHeight);
     c.scale = num(f, "scale", c.scale);
     if (f.contains(QStringLiteral("skin")))
@@ -262,7 +262,7 @@ void OverlayStage::run(double seconds) {
     scheduler.advance(seconds);
 }
 
-QSize OverlayStage::panelSize() const { return {int(std::ceil(cat->screenWidth)), int(std::ceil(cat->windowHeight))}; }
+QSize OverlayStage::panelSize() const { return {int(std::ceil(cat->dock.screenWidth)), int(std::ceil(cat->windowHeight))}; }
 
 QImage OverlayStage::picture(bool backdrop) {
     const QSize panel = panelSize();

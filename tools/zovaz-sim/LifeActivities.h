@@ -74,7 +74,7 @@ struct LifeCounts {
 
 // The rules the hobbies and scenes keep; the first broken one, or empty.
 inline QString brokenLifeRule(const CatBrain& cat) {
-    const auto onDock = [&](double v) { return std::isfinite(v) && v >= cat.minX - 1e-6 && v <= cat.maxX + 1e-6; };
+    const auto onDock = [&](double v) { return std::isfinite(v) && v >= cat.dock.minX - 1e-6 && v <= cat.dock.maxX + 1e-6; };
     if (cat.hobbyProp->has_value() && !onDock(cat.hobbyProp()->x))
         return QStringLiteral("the hobby's prop left the Dock: x=%1").arg(cat.hobbyProp()->x);
     for (const HobbyProp& p : cat.groundProps())
