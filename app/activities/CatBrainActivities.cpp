@@ -306,7 +306,7 @@ void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
     if (!canAct())
         return;
     if (const auto icon = weatherDockIcon()) {
-        targetIconID = icon->id;
+        icons.targetIconID = icon->id;
         weatherVisit = true;
         setState(CatState::goingToIcon, 0);
     } else {

@@ -163,17 +163,17 @@ void arriveAtIcon(CatBrain& cat, const DockIcon& icon) {
         cat.reactToWeather();
         return;
     }
-    if (cat.iconLook) {
-        cat.iconLook = false;
+    if (cat.icons.iconLook) {
+        cat.icons.iconLook = false;
         cat.addEffect(QStringLiteral("👀"), cat.x, -cat.art.skinScale(110), 35, 1.8, 30);
         cat.happiness = atMost100(cat.happiness + 1);
         cat.setState(CatState::lookingAtIcon, 3.5);
         return;
     }
-    cat.batFired = false;
-    cat.batKind = cat.random().integer(0, 4);
+    cat.icons.batFired = false;
+    cat.icons.batKind = cat.random().integer(0, 4);
     static constexpr double batLengths[] = {1.5, 1.4, 1.4, 2.7, 1.1};
-    cat.setState(CatState::battingIcon, batLengths[std::clamp<qint64>(cat.batKind, 0, 4)]);
+    cat.setState(CatState::battingIcon, batLengths[std::clamp<qint64>(cat.icons.batKind, 0, 4)]);
 }
 
 void catchMouse(CatBrain& cat, const Mouse& m) {
@@ -265,7 +265,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.chooseNextActivity();
             return;
         }
-        const DockIcon* found = iconWithId(cat, cat.targetIconID);
+        const DockIcon* found = iconWithId(cat, cat.icons.targetIconID);
         if (!found) {
             cat.weatherVisit = false;
             cat.chooseNextActivity();
@@ -278,10 +278,10 @@ void stateLogic(CatBrain& cat, double now, double dt) {
     }
 
     case CatState::battingIcon:
-        if (!cat.batFired && now - cat.motion.stateStart > 0.3) {
-            if (const DockIcon* icon = iconWithId(cat, cat.targetIconID)) {
-                cat.batFired = true;
-                IconShake shake{cat.random().uuid(), *icon, int(cat.batKind), cat.motion.stateStart + 0.3};
+        if (!cat.icons.batFired && now - cat.motion.stateStart > 0.3) {
+            if (const DockIcon* icon = iconWithId(cat, cat.icons.targetIconID)) {
+                cat.icons.batFired = true;
+                IconShake shake{cat.random().uuid(), *icon, int(cat.icons.batKind), cat.motion.stateStart + 0.3};
                 cat.iconShakes.edit([&](auto& list) { list.push_back(std::move(shake)); });
                 cat.happiness = atMost100(cat.happiness + 1);
             }

@@ -435,12 +435,8 @@ public:
     Pub<bool> dockTracked{this, false};   // the last Dock reading was good
     Pub<bool> dockHorizontal{this, true}; // the Dock is at the bottom
     Pub<bool> autoScale{this, true};      // the cat's size follows the Dock's icons
-    std::optional<QString> targetIconID;
+    IconPlay icons;
     Pub<std::vector<IconShake>> iconShakes{this, {}};
-    qint64 batKind = 0;
-    bool batFired = false;
-    bool iconLook = false;
-    double lastNotifyAt = Clock::distantPast;
     Pub<bool> isHovering{this, false};
     std::function<void()> layoutChanged;
     std::function<std::optional<QPointF>()> pointerProvider;

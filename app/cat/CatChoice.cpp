@@ -304,8 +304,8 @@ void CatBrain::chooseNextActivity() {
     // 13. A visit to a favourite Dock icon.
     if (!dock.dockIcons.empty() && draw() < 0.1) {
         if (const auto icon = usage().favouriteDockIcon(dock.dockIcons, rnd)) {
-            targetIconID = icon->id;
-            iconLook = usage().isTopApp(*icon) && draw() < 0.55;
+            icons.targetIconID = icon->id;
+            icons.iconLook = usage().isTopApp(*icon) && draw() < 0.55;
             setState(CatState::goingToIcon, 0);
             return;
         }

@@ -122,7 +122,7 @@ SpriteAnim CatBrain::animationName() const {
     }
     case CatState::goingToIcon: return moving("walk", 8);
     case CatState::battingIcon:
-        if (batKind == 3) {
+        if (icons.batKind == 3) {
             const double a = t - motion.stateStart - 0.3;
             return a <= 1.4 ? strip("stretch", 8) : strip("roll", 6);
         }
@@ -177,7 +177,7 @@ double CatBrain::spriteLift() const {
     case CatState::panelHop:
     case CatState::panelPerch: return -heldY;
     case CatState::battingIcon: {
-        if (batKind != 3)
+        if (icons.batKind != 3)
             return 0;
         // The cat sits on the hopping icon, 45 points below its top.
         const double a = t - motion.stateStart - 0.3;
@@ -209,7 +209,7 @@ double CatBrain::spriteTilt() const {
         return -90 * (1 - (1 - p) * (1 - p)) - 90 + sway;
     }
     case CatState::battingIcon:
-        if (batKind == 3)
+        if (icons.batKind == 3)
             return iconHopFlipAngle(t - motion.stateStart - 0.3);
         break;
     default: break;

@@ -107,7 +107,7 @@ void BM_Presentation(benchmark::State& state) {
     World w(12, 0);
     w.extras.setAccessory(QStringLiteral("crown"));
     w.cat->roleAccessories = QStringList{QStringLiteral("beanie"), QStringLiteral("shades")};
-    w.cat->batKind = 3;
+    w.cat->icons.batKind = 3;
     w.cat->setState(CatState::battingIcon, 2.7);
     for (auto _ : state) {
         w.clock.advance(1.0 / 60);

@@ -370,7 +370,7 @@ TEST(Weather, TheVisitGoesToTheWeatherAppThenABrowserInTableOrder) {
         s.cat->handleWeatherResult(WeatherInfo{18, WeatherInfo::Kind::cloudy, QStringLiteral("Izmir")});
         ASSERT_TRUE(s.cat->weatherInfo) << c.name;
         if (c.target) {
-            EXPECT_EQ(s.cat->targetIconID, QString::fromLatin1(c.target)) << c.name;
+            EXPECT_EQ(s.cat->icons.targetIconID, QString::fromLatin1(c.target)) << c.name;
             EXPECT_TRUE(s.cat->weatherVisit) << c.name;
             EXPECT_EQ(s.cat->state, CatState::goingToIcon) << c.name;
             ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return !s.cat->weatherVisit; })) << c.name;

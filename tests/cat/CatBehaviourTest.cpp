@@ -260,12 +260,12 @@ TEST(CatBehaviour, BattingShakesTheIconOnceAfterThreeTenths) {
     calm(*cat);
     cat->x = 500;
     cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 600, {})};
-    cat->targetIconID = QStringLiteral("Files");
+    cat->icons.targetIconID = QStringLiteral("Files");
     cat->setState(CatState::goingToIcon, 0);
     f.random.then(3); // the bat kind
     ASSERT_TRUE(runUntil(f, *cat, 5, [&] { return cat->state == CatState::battingIcon; }));
     EXPECT_EQ(cat->x, 555);
-    EXPECT_EQ(cat->batKind, 3);
+    EXPECT_EQ(cat->icons.batKind, 3);
     EXPECT_EQ(cat->motion.stateDuration, 2.7);
     const double start = cat->motion.stateStart;
     runFor(f, *cat, 0.25);
@@ -286,7 +286,7 @@ TEST(CatBehaviour, AWeatherVisitLeftForFoodReactsAtTheNextIcon) {
     cat->weatherInfo = WeatherInfo{20, WeatherInfo::Kind::cloudy, {}};
     cat->weatherVisit = true;
     cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Weather"), {}, 560, {})};
-    cat->targetIconID = QStringLiteral("Weather");
+    cat->icons.targetIconID = QStringLiteral("Weather");
     cat->setState(CatState::goingToIcon, 0);
     ASSERT_TRUE(runUntil(f, *cat, 3, [&] { return cat->state != CatState::goingToIcon; }));
     EXPECT_EQ(cat->state, CatState::lookingAtIcon);
@@ -295,7 +295,7 @@ TEST(CatBehaviour, AWeatherVisitLeftForFoodReactsAtTheNextIcon) {
 
     // A vanished icon ends the visit.
     cat->weatherVisit = true;
-    cat->targetIconID = QStringLiteral("Gone");
+    cat->icons.targetIconID = QStringLiteral("Gone");
     cat->setState(CatState::goingToIcon, 0);
     runFor(f, *cat, tickStep);
     EXPECT_FALSE(cat->weatherVisit);

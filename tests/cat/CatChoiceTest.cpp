@@ -201,8 +201,8 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     // A much-used application: the cat goes to look at it, at the second draw.
     f.random.then(0.05).then(0.1).then(0.54);
     cat->chooseNextActivity();
-    EXPECT_EQ(cat->targetIconID, QStringLiteral("Mail"));
-    EXPECT_TRUE(cat->iconLook);
+    EXPECT_EQ(cat->icons.targetIconID, QStringLiteral("Mail"));
+    EXPECT_TRUE(cat->icons.iconLook);
 
     // The tired cat walks to the first bed.
     cat->dock.dockIcons.clear();

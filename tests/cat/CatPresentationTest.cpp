@@ -89,19 +89,19 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
         {"in the box at 18 s", at(CatState::inBox, 18), strip(9, 12, 8)},
         {"riding the icon, early",
          [at](CatBrain& c, CatFixture& f) {
-             c.batKind = 3;
+             c.icons.batKind = 3;
              at(CatState::battingIcon, 1.6)(c, f);
          },
          strip(4, 10, 8)},
         {"riding the icon, late",
          [at](CatBrain& c, CatFixture& f) {
-             c.batKind = 3;
+             c.icons.batKind = 3;
              at(CatState::battingIcon, 1.8)(c, f);
          },
          strip(14, 4, 6)},
         {"batting",
          [at](CatBrain& c, CatFixture& f) {
-             c.batKind = 1;
+             c.icons.batKind = 1;
              at(CatState::battingIcon, 1.8)(c, f);
          },
          strip(18, 7, 10)},
@@ -159,7 +159,7 @@ TEST(CatPresentation, LiftAndTiltOfTheMovingStates) {
     };
     const auto riding = [](double a) {
         return [a](CatBrain& c, CatFixture& f) {
-            c.batKind = 3;
+            c.icons.batKind = 3;
             c.setState(CatState::battingIcon, 2.7);
             c.motion.stateStart = f.clock.now() - 0.3 - a;
         };

@@ -282,14 +282,14 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     dockWith("2", "");
     w.scanner.rescanDock(); // the first reading only stores what is there
     EXPECT_TRUE(w.scanner.badgesPrimed());
-    EXPECT_EQ(w.cat->lastNotifyAt, Clock::distantPast);
+    EXPECT_EQ(w.cat->icons.lastNotifyAt, Clock::distantPast);
 
     w.f.clock.advance(1);
     dockWith("3", "1"); // two new badges: the leftmost counts
     w.scanner.rescanDock();
     EXPECT_EQ(w.cat->state, CatState::lookingAtIcon);
     EXPECT_EQ(w.cat->motion.stateUntil, w.f.clock.now() + 3);
-    EXPECT_EQ(w.cat->lastNotifyAt, w.f.clock.now());
+    EXPECT_EQ(w.cat->icons.lastNotifyAt, w.f.clock.now());
     EXPECT_FALSE(w.cat->facingRight); // Mail's centre, 329, is left of the cat
     ASSERT_FALSE(w.cat->effects->empty());
     const Effect& e = w.cat->effects->back();
@@ -299,7 +299,7 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     EXPECT_DOUBLE_EQ(e.rise, 35);
     EXPECT_DOUBLE_EQ(e.life, 1.6);
     EXPECT_DOUBLE_EQ(e.size, 28);
-    const double reacted = w.cat->lastNotifyAt;
+    const double reacted = w.cat->icons.lastNotifyAt;
 
     // 15 s later: too soon, and the time of the last reaction stays.
     w.f.clock.advance(15);
@@ -307,7 +307,7 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     dockWith("3", "2");
     w.scanner.rescanDock();
     EXPECT_EQ(w.cat->state, CatState::sitting);
-    EXPECT_EQ(w.cat->lastNotifyAt, reacted);
+    EXPECT_EQ(w.cat->icons.lastNotifyAt, reacted);
     // 6 s after that, 21 s after the reaction: it looks again.
     w.f.clock.advance(6);
     w.cat->x = 200;

@@ -173,8 +173,8 @@ TEST_F(IconPanelPlank, ABattedIconShakesOverPlanksOwnIconAndRestsAgain) {
     const quint64 paintedBefore = panel()->paintedPixels();
 
     // The cat bats the icon: a tumble (kind 1), born 0.3 s after the blow.
-    brain->targetIconID = icon.id;
-    brain->batKind = 1;
+    brain->icons.targetIconID = icon.id;
+    brain->icons.batKind = 1;
     brain->setState(CatState::battingIcon, 2.3);
     world->clock.advance(0.35);
     brain->tick();
@@ -218,9 +218,9 @@ TEST_F(IconPanelPlank, ASplitIconFallsInHalvesAndAHopLiftsTheIconAboveTheDock) {
     const QColor blue = iconColours[2];
     const QColor backdrop(219, 219, 219);
     auto bat = [&](int kind) {
-        brain->targetIconID = icon.id;
-        brain->batKind = kind;
-        brain->batFired = false; // as arriving at an icon leaves it
+        brain->icons.targetIconID = icon.id;
+        brain->icons.batKind = kind;
+        brain->icons.batFired = false; // as arriving at an icon leaves it
         brain->setState(CatState::battingIcon, 2.6);
         world->clock.advance(0.35);
         brain->tick();
