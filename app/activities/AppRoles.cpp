@@ -220,7 +220,7 @@ void CatBrain::updateRole(double t) {
             endRole(t, true);
             return;
         }
-        if ((activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 ||
+        if ((activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none || panel.panelStage != 0 ||
             motion.dropping) {
             endRole(t, false);
             return;

@@ -12,7 +12,7 @@ namespace zovaz {
 double CatBrain::propScale() const { return art.smallSkin() ? 0.7 : 1.0; }
 
 bool CatBrain::sceneBusy() const {
-    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panelStage != 0 || catHidden || motion.dropping;
+    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panel.panelStage != 0 || catHidden || motion.dropping;
 }
 
 void CatBrain::endHobby() {

@@ -91,15 +91,15 @@ void fall(CatBrain& cat, double now, double dt) {
         cat.lastPop = -1;
     }
 
-    if (cat.panelRestart) {
-        cat.perches = *cat.panelRestart;
-        cat.panelRestart.reset();
-        cat.perchFinal = false;
-        cat.hopFromWall = false;
-        cat.panelStart = now;
+    if (cat.panel.panelRestart) {
+        cat.panel.perches = *cat.panel.panelRestart;
+        cat.panel.panelRestart.reset();
+        cat.panel.perchFinal = false;
+        cat.panel.hopFromWall = false;
+        cat.panel.panelStart = now;
         cat.heldY = 0;
         cat.facingRight = true;
-        cat.panelStage = 1;
+        cat.panel.panelStage = 1;
         cat.setState(CatState::panelWalk, 0);
     } else {
         cat.setState(CatState::meowing, 1.2);
@@ -404,7 +404,7 @@ void CatBrain::updateBehaviour(double t, double dt) {
     // drop takes over from the next tick.
     if (motion.dropping)
         return;
-    if (panelStage != 0) {
+    if (panel.panelStage != 0) {
         updatePanel(t, dt);
         return;
     }

@@ -335,8 +335,6 @@ public:
     void receiveGift(PartnerGift gift);
 
     // ---- the banner stay on notification popups (CatBanners.cpp) -------------
-    // What follows the hop in progress.
-    enum class AfterHop { perch, finalSit, finalHang };
     // The desktop's popups appeared (open, with the perches found and the left
     // edge of their column, cat coordinates) or all went away (open false).
     void panelChanged(bool open, const std::vector<PanelPerch>& perches, double edgeX);
@@ -442,27 +440,7 @@ public:
     std::function<std::optional<QPointF>()> pointerProvider;
 
     // ---- Climbing the windows' panels.
-    qint64 panelStage = 0;
-    std::vector<PanelPerch> perches;
-    double panelRot = 0;
-    qint64 perchPhase = 0;
-    bool panelWatching = false;
-    std::optional<std::vector<PanelPerch>> panelRestart;
-    bool perchFinal = false;
-    double panelStart = created_;
-    bool hopFromWall = false;
-    double panelEdgeX = 0;
-    double stageClock = created_;
-    QPointF hopFrom{0, 0};
-    QPointF hopTo{0, 0};
-    double hopStart = created_;
-    double hopDur = 1;
-    double hopArc = 80;
-    AfterHop afterHop = AfterHop::perch;
-    double perchStart = created_;
-    double perchWalkX = 0;
-    QSet<qint64> perchSaid;
-    QString panelInfo; // the menu's line on the perches found (shown by no view)
+    PanelStay panel{.panelStart = created_, .stageClock = created_, .hopStart = created_, .perchStart = created_};
 
     // ---- Furniture, bowls and food.
     Pub<std::vector<Furniture>> furniture{this, {}};

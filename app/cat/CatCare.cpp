@@ -101,8 +101,8 @@ void CatBrain::beginHold() {
     wakeUp();
     isHeld = true;
     motion.dropping = false;
-    panelStage = 0;
-    panelWatching = false;
+    panel.panelStage = 0;
+    panel.panelWatching = false;
     special = std::nullopt;
     setState(CatState::held, 0);
     if (layoutChanged)
@@ -204,7 +204,7 @@ void CatBrain::clampToScreen() {
     const double s = std::max(0.1, scale());
     const double hi = std::max(100.0, dock.screenWidth / s - 40);
     // A stay on the popups takes the cat beyond the right edge on purpose.
-    if (panelStage == 0)
+    if (panel.panelStage == 0)
         x = clampInto(x, 40, hi);
     motion.walkTarget = clampInto(motion.walkTarget, 40, hi);
     if (!furniture->empty())

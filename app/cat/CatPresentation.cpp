@@ -148,7 +148,7 @@ SpriteAnim CatBrain::animationName() const {
     case CatState::panelHang: return strip("sit", 6);
     case CatState::panelHop: return strip("takeoff", 14);
     case CatState::panelPerch:
-        switch (perchPhase) {
+        switch (panel.perchPhase) {
         case 1: return strip("sit", 6);
         case 2: return strip("lookup", 6);
         case 3: return strip("pounce", 10);
@@ -201,7 +201,7 @@ double CatBrain::spriteTilt() const {
     const double t = now();
     switch (state.get()) {
     case CatState::panelClimb: return -90;
-    case CatState::panelHop: return panelRot;
+    case CatState::panelHop: return panel.panelRot;
     case CatState::panelHang: {
         const double s = t - motion.stateStart;
         const double p = std::min(1.0, s / 0.6);

@@ -29,7 +29,7 @@ CatPose CatBrainShellCat::pose() const {
     p.isDragging = b.motion.isDragging;
     p.dropping = b.motion.dropping;
     p.introRunning = b.intro().has_value();
-    p.panelStage = static_cast<int>(b.panelStage);
+    p.panelStage = static_cast<int>(b.panel.panelStage);
     p.furniture.reserve(b.furniture().size());
     for (const Furniture& f : b.furniture()) {
         CatPose::Piece piece;

@@ -114,13 +114,13 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
          SpriteAnim{QStringLiteral("cat_bath"), 5, 7, 6, 64, 64, 320}},
         {"perched, phase 2",
          [](CatBrain& c, CatFixture&) {
-             c.perchPhase = 2;
+             c.panel.perchPhase = 2;
              c.setState(CatState::panelPerch, 0);
          },
          strip(12, 8, 6)},
         {"perched, phase 9",
          [](CatBrain& c, CatFixture&) {
-             c.perchPhase = 9;
+             c.panel.perchPhase = 9;
              c.setState(CatState::panelPerch, 0);
          },
          strip(5, 6, 8)},

@@ -101,7 +101,7 @@ TEST(NotificationPopups, WithoutADaemonNothingShowsAndTheCatStaysDown) {
     watch.start();
     world.scheduler.advance(5);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
 class Daemons : public ::testing::TestWithParam<const char*> {};
@@ -149,13 +149,13 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     watch.start();
     cat->startTimers();
     world.scheduler.advance(1.2);
-    ASSERT_EQ(cat->panelStage, 1);
+    ASSERT_EQ(cat->panel.panelStage, 1);
     const PanelPerch perch = NotificationWatch::toPerch(popup, screen, screen.frame.height(), 1);
-    EXPECT_EQ(cat->perches, std::vector<PanelPerch>{perch});
+    EXPECT_EQ(cat->panel.perches, std::vector<PanelPerch>{perch});
 
-    for (int i = 0; i < 600 && cat->panelStage != 4; ++i)
+    for (int i = 0; i < 600 && cat->panel.panelStage != 4; ++i)
         world.scheduler.advance(0.1);
-    ASSERT_EQ(cat->panelStage, 4);
+    ASSERT_EQ(cat->panel.panelStage, 4);
     world.scheduler.advance(1);
     EXPECT_DOUBLE_EQ(cat->heldY, perch.topH);
     EXPECT_GE(cat->x, perch.minX);
@@ -165,7 +165,7 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     ASSERT_TRUE(waitFor([&] { return popups.popupFrames().value_or(std::vector<QRectF>{1}).empty(); }));
     world.scheduler.advance(0.6);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
     for (int i = 0; i < 100 && (cat->motion.dropping || cat->heldY > 0); ++i)
         world.scheduler.advance(0.1);
     EXPECT_EQ(cat->heldY, 0);
