@@ -261,7 +261,7 @@ void CatBrain::extrasTick(double t) {
 // ---- focus ------------------------------------------------------------------------
 
 void CatBrain::finishFocusSession() {
-    const qint64 reward = std::max<qint64>(2, focusRunMinutes / 8);
+    const qint64 reward = std::max<qint64>(2, care.focusRunMinutes / 8);
     focusEndsAt = std::nullopt;
     setFocusMode(false);
     profile().addBones(reward);

@@ -122,7 +122,7 @@ bool startIdleSleep(CatBrain& cat, double now) {
     const auto& pieces = cat.furniture.get();
     auto bed = std::find_if(pieces.begin(), pieces.end(), [](const Furniture& f) { return f.kind == FurnitureKind::bed; });
     if (bed != pieces.end()) {
-        cat.targetFurnitureID = bed->id;
+        cat.care.targetFurnitureID = bed->id;
         cat.setState(CatState::goingToProp, 0);
         return true;
     }
@@ -222,7 +222,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
         const Furniture b = *bowl;
         if (cat.walkStep(towardCat(cat, b.x, 55), pace(cat, 140), dt)) {
             cat.facingRight = b.x > cat.x;
-            cat.eatingBowlID = b.id;
+            cat.care.eatingBowlID = b.id;
             cat.setState(CatState::eating, 3.2);
         }
         return;
@@ -234,7 +234,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
         return;
 
     case CatState::goingToProp: {
-        const Furniture* found = pieceWithId(cat, cat.targetFurnitureID);
+        const Furniture* found = pieceWithId(cat, cat.care.targetFurnitureID);
         if (!found) {
             cat.chooseNextActivity();
             return;
@@ -327,8 +327,8 @@ void stateLogic(CatBrain& cat, double now, double dt) {
 
     case CatState::bathing:
         cat.hygiene = std::min(cat.hygiene + dt * 100 / 6.5, 100.0);
-        if (now - cat.lastBathHeart > 0.7) {
-            cat.lastBathHeart = now;
+        if (now - cat.care.lastBathHeart > 0.7) {
+            cat.care.lastBathHeart = now;
             cat.addEffect(QStringLiteral("💗"), cat.x + cat.random().randomInRange(-30, 30), -70, 50, 1.4, 22);
         }
         if (now >= cat.motion.stateUntil)

@@ -446,11 +446,7 @@ public:
     Pub<std::vector<Furniture>> furniture{this, {}};
     Pub<std::vector<Pour>> pours{this, {}};
     Pub<std::vector<Fish>> fishes{this, {}};
-    std::optional<QString> eatingBowlID;
-    std::optional<QString> targetFurnitureID;
-    std::optional<double> bowlExpireAt;
-    double nextFishAt = Clock::distantPast;
-    double lastBathHeart = Clock::distantPast;
+    CareWork care;
 
     // ---- Toys.
     Pub<ToyMode> toy{this, ToyMode::none};
@@ -467,7 +463,6 @@ public:
     Pub<bool> dockEditMode{this, false};
     Pub<bool> focusMode{this, false};
     Pub<std::optional<double>> focusEndsAt{this, std::nullopt};
-    qint64 focusRunMinutes = 25;
     Pub<bool> carrierMode{this, false, &CatBrain::carrierModeChanged};
     Pub<qint64> carrierVariant{this, 0};
     Pub<double> carrierY{this, 0};

@@ -166,8 +166,8 @@ void CatBrain::setFocusMode(bool on) {
     setState(CatState::inBox, 0);
     if (carrierMode)
         return;
-    focusRunMinutes = focusMinutes[std::clamp(profile().focusLevel(), 0, 3)];
-    focusEndsAt = now() + double(focusRunMinutes) * 60;
+    care.focusRunMinutes = focusMinutes[std::clamp(profile().focusLevel(), 0, 3)];
+    focusEndsAt = now() + double(care.focusRunMinutes) * 60;
 }
 
 void CatBrain::addFurniture(FurnitureKind kind) {

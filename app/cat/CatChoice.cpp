@@ -140,8 +140,8 @@ void CatBrain::finishState() {
     switch (state.get()) {
     case CatState::eating: {
         // The meal: up to 25 from the bowl into hunger.
-        if (eatingBowlID) {
-            const QString id = *eatingBowlID;
+        if (care.eatingBowlID) {
+            const QString id = *care.eatingBowlID;
             auto pieces = furniture.get();
             auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Furniture& f) { return f.id == id; });
             if (it != pieces.end()) {
@@ -150,12 +150,12 @@ void CatBrain::finishState() {
                 hunger = atMost100(hunger + portion);
                 if (it->fill <= 1) {
                     pieces.erase(it);
-                    bowlExpireAt.reset();
+                    care.bowlExpireAt.reset();
                 }
                 furniture = std::move(pieces);
             }
         }
-        eatingBowlID.reset();
+        care.eatingBowlID.reset();
         happiness = atMost100(happiness + 3);
         hygiene = std::max(0.0, hygiene - 4);
         pushWidgetSnapshot(true);
@@ -230,7 +230,7 @@ void CatBrain::chooseNextActivity() {
 
     // 1. Food in the bowl and room for it.
     if (wantsBowl()) {
-        eatingBowlID.reset();
+        care.eatingBowlID.reset();
         setState(CatState::goingToFood, 0);
         return;
     }
@@ -278,7 +278,7 @@ void CatBrain::chooseNextActivity() {
         const auto& pieces = furniture.get();
         auto bed = std::find_if(pieces.begin(), pieces.end(), [](const Furniture& f) { return f.kind == FurnitureKind::bed; });
         if (bed != pieces.end()) {
-            targetFurnitureID = bed->id;
+            care.targetFurnitureID = bed->id;
             setState(CatState::goingToProp, 0);
             return;
         }
@@ -318,7 +318,7 @@ void CatBrain::chooseNextActivity() {
                 pieces.push_back(&f);
         if (!pieces.empty() && draw() < 0.25) {
             const auto i = std::clamp<std::int64_t>(rnd.integer(0, std::int64_t(pieces.size()) - 1), 0, std::int64_t(pieces.size()) - 1);
-            targetFurnitureID = pieces[std::size_t(i)]->id;
+            care.targetFurnitureID = pieces[std::size_t(i)]->id;
             setState(CatState::goingToProp, 0);
             return;
         }

@@ -32,7 +32,7 @@ bool fillBowl(CatBrain& cat, const QString& bowlID, double portion, double now, 
     if (bowlX)
         *bowlX = it->x;
     cat.furniture = std::move(pieces);
-    cat.bowlExpireAt = now + bowlKeep;
+    cat.care.bowlExpireAt = now + bowlKeep;
     return true;
 }
 
@@ -69,9 +69,9 @@ void CatBrain::placeBowl() {
 
 void CatBrain::updatePours(double t) {
     if (pours->empty()) {
-        if (bowlExpireAt && t > *bowlExpireAt) {
+        if (care.bowlExpireAt && t > *care.bowlExpireAt) {
             furniture.edit([](auto& list) { std::erase_if(list, [](const Furniture& f) { return f.kind == FurnitureKind::bowl; }); });
-            bowlExpireAt.reset();
+            care.bowlExpireAt.reset();
         }
         return;
     }
@@ -137,8 +137,8 @@ void CatBrain::dropQuitFish(std::optional<double> iconX, double portion) {
         fillBowl(*this, bowlID, portion, t);
         return;
     }
-    const double start = std::max(nextFishAt, t);
-    nextFishAt = start + fishStagger;
+    const double start = std::max(care.nextFishAt, t);
+    care.nextFishAt = start + fishStagger;
     Fish fish{random().uuid(), int(random().integer(0, 3)), from, bowlX, bowlID, portion, start, fishFlight, false};
     fishes.edit([&](auto& list) { list.push_back(std::move(fish)); });
 }

@@ -318,7 +318,7 @@ TEST(Focus, APeriodPaysByItsLength) {
         L10n::setLanguage(L10n::Lang::tr);
         s.cat->happiness = 95;
         s.cat->setFocusMode(true);
-        s.cat->focusRunMinutes = minutes;
+        s.cat->care.focusRunMinutes = minutes;
         s.cat->focusEndsAt = s.f.clock.now() + 1;
         const qint64 before = s.f.profile.bones();
         s.cat->carrierMode = true; // in the carrier it does not end

@@ -225,7 +225,7 @@ TEST(CatBehaviour, ArrivalsAtFurnitureByKind) {
         cat->x = 300;
         const Furniture p = piece(c.kind, c.pieceX);
         addPiece(*cat, p);
-        cat->targetFurnitureID = p.id;
+        cat->care.targetFurnitureID = p.id;
         cat->setState(CatState::goingToProp, 0);
         ASSERT_TRUE(runUntil(f, *cat, 10, [&] { return cat->state != CatState::goingToProp; }));
         EXPECT_EQ(cat->x, c.standX);

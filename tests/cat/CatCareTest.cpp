@@ -163,7 +163,7 @@ TEST(CatCare, EditFocusAndTheCarrier) {
     for (const auto& m : minutes) {
         f.profile.setFocusLevel(m[0]);
         cat->setFocusMode(true);
-        EXPECT_EQ(cat->focusRunMinutes, m[1]) << m[0];
+        EXPECT_EQ(cat->care.focusRunMinutes, m[1]) << m[0];
         EXPECT_EQ(cat->focusEndsAt(), f.clock.now() + m[1] * 60.0) << m[0];
         cat->setFocusMode(false);
     }

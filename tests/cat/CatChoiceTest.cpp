@@ -210,7 +210,7 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     addPiece(*cat, bed);
     cat->energy = 30;
     cat->chooseNextActivity();
-    EXPECT_EQ(cat->targetFurnitureID, bed.id);
+    EXPECT_EQ(cat->care.targetFurnitureID, bed.id);
 
     // The walk goes 200 toward the middle when the draw lands too close.
     cat->energy = 95;

@@ -24,12 +24,12 @@ TEST(CatEndings, MealsTakeUpToTwentyFiveAndRemoveAnEmptiedBowl) {
     calm(*cat);
     const Furniture bowl = piece(FurnitureKind::bowl, 500, 30);
     addPiece(*cat, bowl);
-    cat->bowlExpireAt = f.clock.now() + 600;
+    cat->care.bowlExpireAt = f.clock.now() + 600;
     cat->hunger = 50;
     cat->hygiene = 2;
     cat->happiness = 99;
 
-    cat->eatingBowlID = bowl.id;
+    cat->care.eatingBowlID = bowl.id;
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4); // the next choice: sitting
     cat->finishState();
@@ -37,21 +37,21 @@ TEST(CatEndings, MealsTakeUpToTwentyFiveAndRemoveAnEmptiedBowl) {
     EXPECT_EQ(fillOf(*cat, bowl.id), 5);
     EXPECT_EQ(cat->hygiene, 0); // the meal costs 4, never below 0
     EXPECT_EQ(cat->happiness, 100);
-    EXPECT_FALSE(cat->eatingBowlID);
+    EXPECT_FALSE(cat->care.eatingBowlID);
 
     cat->hunger = 98;
-    cat->eatingBowlID = bowl.id;
+    cat->care.eatingBowlID = bowl.id;
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4);
     cat->finishState();
     EXPECT_EQ(cat->hunger, 100);          // never above 100
     EXPECT_EQ(fillOf(*cat, bowl.id), -1); // 0 left: the bowl is gone
-    EXPECT_FALSE(cat->bowlExpireAt);
+    EXPECT_FALSE(cat->care.bowlExpireAt);
 
     // A bowl that vanished gives nothing but the meal still ends.
     cat->hunger = 40;
     cat->hygiene = 50;
-    cat->eatingBowlID = newId();
+    cat->care.eatingBowlID = newId();
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4);
     cat->finishState();
