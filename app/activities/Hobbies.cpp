@@ -50,7 +50,7 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
         b.yarn = true;
         ball = b;
         yarn = std::vector<double>{b.x};
-        yarnEnd.reset();
+        play.yarnEnd.reset();
         setState(CatState::chasingBall, 0);
         break;
     }

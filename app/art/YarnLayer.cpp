@@ -32,8 +32,8 @@ YarnTrailPoints yarnTrail(const CatBrain& brain, double now, double s) {
         t.points.push_back(ball->x * s);
         t.ballHeight = (ball->y + 8) * s;
     }
-    if (brain.yarnEnd) {
-        const double e = now - *brain.yarnEnd;
+    if (brain.play.yarnEnd) {
+        const double e = now - *brain.play.yarnEnd;
         t.fade = std::max(0.0, 1 - 0.25 * std::max(0.0, e - 2));
     }
     return t;

@@ -130,8 +130,8 @@ void CatBrain::startTimers() {
 
 void CatBrain::ballChanged(const std::optional<Ball>& old) {
     // The ball went away while a trail is left: the trail fades later.
-    if (old && !ball() && !yarn->empty() && !yarnEnd)
-        yarnEnd = now();
+    if (old && !ball() && !yarn->empty() && !play.yarnEnd)
+        play.yarnEnd = now();
 }
 
 void CatBrain::carrierModeChanged(const bool& old) {
@@ -222,13 +222,13 @@ MenuStats CatBrain::menuStats() const {
 }
 
 void CatBrain::expireTransients(double t) {
-    if (bubble->has_value() && t > bubbleUntil)
+    if (bubble->has_value() && t > play.bubbleUntil)
         bubble = std::nullopt;
-    if (snowing && t > snowUntil)
+    if (snowing && t > play.snowUntil)
         snowing = false;
-    if (yarnEnd && t - *yarnEnd > yarnTrailLinger) {
+    if (play.yarnEnd && t - *play.yarnEnd > yarnTrailLinger) {
         yarn = {};
-        yarnEnd.reset();
+        play.yarnEnd.reset();
     }
     if (!iconShakes->empty() &&
         std::any_of(iconShakes->begin(), iconShakes->end(), [t](const IconShake& s) { return !iconShakeAlive(s, t); })) {

@@ -453,9 +453,8 @@ public:
     Pub<QPointF> toyPoint{this, QPointF(0, 0)};
     Pub<std::optional<Ball>> ball{this, std::nullopt, &CatBrain::ballChanged};
     Pub<std::vector<double>> yarn{this, {}};
-    std::optional<double> yarnEnd;
+    PlayWork play{.lastMouseAt = created_};
     Pub<std::optional<Mouse>> mouse{this, std::nullopt};
-    double lastMouseAt = created_;
     Pub<std::optional<Bunny>> bunny{this, std::nullopt};
 
     // ---- Modes: editing, focus and the carrier.
@@ -470,9 +469,7 @@ public:
     // ---- What shows around the cat.
     Pub<std::vector<Effect>> effects{this, {}};
     Pub<std::optional<QString>> bubble{this, std::nullopt};
-    double bubbleUntil = Clock::distantPast;
     Pub<bool> snowing{this, false};
-    double snowUntil = Clock::distantPast;
     Pub<bool> catHidden{this, false};
     Pub<QString> lastQuit{this, QStringLiteral("henüz yok")}; // the menu's line on the last quit
 

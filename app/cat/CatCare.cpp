@@ -197,7 +197,7 @@ void CatBrain::addFurniture(FurnitureKind kind) {
 
 void CatBrain::say(const QString& text, double seconds) {
     bubble = text;
-    bubbleUntil = now() + seconds;
+    play.bubbleUntil = now() + seconds;
 }
 
 void CatBrain::clampToScreen() {

@@ -255,7 +255,7 @@ void CatBrain::chooseNextActivity() {
         return;
     }
     // 6. A rare mouse of the cat's own.
-    if (!ball->has_value() && now() - lastMouseAt > 1500 && draw() < 0.05) {
+    if (!ball->has_value() && now() - play.lastMouseAt > 1500 && draw() < 0.05) {
         maybeSpawnMouse();
         if (mouse->has_value())
             return;
@@ -372,7 +372,7 @@ void CatBrain::reactToWeather() {
         text = pixelLabel(report.city) + u' ';
     text += L10n::translate(QString::fromUtf8(look.word)) + u' ' + QString::number(report.temp) + QStringLiteral("°C");
     bubble = text;
-    bubbleUntil = now() + 5;
+    play.bubbleUntil = now() + 5;
 
     addEffect(QString::fromUtf8(look.emoji), x, art.smallSkin() ? -71.5 : -110, 40, 2.4, 36);
 
@@ -380,7 +380,7 @@ void CatBrain::reactToWeather() {
     case WeatherInfo::Kind::clear: happiness = atMost100(happiness + 3); break;
     case WeatherInfo::Kind::snow:
         snowing = true;
-        snowUntil = now() + 25;
+        play.snowUntil = now() + 25;
         happiness = atMost100(happiness + 4);
         break;
     case WeatherInfo::Kind::storm: happiness = std::max(0.0, happiness - 3); break;

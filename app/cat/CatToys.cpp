@@ -120,7 +120,7 @@ void CatBrain::throwBall(bool yarnBall) {
     b.yarn = yarnBall;
     ball = b;
     yarn = yarnBall ? std::vector<double>{b.x} : std::vector<double>{};
-    yarnEnd.reset();
+    play.yarnEnd.reset();
     if (isIdleOrWalking())
         setState(CatState::chasingBall, 0);
 }
@@ -169,7 +169,7 @@ void CatBrain::maybeSpawnMouse() {
     if (house().catInside() || mouse->has_value() || focusMode || editMode || toy != ToyMode::none)
         return;
     const double t = now();
-    lastMouseAt = t;
+    play.lastMouseAt = t;
     rest.lastActivity = t;
     mouse = Mouse{dock.trashX.value_or(dock.maxX - 40), 1, t, Clock::distantPast, t + 1.2, Clock::distantPast};
     if (isIdleOrWalking())

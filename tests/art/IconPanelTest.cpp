@@ -257,8 +257,8 @@ TEST_F(IconPanel, TheTrailFollowsTheBallAndFadesAfterIt) {
     EXPECT_EQ(t.fade, 1);
 
     cat->ball = std::nullopt; // the ball went away: the model marks the moment
-    ASSERT_TRUE(cat->yarnEnd);
-    const double end = *cat->yarnEnd;
+    ASSERT_TRUE(cat->play.yarnEnd);
+    const double end = *cat->play.yarnEnd;
     t = yarnTrail(*cat, end + 1.9, 2);
     EXPECT_EQ(t.points.size(), 3u);
     EXPECT_EQ(t.ballHeight, 0);
@@ -333,7 +333,7 @@ TEST_F(IconPanel, TheThreadPassesBehindEverySecondIcon) {
 
     // Faded out: nothing left to draw, and the place it covered is repainted once.
     layer.changedRegion(panel, now());
-    cat->yarnEnd = now() - 6;
+    cat->play.yarnEnd = now() - 6;
     EXPECT_FALSE(layer.changedRegion(panel, now()).isEmpty());
     EXPECT_EQ(picture(), blank());
 }

@@ -299,11 +299,11 @@ TEST(CatBrainExpiry, RemovesThingsOnceTheirTimeIsOver) {
     cat->effects = {Effect{QStringLiteral("instant"), QStringLiteral("!"), 0, t, 0, 0, 0, 10},
                     Effect{QStringLiteral("heart"), QStringLiteral("💖"), 0, t - 1.3, -70, 40, 1.4, 28}};
     cat->bubble = QStringLiteral("Merhaba");
-    cat->bubbleUntil = t;
+    cat->play.bubbleUntil = t;
     cat->snowing = true;
-    cat->snowUntil = t + 1;
+    cat->play.snowUntil = t + 1;
     cat->yarn = {100, 120};
-    cat->yarnEnd = t - 6.5;
+    cat->play.yarnEnd = t - 6.5;
 
     cat->expireTransients(t);
     QStringList kept;
@@ -320,7 +320,7 @@ TEST(CatBrainExpiry, RemovesThingsOnceTheirTimeIsOver) {
     EXPECT_FALSE(cat->bubble->has_value());
     EXPECT_FALSE(cat->snowing);
     EXPECT_TRUE(cat->yarn->empty());
-    EXPECT_FALSE(cat->yarnEnd.has_value());
+    EXPECT_FALSE(cat->play.yarnEnd.has_value());
     EXPECT_TRUE(cat->effects->empty());
 }
 
@@ -410,13 +410,13 @@ TEST(CatBrainObservers, BallLeavingWithATrailStartsTheTrailClock) {
         cat->ball = Ball{};
         if (c.trail)
             cat->yarn = {10, 20};
-        cat->yarnEnd = c.yarnEndBefore;
+        cat->play.yarnEnd = c.yarnEndBefore;
         f.clock.advance(3);
         cat->ball = c.next;
         if (c.expectYarnEndNow)
-            EXPECT_EQ(cat->yarnEnd, f.clock.now()) << c.name;
+            EXPECT_EQ(cat->play.yarnEnd, f.clock.now()) << c.name;
         else
-            EXPECT_EQ(cat->yarnEnd, c.yarnEndBefore) << c.name;
+            EXPECT_EQ(cat->play.yarnEnd, c.yarnEndBefore) << c.name;
     }
 }
 

@@ -205,7 +205,7 @@ TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {
     cat->addFurniture(FurnitureKind::post);
     EXPECT_TRUE(cat->furniture->empty());
     EXPECT_EQ(cat->bubble(), QStringLiteral("KILITLI! BASARIM KAZAN"));
-    EXPECT_EQ(cat->bubbleUntil, f.clock.now() + 3);
+    EXPECT_EQ(cat->play.bubbleUntil, f.clock.now() + 3);
     cat->addFurniture(FurnitureKind::bowl);
     EXPECT_TRUE(cat->furniture->empty());
 

@@ -84,18 +84,18 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
          CatState::chasingMouse,
          0},
         {"a mouse of its own, rarely",
-         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; },
+         [](CatBrain& c, CatFixture& f) { c.play.lastMouseAt = f.clock.now() - 1501; },
          {0.04},
          CatState::chasingMouse,
          0},
         {"no mouse past the draw",
-         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; },
+         [](CatBrain& c, CatFixture& f) { c.play.lastMouseAt = f.clock.now() - 1501; },
          {0.06, 0.45, 4},
          CatState::sitting,
          4},
         {"no mouse draw while a ball is out",
          [](CatBrain& c, CatFixture& f) {
-             c.lastMouseAt = f.clock.now() - 1501;
+             c.play.lastMouseAt = f.clock.now() - 1501;
              Ball b;
              b.x = 900;
              b.fadeStart = f.clock.now();

@@ -123,9 +123,9 @@ TEST(CatEndings, KicksSendTheCatAfterTheBallUntilTheFourth) {
     EXPECT_TRUE(cat->ball->has_value());
     runFor(f, *cat, 2 * tickStep);
     EXPECT_FALSE(cat->ball->has_value());
-    ASSERT_TRUE(cat->yarnEnd);
-    EXPECT_GT(*cat->yarnEnd, fadeAt + 1.3);
-    EXPECT_LE(*cat->yarnEnd, fadeAt + 1.3 + 2 * tickStep);
+    ASSERT_TRUE(cat->play.yarnEnd);
+    EXPECT_GT(*cat->play.yarnEnd, fadeAt + 1.3);
+    EXPECT_LE(*cat->play.yarnEnd, fadeAt + 1.3 + 2 * tickStep);
 }
 
 TEST(CatEndings, TheTrashVisitCleansTheCat) {
@@ -209,7 +209,7 @@ TEST(CatEndings, WeatherReactionsShowTheirBubbleEffectAndNeeds) {
         EXPECT_EQ(cat->state, CatState::lookingAtIcon);
         EXPECT_EQ(cat->motion.stateDuration, 4);
         EXPECT_EQ(cat->bubble(), c.bubble);
-        EXPECT_EQ(cat->bubbleUntil, f.clock.now() + 5);
+        EXPECT_EQ(cat->play.bubbleUntil, f.clock.now() + 5);
         EXPECT_EQ(cat->happiness, c.happiness);
         EXPECT_EQ(cat->snowing, c.snow);
         EXPECT_EQ(cat->effects->size(), 1u);

@@ -73,7 +73,7 @@ TEST(CatToys, ThrowingAndTheTrail) {
     // Choosing the wand takes the ball away and ends the trail.
     cat->setToyMode(ToyMode::wand);
     EXPECT_FALSE(cat->ball->has_value());
-    EXPECT_EQ(cat->yarnEnd, f.clock.now());
+    EXPECT_EQ(cat->play.yarnEnd, f.clock.now());
     EXPECT_EQ(cat->state, CatState::watchingToy);
     EXPECT_EQ(cat->menuStats().toy, ToyMode::wand);
     cat->throwBall(false); // no ball while a toy is on
@@ -190,9 +190,9 @@ TEST(CatToys, TheMouseStaysHomeInTheseCases) {
         auto cat = f.make();
         calm(*cat);
         c.setup(*cat, f);
-        const double before = cat->lastMouseAt;
+        const double before = cat->play.lastMouseAt;
         cat->maybeSpawnMouse();
-        EXPECT_EQ(cat->lastMouseAt, before) << c.name;
+        EXPECT_EQ(cat->play.lastMouseAt, before) << c.name;
     }
     // A busy cat lets it run; it finds it at its next choice.
     CatFixture f;

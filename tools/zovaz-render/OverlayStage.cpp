@@ -199,11 +199,11 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
     }
     if (f.contains(QStringLiteral("bubble"))) {
         c.bubble = f.value(QStringLiteral("bubble")).toString();
-        c.bubbleUntil = now + 3600;
+        c.play.bubbleUntil = now + 3600;
     }
     c.snowing = f.value(QStringLiteral("snowing")).toBool(false);
     if (f.value(QStringLiteral("snowing")).toBool(false))
-        c.snowUntil = now + 3600;
+        c.play.snowUntil = now + 3600;
     if (f.contains(QStringLiteral("focusLeft"))) {
         c.focusMode = true;
         c.focusEndsAt = now + num(f, "focusLeft", 600);
