@@ -244,7 +244,7 @@ void CatBrain::updateRole(double t) {
     // role's cool-down has not passed
     if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || djActive || cuckoo->has_value() || clip.has_value() || leafy || act)
         return;
-    if (lastFrontRole == music && musicPlaying)
+    if (lastFrontRole == music && desktop.musicPlaying)
         return; // the DJ takes over
     if (const auto it = roleCooldown.constFind(lastFrontRole); it != roleCooldown.cend() && t < *it)
         return;

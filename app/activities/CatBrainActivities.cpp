@@ -126,9 +126,9 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 7. paw prints in wet weather
-    if (state == CatState::walking && weatherInfo &&
-        (weatherInfo->kind == WeatherInfo::Kind::rain || weatherInfo->kind == WeatherInfo::Kind::snow ||
-         weatherInfo->kind == WeatherInfo::Kind::storm) &&
+    if (state == CatState::walking && desktop.weatherInfo &&
+        (desktop.weatherInfo->kind == WeatherInfo::Kind::rain || desktop.weatherInfo->kind == WeatherInfo::Kind::snow ||
+         desktop.weatherInfo->kind == WeatherInfo::Kind::storm) &&
         t - lastFoot > 0.5) {
         lastFoot = t;
         addEffect(QStringLiteral("🐾"), x + (facingRight ? -14 : 14), -4, 0, 3.5, 14);
@@ -215,11 +215,11 @@ void CatBrain::extrasTick(double t) {
     }
 
     // e. a weather scene
-    if (t >= nextSceneAt && weatherInfo) {
+    if (t >= nextSceneAt && desktop.weatherInfo) {
         nextSceneAt = t + random().uniform(420, 900);
-        switch (weatherInfo->kind) {
+        switch (desktop.weatherInfo->kind) {
         case WeatherInfo::Kind::clear:
-            if (weatherInfo->temp >= 28) {
+            if (desktop.weatherInfo->temp >= 28) {
                 addEffect(QStringLiteral("🥵"), x, -art.skinScale(110), 20, 3, 28);
                 say(QStringLiteral("COK SICAK..."), 4);
                 setState(CatState::lying, 9);
@@ -302,12 +302,12 @@ void CatBrain::scheduleWeatherVisit(bool) {
 void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
     if (!info)
         return;
-    weatherInfo = *info;
+    desktop.weatherInfo = *info;
     if (!canAct())
         return;
     if (const auto icon = weatherDockIcon()) {
         icons.targetIconID = icon->id;
-        weatherVisit = true;
+        desktop.weatherVisit = true;
         setState(CatState::goingToIcon, 0);
     } else {
         reactToWeather();

@@ -206,7 +206,7 @@ void CatBrain::updatePanel(double t, double dt) {
     switch (panel.panelStage) {
     case 1: {
         heldY = 0;
-        const double speed = (hunger <= 0 || lowBattery) ? tiredWalkSpeed : walkSpeed;
+        const double speed = (hunger <= 0 || desktop.lowBattery) ? tiredWalkSpeed : walkSpeed;
         if (walkStep(leftX - 46, speed, dt)) {
             facingRight = true;
             enter(2, CatState::panelClimb);
@@ -359,8 +359,8 @@ void CatBrain::updatePanel(double t, double dt) {
         const double c = toTop ? target->topH - footGap : topLimit;
         const double climbTarget = std::max(0.0, c - 10);
         heldY += behindClimb * dt;
-        if (t - lastTrack > 0.7) {
-            lastTrack = t;
+        if (t - desktop.lastTrack > 0.7) {
+            desktop.lastTrack = t;
             addEffect(QStringLiteral("🐾"), W - 22, -(heldY + 60), 10, 1, 22);
         }
         if (heldY >= climbTarget) {

@@ -26,7 +26,7 @@ double atMost100(double v) { return std::min(v, 100.0); }
 double towardCat(const CatBrain& cat, double tx, double gap) { return tx > cat.x ? tx - gap : tx + gap; }
 
 // Moving states crawl while the cat is starving or the battery is low.
-double pace(const CatBrain& cat, double speed) { return (cat.hunger <= 0 || cat.lowBattery) ? speed * 0.4 : speed; }
+double pace(const CatBrain& cat, double speed) { return (cat.hunger <= 0 || cat.desktop.lowBattery) ? speed * 0.4 : speed; }
 
 const Furniture* pieceWithId(const CatBrain& cat, const std::optional<QString>& id) {
     if (!id)
@@ -158,8 +158,8 @@ void arriveAtPiece(CatBrain& cat, const Furniture& piece, double now) {
 
 void arriveAtIcon(CatBrain& cat, const DockIcon& icon) {
     cat.facingRight = icon.x > cat.x;
-    if (cat.weatherVisit) {
-        cat.weatherVisit = false;
+    if (cat.desktop.weatherVisit) {
+        cat.desktop.weatherVisit = false;
         cat.reactToWeather();
         return;
     }
@@ -267,7 +267,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
         }
         const DockIcon* found = iconWithId(cat, cat.icons.targetIconID);
         if (!found) {
-            cat.weatherVisit = false;
+            cat.desktop.weatherVisit = false;
             cat.chooseNextActivity();
             return;
         }

@@ -321,10 +321,10 @@ void CatBrain::setAutoScale(bool on) {
 
 void CatBrain::setLastQuit(const QString& line) { lastQuit = line; }
 
-void CatBrain::setMusicPlaying(bool on) { musicPlaying = on; }
+void CatBrain::setMusicPlaying(bool on) { desktop.musicPlaying = on; }
 
 void CatBrain::setWeather(const WeatherInfo& report) {
-    weatherInfo = report;
+    desktop.weatherInfo = report;
     reactToWeather();
 }
 

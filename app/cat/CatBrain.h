@@ -474,14 +474,7 @@ public:
     Pub<QString> lastQuit{this, QStringLiteral("henüz yok")}; // the menu's line on the last quit
 
     // ---- What the desktop tells.
-    std::optional<WeatherInfo> weatherInfo;
-    bool weatherVisit = false;
-    bool lowBattery = false;
-    bool musicPlaying = false;
-    double lastTrack = Clock::distantPast;
-    bool online = true;
-    std::optional<bool> wasPlugged;
-    const double lifeStart = created_;
+    DesktopNews desktop{.lifeStart = created_};
     qint64 pasteCount = 0;
 
     // ---- Scheduled events. The first times are drawn at creation in this order.

@@ -269,7 +269,7 @@ void CatBrain::chooseNextActivity() {
         return;
     }
     // 8. Music.
-    if (musicPlaying && draw() < 0.5) {
+    if (desktop.musicPlaying && draw() < 0.5) {
         setState(CatState::dancing, 4);
         return;
     }
@@ -360,9 +360,9 @@ void CatBrain::periodicChecks(double t) {
 // ---- the weather --------------------------------------------------------------------------
 
 void CatBrain::reactToWeather() {
-    if (!weatherInfo)
+    if (!desktop.weatherInfo)
         return;
-    const WeatherInfo report = *weatherInfo;
+    const WeatherInfo report = *desktop.weatherInfo;
     wakeUp();
     setState(CatState::lookingAtIcon, 4);
 

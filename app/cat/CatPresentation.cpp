@@ -86,7 +86,7 @@ SpriteAnim CatBrain::animationName() const {
     if (intro->has_value())
         return t - intro()->born < hangTime ? strip("sit", 6) : strip("leap", 14);
 
-    const bool tired = hunger <= 0 || lowBattery;
+    const bool tired = hunger <= 0 || desktop.lowBattery;
     auto moving = [tired](const char* name, double fps) { return strip(name, tired ? 4 : fps); };
 
     switch (state.get()) {

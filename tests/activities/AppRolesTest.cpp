@@ -236,7 +236,7 @@ TEST(AppRoles, CoolDownsFollowTheEnd) {
 
 TEST(AppRoles, MusicLeavesItToTheDjAndPettingEndsTheMail) {
     Roles m;
-    m.cat->musicPlaying = true;
+    m.cat->desktop.musicPlaying = true;
     m.desk.setFront(QStringLiteral("spotify"));
     m.run(3);
     EXPECT_TRUE(m.cat->activeRole.isEmpty());
@@ -318,7 +318,7 @@ TEST(AppRoles, TheChimeTheDjAndAClipEndTheRoleQuietly) {
     const std::function<void(Roles&)> starters[] = {
         [](Roles& r) { r.cat->startCuckoo(9, r.now(), true); },
         [](Roles& r) {
-            r.cat->musicPlaying = true;
+            r.cat->desktop.musicPlaying = true;
             r.cat->setState(CatState::sitting, 1000);
             EXPECT_TRUE(r.cat->startDJ(true));
         },

@@ -499,7 +499,7 @@ TEST(LifeScheduler, TheSlotPicksByMonthAndNeverWhileTheCatHides) {
 
 TEST(LifeScheduler, SnowyWeatherBuildsASnowman) {
     Stage s(700);
-    s.cat->weatherInfo = WeatherInfo{-2, WeatherInfo::Kind::snow, {}};
+    s.cat->desktop.weatherInfo = WeatherInfo{-2, WeatherInfo::Kind::snow, {}};
     s.cat->nextSceneAt = s.now();
     s.f.random.then(500);
     s.cat->extrasTick(s.now());

@@ -214,7 +214,7 @@ TEST(Scheduler, WeatherScenesByKind) {
     };
     for (const auto& c : cases) {
         Scene s(localAt(2027, 3, 10, 12, 30));
-        s.cat->weatherInfo = c.info;
+        s.cat->desktop.weatherInfo = c.info;
         s.cat->nextSceneAt = s.f.clock.now();
         s.f.random.then(500);
         s.tickScheduler();
@@ -229,7 +229,7 @@ TEST(Scheduler, WeatherScenesByKind) {
 
 TEST(Scheduler, AmbientGlyphsNeedSmallScenes) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->weatherInfo = WeatherInfo{0, WeatherInfo::Kind::snow, {}};
+    s.cat->desktop.weatherInfo = WeatherInfo{0, WeatherInfo::Kind::snow, {}};
     s.cat->setState(CatState::walking, 100);
     s.tickScheduler();
     EXPECT_TRUE(s.saw(QStringLiteral("🐾")));
@@ -368,12 +368,12 @@ TEST(Weather, TheVisitGoesToTheWeatherAppThenABrowserInTableOrder) {
         for (const auto& [id, x] : c.dock)
             s.cat->dock.dockIcons.push_back(appIcon(dir, QString::fromLatin1(id), x));
         s.cat->handleWeatherResult(WeatherInfo{18, WeatherInfo::Kind::cloudy, QStringLiteral("Izmir")});
-        ASSERT_TRUE(s.cat->weatherInfo) << c.name;
+        ASSERT_TRUE(s.cat->desktop.weatherInfo) << c.name;
         if (c.target) {
             EXPECT_EQ(s.cat->icons.targetIconID, QString::fromLatin1(c.target)) << c.name;
-            EXPECT_TRUE(s.cat->weatherVisit) << c.name;
+            EXPECT_TRUE(s.cat->desktop.weatherVisit) << c.name;
             EXPECT_EQ(s.cat->state, CatState::goingToIcon) << c.name;
-            ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return !s.cat->weatherVisit; })) << c.name;
+            ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return !s.cat->desktop.weatherVisit; })) << c.name;
         }
         EXPECT_EQ(s.cat->state, CatState::lookingAtIcon) << c.name;
         EXPECT_EQ(s.f.profile.counter(counters::weather), 1) << c.name;
@@ -398,14 +398,14 @@ TEST(Weather, TheFetchIsDueEveryFewHoursAndItsAnswerArrivesOnTheCatsThread) {
     EXPECT_EQ(fetches, 1);
     EXPECT_NEAR(s.cat->nextWeatherAt, s.f.clock.now() + 6000, tickStep);
     pending(WeatherInfo{3, WeatherInfo::Kind::snow, {}});
-    EXPECT_FALSE(s.cat->weatherInfo) << "not before the event loop turns";
+    EXPECT_FALSE(s.cat->desktop.weatherInfo) << "not before the event loop turns";
     QCoreApplication::processEvents();
-    ASSERT_TRUE(s.cat->weatherInfo);
+    ASSERT_TRUE(s.cat->desktop.weatherInfo);
     EXPECT_TRUE(s.cat->snowing);
 
     // A failed fetch changes nothing; switched off, none starts.
     s.cat->handleWeatherResult(std::nullopt);
-    EXPECT_EQ(s.cat->weatherInfo->kind, WeatherInfo::Kind::snow);
+    EXPECT_EQ(s.cat->desktop.weatherInfo->kind, WeatherInfo::Kind::snow);
     s.f.profile.setWeatherOn(false);
     s.cat->nextWeatherAt = s.f.clock.now();
     runFor(s.f, *s.cat, 1);
@@ -464,7 +464,7 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
 TEST(DJ, NeverStartsWithScenesOffOrABusyCat) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.f.extras.setScenesOn(false);
-    s.cat->musicPlaying = true;
+    s.cat->desktop.musicPlaying = true;
     EXPECT_FALSE(s.cat->startDJ(false));
     s.f.extras.setScenesOn(true);
     s.cat->setState(CatState::eating, 5);

@@ -409,7 +409,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
         {"a guest due", [](Visit& v) { v.cat->nextGuestAt = v.now(); }},
         {"a weather scene",
          [](Visit& v) {
-             v.cat->weatherInfo = WeatherInfo{32, WeatherInfo::Kind::clear, QStringLiteral("Izmir")};
+             v.cat->desktop.weatherInfo = WeatherInfo{32, WeatherInfo::Kind::clear, QStringLiteral("Izmir")};
              v.cat->nextSceneAt = v.now();
          }},
         {"the DJ", [](Visit& v) { v.cat->reactToMusic(true); }},
@@ -490,7 +490,7 @@ TEST(DockSpots, AGameAndATurntableOnAShortDockStayOnIt) {
     v.cat->setState(CatState::sitting, 100);
     v.f.extras.setScenesOn(true);
     v.script({0.1, 200, 200});
-    v.cat->musicPlaying = true;
+    v.cat->desktop.musicPlaying = true;
     ASSERT_TRUE(v.cat->startDJ(true));
     EXPECT_DOUBLE_EQ(v.cat->djProp()->x, 110);
 }

@@ -249,7 +249,7 @@ TEST(CatBehaviour, ASlowCatWalksAtFourTenths) {
     cat->setState(CatState::walking, 15);
     runFor(f, *cat, 1);
     EXPECT_NEAR(cat->x, 360, 0.01);
-    cat->lowBattery = true;
+    cat->desktop.lowBattery = true;
     runFor(f, *cat, 1);
     EXPECT_NEAR(cat->x, 384, 0.01);
 }
@@ -283,22 +283,22 @@ TEST(CatBehaviour, AWeatherVisitLeftForFoodReactsAtTheNextIcon) {
     auto cat = f.make();
     calm(*cat);
     cat->x = 500;
-    cat->weatherInfo = WeatherInfo{20, WeatherInfo::Kind::cloudy, {}};
-    cat->weatherVisit = true;
+    cat->desktop.weatherInfo = WeatherInfo{20, WeatherInfo::Kind::cloudy, {}};
+    cat->desktop.weatherVisit = true;
     cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Weather"), {}, 560, {})};
     cat->icons.targetIconID = QStringLiteral("Weather");
     cat->setState(CatState::goingToIcon, 0);
     ASSERT_TRUE(runUntil(f, *cat, 3, [&] { return cat->state != CatState::goingToIcon; }));
     EXPECT_EQ(cat->state, CatState::lookingAtIcon);
     EXPECT_EQ(cat->motion.stateDuration, 4);
-    EXPECT_FALSE(cat->weatherVisit);
+    EXPECT_FALSE(cat->desktop.weatherVisit);
 
     // A vanished icon ends the visit.
-    cat->weatherVisit = true;
+    cat->desktop.weatherVisit = true;
     cat->icons.targetIconID = QStringLiteral("Gone");
     cat->setState(CatState::goingToIcon, 0);
     runFor(f, *cat, tickStep);
-    EXPECT_FALSE(cat->weatherVisit);
+    EXPECT_FALSE(cat->desktop.weatherVisit);
 }
 
 // ---- the mouse ------------------------------------------------------------------------------------

@@ -105,8 +105,8 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
          CatState::sitting,
          4},
         {"exhausted: sleep where it stands", [](CatBrain& c, CatFixture&) { c.energy = 11.9; }, {}, CatState::sleeping, 0},
-        {"music: a dance", [](CatBrain& c, CatFixture&) { c.musicPlaying = true; }, {0.49}, CatState::dancing, 4},
-        {"music, no dance", [](CatBrain& c, CatFixture&) { c.musicPlaying = true; }, {0.5, 0.45, 4}, CatState::sitting, 4},
+        {"music: a dance", [](CatBrain& c, CatFixture&) { c.desktop.musicPlaying = true; }, {0.49}, CatState::dancing, 4},
+        {"music, no dance", [](CatBrain& c, CatFixture&) { c.desktop.musicPlaying = true; }, {0.5, 0.45, 4}, CatState::sitting, 4},
         {"tired, to the bed",
          [](CatBrain& c, CatFixture&) {
              c.energy = 20;

@@ -204,7 +204,7 @@ TEST(CatEndings, WeatherReactionsShowTheirBubbleEffectAndNeeds) {
         cat->happiness = 50;
         cat->reactToWeather(); // nothing without a report
         EXPECT_EQ(cat->state, CatState::sitting);
-        cat->weatherInfo = c.info;
+        cat->desktop.weatherInfo = c.info;
         cat->reactToWeather();
         EXPECT_EQ(cat->state, CatState::lookingAtIcon);
         EXPECT_EQ(cat->motion.stateDuration, 4);

@@ -38,7 +38,7 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
          strip(5, 6, 4)},
         {"walking, battery low",
          [](CatBrain& c, CatFixture&) {
-             c.lowBattery = true;
+             c.desktop.lowBattery = true;
              c.setState(CatState::walking, 1);
          },
          strip(5, 6, 4)},
