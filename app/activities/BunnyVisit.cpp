@@ -52,8 +52,8 @@ void CatBrain::startBunny() {
 
 void CatBrain::updateBunny(double t, double dt) {
     if (!bunny->has_value()) {
-        if (t >= nextBunnyAt) {
-            nextBunnyAt = t + random().uniform(900, 1800);
+        if (t >= schedule.nextBunnyAt) {
+            schedule.nextBunnyAt = t + random().uniform(900, 1800);
             startBunny();
         }
         return;

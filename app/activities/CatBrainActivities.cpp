@@ -113,8 +113,8 @@ void CatBrain::extrasTick(double t) {
         return;
 
     // 6. dreams over the sleeping cat
-    if (state == CatState::sleeping && !house_.catInside() && t >= nextDreamAt) {
-        nextDreamAt = t + random().uniform(7, 11);
+    if (state == CatState::sleeping && !house_.catInside() && t >= schedule.nextDreamAt) {
+        schedule.nextDreamAt = t + random().uniform(7, 11);
         static const char* const items[] = {"🐟", "🐭", "🧶", "🐦", "⭐", "🦋"};
         QString item = QString::fromUtf8(items[random().integer(0, 5)]);
         if (random().chance(0.2) && !dock.dockIcons.empty()) {
@@ -177,8 +177,8 @@ void CatBrain::extrasTick(double t) {
     }
 
     // c. a hobby or a seasonal scene
-    if (t >= nextHobbyAt && !hobby && !djActive && activeRole.isEmpty() && !clip && !leafy && !act) {
-        nextHobbyAt = t + random().uniform(300, 600);
+    if (t >= schedule.nextHobbyAt && !hobby && !djActive && activeRole.isEmpty() && !clip && !leafy && !act) {
+        schedule.nextHobbyAt = t + random().uniform(300, 600);
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {
             startLeafPile(t);
@@ -191,8 +191,8 @@ void CatBrain::extrasTick(double t) {
     }
 
     // d. a small illness
-    if (t >= nextSickAt && !extras().relaxed()) {
-        nextSickAt = t + random().uniform(900, 1800);
+    if (t >= schedule.nextSickAt && !extras().relaxed()) {
+        schedule.nextSickAt = t + random().uniform(900, 1800);
         switch (random().integer(0, 2)) {
         case 0:
             addEffect(QStringLiteral("🤧"), x, -art.skinScale(110), 30, 1.6, 30);
@@ -215,8 +215,8 @@ void CatBrain::extrasTick(double t) {
     }
 
     // e. a weather scene
-    if (t >= nextSceneAt && desktop.weatherInfo) {
-        nextSceneAt = t + random().uniform(420, 900);
+    if (t >= schedule.nextSceneAt && desktop.weatherInfo) {
+        schedule.nextSceneAt = t + random().uniform(420, 900);
         switch (desktop.weatherInfo->kind) {
         case WeatherInfo::Kind::clear:
             if (desktop.weatherInfo->temp >= 28) {
@@ -243,15 +243,15 @@ void CatBrain::extrasTick(double t) {
     }
 
     // f. a guest
-    if (!guest->has_value() && t >= nextGuestAt) {
-        nextGuestAt = t + random().uniform(420, 900);
+    if (!guest->has_value() && t >= schedule.nextGuestAt) {
+        schedule.nextGuestAt = t + random().uniform(420, 900);
         spawnGuest(t);
         return;
     }
 
     // g. hide-and-seek behind a Dock icon (not while a chime runs: it stays due)
-    if (t >= nextHideAt && !dock.dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
-        nextHideAt = t + random().uniform(1500, 3000);
+    if (t >= schedule.nextHideAt && !dock.dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
+        schedule.nextHideAt = t + random().uniform(1500, 3000);
         const DockIcon icon = dock.dockIcons[std::size_t(random().integer(0, qint64(dock.dockIcons.size()) - 1))];
         startHideAndSeek(icon, t);
         return;
@@ -280,7 +280,7 @@ void CatBrain::finishFocusSession() {
 void CatBrain::scheduleWeatherVisit(bool) {
     if (focusMode || carrierMode || isHeld || intro->has_value())
         return;
-    nextWeatherAt = now() + random().uniform(5400, 9000);
+    schedule.nextWeatherAt = now() + random().uniform(5400, 9000);
     if (!weatherFetch)
         return;
     // The answer may come on any thread: it is handed to the cat's own, and

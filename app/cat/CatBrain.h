@@ -478,15 +478,17 @@ public:
     qint64 pasteCount = 0;
 
     // ---- Scheduled events. The first times are drawn at creation in this order.
-    double nextBunnyAt = drawAhead(600, 1200);
-    double nextMouseAt = drawAhead(600, 1200);
-    double nextHobbyAt = drawAhead(200, 420);
-    double nextSickAt = drawAhead(900, 1800);
-    double nextGuestAt = drawAhead(300, 700);
-    double nextHideAt = drawAhead(1200, 2400);
-    double nextSceneAt = drawAhead(300, 600);
-    double nextWeatherAt = now() + 60;
-    double nextDreamAt = created_;
+    EventSchedule schedule{
+        .nextBunnyAt = drawAhead(600, 1200),
+        .nextMouseAt = drawAhead(600, 1200),
+        .nextHobbyAt = drawAhead(200, 420),
+        .nextSickAt = drawAhead(900, 1800),
+        .nextGuestAt = drawAhead(300, 700),
+        .nextHideAt = drawAhead(1200, 2400),
+        .nextSceneAt = drawAhead(300, 600),
+        .nextWeatherAt = now() + 60,
+        .nextDreamAt = created_,
+    };
 
     // ---- The side activities' working state.
     double lastExtras = created_;

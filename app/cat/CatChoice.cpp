@@ -349,11 +349,11 @@ void CatBrain::periodicChecks(double t) {
     extrasTick(t);
     if (focusMode && !carrierMode && focusEndsAt->has_value() && t >= *focusEndsAt())
         finishFocusSession();
-    if (!focusMode && profile().weatherOn() && t >= nextWeatherAt) {
+    if (!focusMode && profile().weatherOn() && t >= schedule.nextWeatherAt) {
         if (canAct())
             scheduleWeatherVisit(false);
         else
-            nextWeatherAt = t + 30;
+            schedule.nextWeatherAt = t + 30;
     }
 }
 

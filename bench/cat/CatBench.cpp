@@ -83,7 +83,7 @@ void BM_ChooseNextActivity(benchmark::State& state) {
 // while the cat chases, over a Dock with a dozen icons and pieces.
 void BM_TickBusy(benchmark::State& state) {
     World w(12, 2);
-    w.cat->nextWeatherAt = Clock::distantFuture;
+    w.cat->schedule.nextWeatherAt = Clock::distantFuture;
     auto refill = [&] {
         if (!w.cat->ball->has_value())
             w.cat->throwBall(true);

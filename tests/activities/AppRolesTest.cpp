@@ -22,7 +22,7 @@ struct Roles {
     Roles() {
         cat = f.make();
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
         cat->frontWindows = &desk;
         cat->setState(CatState::sitting, 1000);
     }

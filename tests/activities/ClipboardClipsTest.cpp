@@ -25,7 +25,7 @@ struct Clips {
         s.clipboard = &board;
         cat = std::make_unique<CatBrain>(s);
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
         cat->frontWindows = &desk;
         desk.setFront(QStringLiteral("org.gnome.TextEditor"));
         cat->dock.minX = 70;

@@ -30,7 +30,7 @@ struct Stage {
         f.clock.set(at);
         cat = f.make();
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
         cat->lastBirthdayCheck = at;
         cat->dock.minX = 70;
         cat->dock.maxX = 1400;
@@ -469,12 +469,12 @@ TEST(LifeScheduler, TheSlotPicksByMonthAndNeverWhileTheCatHides) {
     for (const Case& c : cases) {
         Stage s(700, localAt(2027, c.month, 10, 12, 30));
         s.f.extras.setSeasonOn(c.seasonOn);
-        s.cat->nextHobbyAt = s.now();
+        s.cat->schedule.nextHobbyAt = s.now();
         s.f.random.then(400);
         for (double d : c.draws)
             s.f.random.then(d);
         s.cat->extrasTick(s.now());
-        EXPECT_EQ(s.cat->nextHobbyAt, s.now() + 400) << c.name;
+        EXPECT_EQ(s.cat->schedule.nextHobbyAt, s.now() + 400) << c.name;
         const QString started = s.cat->leafy ? "leaf" : s.cat->act ? "act" : s.cat->hobby ? "hobby" : "none";
         EXPECT_EQ(started, QString::fromLatin1(c.started)) << c.name;
         if (s.cat->act) {
@@ -486,9 +486,9 @@ TEST(LifeScheduler, TheSlotPicksByMonthAndNeverWhileTheCatHides) {
     Stage hid(700, localAt(2027, 10, 10, 12, 30));
     hid.cat->catHidden = true;
     hid.cat->hideUntil = Clock::distantFuture;
-    hid.cat->nextHobbyAt = hid.now();
+    hid.cat->schedule.nextHobbyAt = hid.now();
     hid.cat->extrasTick(hid.now());
-    EXPECT_EQ(hid.cat->nextHobbyAt, hid.now());
+    EXPECT_EQ(hid.cat->schedule.nextHobbyAt, hid.now());
     EXPECT_FALSE(hid.cat->leafy || hid.cat->act || hid.cat->hobby);
     hid.cat->startHobby(hid.now(), 0, false);
     hid.cat->startLeafPile(hid.now());
@@ -500,7 +500,7 @@ TEST(LifeScheduler, TheSlotPicksByMonthAndNeverWhileTheCatHides) {
 TEST(LifeScheduler, SnowyWeatherBuildsASnowman) {
     Stage s(700);
     s.cat->desktop.weatherInfo = WeatherInfo{-2, WeatherInfo::Kind::snow, {}};
-    s.cat->nextSceneAt = s.now();
+    s.cat->schedule.nextSceneAt = s.now();
     s.f.random.then(500);
     s.cat->extrasTick(s.now());
     ASSERT_TRUE(s.cat->hobby);

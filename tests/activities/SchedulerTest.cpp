@@ -36,7 +36,7 @@ struct Scene {
         calm(*cat);
         f.extras.setCuckooOn(true);
         cat->art.meow = [this] { ++meows; };
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
         cat->lastBirthdayCheck = at; // no birthday check for a minute
         cat->setState(CatState::sitting, 1000);
     }
@@ -177,11 +177,11 @@ TEST(Scheduler, TheBirthdayIsCelebratedOnceAYear) {
 
 TEST(Scheduler, IllnessAndItsCure) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->nextSickAt = s.f.clock.now();
+    s.cat->schedule.nextSickAt = s.f.clock.now();
     s.f.random.then(1000).then(2); // the next illness, then the sulks
     s.tickScheduler();
     EXPECT_TRUE(s.cat->moody);
-    EXPECT_EQ(s.cat->nextSickAt, s.f.clock.now() + 1000);
+    EXPECT_EQ(s.cat->schedule.nextSickAt, s.f.clock.now() + 1000);
     EXPECT_EQ(s.cat->bubble(), QStringLiteral("BUGUN KEYIFSIZIM..."));
 
     s.cat->pet();
@@ -191,9 +191,9 @@ TEST(Scheduler, IllnessAndItsCure) {
 
     Scene relaxed(localAt(2027, 3, 10, 12, 30));
     relaxed.f.extras.setRelaxed(true);
-    relaxed.cat->nextSickAt = relaxed.f.clock.now();
+    relaxed.cat->schedule.nextSickAt = relaxed.f.clock.now();
     relaxed.tickScheduler();
-    EXPECT_EQ(relaxed.cat->nextSickAt, relaxed.f.clock.now()) << "relaxed: never ill";
+    EXPECT_EQ(relaxed.cat->schedule.nextSickAt, relaxed.f.clock.now()) << "relaxed: never ill";
 }
 
 TEST(Scheduler, WeatherScenesByKind) {
@@ -215,10 +215,10 @@ TEST(Scheduler, WeatherScenesByKind) {
     for (const auto& c : cases) {
         Scene s(localAt(2027, 3, 10, 12, 30));
         s.cat->desktop.weatherInfo = c.info;
-        s.cat->nextSceneAt = s.f.clock.now();
+        s.cat->schedule.nextSceneAt = s.f.clock.now();
         s.f.random.then(500);
         s.tickScheduler();
-        EXPECT_EQ(s.cat->nextSceneAt, s.f.clock.now() + 500) << c.name;
+        EXPECT_EQ(s.cat->schedule.nextSceneAt, s.f.clock.now() + 500) << c.name;
         EXPECT_EQ(s.cat->state, c.state) << c.name;
         if (c.glyph)
             EXPECT_TRUE(s.saw(QString::fromUtf8(c.glyph))) << c.name;
@@ -240,7 +240,7 @@ TEST(Scheduler, AmbientGlyphsNeedSmallScenes) {
 
     s.cat->effects = {};
     s.cat->setState(CatState::sleeping, 0);
-    s.cat->nextDreamAt = s.f.clock.now();
+    s.cat->schedule.nextDreamAt = s.f.clock.now();
     s.f.extras.setScenesOn(false);
     s.tickScheduler();
     EXPECT_TRUE(s.cat->effects->empty());
@@ -392,11 +392,11 @@ TEST(Weather, TheFetchIsDueEveryFewHoursAndItsAnswerArrivesOnTheCatsThread) {
         ++fetches;
         pending = std::move(done);
     };
-    s.cat->nextWeatherAt = s.f.clock.now();
+    s.cat->schedule.nextWeatherAt = s.f.clock.now();
     s.f.random.then(6000);
     runFor(s.f, *s.cat, tickStep);
     EXPECT_EQ(fetches, 1);
-    EXPECT_NEAR(s.cat->nextWeatherAt, s.f.clock.now() + 6000, tickStep);
+    EXPECT_NEAR(s.cat->schedule.nextWeatherAt, s.f.clock.now() + 6000, tickStep);
     pending(WeatherInfo{3, WeatherInfo::Kind::snow, {}});
     EXPECT_FALSE(s.cat->desktop.weatherInfo) << "not before the event loop turns";
     QCoreApplication::processEvents();
@@ -407,7 +407,7 @@ TEST(Weather, TheFetchIsDueEveryFewHoursAndItsAnswerArrivesOnTheCatsThread) {
     s.cat->handleWeatherResult(std::nullopt);
     EXPECT_EQ(s.cat->desktop.weatherInfo->kind, WeatherInfo::Kind::snow);
     s.f.profile.setWeatherOn(false);
-    s.cat->nextWeatherAt = s.f.clock.now();
+    s.cat->schedule.nextWeatherAt = s.f.clock.now();
     runFor(s.f, *s.cat, 1);
     EXPECT_EQ(fetches, 1);
 }

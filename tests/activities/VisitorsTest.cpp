@@ -27,7 +27,7 @@ struct Visit {
         f.clock.set(at);
         cat = f.make();
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
         cat->lastBirthdayCheck = at;
         cat->dock.minX = 70;
         cat->dock.maxX = 1000;
@@ -72,7 +72,7 @@ struct Visit {
     // Opens a game behind the second icon through the scheduler.
     void openGame() {
         cat->dock.dockIcons = icons();
-        cat->nextHideAt = now();
+        cat->schedule.nextHideAt = now();
         script({2000, 1});
         tick();
     }
@@ -94,7 +94,7 @@ TEST(Guests, TheSchedulerBringsAGuestOfTheDrawnKindAtTheDrawnEnd) {
     };
     for (const auto& c : cases) {
         Visit v;
-        v.cat->nextGuestAt = v.now();
+        v.cat->schedule.nextGuestAt = v.now();
         v.script({600, c.kind, c.side});
         v.tick();
         ASSERT_TRUE(v.cat->guest->has_value()) << c.emoji;
@@ -105,9 +105,9 @@ TEST(Guests, TheSchedulerBringsAGuestOfTheDrawnKindAtTheDrawnEnd) {
         EXPECT_DOUBLE_EQ(g.vx, c.vx) << c.emoji;
         EXPECT_DOUBLE_EQ(g.y, c.y) << c.emoji;
         EXPECT_FALSE(g.noticed);
-        EXPECT_DOUBLE_EQ(v.cat->nextGuestAt, v.now() + 600);
+        EXPECT_DOUBLE_EQ(v.cat->schedule.nextGuestAt, v.now() + 600);
         // One guest at a time: a later due slot waits for this one to leave.
-        v.cat->nextGuestAt = v.now();
+        v.cat->schedule.nextGuestAt = v.now();
         const QString id = g.id;
         v.f.clock.advance(1);
         v.tick();
@@ -266,21 +266,21 @@ TEST(HideAndSeek, TheSchedulerHidesTheCatBehindTheDrawnIcon) {
     EXPECT_DOUBLE_EQ(v.cat->hideUntil, v.now() + 100);
     EXPECT_EQ(v.cat->state(), CatState::sitting);
     EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 105);
-    EXPECT_DOUBLE_EQ(v.cat->nextHideAt, v.now() + 2000);
+    EXPECT_DOUBLE_EQ(v.cat->schedule.nextHideAt, v.now() + 2000);
     EXPECT_EQ(v.count(QStringLiteral("💨")), 1);
 
     // Not while a guest visits, nor without icons: the slot stays due.
     Visit g;
     g.cat->dock.dockIcons = g.icons();
-    g.cat->nextHideAt = g.now();
+    g.cat->schedule.nextHideAt = g.now();
     Guest seen = g.guest(2, 900, 22);
     seen.noticed = true;
     g.cat->guest = seen;
     g.tick();
     EXPECT_FALSE(g.cat->catHidden);
-    EXPECT_DOUBLE_EQ(g.cat->nextHideAt, g.now());
+    EXPECT_DOUBLE_EQ(g.cat->schedule.nextHideAt, g.now());
     Visit none;
-    none.cat->nextHideAt = none.now();
+    none.cat->schedule.nextHideAt = none.now();
     none.tick();
     EXPECT_FALSE(none.cat->catHidden);
 }
@@ -368,7 +368,7 @@ TEST(HideAndSeek, AGameDueDuringAChimeWaitsForItsEnd) {
         v.cat->dock.dockIcons.push_back(DockIcon::make(QStringLiteral("Clock"), {}, 800, QRectF(776, 8, 48, 48)));
         v.tick();
         ASSERT_TRUE(v.cat->cuckoo->has_value());
-        v.cat->nextHideAt = v.now();
+        v.cat->schedule.nextHideAt = v.now();
         bool chimeOver = false, gameAfter = false;
         for (int i = 0; i < 90 * 30; ++i) {
             v.f.clock.advance(tickStep);
@@ -398,7 +398,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
     } cases[] = {
         {"an illness",
          [](Visit& v) {
-             v.cat->nextSickAt = v.now();
+             v.cat->schedule.nextSickAt = v.now();
              v.script({1000, 0});
          }},
         {"a guest",
@@ -406,11 +406,11 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
              v.cat->guest = v.guest(2, 620, -22);
              v.script({0});
          }},
-        {"a guest due", [](Visit& v) { v.cat->nextGuestAt = v.now(); }},
+        {"a guest due", [](Visit& v) { v.cat->schedule.nextGuestAt = v.now(); }},
         {"a weather scene",
          [](Visit& v) {
              v.cat->desktop.weatherInfo = WeatherInfo{32, WeatherInfo::Kind::clear, QStringLiteral("Izmir")};
-             v.cat->nextSceneAt = v.now();
+             v.cat->schedule.nextSceneAt = v.now();
          }},
         {"the DJ", [](Visit& v) { v.cat->reactToMusic(true); }},
         {"a calendar event", [](Visit& v) { v.cat->reactToCalendarEvent(); }},
@@ -482,7 +482,7 @@ TEST(DockSpots, AGameAndATurntableOnAShortDockStayOnIt) {
     v.cat->x = 110;
     // An icon beyond the walking range: the cat hides at its end.
     v.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Far"), {}, 400, QRectF(376, 8, 48, 48))};
-    v.cat->nextHideAt = v.now();
+    v.cat->schedule.nextHideAt = v.now();
     v.tick();
     EXPECT_DOUBLE_EQ(v.cat->hideX, 150);
     v.cat->endHideAndSeek(false);

@@ -336,7 +336,7 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     calm(*cat);
     cat->dock.trashX = 1300;
     cat->x = 200;
-    cat->nextMouseAt = f.clock.now() + 1;
+    cat->schedule.nextMouseAt = f.clock.now() + 1;
     cat->setState(CatState::lying, 100); // the lying cat lets it run
     runFor(f, *cat, 0.5);
     EXPECT_FALSE(cat->mouse->has_value()); // not due yet
@@ -344,7 +344,7 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     runFor(f, *cat, 0.6);
     ASSERT_TRUE(cat->mouse->has_value());
     EXPECT_EQ(cat->mouse()->x, 1300);
-    EXPECT_NEAR(cat->nextMouseAt, cat->mouse()->born + 1000, 1e-6);
+    EXPECT_NEAR(cat->schedule.nextMouseAt, cat->mouse()->born + 1000, 1e-6);
     EXPECT_EQ(cat->state, CatState::chasingMouse);
     const double born = cat->mouse()->born;
 

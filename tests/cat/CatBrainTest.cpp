@@ -48,8 +48,8 @@ TEST(CatBrainCreation, StartsWithItsInitialValuesSittingForTwoSeconds) {
     EXPECT_EQ(cat->motion.stateDuration, 2);
     EXPECT_EQ(cat->motion.stateUntil, f.clock.now() + 2);
     EXPECT_EQ(f.cues, std::vector<CatState>{CatState::sitting});
-    EXPECT_EQ(cat->nextWeatherAt, f.clock.now() + 60);
-    EXPECT_EQ(cat->nextDreamAt, f.clock.now());
+    EXPECT_EQ(cat->schedule.nextWeatherAt, f.clock.now() + 60);
+    EXPECT_EQ(cat->schedule.nextDreamAt, f.clock.now());
     EXPECT_EQ(cat->lastWidgetReload, Clock::distantPast);
     EXPECT_EQ(cat->rest.sleepUntil, Clock::distantFuture);
     EXPECT_FALSE(cat->timer.has_value());
@@ -89,10 +89,10 @@ TEST(CatBrainCreation, FirstTimesOfScheduledEventsLieWithinTheirRanges) {
             const char* name;
             double value, lo, hi;
         } ranges[] = {
-            {"nextBunnyAt", cat->nextBunnyAt, 600, 1200}, {"nextMouseAt", cat->nextMouseAt, 600, 1200},
-            {"nextHobbyAt", cat->nextHobbyAt, 200, 420},  {"nextSickAt", cat->nextSickAt, 900, 1800},
-            {"nextGuestAt", cat->nextGuestAt, 300, 700},  {"nextHideAt", cat->nextHideAt, 1200, 2400},
-            {"nextSceneAt", cat->nextSceneAt, 300, 600},
+            {"nextBunnyAt", cat->schedule.nextBunnyAt, 600, 1200}, {"nextMouseAt", cat->schedule.nextMouseAt, 600, 1200},
+            {"nextHobbyAt", cat->schedule.nextHobbyAt, 200, 420},  {"nextSickAt", cat->schedule.nextSickAt, 900, 1800},
+            {"nextGuestAt", cat->schedule.nextGuestAt, 300, 700},  {"nextHideAt", cat->schedule.nextHideAt, 1200, 2400},
+            {"nextSceneAt", cat->schedule.nextSceneAt, 300, 600},
         };
         for (const auto& r : ranges)
             EXPECT_EQ(r.value - t, low ? r.lo : r.hi) << r.name;
@@ -101,7 +101,7 @@ TEST(CatBrainCreation, FirstTimesOfScheduledEventsLieWithinTheirRanges) {
         CatFixture f;
         f.random.seed(seed);
         auto cat = f.make();
-        const double d = cat->nextHideAt - f.clock.now();
+        const double d = cat->schedule.nextHideAt - f.clock.now();
         EXPECT_GE(d, 1200);
         EXPECT_LE(d, 2400);
     }

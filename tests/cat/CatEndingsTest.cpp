@@ -227,13 +227,13 @@ TEST(CatEndings, PeriodicChecksEndFocusOutsideTheCarrierAndPutOffTheWeather) {
     cat->carrierMode = true;
     cat->setFocusMode(true);
     cat->focusEndsAt = now - 1;
-    cat->nextWeatherAt = now - 1;
+    cat->schedule.nextWeatherAt = now - 1;
     cat->periodicChecks(now);
     EXPECT_TRUE(cat->focusMode);
-    EXPECT_EQ(cat->nextWeatherAt, now - 1);
+    EXPECT_EQ(cat->schedule.nextWeatherAt, now - 1);
 
     cat->carrierMode = false;
-    cat->nextWeatherAt = Clock::distantFuture;
+    cat->schedule.nextWeatherAt = Clock::distantFuture;
     cat->periodicChecks(now);
     EXPECT_FALSE(cat->focusMode);
     EXPECT_FALSE(cat->menuStats().focus);
@@ -241,12 +241,12 @@ TEST(CatEndings, PeriodicChecksEndFocusOutsideTheCarrierAndPutOffTheWeather) {
 
     // A busy cat tries again half a minute later; a free one schedules a visit.
     cat->setState(CatState::eating, 3);
-    cat->nextWeatherAt = now;
+    cat->schedule.nextWeatherAt = now;
     cat->periodicChecks(now);
-    EXPECT_EQ(cat->nextWeatherAt, now + 30);
+    EXPECT_EQ(cat->schedule.nextWeatherAt, now + 30);
     cat->setState(CatState::sitting, 3);
-    cat->nextWeatherAt = now;
+    cat->schedule.nextWeatherAt = now;
     f.random.then(6000);
     cat->periodicChecks(now);
-    EXPECT_EQ(cat->nextWeatherAt, now + 6000);
+    EXPECT_EQ(cat->schedule.nextWeatherAt, now + 6000);
 }

@@ -219,7 +219,7 @@ TEST(CatPresentation, TheEntryJumpFromTheTopToItsLanding) {
     CatFixture f;
     f.extras.setCuckooOn(false); // the fixture's clock starts on a full hour
     auto cat = f.make();
-    cat->nextWeatherAt = Clock::distantFuture;
+    cat->schedule.nextWeatherAt = Clock::distantFuture;
     int meows = 0, layouts = 0;
     cat->art.meow = [&] { ++meows; };
     cat->layoutChanged = [&] { ++layouts; };
