@@ -242,7 +242,7 @@ void CatBrain::updateRole(double t) {
 
     // 7: a new role for a free cat, unless another activity runs or the
     // role's cool-down has not passed
-    if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || djActive || cuckoo->has_value() || clip.has_value() || leafy || act)
+    if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || activity.djActive || cuckoo->has_value() || clip.has_value() || activity.leafy || activity.act)
         return;
     if (lastFrontRole == music && desktop.musicPlaying)
         return; // the DJ takes over
@@ -253,7 +253,7 @@ void CatBrain::updateRole(double t) {
 
 void CatBrain::startRole(const QString& role, double t) {
     endRole(t, true);
-    if (hobby)
+    if (activity.hobby)
         endHobby();
     activeRole = role;
     roleFX = t; // the first glyph comes on the next tick

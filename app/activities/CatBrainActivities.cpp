@@ -73,17 +73,17 @@ bool CatBrain::canAct() const {
 
 void CatBrain::extrasTick(double t) {
     // 1. the step, at most 0.2 s and never negative (handed to the guests' tick)
-    const double dt = std::min(std::max(t - lastExtras, 0.0), 0.2);
-    lastExtras = t;
+    const double dt = std::min(std::max(t - activity.lastExtras, 0.0), 0.2);
+    activity.lastExtras = t;
 
     // 2. a pet or a meal cures the sulks
     const qint64 pets = profile().counter(QStringLiteral("pets"));
     const qint64 feeds = profile().counter(QStringLiteral("feeds"));
-    if (pets != lastPets || feeds != lastFeeds) {
-        lastPets = pets;
-        lastFeeds = feeds;
-        if (moody) {
-            moody = false;
+    if (pets != activity.lastPets || feeds != activity.lastFeeds) {
+        activity.lastPets = pets;
+        activity.lastFeeds = feeds;
+        if (activity.moody) {
+            activity.moody = false;
             say(QStringLiteral("DAHA IYIYIM!"), 3);
             addEffect(QStringLiteral("😌"), x, -art.skinScale(110), 40, 1.6, 30);
         }
@@ -129,14 +129,14 @@ void CatBrain::extrasTick(double t) {
     if (state == CatState::walking && desktop.weatherInfo &&
         (desktop.weatherInfo->kind == WeatherInfo::Kind::rain || desktop.weatherInfo->kind == WeatherInfo::Kind::snow ||
          desktop.weatherInfo->kind == WeatherInfo::Kind::storm) &&
-        t - lastFoot > 0.5) {
-        lastFoot = t;
+        t - activity.lastFoot > 0.5) {
+        activity.lastFoot = t;
         addEffect(QStringLiteral("🐾"), x + (facingRight ? -14 : 14), -4, 0, 3.5, 14);
     }
 
     // 8. the sulking face
-    if (moody && t >= nextMoodFX) {
-        nextMoodFX = t + 25;
+    if (activity.moody && t >= activity.nextMoodFX) {
+        activity.nextMoodFX = t + 25;
         addEffect(QStringLiteral("😿"), x, -art.skinScale(110), 30, 2, 28);
     }
 
@@ -146,18 +146,18 @@ void CatBrain::extrasTick(double t) {
     const QDateTime local = localTime(t);
 
     // a. the cuckoo chime, on the full hour from 08:00
-    if (extras().cuckooOn() && !cuckoo->has_value() && !djActive) {
+    if (extras().cuckooOn() && !cuckoo->has_value() && !activity.djActive) {
         const int hour = local.time().hour();
-        if (local.time().minute() == 0 && hour >= 8 && hour != lastChimeHour) {
-            lastChimeHour = hour;
+        if (local.time().minute() == 0 && hour >= 8 && hour != activity.lastChimeHour) {
+            activity.lastChimeHour = hour;
             startCuckoo(hour, t, false);
             return;
         }
     }
 
     // b. the birthday, checked once a minute
-    if (t - lastBirthdayCheck > 60) {
-        lastBirthdayCheck = t;
+    if (t - activity.lastBirthdayCheck > 60) {
+        activity.lastBirthdayCheck = t;
         const QDate day = local.date();
         const QString yearKey = QStringLiteral("x.bdayYear");
         if (extras().birthMonth() != 0 && extras().birthMonth() == day.month() && extras().birthDay() == day.day() &&
@@ -177,7 +177,7 @@ void CatBrain::extrasTick(double t) {
     }
 
     // c. a hobby or a seasonal scene
-    if (t >= schedule.nextHobbyAt && !hobby && !djActive && activeRole.isEmpty() && !clip && !leafy && !act) {
+    if (t >= schedule.nextHobbyAt && !activity.hobby && !activity.djActive && activeRole.isEmpty() && !clip && !activity.leafy && !activity.act) {
         schedule.nextHobbyAt = t + random().uniform(300, 600);
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {
@@ -205,8 +205,8 @@ void CatBrain::extrasTick(double t) {
             setState(CatState::sitting, 2.5);
             break;
         default:
-            moody = true;
-            nextMoodFX = t + 25;
+            activity.moody = true;
+            activity.nextMoodFX = t + 25;
             addEffect(QStringLiteral("😿"), x, -art.skinScale(110), 30, 2, 28);
             say(QStringLiteral("BUGUN KEYIFSIZIM..."), 4);
             break;

@@ -47,16 +47,16 @@ void CatBrain::reactToMusic(bool playing) {
 
 void CatBrain::reactToNewTrack() {
     const double t = now();
-    if (djActive) {
-        if (djStage != 1)
+    if (activity.djActive) {
+        if (activity.djStage != 1)
             return;
-        djSwapUntil = t + 1;
-        djUntil = std::max(djUntil, t + 90);
+        activity.djSwapUntil = t + 1;
+        activity.djUntil = std::max(activity.djUntil, t + 90);
         addEffect(QStringLiteral("✨"), djProp() ? djProp()->x : x(), -70, 30, 1.2, 24);
         return;
     }
     if (desktop.musicPlaying) {
-        djCooldownUntil = Clock::distantPast;
+        activity.djCooldownUntil = Clock::distantPast;
         startDJ(false);
     }
 }

@@ -36,7 +36,7 @@ void CatBrain::updateClipboard(double t) {
             pasteCount = count;
             const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
             const QString own = frontWindows ? frontWindows->ownID() : QString();
-            if (extras().scenesOn() && front != own && !clip && !leafy && !act && !hobby && !djActive && activeRole.isEmpty() &&
+            if (extras().scenesOn() && front != own && !clip && !activity.leafy && !activity.act && !activity.hobby && !activity.djActive && activeRole.isEmpty() &&
                 !cuckoo->has_value() && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
                 startClip(t, clipboard && offersImage(clipboard->types()));
         }
@@ -89,10 +89,10 @@ void CatBrain::updateClipboard(double t) {
 }
 
 void CatBrain::startClip(double t, bool isImage) {
-    if (clip || leafy || act)
+    if (clip || activity.leafy || activity.act)
         return;
     endRole(t, true);
-    if (hobby)
+    if (activity.hobby)
         endHobby();
 
     // Two or three stops inside the walking range, each some way from the

@@ -65,7 +65,7 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
         return;
     endRole(t, true); // a running app role makes room
     const int n = cuckooPops(hour);
-    lastPop = -1;
+    activity.lastPop = -1;
 
     std::optional<DockIcon> clockIcon;
     for (const DockIcon& icon : dock.dockIcons) {
@@ -80,9 +80,9 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     if (clockIcon) {
         cuckoo = CuckooState{clockIcon->x, t, n, clockIcon, false};
         addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
-        hideX = nowhere;
-        hideUntil = t + period * n + 4.4;
-        hoverSince.reset();
+        activity.hideX = nowhere;
+        activity.hideUntil = t + period * n + 4.4;
+        activity.hoverSince.reset();
         x = std::clamp(clockIcon->x, dock.minX, dock.maxX);
         setState(CatState::sitting, period * n + 4.4);
         catHidden = true;
@@ -97,9 +97,9 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     motion.dropV = 0;
     motion.dropping = true;
     catHidden = true;
-    hideX = nowhere;
-    hideUntil = t + period * n + 9.4;
-    hoverSince.reset();
+    activity.hideX = nowhere;
+    activity.hideUntil = t + period * n + 9.4;
+    activity.hoverSince.reset();
     setState(CatState::dropping, 0);
     clockProp = HobbyProp{random().uuid(), QStringLiteral("cuckoo"), clockX, heldY, 2.2};
     if (art.meow)
@@ -124,8 +124,8 @@ void CatBrain::updateCuckoo(double t) {
     if (c.icon) {
         const CuckooPhase ph = cuckooPopPhase(c.n, age);
         const auto k = cuckooPopsDone(c.n, age);
-        if (ph.height > 0.05 && k && *k != lastPop) {
-            lastPop = *k;
+        if (ph.height > 0.05 && k && *k != activity.lastPop) {
+            activity.lastPop = *k;
             if (art.meow)
                 art.meow();
             iconShakes.edit([&](auto& list) { list.push_back(IconShake{random().uuid(), *c.icon, 4, t}); });
@@ -149,8 +149,8 @@ void CatBrain::updateCuckoo(double t) {
     if (c.landed && clockProp->has_value()) {
         const HobbyProp clock = *clockProp();
         const auto k = cuckooPopsDone(c.n, age);
-        if (k && *k != lastPop && cuckooPopPhase(c.n, age).height > 0.05) {
-            lastPop = *k;
+        if (k && *k != activity.lastPop && cuckooPopPhase(c.n, age).height > 0.05) {
+            activity.lastPop = *k;
             if (art.meow)
                 art.meow();
             addEffect(QStringLiteral("♪"), clock.x + random().uniform(-14, 14), -(clock.lift + 150), 40, 1.4, 22);

@@ -75,14 +75,14 @@ void CatBrain::updateGuest(double t, double dt) {
             addEffect(QStringLiteral("❗"), cx, -art.skinScale(110), 25, 1.2, 30);
             setState(CatState::lookingUp, 2.2);
             if (random().chance(0.5))
-                guestChaseUntil = t + chaseSeconds;
+                activity.guestChaseUntil = t + chaseSeconds;
         }
     }
 
     const bool free = canAct() || state == CatState::walking || state == CatState::lookingUp;
-    if (t < guestChaseUntil && !g.leaving && free && !isHeld) {
+    if (t < activity.guestChaseUntil && !g.leaving && free && !isHeld) {
         if (std::fabs(g.x - cx) < pounceReach) {
-            guestChaseUntil = Clock::distantPast;
+            activity.guestChaseUntil = Clock::distantPast;
             g.leaving = true;
             if (random().integer(0, 2) == 0) {
                 addEffect(QStringLiteral("✨"), cx, -art.skinScale(110), 30, 1.6, 30);

@@ -18,7 +18,7 @@ bool CatBrain::sceneBusy() const {
 void CatBrain::endHobby() {
     hobbyProp = std::nullopt;
     hobbyHeadphones = false;
-    hobby.reset();
+    activity.hobby.reset();
 }
 
 void CatBrain::startHobby(double t, int kind, bool randomKind) {
@@ -34,12 +34,12 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
     switch (kind) {
     case 0:
         placeProp("book");
-        hobby = Hobby{0, 0, propX + side * 46 * ps, t + 14, t};
+        activity.hobby = Hobby{0, 0, propX + side * 46 * ps, t + 14, t};
         break;
     case 1:
         hobbyHeadphones = true;
         setState(CatState::dancing, 9);
-        hobby = Hobby{1, 0, 0, t + 9, t};
+        activity.hobby = Hobby{1, 0, 0, t + 9, t};
         break;
     case 2: {
         if (ball->has_value() || toy != ToyMode::none)
@@ -56,23 +56,23 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
     }
     case 3:
         placeProp("box");
-        hobby = Hobby{3, 0, propX, t + 14, t};
+        activity.hobby = Hobby{3, 0, propX, t + 14, t};
         break;
     default:
         placeProp("snowman");
-        hobby = Hobby{4, 0, propX + side * 56 * ps, t + 14, t};
+        activity.hobby = Hobby{4, 0, propX + side * 56 * ps, t + 14, t};
         break;
     }
 }
 
 void CatBrain::updateHobby(double t) {
-    if (!hobby)
+    if (!activity.hobby)
         return;
     if (sceneBusy()) {
         endHobby();
         return;
     }
-    Hobby h = *hobby;
+    Hobby h = *activity.hobby;
     if (h.kind == 1) {
         if (t >= h.until || state != CatState::dancing) {
             const bool stillDancing = state == CatState::dancing;
@@ -85,7 +85,7 @@ void CatBrain::updateHobby(double t) {
             h.nextFX = t + 0.85;
             addEffect(QStringLiteral("♪"), x + random().uniform(-34, 34), -art.skinScale(105), 45, 2.2, 22);
         }
-        hobby = h;
+        activity.hobby = h;
         return;
     }
     if (h.stage == 0) {
@@ -115,7 +115,7 @@ void CatBrain::updateHobby(double t) {
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
         }
-        hobby = h;
+        activity.hobby = h;
         return;
     }
     const CatState expected = h.kind == 0 ? CatState::lying : h.kind == 3 ? CatState::inBox : CatState::playing;
@@ -134,7 +134,7 @@ void CatBrain::updateHobby(double t) {
         setState(CatState::stretching, 2);
         return;
     }
-    hobby = h;
+    activity.hobby = h;
 }
 
 } // namespace zovaz

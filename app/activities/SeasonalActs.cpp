@@ -34,7 +34,7 @@ void removeSeasonProps(Published<CatBrain, std::vector<HobbyProp>>& props) {
 } // namespace
 
 void CatBrain::startSeasonalAct(const QString& kind, double t) {
-    if (act || leafy || clip || cuckoo->has_value())
+    if (activity.act || activity.leafy || clip || cuckoo->has_value())
         return;
     if (isHiding())
         return;
@@ -61,8 +61,8 @@ void CatBrain::startSeasonalAct(const QString& kind, double t) {
     a.t0 = t;
     if (kind == QStringLiteral("snowball"))
         a.dir = (dock.minX + dock.maxX) / 2 > propX ? 1 : -1; // towards the middle of the Dock
-    act = a;
-    lingerUntil = Clock::distantPast;
+    activity.act = a;
+    activity.lingerUntil = Clock::distantPast;
     motion.walkTarget = target;
     facingRight = target > x;
     setState(CatState::walking, 8);
@@ -73,18 +73,18 @@ void CatBrain::setActProp(const QString& kind) {
         groundProps.edit([&](std::vector<HobbyProp>& list) { list.front().kind = kind; });
         return;
     }
-    groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), kind, act ? act->propX : double(x), 0, propScale()}};
+    groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), kind, activity.act ? activity.act->propX : double(x), 0, propScale()}};
 }
 
 void CatBrain::endSeasonalAct(double t, bool completed) {
-    if (!act)
+    if (!activity.act)
         return;
-    const QString kind = act->kind;
-    act.reset();
+    const QString kind = activity.act->kind;
+    activity.act.reset();
     if (completed && kind == QStringLiteral("snowman"))
-        lingerUntil = t + 25;
+        activity.lingerUntil = t + 25;
     else if (completed && kind == QStringLiteral("flower"))
-        lingerUntil = t + 30;
+        activity.lingerUntil = t + 30;
     else
         removeSeasonProps(groundProps);
     if (state == CatState::playing || state == CatState::sitting || state == CatState::lying)
@@ -92,23 +92,23 @@ void CatBrain::endSeasonalAct(double t, bool completed) {
 }
 
 void CatBrain::updateSeasonalAct(double t) {
-    if (!act) {
-        if (lingerUntil != Clock::distantPast && t >= lingerUntil) {
+    if (!activity.act) {
+        if (activity.lingerUntil != Clock::distantPast && t >= activity.lingerUntil) {
             const auto& list = groundProps();
             const auto first =
                 std::find_if(list.begin(), list.end(), [](const HobbyProp& p) { return seasonPropKinds().contains(p.kind); });
             if (first != list.end())
                 addEffect(QStringLiteral("💨"), first->x, -20, 20, 0.8, 26);
             removeSeasonProps(groundProps);
-            lingerUntil = Clock::distantPast;
+            activity.lingerUntil = Clock::distantPast;
         }
         return;
     }
-    if (sceneBusy() || (act->stage == 1 && state == CatState::petted)) {
+    if (sceneBusy() || (activity.act->stage == 1 && state == CatState::petted)) {
         endSeasonalAct(t, false);
         return;
     }
-    SAct a = *act;
+    SAct a = *activity.act;
     const double ps = propScale();
     const auto single = [&](const char* kind, double lift = 0) {
         groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), QString::fromLatin1(kind), a.propX, lift, ps}};
@@ -121,7 +121,7 @@ void CatBrain::updateSeasonalAct(double t) {
             facingRight = a.target > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
-            act = a;
+            activity.act = a;
             return;
         }
         a.stage = 1;
@@ -145,7 +145,7 @@ void CatBrain::updateSeasonalAct(double t) {
             addEffect(QStringLiteral("❄️"), x, -s(60), 20, 1, 20);
             setState(CatState::playing, 2);
         }
-        act = a;
+        activity.act = a;
         return;
     }
 
@@ -257,7 +257,7 @@ void CatBrain::updateSeasonalAct(double t) {
             a.count += 1;
             if (a.count >= 2) {
                 addEffect(QStringLiteral("💖"), x, -s(105), 40, 1.4, 26);
-                act = a;
+                activity.act = a;
                 endSeasonalAct(t, false);
                 return;
             }
@@ -267,7 +267,7 @@ void CatBrain::updateSeasonalAct(double t) {
             setState(CatState::playing, 2);
         }
     }
-    act = a;
+    activity.act = a;
 }
 
 } // namespace zovaz

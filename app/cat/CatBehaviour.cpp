@@ -88,7 +88,7 @@ void fall(CatBrain& cat, double now, double dt) {
             prop.lift = 0;
             cat.clockProp = prop;
         }
-        cat.lastPop = -1;
+        cat.activity.lastPop = -1;
     }
 
     if (cat.panel.panelRestart) {

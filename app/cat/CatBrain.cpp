@@ -89,8 +89,8 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       soundCue_(std::move(s.soundCue)), created_(s.clock.now()), introPending{this, profile_.introEnabled()},
       defaults(s.defaults ? *s.defaults : Defaults::shared()), companion(std::make_unique<Companion>(&s.random)),
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
-    lastPets = profile_.counter(QStringLiteral("pets"));
-    lastFeeds = profile_.counter(QStringLiteral("feeds"));
+    activity.lastPets = profile_.counter(QStringLiteral("pets"));
+    activity.lastFeeds = profile_.counter(QStringLiteral("feeds"));
     clipboard = s.clipboard;
     pasteCount = clipboard ? clipboard->changeCount() : 0;
 

@@ -491,32 +491,12 @@ public:
     };
 
     // ---- The side activities' working state.
-    double lastExtras = created_;
-    bool moody = false;
-    qint64 lastPets = 0;
-    qint64 lastFeeds = 0;
-    double lastRare = Clock::distantPast;
+    SideWork activity{.lastExtras = created_, .nextMoodFX = created_, .djNextFX = created_};
     Pub<std::optional<HobbyProp>> djProp{this, std::nullopt};
-    bool djActive = false;
-    double djUntil = Clock::distantPast;
-    double djSwapUntil = Clock::distantPast;
-    qint64 djStage = 0;
-    double djCooldownUntil = Clock::distantPast;
     Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
     Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
-    qint64 lastPop = -1;
-    double nextMoodFX = created_;
-    double lastFoot = Clock::distantPast;
-    qint64 lastChimeHour = -1;
-    double lastBirthdayCheck = Clock::distantPast;
-    double djTarget = 0;
-    double djNextFX = created_;
-    double hideX = 0;
-    double hideUntil = Clock::distantPast;
-    std::optional<double> hoverSince;
     // guests and hide-and-seek
     Pub<std::optional<Guest>> guest{this, std::nullopt};
-    double guestChaseUntil = Clock::distantPast;
     Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt}; // the icon panel draws the tail above it
     // The weather fetch (the weather service's); none: no weather is fetched.
     std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch;
@@ -524,13 +504,9 @@ public:
     Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};
     // Hobbies, the leaf pile and seasonal acts.
-    std::optional<Hobby> hobby;
     Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
     // Props lying on the Dock line (a dropped clipping, a snowman, ...).
     Pub<std::vector<HobbyProp>> groundProps{this, {}};
-    std::optional<Leafy> leafy;
-    std::optional<SAct> act;
-    double lingerUntil = Clock::distantPast; // a finished snowman or flower stays until then
 
     // ---- App roles and clipboard clips.
     // The front application's desktop; none: no application is ever in front.

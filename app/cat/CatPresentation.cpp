@@ -238,7 +238,7 @@ QStringList CatBrain::wornAccessories() const {
     QStringList list;
     if (const QString chosen = extras().accessory(); !chosen.isEmpty())
         list << chosen;
-    if (hobbyHeadphones || (djActive && djStage == 1))
+    if (hobbyHeadphones || (activity.djActive && activity.djStage == 1))
         list << QStringLiteral("headphones");
     for (const auto& id : roleAccessories.get())
         if (!list.contains(id))

@@ -37,7 +37,7 @@ struct Scene {
         f.extras.setCuckooOn(true);
         cat->art.meow = [this] { ++meows; };
         cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
-        cat->lastBirthdayCheck = at; // no birthday check for a minute
+        cat->activity.lastBirthdayCheck = at; // no birthday check for a minute
         cat->setState(CatState::sitting, 1000);
     }
     void at(double t) { f.clock.set(t); }
@@ -66,7 +66,7 @@ TEST(Scheduler, TheCuckooChimesOnTheFullHourFromEightOnce) {
     s.tickScheduler();
     ASSERT_TRUE(s.cat->cuckoo->has_value());
     EXPECT_EQ(s.cat->cuckoo()->n, 8);
-    EXPECT_EQ(s.cat->lastChimeHour, 8);
+    EXPECT_EQ(s.cat->activity.lastChimeHour, 8);
     EXPECT_TRUE(s.cat->clockProp->has_value()) << "no clock app: the clock falls";
 
     // Put away, the same hour does not chime again; the next does.
@@ -156,7 +156,7 @@ TEST(Scheduler, TheBirthdayIsCelebratedOnceAYear) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.f.extras.setBirthMonth(3);
     s.f.extras.setBirthDay(10);
-    s.cat->lastBirthdayCheck = Clock::distantPast;
+    s.cat->activity.lastBirthdayCheck = Clock::distantPast;
     const qint64 bones = s.f.profile.bones();
     s.tickScheduler();
     EXPECT_EQ(s.f.profile.bones(), bones + 25);
@@ -180,13 +180,13 @@ TEST(Scheduler, IllnessAndItsCure) {
     s.cat->schedule.nextSickAt = s.f.clock.now();
     s.f.random.then(1000).then(2); // the next illness, then the sulks
     s.tickScheduler();
-    EXPECT_TRUE(s.cat->moody);
+    EXPECT_TRUE(s.cat->activity.moody);
     EXPECT_EQ(s.cat->schedule.nextSickAt, s.f.clock.now() + 1000);
     EXPECT_EQ(s.cat->bubble(), QStringLiteral("BUGUN KEYIFSIZIM..."));
 
     s.cat->pet();
     s.tickScheduler();
-    EXPECT_FALSE(s.cat->moody);
+    EXPECT_FALSE(s.cat->activity.moody);
     EXPECT_EQ(s.cat->bubble(), QStringLiteral("DAHA IYIYIM!"));
 
     Scene relaxed(localAt(2027, 3, 10, 12, 30));
@@ -418,19 +418,19 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.cat->x = 700;
     s.cat->reactToMusic(true);
-    ASSERT_TRUE(s.cat->djActive);
+    ASSERT_TRUE(s.cat->activity.djActive);
     ASSERT_TRUE(s.cat->djProp->has_value());
     const double deck = s.cat->djProp()->x;
     EXPECT_GE(std::fabs(deck - 700), 130);
     EXPECT_LE(std::fabs(deck - 700), 230);
-    EXPECT_EQ(std::fabs(s.cat->djTarget - deck), 54);
-    EXPECT_LT(std::fabs(s.cat->djTarget - 700), std::fabs(deck - 700)) << "on the cat's side";
+    EXPECT_EQ(std::fabs(s.cat->activity.djTarget - deck), 54);
+    EXPECT_LT(std::fabs(s.cat->activity.djTarget - 700), std::fabs(deck - 700)) << "on the cat's side";
 
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->djStage == 1; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->activity.djStage == 1; }));
     EXPECT_EQ(s.cat->state, CatState::dancing);
     EXPECT_TRUE(s.cat->wornAccessories().contains(QStringLiteral("headphones")));
     runFor(s.f, *s.cat, 6); // past the first dancing turn
-    EXPECT_TRUE(s.cat->djActive);
+    EXPECT_TRUE(s.cat->activity.djActive);
     EXPECT_TRUE(s.saw(QStringLiteral("♪")));
 
     s.cat->reactToNewTrack();
@@ -440,7 +440,7 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
     EXPECT_EQ(s.cat->djProp()->kind, QStringLiteral("turntable"));
 
     s.cat->reactToMusic(false);
-    EXPECT_FALSE(s.cat->djActive);
+    EXPECT_FALSE(s.cat->activity.djActive);
     EXPECT_FALSE(s.cat->djProp->has_value());
     EXPECT_EQ(s.cat->state, CatState::stretching);
 
@@ -448,17 +448,17 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
     runFor(s.f, *s.cat, 30);
     s.cat->setState(CatState::sitting, 100);
     s.cat->reactToMusic(true);
-    EXPECT_FALSE(s.cat->djActive);
+    EXPECT_FALSE(s.cat->activity.djActive);
     EXPECT_EQ(s.cat->state, CatState::dancing);
     s.cat->setState(CatState::sitting, 100);
     s.cat->reactToNewTrack();
-    EXPECT_TRUE(s.cat->djActive);
+    EXPECT_TRUE(s.cat->activity.djActive);
 
     // Another behaviour taking over while dancing stops it.
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->djStage == 1; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->activity.djStage == 1; }));
     s.cat->setState(CatState::lying, 5);
     runFor(s.f, *s.cat, tickStep);
-    EXPECT_FALSE(s.cat->djActive);
+    EXPECT_FALSE(s.cat->activity.djActive);
 }
 
 TEST(DJ, NeverStartsWithScenesOffOrABusyCat) {

@@ -28,12 +28,12 @@ struct Visit {
         cat = f.make();
         calm(*cat);
         cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
-        cat->lastBirthdayCheck = at;
+        cat->activity.lastBirthdayCheck = at;
         cat->dock.minX = 70;
         cat->dock.maxX = 1000;
         cat->x = 300;
         cat->setState(CatState::sitting, 1000);
-        cat->lastExtras = at;
+        cat->activity.lastExtras = at;
     }
     double now() const { return f.clock.now(); }
     void script(std::initializer_list<double> draws) {
@@ -209,7 +209,7 @@ TEST(Guests, ABusyCatNoticesTheGuestOnlyOnceFree) {
         EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 2.2);
         EXPECT_TRUE(v.cat->facingRight) << "it turns to the guest";
         EXPECT_EQ(v.count(QStringLiteral("❗")), 1);
-        EXPECT_LT(v.cat->guestChaseUntil, v.now()) << "no chase";
+        EXPECT_LT(v.cat->activity.guestChaseUntil, v.now()) << "no chase";
     }
 }
 
@@ -225,7 +225,7 @@ TEST(Guests, TheChaseEndsInAPounceThatMissesOrCatches) {
         v.script({0.1}); // noticed, and chased
         v.tick();
         ASSERT_TRUE(v.cat->guest()->noticed);
-        EXPECT_DOUBLE_EQ(v.cat->guestChaseUntil, v.now() + 9);
+        EXPECT_DOUBLE_EQ(v.cat->activity.guestChaseUntil, v.now() + 9);
         // After looking up the cat runs at it.
         v.f.clock.advance(2.3);
         v.cat->setState(CatState::sitting, 100);
@@ -240,7 +240,7 @@ TEST(Guests, TheChaseEndsInAPounceThatMissesOrCatches) {
         v.tick();
         EXPECT_EQ(v.cat->state(), CatState::pouncing) << c.draw;
         EXPECT_TRUE(v.cat->guest()->leaving) << "it leaves whatever the outcome";
-        EXPECT_LT(v.cat->guestChaseUntil, v.now());
+        EXPECT_LT(v.cat->activity.guestChaseUntil, v.now());
         EXPECT_EQ(v.f.profile.bones() - bones, c.caught ? 2 : 0);
         EXPECT_EQ(v.cat->bubble() == std::optional<QString>(QStringLiteral("YAKALADIM!")), c.caught);
         EXPECT_EQ(v.count(QStringLiteral("💨")), c.caught ? 0 : 1);
@@ -261,9 +261,9 @@ TEST(HideAndSeek, TheSchedulerHidesTheCatBehindTheDrawnIcon) {
     EXPECT_TRUE(v.cat->catHidden);
     ASSERT_TRUE(v.cat->hideIcon->has_value());
     EXPECT_EQ(v.cat->hideIcon()->title, QStringLiteral("Mail"));
-    EXPECT_DOUBLE_EQ(v.cat->hideX, 600);
+    EXPECT_DOUBLE_EQ(v.cat->activity.hideX, 600);
     EXPECT_DOUBLE_EQ(v.cat->x, 600);
-    EXPECT_DOUBLE_EQ(v.cat->hideUntil, v.now() + 100);
+    EXPECT_DOUBLE_EQ(v.cat->activity.hideUntil, v.now() + 100);
     EXPECT_EQ(v.cat->state(), CatState::sitting);
     EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 105);
     EXPECT_DOUBLE_EQ(v.cat->schedule.nextHideAt, v.now() + 2000);
@@ -424,7 +424,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
          [](Visit& v) {
              v.f.extras.setBirthMonth(3);
              v.f.extras.setBirthDay(10);
-             v.cat->lastBirthdayCheck = Clock::distantPast;
+             v.cat->activity.lastBirthdayCheck = Clock::distantPast;
          }},
     };
     for (const auto& c : cases) {
@@ -435,7 +435,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
         v.schedule(2);
         EXPECT_TRUE(v.cat->catHidden) << c.name;
         EXPECT_EQ(v.cat->state(), CatState::sitting) << c.name;
-        EXPECT_FALSE(v.cat->djActive) << c.name;
+        EXPECT_FALSE(v.cat->activity.djActive) << c.name;
         if (v.cat->guest->has_value()) {
             EXPECT_FALSE(v.cat->guest()->noticed) << c.name;
         }
@@ -484,7 +484,7 @@ TEST(DockSpots, AGameAndATurntableOnAShortDockStayOnIt) {
     v.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Far"), {}, 400, QRectF(376, 8, 48, 48))};
     v.cat->schedule.nextHideAt = v.now();
     v.tick();
-    EXPECT_DOUBLE_EQ(v.cat->hideX, 150);
+    EXPECT_DOUBLE_EQ(v.cat->activity.hideX, 150);
     v.cat->endHideAndSeek(false);
     // The turntable's 60-point margins turn inside out: it stands in the middle.
     v.cat->setState(CatState::sitting, 100);

@@ -48,7 +48,7 @@ TEST(CatBehaviour, AClockFallIsSlowerAndStartsTheChimeOnLanding) {
     calm(*cat);
     cat->clockProp = HobbyProp{QStringLiteral("c"), QStringLiteral("cuckoo"), 400, 100, 1};
     cat->cuckoo = CuckooState{400, f.clock.now() - 5, 3, std::nullopt, false};
-    cat->lastPop = 2;
+    cat->activity.lastPop = 2;
     cat->motion.dropping = true;
     cat->heldY = 100;
     cat->motion.dropV = 0;
@@ -60,7 +60,7 @@ TEST(CatBehaviour, AClockFallIsSlowerAndStartsTheChimeOnLanding) {
     EXPECT_EQ(cat->cuckoo()->n, 3);
     EXPECT_EQ(cat->cuckoo()->born, f.clock.now());
     EXPECT_EQ(cat->clockProp()->lift, 0);
-    EXPECT_EQ(cat->lastPop, -1);
+    EXPECT_EQ(cat->activity.lastPop, -1);
 }
 
 // ---- layers ---------------------------------------------------------------------------

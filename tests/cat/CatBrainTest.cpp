@@ -468,8 +468,8 @@ TEST(CatBrainCreation, ReadsTheProfileOnceAtCreation) {
         f.profile.setCounter(QStringLiteral("pets"), 7);
         auto cat = f.make();
         EXPECT_EQ(cat->introPending, intro);
-        EXPECT_EQ(cat->lastPets, 7);
-        EXPECT_EQ(cat->lastFeeds, 0) << "an absent counter counts as 0";
+        EXPECT_EQ(cat->activity.lastPets, 7);
+        EXPECT_EQ(cat->activity.lastFeeds, 0) << "an absent counter counts as 0";
         f.profile.setIntroEnabled(!intro);
         EXPECT_EQ(cat->introPending, intro) << "a later change of the setting is not followed";
     }

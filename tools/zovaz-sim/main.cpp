@@ -495,7 +495,7 @@ QString brokenRule(const CatBrain& cat) {
         if (!std::isfinite(d) || d < cat.dock.minX + 60 - 1e-6 || d > cat.dock.maxX - 60 + 1e-6)
             return QStringLiteral("the turntable left the Dock: x=%1").arg(d);
     }
-    if (cat.djActive != cat.djProp->has_value())
+    if (cat.activity.djActive != cat.djProp->has_value())
         return QStringLiteral("a DJ run without its turntable");
     if (cat.catHidden && !cat.cuckoo->has_value() && !cat.hideIcon->has_value())
         return QStringLiteral("the cat is hidden with no chime or game");
@@ -504,8 +504,8 @@ QString brokenRule(const CatBrain& cat) {
             return QStringLiteral("the hiding tail is left on an icon");
         if (cat.cuckoo->has_value())
             return QStringLiteral("a chime during a game of hide-and-seek");
-        if (!(cat.hideX >= cat.dock.minX - 1e-6 && cat.hideX <= std::max(cat.dock.minX, cat.dock.maxX) + 1e-6))
-            return QStringLiteral("the hiding place is off the Dock: x=%1").arg(cat.hideX);
+        if (!(cat.activity.hideX >= cat.dock.minX - 1e-6 && cat.activity.hideX <= std::max(cat.dock.minX, cat.dock.maxX) + 1e-6))
+            return QStringLiteral("the hiding place is off the Dock: x=%1").arg(cat.activity.hideX);
     }
     if (cat.guest->has_value()) {
         const Guest& g = *cat.guest();
@@ -665,8 +665,8 @@ int main(int argc, char** argv) {
             if (o.trace && chiming)
                 std::printf("%10.3f activity cuckoo %d\n", stamp(), cat.cuckoo()->n);
         }
-        if (cat.djActive != djOn) {
-            djOn = cat.djActive;
+        if (cat.activity.djActive != djOn) {
+            djOn = cat.activity.djActive;
             djRuns += djOn;
             if (o.trace)
                 std::printf("%10.3f activity dj %s\n", stamp(), djOn ? "on" : "off");
