@@ -104,7 +104,7 @@ void CatBrain::extrasTick(double t) {
     // off, a running role ends
     if (extras().rolesOn() && extras().scenesOn())
         updateRole(t);
-    else if (!activeRole.isEmpty())
+    else if (!apps.activeRole.isEmpty())
         endRole(t, false);
 
     // 5. the rest only with small scenes on, and not during the entry jump,
@@ -177,7 +177,7 @@ void CatBrain::extrasTick(double t) {
     }
 
     // c. a hobby or a seasonal scene
-    if (t >= schedule.nextHobbyAt && !activity.hobby && !activity.djActive && activeRole.isEmpty() && !clip && !activity.leafy && !activity.act) {
+    if (t >= schedule.nextHobbyAt && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() && !apps.clip && !activity.leafy && !activity.act) {
         schedule.nextHobbyAt = t + random().uniform(300, 600);
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {

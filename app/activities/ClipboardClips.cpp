@@ -29,27 +29,27 @@ bool offersImage(const QStringList& types) {
 void CatBrain::updateClipboard(double t) {
     // 1: a look at the clipboard once a second; a change that starts nothing
     // is still taken, and never picked up later
-    if (t >= nextPasteCheck) {
-        nextPasteCheck = t + 1;
-        const qint64 count = clipboard ? clipboard->changeCount() : pasteCount;
-        if (count != pasteCount) {
-            pasteCount = count;
+    if (t >= apps.nextPasteCheck) {
+        apps.nextPasteCheck = t + 1;
+        const qint64 count = clipboard ? clipboard->changeCount() : apps.pasteCount;
+        if (count != apps.pasteCount) {
+            apps.pasteCount = count;
             const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
             const QString own = frontWindows ? frontWindows->ownID() : QString();
-            if (extras().scenesOn() && front != own && !clip && !activity.leafy && !activity.act && !activity.hobby && !activity.djActive && activeRole.isEmpty() &&
-                !cuckoo->has_value() && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
+            if (extras().scenesOn() && front != own && !apps.clip && !activity.leafy && !activity.act && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() &&
+                !cuckoo->has_value() && t - apps.lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
                 startClip(t, clipboard && offersImage(clipboard->types()));
         }
     }
 
     // 2: the running clip
-    if (!clip)
+    if (!apps.clip)
         return;
-    if (sceneBusy() || t > clip->until) {
+    if (sceneBusy() || t > apps.clip->until) {
         endClip(t, true);
         return;
     }
-    Clip c = *clip;
+    Clip c = *apps.clip;
     const double ps = propScale();
     if (c.stage == 1) {
         if (t >= c.until || (!c.dropped && state != CatState::playing))
@@ -85,11 +85,11 @@ void CatBrain::updateClipboard(double t) {
                 setState(CatState::walking, 8);
         }
     }
-    clip = c;
+    apps.clip = c;
 }
 
 void CatBrain::startClip(double t, bool isImage) {
-    if (clip || activity.leafy || activity.act)
+    if (apps.clip || activity.leafy || activity.act)
         return;
     endRole(t, true);
     if (activity.hobby)
@@ -110,9 +110,9 @@ void CatBrain::startClip(double t, bool isImage) {
     }
 
     const QString kind = isImage ? QStringLiteral("photo") : QStringLiteral("paper");
-    clip = Clip{kind, stops, 0, t + 40, Clock::distantPast, false};
+    apps.clip = Clip{kind, stops, 0, t + 40, Clock::distantPast, false};
     clipAccessories = QStringList{kind};
-    lastClip = t;
+    apps.lastClip = t;
     addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 20, 0.9, 22);
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);
     motion.walkTarget = stops.front();
@@ -121,12 +121,12 @@ void CatBrain::startClip(double t, bool isImage) {
 }
 
 void CatBrain::endClip(double, bool quiet) {
-    if (!clip)
+    if (!apps.clip)
         return;
     if (std::any_of(groundProps->begin(), groundProps->end(), isClipping))
         groundProps.edit([](std::vector<HobbyProp>& list) { std::erase_if(list, isClipping); });
     clipAccessories = QStringList{};
-    clip.reset();
+    apps.clip.reset();
     if (quiet)
         return;
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);

@@ -21,7 +21,7 @@ constexpr double shortestDock = 2 * pileMargin;
 } // namespace
 
 void CatBrain::startLeafPile(double t) {
-    if (activity.leafy || activity.act || clip)
+    if (activity.leafy || activity.act || apps.clip)
         return;
     if (isHiding() || dock.maxX - dock.minX < shortestDock)
         return;

@@ -34,7 +34,7 @@ void removeSeasonProps(Published<CatBrain, std::vector<HobbyProp>>& props) {
 } // namespace
 
 void CatBrain::startSeasonalAct(const QString& kind, double t) {
-    if (activity.act || activity.leafy || clip || cuckoo->has_value())
+    if (activity.act || activity.leafy || apps.clip || cuckoo->has_value())
         return;
     if (isHiding())
         return;

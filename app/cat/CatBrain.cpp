@@ -92,7 +92,7 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
     activity.lastPets = profile_.counter(QStringLiteral("pets"));
     activity.lastFeeds = profile_.counter(QStringLiteral("feeds"));
     clipboard = s.clipboard;
-    pasteCount = clipboard ? clipboard->changeCount() : 0;
+    apps.pasteCount = clipboard ? clipboard->changeCount() : 0;
 
     loadState();
     autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;

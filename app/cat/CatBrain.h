@@ -475,7 +475,7 @@ public:
 
     // ---- What the desktop tells.
     DesktopNews desktop{.lifeStart = created_};
-    qint64 pasteCount = 0;
+    AppsWork apps{.nextRoleCheck = created_, .roleFX = created_, .nextPasteCheck = created_};
 
     // ---- Scheduled events. The first times are drawn at creation in this order.
     EventSchedule schedule{
@@ -511,29 +511,8 @@ public:
     // ---- App roles and clipboard clips.
     // The front application's desktop; none: no application is ever in front.
     FrontWindowSource* frontWindows = nullptr;
-    QString activeRole; // "code", "term", "watch", "mail", "music"; empty: none
-    double roleUntil = Clock::distantPast;
-    QHash<QString, double> roleCooldown; // per role: the earliest next start
-    double nextRoleCheck = created_;
-    QString lastFrontRole;            // the front application's role at the last reading
-    QString lastFrontID;              // its desktop id
-    std::optional<double> roleLostAt; // since when the front's role differs from the running one
-    double roleFX = created_;
     Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
-    QString roleInfo; // the menu's diagnostic line on the front application (shown by no view)
-    // A clipping carried along the Dock.
-    struct Clip {
-        QString kind;              // "photo" or "paper"
-        std::vector<double> stops; // still to visit, the next first
-        qint64 stage = 0;          // 0 carrying, 1 dropped and played with
-        double until = 0;          // end of the whole clip, then of stage 1
-        double pauseUntil = Clock::distantPast;
-        bool dropped = false; // dropped because the cat was petted
-    };
-    std::optional<Clip> clip;
     ClipboardWatch* clipboard = nullptr;
-    double nextPasteCheck = created_;
-    double lastClip = Clock::distantPast;
 
     // ---- Timers, the widget, and the services kept as fields.
     std::optional<Scheduler::TimerId> timer;

@@ -516,13 +516,13 @@ QString brokenRule(const CatBrain& cat) {
         return QStringLiteral("the cuckoo clock is below the Dock");
     if (cat.roleProp->has_value()) {
         const double l = cat.roleProp()->x;
-        if (cat.activeRole != QStringLiteral("code") && cat.activeRole != QStringLiteral("term"))
+        if (cat.apps.activeRole != QStringLiteral("code") && cat.apps.activeRole != QStringLiteral("term"))
             return QStringLiteral("a laptop without its role");
         if (!std::isfinite(l) || l < cat.dock.minX - 1e-6 || l > cat.dock.maxX + 1e-6)
             return QStringLiteral("the laptop left the walking range: x=%1").arg(l);
     }
-    if (cat.clip)
-        for (const double stop : cat.clip->stops)
+    if (cat.apps.clip)
+        for (const double stop : cat.apps.clip->stops)
             if (!std::isfinite(stop) || stop < cat.dock.minX - 1e-6 || stop > cat.dock.maxX + 1e-6)
                 return QStringLiteral("a clip's stop lies off the Dock: x=%1").arg(stop);
     if (QString rule = sim::brokenLifeRule(cat); !rule.isEmpty())
@@ -683,17 +683,17 @@ int main(int argc, char** argv) {
             if (o.trace)
                 std::printf("%10.3f activity hide %s\n", stamp(), gameOn ? qPrintable(cat.hideIcon()->title) : "off");
         }
-        if (cat.activeRole != role) {
-            role = cat.activeRole;
+        if (cat.apps.activeRole != role) {
+            role = cat.apps.activeRole;
             roles += !role.isEmpty();
             if (o.trace)
                 std::printf("%10.3f activity role %s\n", stamp(), role.isEmpty() ? "none" : qPrintable(role));
         }
-        if (cat.clip.has_value() != clipOn) {
-            clipOn = cat.clip.has_value();
+        if (cat.apps.clip.has_value() != clipOn) {
+            clipOn = cat.apps.clip.has_value();
             clips += clipOn;
             if (o.trace)
-                std::printf("%10.3f activity clip %s\n", stamp(), clipOn ? qPrintable(cat.clip->kind) : "off");
+                std::printf("%10.3f activity clip %s\n", stamp(), clipOn ? qPrintable(cat.apps.clip->kind) : "off");
         }
         if (cat.motion.stateStart != seenStart || cat.state != seenState) {
             seenStart = cat.motion.stateStart;
