@@ -196,12 +196,12 @@ void CatBrain::updateRole(double t) {
     if (t < apps.nextRoleCheck)
         return;
     apps.nextRoleCheck = t + 1;
-    const std::optional<FrontProcess> front = frontWindows ? frontWindows->frontmost() : std::nullopt;
+    const std::optional<FrontProcess> front = hooks.frontWindows ? hooks.frontWindows->frontmost() : std::nullopt;
     const QString id = front ? front->id : QString();
     const qint32 pid = front ? front->pid : 0;
-    const QString own = frontWindows ? frontWindows->ownID() : QString();
+    const QString own = hooks.frontWindows ? hooks.frontWindows->ownID() : QString();
     if (id != own) {
-        apps.lastFrontRole = frontWindows && isFullScreenViewer(*frontWindows, id, pid) ? watch : appRoleCategory(id);
+        apps.lastFrontRole = hooks.frontWindows && isFullScreenViewer(*hooks.frontWindows, id, pid) ? watch : appRoleCategory(id);
         apps.lastFrontID = id;
     }
 

@@ -281,12 +281,12 @@ void CatBrain::scheduleWeatherVisit(bool) {
     if (focusMode || carrierMode || isHeld || intro->has_value())
         return;
     schedule.nextWeatherAt = now() + random().uniform(5400, 9000);
-    if (!weatherFetch)
+    if (!hooks.weatherFetch)
         return;
     // The answer may come on any thread: it is handed to the cat's own, and
     // dropped when the cat is gone.
     QPointer<CatBrain> self(this);
-    weatherFetch([self](std::optional<WeatherInfo> info) {
+    hooks.weatherFetch([self](std::optional<WeatherInfo> info) {
         if (!self)
             return;
         QMetaObject::invokeMethod(

@@ -31,14 +31,14 @@ void CatBrain::updateClipboard(double t) {
     // is still taken, and never picked up later
     if (t >= apps.nextPasteCheck) {
         apps.nextPasteCheck = t + 1;
-        const qint64 count = clipboard ? clipboard->changeCount() : apps.pasteCount;
+        const qint64 count = hooks.clipboard ? hooks.clipboard->changeCount() : apps.pasteCount;
         if (count != apps.pasteCount) {
             apps.pasteCount = count;
-            const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
-            const QString own = frontWindows ? frontWindows->ownID() : QString();
+            const QString front = hooks.frontWindows ? hooks.frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
+            const QString own = hooks.frontWindows ? hooks.frontWindows->ownID() : QString();
             if (extras().scenesOn() && front != own && !apps.clip && !activity.leafy && !activity.act && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() &&
                 !cuckoo->has_value() && t - apps.lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
-                startClip(t, clipboard && offersImage(clipboard->types()));
+                startClip(t, hooks.clipboard && offersImage(hooks.clipboard->types()));
         }
     }
 

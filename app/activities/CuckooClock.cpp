@@ -104,8 +104,8 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     clockProp = HobbyProp{random().uuid(), QStringLiteral("cuckoo"), clockX, heldY, 2.2};
     if (art.meow)
         art.meow();
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::updateCuckoo(double t) {
@@ -140,8 +140,8 @@ void CatBrain::updateCuckoo(double t) {
             motion.dropping = true;
             addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
             setState(CatState::dropping, 0);
-            if (layoutChanged)
-                layoutChanged();
+            if (hooks.layoutChanged)
+                hooks.layoutChanged();
         }
         return;
     }

@@ -24,8 +24,8 @@ bool CatBrain::startHideAndSeek(const DockIcon& icon, double t) {
     setState(CatState::sitting, 105);
     hideIcon = icon;
     catHidden = true;
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
     return true;
 }
 
@@ -36,7 +36,7 @@ void CatBrain::updateHideAndSeek(double t) {
         endHideAndSeek(false);
         return;
     }
-    const std::optional<QPointF> p = pointerProvider ? pointerProvider() : std::nullopt;
+    const std::optional<QPointF> p = hooks.pointerProvider ? hooks.pointerProvider() : std::nullopt;
     if (!p) {
         activity.hoverSince.reset();
         return;

@@ -86,8 +86,8 @@ void CatBrain::panelChanged(bool open, const std::vector<PanelPerch>& list, doub
             panel.panelInfo = perchesLine(panel.perches.size());
             panel.panelStage = 1;
             setState(CatState::panelWalk, 0);
-            if (layoutChanged)
-                layoutChanged();
+            if (hooks.layoutChanged)
+                hooks.layoutChanged();
         } else {
             addEffect(QStringLiteral("❓"), x, -art.skinScale(110), 35, 1.8, 30);
             setState(CatState::lookingAtIcon, 90);
@@ -210,8 +210,8 @@ void CatBrain::updatePanel(double t, double dt) {
         if (walkStep(leftX - 46, speed, dt)) {
             facingRight = true;
             enter(2, CatState::panelClimb);
-            if (layoutChanged)
-                layoutChanged();
+            if (hooks.layoutChanged)
+                hooks.layoutChanged();
         }
         return;
     }

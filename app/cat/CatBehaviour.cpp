@@ -104,8 +104,8 @@ void fall(CatBrain& cat, double now, double dt) {
     } else {
         cat.setState(CatState::meowing, 1.2);
     }
-    if (cat.layoutChanged)
-        cat.layoutChanged();
+    if (cat.hooks.layoutChanged)
+        cat.hooks.layoutChanged();
 }
 
 // Nobody has touched the cat for a long while: it goes to sleep.

@@ -91,8 +91,8 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     activity.lastPets = profile_.counter(QStringLiteral("pets"));
     activity.lastFeeds = profile_.counter(QStringLiteral("feeds"));
-    clipboard = s.clipboard;
-    apps.pasteCount = clipboard ? clipboard->changeCount() : 0;
+    hooks.clipboard = s.clipboard;
+    apps.pasteCount = hooks.clipboard ? hooks.clipboard->changeCount() : 0;
 
     loadState();
     autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;
@@ -135,8 +135,8 @@ void CatBrain::ballChanged(const std::optional<Ball>& old) {
 }
 
 void CatBrain::carrierModeChanged(const bool& old) {
-    if (old != carrierMode && layoutChanged)
-        layoutChanged();
+    if (old != carrierMode && hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::scaleChanged(const double& old) {
@@ -347,14 +347,14 @@ void CatBrain::placeAt(double at) { x = at; }
 
 void CatBrain::setIdleAfter(double seconds) { rest.idleAfter = seconds; }
 
-void CatBrain::setPointerProvider(std::function<std::optional<QPointF>()> provider) { pointerProvider = std::move(provider); }
+void CatBrain::setPointerProvider(std::function<std::optional<QPointF>()> provider) { hooks.pointerProvider = std::move(provider); }
 
-void CatBrain::setLayoutChanged(std::function<void()> hook) { layoutChanged = std::move(hook); }
+void CatBrain::setLayoutChanged(std::function<void()> hook) { hooks.layoutChanged = std::move(hook); }
 
-void CatBrain::setFrontWindows(FrontWindowSource* source) { frontWindows = source; }
+void CatBrain::setFrontWindows(FrontWindowSource* source) { hooks.frontWindows = source; }
 
 void CatBrain::setWeatherFetch(std::function<void(std::function<void(std::optional<WeatherInfo>)>)> fetch) {
-    weatherFetch = std::move(fetch);
+    hooks.weatherFetch = std::move(fetch);
 }
 
 } // namespace zovaz

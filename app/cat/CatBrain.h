@@ -436,8 +436,7 @@ public:
     IconPlay icons;
     Pub<std::vector<IconShake>> iconShakes{this, {}};
     Pub<bool> isHovering{this, false};
-    std::function<void()> layoutChanged;
-    std::function<std::optional<QPointF>()> pointerProvider;
+    DesktopHooks hooks;
 
     // ---- Climbing the windows' panels.
     PanelStay panel{.panelStart = created_, .stageClock = created_, .hopStart = created_, .perchStart = created_};
@@ -499,7 +498,6 @@ public:
     Pub<std::optional<Guest>> guest{this, std::nullopt};
     Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt}; // the icon panel draws the tail above it
     // The weather fetch (the weather service's); none: no weather is fetched.
-    std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch;
     Pub<QStringList> clipAccessories{this, {}};
     Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};
@@ -510,9 +508,7 @@ public:
 
     // ---- App roles and clipboard clips.
     // The front application's desktop; none: no application is ever in front.
-    FrontWindowSource* frontWindows = nullptr;
     Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
-    ClipboardWatch* clipboard = nullptr;
 
     // ---- Timers, the widget, and the services kept as fields.
     std::optional<Scheduler::TimerId> timer;

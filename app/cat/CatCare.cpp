@@ -105,8 +105,8 @@ void CatBrain::beginHold() {
     panel.panelWatching = false;
     special = std::nullopt;
     setState(CatState::held, 0);
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::dragHeld(double toX, double toY) {

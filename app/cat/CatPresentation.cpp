@@ -277,8 +277,8 @@ void CatBrain::startIntro() {
     intro = Intro{startX, landX, topH, now()};
     motion.introMeowed = false;
     setState(CatState::sitting, 0);
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::updateIntro(double t) {
@@ -297,8 +297,8 @@ void CatBrain::updateIntro(double t) {
         x = jump.landX;
         intro = std::nullopt;
         setState(CatState::meowing, 2);
-        if (layoutChanged)
-            layoutChanged();
+        if (hooks.layoutChanged)
+            hooks.layoutChanged();
     }
 }
 

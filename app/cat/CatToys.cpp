@@ -51,9 +51,9 @@ void CatBrain::setToyMode(ToyMode mode) {
 }
 
 void CatBrain::updateToyPoint() {
-    if (toy == ToyMode::none || !pointerProvider)
+    if (toy == ToyMode::none || !hooks.pointerProvider)
         return;
-    const auto p = pointerProvider();
+    const auto p = hooks.pointerProvider();
     if (!p)
         return;
     if (toy == ToyMode::wand)

@@ -23,7 +23,7 @@ struct Roles {
         cat = f.make();
         calm(*cat);
         cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
-        cat->frontWindows = &desk;
+        cat->hooks.frontWindows = &desk;
         cat->setState(CatState::sitting, 1000);
     }
     double now() const { return f.clock.now(); }

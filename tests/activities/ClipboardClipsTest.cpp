@@ -26,7 +26,7 @@ struct Clips {
         cat = std::make_unique<CatBrain>(s);
         calm(*cat);
         cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
-        cat->frontWindows = &desk;
+        cat->hooks.frontWindows = &desk;
         desk.setFront(QStringLiteral("org.gnome.TextEditor"));
         cat->dock.minX = 70;
         cat->dock.maxX = 1400;
@@ -94,7 +94,7 @@ TEST(ClipboardClips, ACopyWhileThisApplicationIsInFrontIsIgnored) {
 
     // Without a desktop to ask, both ids are absent and count as equal.
     Clips none;
-    none.cat->frontWindows = nullptr;
+    none.cat->hooks.frontWindows = nullptr;
     none.board.copy({QStringLiteral("text/plain")});
     none.step(1);
     EXPECT_FALSE(none.cat->apps.clip);

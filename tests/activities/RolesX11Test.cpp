@@ -136,7 +136,7 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
-    cat->frontWindows = &front;
+    cat->hooks.frontWindows = &front;
     cat->setState(CatState::sitting, 1000);
     f.clock.advance(1);
     cat->updateRole(f.clock.now());
@@ -191,7 +191,7 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     s.clipboard = &watch;
     auto cat = std::make_unique<CatBrain>(s);
     calm(*cat);
-    cat->frontWindows = &desk;
+    cat->hooks.frontWindows = &desk;
     cat->setState(CatState::sitting, 1000);
 
     // Each copy is an xclip kept in the foreground, serving the clipboard

@@ -388,7 +388,7 @@ TEST(Weather, TheFetchIsDueEveryFewHoursAndItsAnswerArrivesOnTheCatsThread) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     int fetches = 0;
     std::function<void(std::optional<WeatherInfo>)> pending;
-    s.cat->weatherFetch = [&](auto done) {
+    s.cat->hooks.weatherFetch = [&](auto done) {
         ++fetches;
         pending = std::move(done);
     };

@@ -305,7 +305,7 @@ TEST(HideAndSeek, RestingThePointerOnTheHidingPlaceFindsTheCat) {
         v.openGame();
         const qint64 bones = v.f.profile.bones();
         int tick = 0;
-        v.cat->pointerProvider = [&] { return c.pointer(tick); };
+        v.cat->hooks.pointerProvider = [&] { return c.pointer(tick); };
         int foundAt = -1;
         for (tick = 0; tick < 90 && foundAt < 0; ++tick) {
             v.f.clock.advance(tickStep);

@@ -14,7 +14,7 @@ TEST(CatBehaviour, AFallFromOneHundredLandsOnTheNinthTick) {
     auto cat = f.make();
     calm(*cat);
     int layouts = 0;
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     cat->beginHold();
     cat->dragHeld(500, 100);
     cat->releaseHold();

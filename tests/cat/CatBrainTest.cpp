@@ -424,7 +424,7 @@ TEST(CatBrainObservers, CarrierModeAsksForALayoutOnlyWhenItChanges) {
     CatFixture f;
     auto cat = f.make();
     int layouts = 0;
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     cat->carrierMode = false;
     EXPECT_EQ(layouts, 0);
     cat->carrierMode = true;

@@ -184,7 +184,7 @@ TEST(CatCare, EditFocusAndTheCarrier) {
 
     // The carrier: focus without an end; leaving focus always ends the carrier.
     int layouts = 0;
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     cat->setFocusMode(false);
     cat->setCarrier(true);
     EXPECT_FALSE(cat->focusEndsAt->has_value());

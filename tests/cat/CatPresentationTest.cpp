@@ -222,7 +222,7 @@ TEST(CatPresentation, TheEntryJumpFromTheTopToItsLanding) {
     cat->schedule.nextWeatherAt = Clock::distantFuture;
     int meows = 0, layouts = 0;
     cat->art.meow = [&] { ++meows; };
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     EXPECT_EQ(cat->isCatDrawn(), 0.0);
     f.random.then(-380);
     cat->startIntro();

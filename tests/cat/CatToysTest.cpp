@@ -96,7 +96,7 @@ TEST(CatToys, ThePointerToyPoint) {
     CatFixture f;
     auto cat = f.make();
     std::optional<QPointF> pointer = QPointF(400, 200);
-    cat->pointerProvider = [&] { return pointer; };
+    cat->hooks.pointerProvider = [&] { return pointer; };
     cat->updateToyPoint();
     EXPECT_EQ(cat->toyPoint(), QPointF(0, 0)); // no toy: unchanged
     cat->setToyMode(ToyMode::wand);
