@@ -109,18 +109,18 @@ double CatBrain::drawAhead(double lo, double hi) {
 }
 
 void CatBrain::startTimers() {
-    if (timer)
-        scheduler_.cancel(*timer);
-    if (saveTimer)
-        scheduler_.cancel(*saveTimer);
+    if (timers.timer)
+        scheduler_.cancel(*timers.timer);
+    if (timers.saveTimer)
+        scheduler_.cancel(*timers.saveTimer);
     motion.lastTick = now();
     // The timers hold the cat weakly: once it is gone they do nothing.
     QPointer<CatBrain> self(this);
-    timer = scheduler_.repeat(tickInterval, [self] {
+    timers.timer = scheduler_.repeat(tickInterval, [self] {
         if (self)
             self->tick();
     });
-    saveTimer = scheduler_.repeat(saveInterval, [self] {
+    timers.saveTimer = scheduler_.repeat(saveInterval, [self] {
         if (self)
             self->saveState();
     });
@@ -287,9 +287,9 @@ void CatBrain::loadState() {
 void CatBrain::pushWidgetSnapshot(bool force) {
     const double t = now();
     writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, t}, stateFiles_);
-    if (!force && t - lastWidgetReload <= widgetReloadWindow)
+    if (!force && t - timers.lastWidgetReload <= widgetReloadWindow)
         return;
-    lastWidgetReload = t;
+    timers.lastWidgetReload = t;
     if (widgetHost_)
         widgetHost_->reloadAllTimelines();
 }

@@ -511,9 +511,7 @@ public:
     Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
 
     // ---- Timers, the widget, and the services kept as fields.
-    std::optional<Scheduler::TimerId> timer;
-    std::optional<Scheduler::TimerId> saveTimer;
-    double lastWidgetReload = Clock::distantPast;
+    CatTimers timers;
     Defaults& defaults;
     const std::unique_ptr<Companion> companion;
     const std::unique_ptr<PartnerCat> partnerCat;

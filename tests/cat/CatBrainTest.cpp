@@ -50,9 +50,9 @@ TEST(CatBrainCreation, StartsWithItsInitialValuesSittingForTwoSeconds) {
     EXPECT_EQ(f.cues, std::vector<CatState>{CatState::sitting});
     EXPECT_EQ(cat->schedule.nextWeatherAt, f.clock.now() + 60);
     EXPECT_EQ(cat->schedule.nextDreamAt, f.clock.now());
-    EXPECT_EQ(cat->lastWidgetReload, Clock::distantPast);
+    EXPECT_EQ(cat->timers.lastWidgetReload, Clock::distantPast);
     EXPECT_EQ(cat->rest.sleepUntil, Clock::distantFuture);
-    EXPECT_FALSE(cat->timer.has_value());
+    EXPECT_FALSE(cat->timers.timer.has_value());
     EXPECT_EQ(f.scheduler.pendingTimers(), 0u);
     EXPECT_EQ(cat->menuStats().hunger, 80);
 }
