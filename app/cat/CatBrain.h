@@ -61,9 +61,10 @@ struct CatServices {
 // The cat's live model: its needs, place, state, and everything around it on
 // the Dock. One instance for the whole run, on the main thread.
 //
-// Fields are public. The published ones (Published<...>) emit changed() on
-// every assignment; views redraw on it. Plain fields change without notice.
-// `state` is written only by setState().
+// The commands come first, then the state: the published fields
+// (Published<...>), which emit changed() on every assignment and on which the
+// views redraw, and the plain working state in value groups, which changes
+// without notice. `state` is written only by setState().
 class CatBrain : public QObject {
     Q_OBJECT
 public:
@@ -402,8 +403,14 @@ private:
 public:
     // ==== The state ==========================================================
     // Times are seconds since 1970 (Clock); positions are cat coordinates
-    // (panel points divided by `scale`). Pub fields emit changed() on every
-    // assignment; the others change without notice.
+    // (panel points divided by `scale`).
+    //
+    // First the published fields: each tells the cat about every assignment
+    // and the cat emits changed(), on which the views redraw. A published
+    // field holds its owner, so it cannot live in a copyable value; they stay
+    // CatBrain's own members, by topic. Then the plain working state, which
+    // changes without notice, as value groups (app/cat/CatStateGroups.h), one
+    // member each: `brain.panel.panelStage`, `brain.schedule.nextBunnyAt`.
 
     // ---- Needs, 0 to 100 each: they fall with time (updateNeeds), care raises them.
     Pub<double> hunger{this, 80};
@@ -411,48 +418,37 @@ public:
     Pub<double> energy{this, 90};
     Pub<double> happiness{this, 70};
 
-    // ---- Body and motion: where the cat is and what it does. `state` changes only
-    // through setState(), which also sets stateStart, stateDuration and stateUntil.
+    // ---- Body: where the cat is and what it does. `state` changes only
+    // through setState(), which also sets motion's stateStart, stateDuration
+    // and stateUntil.
     Pub<double> x{this, 300};
     Pub<bool> facingRight{this, true};
     Pub<CatState> state{this, CatState::sitting};
-    CatMotion motion{.stateStart = created_, .stateUntil = created_, .lastTick = created_};
     Pub<std::optional<SpecialMove>> special{this, std::nullopt};
     Pub<bool> isHeld{this, false};
     Pub<double> heldY{this, 0};
     Pub<std::optional<Intro>> intro{this, std::nullopt};
     Pub<bool> introPending;
 
-    // ---- Sleep and rest.
-    CatRest rest{.lastActivity = created_};
-
-    // ---- The screen, the Dock and the walking range (set by the desktop's commands).
-    DockGeometry dock;
+    // ---- The cat's window, its size and the Dock (set by the desktop's commands).
     Pub<double> windowHeight{this, 380};
     Pub<double> scale{this, 1, &CatBrain::scaleChanged};
     Pub<bool> dockTracked{this, false};   // the last Dock reading was good
     Pub<bool> dockHorizontal{this, true}; // the Dock is at the bottom
     Pub<bool> autoScale{this, true};      // the cat's size follows the Dock's icons
-    IconPlay icons;
     Pub<std::vector<IconShake>> iconShakes{this, {}};
     Pub<bool> isHovering{this, false};
-    DesktopHooks hooks;
-
-    // ---- Climbing the windows' panels.
-    PanelStay panel{.panelStart = created_, .stageClock = created_, .hopStart = created_, .perchStart = created_};
 
     // ---- Furniture, bowls and food.
     Pub<std::vector<Furniture>> furniture{this, {}};
     Pub<std::vector<Pour>> pours{this, {}};
     Pub<std::vector<Fish>> fishes{this, {}};
-    CareWork care;
 
     // ---- Toys.
     Pub<ToyMode> toy{this, ToyMode::none};
     Pub<QPointF> toyPoint{this, QPointF(0, 0)};
     Pub<std::optional<Ball>> ball{this, std::nullopt, &CatBrain::ballChanged};
     Pub<std::vector<double>> yarn{this, {}};
-    PlayWork play{.lastMouseAt = created_};
     Pub<std::optional<Mouse>> mouse{this, std::nullopt};
     Pub<std::optional<Bunny>> bunny{this, std::nullopt};
 
@@ -472,11 +468,31 @@ public:
     Pub<bool> catHidden{this, false};
     Pub<QString> lastQuit{this, QStringLiteral("henüz yok")}; // the menu's line on the last quit
 
-    // ---- What the desktop tells.
-    DesktopNews desktop{.lifeStart = created_};
-    AppsWork apps{.nextRoleCheck = created_, .roleFX = created_, .nextPasteCheck = created_};
+    // ---- The side activities' props and looks.
+    Pub<std::optional<HobbyProp>> djProp{this, std::nullopt};
+    Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
+    Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
+    Pub<std::optional<Guest>> guest{this, std::nullopt};
+    Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt}; // the icon panel draws the tail above it
+    Pub<QStringList> clipAccessories{this, {}};
+    Pub<QStringList> roleAccessories{this, {}};
+    Pub<bool> hobbyHeadphones{this, false};
+    Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
+    // Props lying on the Dock line (a dropped clipping, a snowman, ...).
+    Pub<std::vector<HobbyProp>> groundProps{this, {}};
+    Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
 
-    // ---- Scheduled events. The first times are drawn at creation in this order.
+    // ---- The plain working state, in groups.
+    CatMotion motion{.stateStart = created_, .stateUntil = created_, .lastTick = created_};
+    CatRest rest{.lastActivity = created_};
+    DockGeometry dock; // the screen, the Dock and the walking range
+    IconPlay icons;
+    PanelStay panel{.panelStart = created_, .stageClock = created_, .hopStart = created_, .perchStart = created_};
+    CareWork care;
+    PlayWork play{.lastMouseAt = created_};
+    DesktopNews desktop{.lifeStart = created_};
+    // The first times are drawn at creation in this order, which fixes what
+    // every seed of the random source does.
     EventSchedule schedule{
         .nextBunnyAt = drawAhead(600, 1200),
         .nextMouseAt = drawAhead(600, 1200),
@@ -488,30 +504,12 @@ public:
         .nextWeatherAt = now() + 60,
         .nextDreamAt = created_,
     };
-
-    // ---- The side activities' working state.
     SideWork activity{.lastExtras = created_, .nextMoodFX = created_, .djNextFX = created_};
-    Pub<std::optional<HobbyProp>> djProp{this, std::nullopt};
-    Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
-    Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
-    // guests and hide-and-seek
-    Pub<std::optional<Guest>> guest{this, std::nullopt};
-    Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt}; // the icon panel draws the tail above it
-    // The weather fetch (the weather service's); none: no weather is fetched.
-    Pub<QStringList> clipAccessories{this, {}};
-    Pub<QStringList> roleAccessories{this, {}};
-    Pub<bool> hobbyHeadphones{this, false};
-    // Hobbies, the leaf pile and seasonal acts.
-    Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
-    // Props lying on the Dock line (a dropped clipping, a snowman, ...).
-    Pub<std::vector<HobbyProp>> groundProps{this, {}};
-
-    // ---- App roles and clipboard clips.
-    // The front application's desktop; none: no application is ever in front.
-    Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
-
-    // ---- Timers, the widget, and the services kept as fields.
+    AppsWork apps{.nextRoleCheck = created_, .roleFX = created_, .nextPasteCheck = created_};
+    DesktopHooks hooks; // set through the desktop's commands
     CatTimers timers;
+
+    // ---- The services kept as fields.
     Defaults& defaults;
     const std::unique_ptr<Companion> companion;
     const std::unique_ptr<PartnerCat> partnerCat;
