@@ -206,8 +206,8 @@ void CatBrain::updateRole(double t) {
     }
 
     // 5: the diagnostic line
-    const QString info = QStringLiteral("Rol: ") + (apps.lastFrontID.isEmpty() ? QStringLiteral("-") : apps.lastFrontID) + QStringLiteral(" > ") +
-                         (apps.lastFrontRole.isEmpty() ? QStringLiteral("yok") : apps.lastFrontRole) +
+    const QString info = QStringLiteral("Rol: ") + (apps.lastFrontID.isEmpty() ? QStringLiteral("-") : apps.lastFrontID) +
+                         QStringLiteral(" > ") + (apps.lastFrontRole.isEmpty() ? QStringLiteral("yok") : apps.lastFrontRole) +
                          (apps.activeRole.isEmpty() ? QString() : QStringLiteral(" (aktif)"));
     if (info != apps.roleInfo)
         apps.roleInfo = info;
@@ -220,8 +220,8 @@ void CatBrain::updateRole(double t) {
             endRole(t, true);
             return;
         }
-        if ((apps.activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none || panel.panelStage != 0 ||
-            motion.dropping) {
+        if ((apps.activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none ||
+            panel.panelStage != 0 || motion.dropping) {
             endRole(t, false);
             return;
         }
@@ -242,7 +242,8 @@ void CatBrain::updateRole(double t) {
 
     // 7: a new role for a free cat, unless another activity runs or the
     // role's cool-down has not passed
-    if (apps.lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || activity.djActive || cuckoo->has_value() || apps.clip.has_value() || activity.leafy || activity.act)
+    if (apps.lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || activity.djActive || cuckoo->has_value() ||
+        apps.clip.has_value() || activity.leafy || activity.act)
         return;
     if (apps.lastFrontRole == music && desktop.musicPlaying)
         return; // the DJ takes over

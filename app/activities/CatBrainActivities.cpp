@@ -177,7 +177,8 @@ void CatBrain::extrasTick(double t) {
     }
 
     // c. a hobby or a seasonal scene
-    if (t >= schedule.nextHobbyAt && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() && !apps.clip && !activity.leafy && !activity.act) {
+    if (t >= schedule.nextHobbyAt && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() && !apps.clip && !activity.leafy &&
+        !activity.act) {
         schedule.nextHobbyAt = t + random().uniform(300, 600);
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {

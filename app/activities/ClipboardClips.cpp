@@ -36,8 +36,9 @@ void CatBrain::updateClipboard(double t) {
             apps.pasteCount = count;
             const QString front = hooks.frontWindows ? hooks.frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
             const QString own = hooks.frontWindows ? hooks.frontWindows->ownID() : QString();
-            if (extras().scenesOn() && front != own && !apps.clip && !activity.leafy && !activity.act && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() &&
-                !cuckoo->has_value() && t - apps.lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
+            if (extras().scenesOn() && front != own && !apps.clip && !activity.leafy && !activity.act && !activity.hobby &&
+                !activity.djActive && apps.activeRole.isEmpty() && !cuckoo->has_value() && t - apps.lastClip > 45 && canAct() &&
+                isIdleOrWalking() && !sceneBusy())
                 startClip(t, hooks.clipboard && offersImage(hooks.clipboard->types()));
         }
     }

@@ -53,7 +53,8 @@ void CatBrain::stopDJ() {
 void CatBrain::updateDJ(double t) {
     if (!activity.djActive)
         return;
-    if (!desktop.musicPlaying || focusMode || isHeld || toy != ToyMode::none || panel.panelStage != 0 || catHidden || motion.dropping || intro->has_value()) {
+    if (!desktop.musicPlaying || focusMode || isHeld || toy != ToyMode::none || panel.panelStage != 0 || catHidden || motion.dropping ||
+        intro->has_value()) {
         stopDJ();
         return;
     }

@@ -55,7 +55,8 @@ void CatBrain::syncLeafProps() {
     for (double at : activity.leafy->leaves)
         list.push_back(HobbyProp{random().uuid(), QStringLiteral("leaf"), at, 0, ps});
     if (activity.leafy->got >= 1)
-        list.push_back(HobbyProp{random().uuid(), QStringLiteral("pile") + QString::number(std::min(activity.leafy->got, 3)), activity.leafy->pileX, 0, ps});
+        list.push_back(HobbyProp{random().uuid(), QStringLiteral("pile") + QString::number(std::min(activity.leafy->got, 3)),
+                                 activity.leafy->pileX, 0, ps});
     groundProps = std::move(list);
 }
 

@@ -123,7 +123,8 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     const double x = b.x;
 
     // 2: the Dock decorations
-    for (const DockDecorPlacement& item : dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions())) {
+    for (const DockDecorPlacement& item :
+         dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions())) {
         const DockDecorView v{item.decor, item.x, b.dockEditMode};
         const bool down = gesture_ && gesture_->target == Target::dockDecorRemove && gesture_->id == item.decor.id && gesture_->inside;
         out.push_back({QStringLiteral("dockdecor:") + item.decor.id, v.bounds(),

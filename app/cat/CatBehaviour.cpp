@@ -132,8 +132,8 @@ bool startIdleSleep(CatBrain& cat, double now) {
 
 // The scheduled mouse; true when one came out.
 bool mouseTimer(CatBrain& cat, double now) {
-    if (now < cat.schedule.nextMouseAt || cat.mouse->has_value() || cat.ball->has_value() || cat.toy != ToyMode::none || cat.bunny->has_value() ||
-        !cat.isIdleOrWalking())
+    if (now < cat.schedule.nextMouseAt || cat.mouse->has_value() || cat.ball->has_value() || cat.toy != ToyMode::none ||
+        cat.bunny->has_value() || !cat.isIdleOrWalking())
         return false;
     cat.schedule.nextMouseAt = now + cat.random().randomInRange(900, 1500);
     cat.maybeSpawnMouse();

@@ -126,7 +126,7 @@ void CatBrain::dropQuitFish(std::optional<double> iconX, double portion) {
         from = *iconX;
     else if (!dock.dockIcons.empty())
         from = dock.dockIcons[std::size_t(std::clamp<std::int64_t>(random().integer(0, std::int64_t(dock.dockIcons.size()) - 1), 0,
-                                                              std::int64_t(dock.dockIcons.size()) - 1))]
+                                                                   std::int64_t(dock.dockIcons.size()) - 1))]
                    .x;
     else
         from = random().uniform(dock.minX, std::max(dock.maxX, dock.minX + 1));

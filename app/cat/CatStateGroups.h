@@ -54,7 +54,7 @@ struct CatRest {
     double sleepUntil = Clock::distantFuture;
     bool sleepingOnBed = false;
     std::optional<double> suspendStart{}; // when the machine went to sleep
-    double lastActivity = 0;            // creation
+    double lastActivity = 0;              // creation
     bool idleSleeping = false;
     double idleAfter = 1200; // seconds without the user before the idle sleep
 };
@@ -122,7 +122,7 @@ struct CareWork {
 // The toys' working state and how long the shows around the cat last.
 struct PlayWork {
     std::optional<double> yarnEnd{}; // when the ball went, leaving its trail
-    double lastMouseAt = 0;        // creation
+    double lastMouseAt = 0;          // creation
     double bubbleUntil = Clock::distantPast;
     double snowUntil = Clock::distantPast;
 };
@@ -187,8 +187,8 @@ struct SideWork {
 struct Clip {
     QString kind{};              // "photo" or "paper"
     std::vector<double> stops{}; // still to visit, the next first
-    qint64 stage = 0;          // 0 carrying, 1 dropped and played with
-    double until = 0;          // end of the whole clip, then of stage 1
+    qint64 stage = 0;            // 0 carrying, 1 dropped and played with
+    double until = 0;            // end of the whole clip, then of stage 1
     double pauseUntil = Clock::distantPast;
     bool dropped = false; // dropped because the cat was petted
 };
@@ -198,14 +198,14 @@ struct AppsWork {
     QString activeRole{}; // "code", "term", "watch", "mail", "music"; empty: none
     double roleUntil = Clock::distantPast;
     QHash<QString, double> roleCooldown{}; // per role: the earliest next start
-    double nextRoleCheck = 0;            // creation
+    double nextRoleCheck = 0;              // creation
     QString lastFrontRole{};               // the front application's role at the last reading
     QString lastFrontID{};                 // its desktop id
     std::optional<double> roleLostAt{};    // since when the front's role differs from the running one
-    double roleFX = 0;                   // creation
+    double roleFX = 0;                     // creation
     QString roleInfo{};                    // the menu's diagnostic line on the front application (shown by no view)
     std::optional<Clip> clip{};
-    qint64 pasteCount = 0; // the clipboard's change count at the last look
+    qint64 pasteCount = 0;     // the clipboard's change count at the last look
     double nextPasteCheck = 0; // creation
     double lastClip = Clock::distantPast;
 };
@@ -213,7 +213,7 @@ struct AppsWork {
 // What the desktop plugs into the cat. Empty: the hook does nothing, the
 // source never reports.
 struct DesktopHooks {
-    std::function<void()> layoutChanged{};                      // the cat's windows must be laid out again
+    std::function<void()> layoutChanged{};                     // the cat's windows must be laid out again
     std::function<std::optional<QPointF>()> pointerProvider{}; // the pointer, cat coordinates
     // The weather fetch (the weather service's); none: no weather is fetched.
     std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch{};

@@ -201,8 +201,8 @@ TEST(ClipboardClips, PickedUpOrInFocusTheClippingVanishesQuietly) {
 
 TEST(ClipboardClips, NoClipWhileBusyOrWithScenesOff) {
     const std::function<void(Clips&)> busy[] = {
-        [](Clips& c) { c.f.extras.setScenesOn(false); }, [](Clips& c) { c.cat->apps.activeRole = QStringLiteral("code"); },
-        [](Clips& c) { c.cat->activity.djActive = true; },        [](Clips& c) { c.cat->setState(CatState::sleeping, 100); },
+        [](Clips& c) { c.f.extras.setScenesOn(false); },   [](Clips& c) { c.cat->apps.activeRole = QStringLiteral("code"); },
+        [](Clips& c) { c.cat->activity.djActive = true; }, [](Clips& c) { c.cat->setState(CatState::sleeping, 100); },
         [](Clips& c) { c.cat->panel.panelStage = 1; },
     };
     for (const auto& make : busy) {

@@ -107,7 +107,7 @@ TEST(Scheduler, PopsFollowTheTwelveHourDial) {
 TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
     Scene s(localAt(2027, 3, 10, 11, 30));
     s.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("World Clock"), {}, 300, QRectF(276, 0, 48, 48)),
-                        DockIcon::make(QStringLiteral("CLOCK"), {}, 600, QRectF(576, 0, 48, 48))};
+                             DockIcon::make(QStringLiteral("CLOCK"), {}, 600, QRectF(576, 0, 48, 48))};
     s.cat->startCuckoo(10, s.f.clock.now(), false);
     ASSERT_TRUE(s.cat->cuckoo->has_value());
     ASSERT_TRUE(s.cat->cuckoo()->icon);

@@ -60,8 +60,8 @@ TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
     EXPECT_DOUBLE_EQ(cat->x, 1140);
     EXPECT_DOUBLE_EQ(cat->heldY, 580);
     EXPECT_EQ(cat->state, CatState::panelPerch);
-    EXPECT_EQ(effectsOf(QStringLiteral("👀")), 1); // on the first popup
-    EXPECT_EQ(cat->activity.lastRare, f.clock.now());      // the summit's photo
+    EXPECT_EQ(effectsOf(QStringLiteral("👀")), 1);     // on the first popup
+    EXPECT_EQ(cat->activity.lastRare, f.clock.now()); // the summit's photo
 
     // The popups go away: the cat falls onto the Dock where it is and stays there.
     cat->panelChanged(false, {}, 0);

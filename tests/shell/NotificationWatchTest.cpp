@@ -63,8 +63,8 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
 
 TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
     // Nothing else of the cat's own comes up meanwhile.
-    for (double* at : {&cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt, &cat->schedule.nextSickAt, &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt,
-                       &cat->schedule.nextSceneAt, &cat->schedule.nextDreamAt})
+    for (double* at : {&cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt, &cat->schedule.nextSickAt,
+                       &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt, &cat->schedule.nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false); // the virtual clock starts on the hour
     cat->startTimers();

@@ -135,8 +135,9 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     auto cat = world.make();
     cat->introPending = false;
     // Nothing else of the cat's own comes up meanwhile (the virtual clock starts on the hour).
-    for (double* at : {&cat->schedule.nextWeatherAt, &cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt, &cat->schedule.nextSickAt, &cat->schedule.nextGuestAt,
-                       &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt, &cat->schedule.nextDreamAt})
+    for (double* at : {&cat->schedule.nextWeatherAt, &cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt,
+                       &cat->schedule.nextSickAt, &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt,
+                       &cat->schedule.nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false);
     cat->dock.screenWidth = screen.frame.width();

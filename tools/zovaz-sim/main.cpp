@@ -486,8 +486,8 @@ QString brokenRule(const CatBrain& cat) {
     if (cat.bunny->has_value()) {
         const Bunny& b = *cat.bunny();
         // The play swings 120 either side of the treat, which lies 60 inside.
-        if (!std::isfinite(b.x) || b.x < cat.dock.minX - 60 - 1e-6 || b.x > cat.dock.maxX + 60 + 1e-6 || b.cageX < cat.dock.minX + 60 - 1e-6 ||
-            b.cageX > std::max(cat.dock.minX + 61, cat.dock.maxX - 60) + 1e-6)
+        if (!std::isfinite(b.x) || b.x < cat.dock.minX - 60 - 1e-6 || b.x > cat.dock.maxX + 60 + 1e-6 ||
+            b.cageX < cat.dock.minX + 60 - 1e-6 || b.cageX > std::max(cat.dock.minX + 61, cat.dock.maxX - 60) + 1e-6)
             return QStringLiteral("the bunny left the Dock: x=%1 house=%2").arg(b.x).arg(b.cageX);
     }
     if (cat.djProp->has_value()) {
@@ -509,7 +509,8 @@ QString brokenRule(const CatBrain& cat) {
     }
     if (cat.guest->has_value()) {
         const Guest& g = *cat.guest();
-        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.dock.minX - 60 - 30 || g.x > cat.dock.maxX + 60 + 30 || g.y < 0 || g.y > 240 + 30)
+        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.dock.minX - 60 - 30 || g.x > cat.dock.maxX + 60 + 30 || g.y < 0 ||
+            g.y > 240 + 30)
             return QStringLiteral("the guest left the Dock: x=%1 y=%2").arg(g.x).arg(g.y);
     }
     if (cat.clockProp->has_value() && !(cat.clockProp()->lift >= 0))
@@ -598,7 +599,8 @@ int main(int argc, char** argv) {
     // The pointer sweeps along the Dock and up and down while a toy is out.
     cat.setPointerProvider([&]() -> std::optional<QPointF> {
         const double t = clock.now() - origin;
-        return QPointF(cat.dock.minX + (cat.dock.maxX - cat.dock.minX) * (0.5 + 0.5 * std::sin(t / 3)), 20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
+        return QPointF(cat.dock.minX + (cat.dock.maxX - cat.dock.minX) * (0.5 + 0.5 * std::sin(t / 3)),
+                       20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
     });
 
     // The weather fetch answers on the tick after it was asked, with a report
@@ -624,7 +626,8 @@ int main(int argc, char** argv) {
     };
     auto printState = [&] {
         if (o.trace)
-            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration, cat.x());
+            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration,
+                        cat.x());
         else
             std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration);
     };
