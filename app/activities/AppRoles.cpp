@@ -172,14 +172,14 @@ bool isFullScreenViewer(FrontWindowSource& desktop, const QString& id, qint32 pi
 
 void CatBrain::updateRole(double t) {
     // 1, 2: the running role's glyphs
-    if ((activeRole == code || activeRole == term) && roleProp->has_value() && t >= roleFX) {
-        roleFX = t + 1.1;
+    if ((apps.activeRole == code || apps.activeRole == term) && roleProp->has_value() && t >= apps.roleFX) {
+        apps.roleFX = t + 1.1;
         static const char* const bits[] = {"0 1", "1 0 1", "0", "1 1 0"};
         const QString text = QString::fromLatin1(bits[random().integer(0, 3)]);
         addEffect(text, x + random().uniform(-26, 26), -48, 54, 1.8, 20);
     }
-    if (activeRole == watch && t >= roleFX) {
-        roleFX = t + random().uniform(5, 9);
+    if (apps.activeRole == watch && t >= apps.roleFX) {
+        apps.roleFX = t + random().uniform(5, 9);
         switch (state) {
         case CatState::walking:
         case CatState::standing: setState(CatState::sitting, 60); break;
@@ -193,106 +193,107 @@ void CatBrain::updateRole(double t) {
 
     // 3, 4: the front application, once a second; this application itself
     // in front changes nothing
-    if (t < nextRoleCheck)
+    if (t < apps.nextRoleCheck)
         return;
-    nextRoleCheck = t + 1;
-    const std::optional<FrontProcess> front = frontWindows ? frontWindows->frontmost() : std::nullopt;
+    apps.nextRoleCheck = t + 1;
+    const std::optional<FrontProcess> front = hooks.frontWindows ? hooks.frontWindows->frontmost() : std::nullopt;
     const QString id = front ? front->id : QString();
     const qint32 pid = front ? front->pid : 0;
-    const QString own = frontWindows ? frontWindows->ownID() : QString();
+    const QString own = hooks.frontWindows ? hooks.frontWindows->ownID() : QString();
     if (id != own) {
-        lastFrontRole = frontWindows && isFullScreenViewer(*frontWindows, id, pid) ? watch : appRoleCategory(id);
-        lastFrontID = id;
+        apps.lastFrontRole = hooks.frontWindows && isFullScreenViewer(*hooks.frontWindows, id, pid) ? watch : appRoleCategory(id);
+        apps.lastFrontID = id;
     }
 
     // 5: the diagnostic line
-    const QString info = QStringLiteral("Rol: ") + (lastFrontID.isEmpty() ? QStringLiteral("-") : lastFrontID) + QStringLiteral(" > ") +
-                         (lastFrontRole.isEmpty() ? QStringLiteral("yok") : lastFrontRole) +
-                         (activeRole.isEmpty() ? QString() : QStringLiteral(" (aktif)"));
-    if (info != roleInfo)
-        roleInfo = info;
+    const QString info = QStringLiteral("Rol: ") + (apps.lastFrontID.isEmpty() ? QStringLiteral("-") : apps.lastFrontID) +
+                         QStringLiteral(" > ") + (apps.lastFrontRole.isEmpty() ? QStringLiteral("yok") : apps.lastFrontRole) +
+                         (apps.activeRole.isEmpty() ? QString() : QStringLiteral(" (aktif)"));
+    if (info != apps.roleInfo)
+        apps.roleInfo = info;
 
     // 6: a running role ends when something more important comes, when the
     // user stays away from its application for more than 4 s, or in time
-    if (!activeRole.isEmpty()) {
+    if (!apps.activeRole.isEmpty()) {
         // Hiding, it ends quietly: a stretch would bring the cat out.
         if (isHiding()) {
             endRole(t, true);
             return;
         }
-        if ((activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 ||
-            dropping) {
+        if ((apps.activeRole == mail && state == CatState::petted) || focusMode || isHeld || toy != ToyMode::none ||
+            panel.panelStage != 0 || motion.dropping) {
             endRole(t, false);
             return;
         }
-        if (lastFrontRole == activeRole) {
-            roleLostAt.reset();
+        if (apps.lastFrontRole == apps.activeRole) {
+            apps.roleLostAt.reset();
         } else {
-            if (!roleLostAt)
-                roleLostAt = t;
-            if (t - *roleLostAt > 4) {
+            if (!apps.roleLostAt)
+                apps.roleLostAt = t;
+            if (t - *apps.roleLostAt > 4) {
                 endRole(t, false);
                 return;
             }
         }
-        if (t >= roleUntil)
+        if (t >= apps.roleUntil)
             endRole(t, false);
         return;
     }
 
     // 7: a new role for a free cat, unless another activity runs or the
     // role's cool-down has not passed
-    if (lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || djActive || cuckoo->has_value() || clip.has_value() || leafy || act)
+    if (apps.lastFrontRole.isEmpty() || !canAct() || !isIdleOrWalking() || activity.djActive || cuckoo->has_value() ||
+        apps.clip.has_value() || activity.leafy || activity.act)
         return;
-    if (lastFrontRole == music && musicPlaying)
+    if (apps.lastFrontRole == music && desktop.musicPlaying)
         return; // the DJ takes over
-    if (const auto it = roleCooldown.constFind(lastFrontRole); it != roleCooldown.cend() && t < *it)
+    if (const auto it = apps.roleCooldown.constFind(apps.lastFrontRole); it != apps.roleCooldown.cend() && t < *it)
         return;
-    startRole(lastFrontRole, t);
+    startRole(apps.lastFrontRole, t);
 }
 
 void CatBrain::startRole(const QString& role, double t) {
     endRole(t, true);
-    if (hobby)
+    if (activity.hobby)
         endHobby();
-    activeRole = role;
-    roleFX = t; // the first glyph comes on the next tick
+    apps.activeRole = role;
+    apps.roleFX = t; // the first glyph comes on the next tick
     if (role == code || role == term) {
         const double ps = propScale();
-        roleProp = HobbyProp{random().uuid(), QStringLiteral("laptop"), clampToDock(x, minX, maxX), 0, ps};
+        roleProp = HobbyProp{random().uuid(), QStringLiteral("laptop"), clampToDock(x, dock.minX, dock.maxX), 0, ps};
         if (role == term)
             roleAccessories = QStringList{QStringLiteral("beanie"), QStringLiteral("shades")};
-        roleUntil = t + (role == term ? 60 : 50);
+        apps.roleUntil = t + (role == term ? 60 : 50);
         setState(CatState::sitting, 70);
     } else if (role == watch) {
         roleAccessories = QStringList{QStringLiteral("glasses3d")};
-        roleUntil = t + 7200;
+        apps.roleUntil = t + 7200;
         setState(CatState::sitting, 60);
     } else if (role == mail) {
         roleAccessories = QStringList{QStringLiteral("envelope")};
-        roleUntil = t + 30;
+        apps.roleUntil = t + 30;
         addEffect(QStringLiteral("💨"), x, -60, 16, 0.8, 24);
     } else {
         roleAccessories = QStringList{QStringLiteral("headphones")};
-        roleUntil = t + 40;
+        apps.roleUntil = t + 40;
         setState(CatState::dancing, 5);
     }
 }
 
 void CatBrain::endRole(double t, bool quiet) {
-    if (activeRole.isEmpty())
+    if (apps.activeRole.isEmpty())
         return;
     if (!quiet) {
-        if (activeRole == mail)
+        if (apps.activeRole == mail)
             addEffect(QStringLiteral("💖"), x, -art.skinScale(100), 36, 1.4, 26);
-        if ((activeRole == code || activeRole == term) && state == CatState::sitting)
+        if ((apps.activeRole == code || apps.activeRole == term) && state == CatState::sitting)
             setState(CatState::stretching, 2);
-        roleCooldown.insert(activeRole, t + (activeRole == watch ? 8 : 150));
+        apps.roleCooldown.insert(apps.activeRole, t + (apps.activeRole == watch ? 8 : 150));
     }
     roleProp = std::nullopt;
     roleAccessories = QStringList{};
-    activeRole.clear();
-    roleLostAt.reset();
+    apps.activeRole.clear();
+    apps.roleLostAt.reset();
 }
 
 } // namespace zovaz

@@ -15,15 +15,15 @@ namespace zovaz {
 void CatBrain::startBunny() {
     if (bunny->has_value() || !profile().bunnyOn())
         return;
-    if (focusMode || carrierMode || isHeld || intro->has_value() || house_.catInside() || idleSleeping)
+    if (focusMode || carrierMode || isHeld || intro->has_value() || house_.catInside() || rest.idleSleeping)
         return;
     if (mouse->has_value() || ball->has_value() || toy != ToyMode::none || !isIdleOrWalking())
         return;
-    if (!(maxX - minX > 500))
+    if (!(dock.maxX - dock.minX > 500))
         return;
     const double t = now();
-    const double lo = minX + 60;
-    const double hi = std::max(minX + 61, maxX - 60);
+    const double lo = dock.minX + 60;
+    const double hi = std::max(dock.minX + 61, dock.maxX - 60);
     const double cageX = random().uniform(lo, hi);
     double d = random().uniform(170, 280);
     if (random().chance(0.5))
@@ -32,7 +32,7 @@ void CatBrain::startBunny() {
     if (foodX < lo || foodX > hi)
         foodX = cageX - d;
     foodX = std::clamp(foodX, lo, hi);
-    lastActivity = t;
+    rest.lastActivity = t;
     Bunny b;
     b.phase = Bunny::Phase::peeking;
     b.phaseStart = t;
@@ -52,8 +52,8 @@ void CatBrain::startBunny() {
 
 void CatBrain::updateBunny(double t, double dt) {
     if (!bunny->has_value()) {
-        if (t >= nextBunnyAt) {
-            nextBunnyAt = t + random().uniform(900, 1800);
+        if (t >= schedule.nextBunnyAt) {
+            schedule.nextBunnyAt = t + random().uniform(900, 1800);
             startBunny();
         }
         return;

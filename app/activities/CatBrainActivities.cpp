@@ -61,7 +61,7 @@ bool CatBrain::canAct() const {
         return false;
     if (mouse->has_value() || ball->has_value() || bunny->has_value())
         return false;
-    if (house_.catInside() || idleSleeping)
+    if (house_.catInside() || rest.idleSleeping)
         return false;
     // While it hides (a game, or a chime's hide) nothing of its own starts.
     if (isHiding())
@@ -73,17 +73,17 @@ bool CatBrain::canAct() const {
 
 void CatBrain::extrasTick(double t) {
     // 1. the step, at most 0.2 s and never negative (handed to the guests' tick)
-    const double dt = std::min(std::max(t - lastExtras, 0.0), 0.2);
-    lastExtras = t;
+    const double dt = std::min(std::max(t - activity.lastExtras, 0.0), 0.2);
+    activity.lastExtras = t;
 
     // 2. a pet or a meal cures the sulks
     const qint64 pets = profile().counter(QStringLiteral("pets"));
     const qint64 feeds = profile().counter(QStringLiteral("feeds"));
-    if (pets != lastPets || feeds != lastFeeds) {
-        lastPets = pets;
-        lastFeeds = feeds;
-        if (moody) {
-            moody = false;
+    if (pets != activity.lastPets || feeds != activity.lastFeeds) {
+        activity.lastPets = pets;
+        activity.lastFeeds = feeds;
+        if (activity.moody) {
+            activity.moody = false;
             say(QStringLiteral("DAHA IYIYIM!"), 3);
             addEffect(QStringLiteral("😌"), x, -art.skinScale(110), 40, 1.6, 30);
         }
@@ -104,7 +104,7 @@ void CatBrain::extrasTick(double t) {
     // off, a running role ends
     if (extras().rolesOn() && extras().scenesOn())
         updateRole(t);
-    else if (!activeRole.isEmpty())
+    else if (!apps.activeRole.isEmpty())
         endRole(t, false);
 
     // 5. the rest only with small scenes on, and not during the entry jump,
@@ -113,12 +113,12 @@ void CatBrain::extrasTick(double t) {
         return;
 
     // 6. dreams over the sleeping cat
-    if (state == CatState::sleeping && !house_.catInside() && t >= nextDreamAt) {
-        nextDreamAt = t + random().uniform(7, 11);
+    if (state == CatState::sleeping && !house_.catInside() && t >= schedule.nextDreamAt) {
+        schedule.nextDreamAt = t + random().uniform(7, 11);
         static const char* const items[] = {"🐟", "🐭", "🧶", "🐦", "⭐", "🦋"};
         QString item = QString::fromUtf8(items[random().integer(0, 5)]);
-        if (random().chance(0.2) && !dockIcons.empty()) {
-            const DockIcon& icon = dockIcons[std::size_t(random().integer(0, qint64(dockIcons.size()) - 1))];
+        if (random().chance(0.2) && !dock.dockIcons.empty()) {
+            const DockIcon& icon = dock.dockIcons[std::size_t(random().integer(0, qint64(dock.dockIcons.size()) - 1))];
             item = icon.title.toUpper().left(8);
         }
         const double ahead = facingRight ? 24 : -24;
@@ -126,17 +126,17 @@ void CatBrain::extrasTick(double t) {
     }
 
     // 7. paw prints in wet weather
-    if (state == CatState::walking && weatherInfo &&
-        (weatherInfo->kind == WeatherInfo::Kind::rain || weatherInfo->kind == WeatherInfo::Kind::snow ||
-         weatherInfo->kind == WeatherInfo::Kind::storm) &&
-        t - lastFoot > 0.5) {
-        lastFoot = t;
+    if (state == CatState::walking && desktop.weatherInfo &&
+        (desktop.weatherInfo->kind == WeatherInfo::Kind::rain || desktop.weatherInfo->kind == WeatherInfo::Kind::snow ||
+         desktop.weatherInfo->kind == WeatherInfo::Kind::storm) &&
+        t - activity.lastFoot > 0.5) {
+        activity.lastFoot = t;
         addEffect(QStringLiteral("🐾"), x + (facingRight ? -14 : 14), -4, 0, 3.5, 14);
     }
 
     // 8. the sulking face
-    if (moody && t >= nextMoodFX) {
-        nextMoodFX = t + 25;
+    if (activity.moody && t >= activity.nextMoodFX) {
+        activity.nextMoodFX = t + 25;
         addEffect(QStringLiteral("😿"), x, -art.skinScale(110), 30, 2, 28);
     }
 
@@ -146,18 +146,18 @@ void CatBrain::extrasTick(double t) {
     const QDateTime local = localTime(t);
 
     // a. the cuckoo chime, on the full hour from 08:00
-    if (extras().cuckooOn() && !cuckoo->has_value() && !djActive) {
+    if (extras().cuckooOn() && !cuckoo->has_value() && !activity.djActive) {
         const int hour = local.time().hour();
-        if (local.time().minute() == 0 && hour >= 8 && hour != lastChimeHour) {
-            lastChimeHour = hour;
+        if (local.time().minute() == 0 && hour >= 8 && hour != activity.lastChimeHour) {
+            activity.lastChimeHour = hour;
             startCuckoo(hour, t, false);
             return;
         }
     }
 
     // b. the birthday, checked once a minute
-    if (t - lastBirthdayCheck > 60) {
-        lastBirthdayCheck = t;
+    if (t - activity.lastBirthdayCheck > 60) {
+        activity.lastBirthdayCheck = t;
         const QDate day = local.date();
         const QString yearKey = QStringLiteral("x.bdayYear");
         if (extras().birthMonth() != 0 && extras().birthMonth() == day.month() && extras().birthDay() == day.day() &&
@@ -177,8 +177,9 @@ void CatBrain::extrasTick(double t) {
     }
 
     // c. a hobby or a seasonal scene
-    if (t >= nextHobbyAt && !hobby && !djActive && activeRole.isEmpty() && !clip && !leafy && !act) {
-        nextHobbyAt = t + random().uniform(300, 600);
+    if (t >= schedule.nextHobbyAt && !activity.hobby && !activity.djActive && apps.activeRole.isEmpty() && !apps.clip && !activity.leafy &&
+        !activity.act) {
+        schedule.nextHobbyAt = t + random().uniform(300, 600);
         const int month = local.date().month();
         if (extras().seasonOn() && month >= 9 && month <= 11 && random().chance(0.5)) {
             startLeafPile(t);
@@ -191,8 +192,8 @@ void CatBrain::extrasTick(double t) {
     }
 
     // d. a small illness
-    if (t >= nextSickAt && !extras().relaxed()) {
-        nextSickAt = t + random().uniform(900, 1800);
+    if (t >= schedule.nextSickAt && !extras().relaxed()) {
+        schedule.nextSickAt = t + random().uniform(900, 1800);
         switch (random().integer(0, 2)) {
         case 0:
             addEffect(QStringLiteral("🤧"), x, -art.skinScale(110), 30, 1.6, 30);
@@ -205,8 +206,8 @@ void CatBrain::extrasTick(double t) {
             setState(CatState::sitting, 2.5);
             break;
         default:
-            moody = true;
-            nextMoodFX = t + 25;
+            activity.moody = true;
+            activity.nextMoodFX = t + 25;
             addEffect(QStringLiteral("😿"), x, -art.skinScale(110), 30, 2, 28);
             say(QStringLiteral("BUGUN KEYIFSIZIM..."), 4);
             break;
@@ -215,11 +216,11 @@ void CatBrain::extrasTick(double t) {
     }
 
     // e. a weather scene
-    if (t >= nextSceneAt && weatherInfo) {
-        nextSceneAt = t + random().uniform(420, 900);
-        switch (weatherInfo->kind) {
+    if (t >= schedule.nextSceneAt && desktop.weatherInfo) {
+        schedule.nextSceneAt = t + random().uniform(420, 900);
+        switch (desktop.weatherInfo->kind) {
         case WeatherInfo::Kind::clear:
-            if (weatherInfo->temp >= 28) {
+            if (desktop.weatherInfo->temp >= 28) {
                 addEffect(QStringLiteral("🥵"), x, -art.skinScale(110), 20, 3, 28);
                 say(QStringLiteral("COK SICAK..."), 4);
                 setState(CatState::lying, 9);
@@ -243,16 +244,16 @@ void CatBrain::extrasTick(double t) {
     }
 
     // f. a guest
-    if (!guest->has_value() && t >= nextGuestAt) {
-        nextGuestAt = t + random().uniform(420, 900);
+    if (!guest->has_value() && t >= schedule.nextGuestAt) {
+        schedule.nextGuestAt = t + random().uniform(420, 900);
         spawnGuest(t);
         return;
     }
 
     // g. hide-and-seek behind a Dock icon (not while a chime runs: it stays due)
-    if (t >= nextHideAt && !dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
-        nextHideAt = t + random().uniform(1500, 3000);
-        const DockIcon icon = dockIcons[std::size_t(random().integer(0, qint64(dockIcons.size()) - 1))];
+    if (t >= schedule.nextHideAt && !dock.dockIcons.empty() && !guest->has_value() && !cuckoo->has_value()) {
+        schedule.nextHideAt = t + random().uniform(1500, 3000);
+        const DockIcon icon = dock.dockIcons[std::size_t(random().integer(0, qint64(dock.dockIcons.size()) - 1))];
         startHideAndSeek(icon, t);
         return;
     }
@@ -261,7 +262,7 @@ void CatBrain::extrasTick(double t) {
 // ---- focus ------------------------------------------------------------------------
 
 void CatBrain::finishFocusSession() {
-    const qint64 reward = std::max<qint64>(2, focusRunMinutes / 8);
+    const qint64 reward = std::max<qint64>(2, care.focusRunMinutes / 8);
     focusEndsAt = std::nullopt;
     setFocusMode(false);
     profile().addBones(reward);
@@ -271,7 +272,7 @@ void CatBrain::finishFocusSession() {
     addEffect(QStringLiteral("+") + QString::number(reward) + QStringLiteral(" 🐟"), x + 30, -75, 45, 2.2, 24);
     happiness = std::min(100.0, happiness + 10);
     bubble = L10n::translate(QStringLiteral("ODAK BITTI!")) + QStringLiteral(" +") + QString::number(reward);
-    bubbleUntil = now() + 5;
+    play.bubbleUntil = now() + 5;
     setState(CatState::dancing, 3);
 }
 
@@ -280,13 +281,13 @@ void CatBrain::finishFocusSession() {
 void CatBrain::scheduleWeatherVisit(bool) {
     if (focusMode || carrierMode || isHeld || intro->has_value())
         return;
-    nextWeatherAt = now() + random().uniform(5400, 9000);
-    if (!weatherFetch)
+    schedule.nextWeatherAt = now() + random().uniform(5400, 9000);
+    if (!hooks.weatherFetch)
         return;
     // The answer may come on any thread: it is handed to the cat's own, and
     // dropped when the cat is gone.
     QPointer<CatBrain> self(this);
-    weatherFetch([self](std::optional<WeatherInfo> info) {
+    hooks.weatherFetch([self](std::optional<WeatherInfo> info) {
         if (!self)
             return;
         QMetaObject::invokeMethod(
@@ -302,12 +303,12 @@ void CatBrain::scheduleWeatherVisit(bool) {
 void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
     if (!info)
         return;
-    weatherInfo = *info;
+    desktop.weatherInfo = *info;
     if (!canAct())
         return;
     if (const auto icon = weatherDockIcon()) {
-        targetIconID = icon->id;
-        weatherVisit = true;
+        icons.targetIconID = icon->id;
+        desktop.weatherVisit = true;
         setState(CatState::goingToIcon, 0);
     } else {
         reactToWeather();
@@ -315,7 +316,7 @@ void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
 }
 
 std::optional<DockIcon> CatBrain::weatherDockIcon() const {
-    for (const DockIcon& icon : dockIcons) {
+    for (const DockIcon& icon : dock.dockIcons) {
         const QString title = icon.title.toLower();
         const auto id = desktopIdOf(icon);
         if ((id && weatherAppIds().contains(*id)) || title == QStringLiteral("weather") || title == QStringLiteral("hava durumu") ||
@@ -324,7 +325,7 @@ std::optional<DockIcon> CatBrain::weatherDockIcon() const {
     }
     for (const QStringList* table : {&browserAppIds(), &assistantAppIds()})
         for (const QString& wanted : *table)
-            for (const DockIcon& icon : dockIcons)
+            for (const DockIcon& icon : dock.dockIcons)
                 if (desktopIdOf(icon) == wanted)
                     return icon;
     return std::nullopt;

@@ -16,8 +16,8 @@ void CatBrain::reactToCalendarEvent() {
 }
 
 void CatBrain::reactToNetwork(bool isOnline) {
-    if (now() - lifeStart < 3 || isOnline == online) {
-        online = isOnline;
+    if (now() - desktop.lifeStart < 3 || isOnline == desktop.online) {
+        desktop.online = isOnline;
         return;
     }
     if (!isOnline) {
@@ -30,11 +30,11 @@ void CatBrain::reactToNetwork(bool isOnline) {
         say(QStringLiteral("INTERNET GELDI"), 3);
         addEffect(QStringLiteral("📶"), x, -art.skinScale(110), 40, 1.6, 36);
     }
-    online = isOnline;
+    desktop.online = isOnline;
 }
 
 void CatBrain::reactToMusic(bool playing) {
-    musicPlaying = playing;
+    desktop.musicPlaying = playing;
     if (!playing) {
         stopDJ();
         return;
@@ -47,28 +47,28 @@ void CatBrain::reactToMusic(bool playing) {
 
 void CatBrain::reactToNewTrack() {
     const double t = now();
-    if (djActive) {
-        if (djStage != 1)
+    if (activity.djActive) {
+        if (activity.djStage != 1)
             return;
-        djSwapUntil = t + 1;
-        djUntil = std::max(djUntil, t + 90);
+        activity.djSwapUntil = t + 1;
+        activity.djUntil = std::max(activity.djUntil, t + 90);
         addEffect(QStringLiteral("✨"), djProp() ? djProp()->x : x(), -70, 30, 1.2, 24);
         return;
     }
-    if (musicPlaying) {
-        djCooldownUntil = Clock::distantPast;
+    if (desktop.musicPlaying) {
+        activity.djCooldownUntil = Clock::distantPast;
         startDJ(false);
     }
 }
 
 void CatBrain::handlePower(int percent, bool onAC) {
     const bool low = percent < 11 && !onAC;
-    if (low != lowBattery) {
-        lowBattery = low;
+    if (low != desktop.lowBattery) {
+        desktop.lowBattery = low;
         if (low)
             say(QStringLiteral("PIL AZ... HALSIZIM"), 4);
     }
-    if (onAC && wasPlugged.has_value() && !*wasPlugged && now() - lifeStart > 3) {
+    if (onAC && desktop.wasPlugged.has_value() && !*desktop.wasPlugged && now() - desktop.lifeStart > 3) {
         happiness = std::min(happiness() + 5, 100.0);
         addEffect(QStringLiteral("⚡️"), x, -art.skinScale(110), 40, 1.6, 36);
         addEffect(QStringLiteral("💖"), x + 20, -art.skinScale(105), 45, 1.6, 36);
@@ -76,7 +76,7 @@ void CatBrain::handlePower(int percent, bool onAC) {
         if (canAct())
             setState(CatState::dancing, 3);
     }
-    wasPlugged = onAC;
+    desktop.wasPlugged = onAC;
 }
 
 void CatBrain::announceAchievement(const QString& title) {

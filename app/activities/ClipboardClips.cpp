@@ -29,27 +29,28 @@ bool offersImage(const QStringList& types) {
 void CatBrain::updateClipboard(double t) {
     // 1: a look at the clipboard once a second; a change that starts nothing
     // is still taken, and never picked up later
-    if (t >= nextPasteCheck) {
-        nextPasteCheck = t + 1;
-        const qint64 count = clipboard ? clipboard->changeCount() : pasteCount;
-        if (count != pasteCount) {
-            pasteCount = count;
-            const QString front = frontWindows ? frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
-            const QString own = frontWindows ? frontWindows->ownID() : QString();
-            if (extras().scenesOn() && front != own && !clip && !leafy && !act && !hobby && !djActive && activeRole.isEmpty() &&
-                !cuckoo->has_value() && t - lastClip > 45 && canAct() && isIdleOrWalking() && !sceneBusy())
-                startClip(t, clipboard && offersImage(clipboard->types()));
+    if (t >= apps.nextPasteCheck) {
+        apps.nextPasteCheck = t + 1;
+        const qint64 count = hooks.clipboard ? hooks.clipboard->changeCount() : apps.pasteCount;
+        if (count != apps.pasteCount) {
+            apps.pasteCount = count;
+            const QString front = hooks.frontWindows ? hooks.frontWindows->frontmost().value_or(FrontProcess{}).id : QString();
+            const QString own = hooks.frontWindows ? hooks.frontWindows->ownID() : QString();
+            if (extras().scenesOn() && front != own && !apps.clip && !activity.leafy && !activity.act && !activity.hobby &&
+                !activity.djActive && apps.activeRole.isEmpty() && !cuckoo->has_value() && t - apps.lastClip > 45 && canAct() &&
+                isIdleOrWalking() && !sceneBusy())
+                startClip(t, hooks.clipboard && offersImage(hooks.clipboard->types()));
         }
     }
 
     // 2: the running clip
-    if (!clip)
+    if (!apps.clip)
         return;
-    if (sceneBusy() || t > clip->until) {
+    if (sceneBusy() || t > apps.clip->until) {
         endClip(t, true);
         return;
     }
-    Clip c = *clip;
+    Clip c = *apps.clip;
     const double ps = propScale();
     if (c.stage == 1) {
         if (t >= c.until || (!c.dropped && state != CatState::playing))
@@ -79,20 +80,20 @@ void CatBrain::updateClipboard(double t) {
                 setState(CatState::sitting, 1.3);
             }
         } else {
-            walkTarget = to;
+            motion.walkTarget = to;
             facingRight = to > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
         }
     }
-    clip = c;
+    apps.clip = c;
 }
 
 void CatBrain::startClip(double t, bool isImage) {
-    if (clip || leafy || act)
+    if (apps.clip || activity.leafy || activity.act)
         return;
     endRole(t, true);
-    if (hobby)
+    if (activity.hobby)
         endHobby();
 
     // Two or three stops inside the walking range, each some way from the
@@ -102,31 +103,31 @@ void CatBrain::startClip(double t, bool isImage) {
     std::vector<double> stops;
     double from = x;
     for (qint64 i = 0; i < stopCount; ++i) {
-        double u = randomDockX(random(), minX, maxX, 40);
+        double u = randomDockX(random(), dock.minX, dock.maxX, 40);
         for (int again = 0; again < 8 && std::fabs(u - from) < 110; ++again)
-            u = randomDockX(random(), minX, maxX, 40);
+            u = randomDockX(random(), dock.minX, dock.maxX, 40);
         stops.push_back(u);
         from = u;
     }
 
     const QString kind = isImage ? QStringLiteral("photo") : QStringLiteral("paper");
-    clip = Clip{kind, stops, 0, t + 40, Clock::distantPast, false};
+    apps.clip = Clip{kind, stops, 0, t + 40, Clock::distantPast, false};
     clipAccessories = QStringList{kind};
-    lastClip = t;
+    apps.lastClip = t;
     addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 20, 0.9, 22);
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);
-    walkTarget = stops.front();
+    motion.walkTarget = stops.front();
     facingRight = stops.front() > x;
     setState(CatState::walking, 8);
 }
 
 void CatBrain::endClip(double, bool quiet) {
-    if (!clip)
+    if (!apps.clip)
         return;
     if (std::any_of(groundProps->begin(), groundProps->end(), isClipping))
         groundProps.edit([](std::vector<HobbyProp>& list) { std::erase_if(list, isClipping); });
     clipAccessories = QStringList{};
-    clip.reset();
+    apps.clip.reset();
     if (quiet)
         return;
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);

@@ -65,10 +65,10 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
         return;
     endRole(t, true); // a running app role makes room
     const int n = cuckooPops(hour);
-    lastPop = -1;
+    activity.lastPop = -1;
 
     std::optional<DockIcon> clockIcon;
-    for (const DockIcon& icon : dockIcons) {
+    for (const DockIcon& icon : dock.dockIcons) {
         const QString key = UsageStats::dockIconBundleID(icon);
         const QString title = icon.title.toLower();
         if (clockAppIds().contains(key) || title == QStringLiteral("saat") || title == QStringLiteral("clock")) {
@@ -80,37 +80,37 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     if (clockIcon) {
         cuckoo = CuckooState{clockIcon->x, t, n, clockIcon, false};
         addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
-        hideX = nowhere;
-        hideUntil = t + period * n + 4.4;
-        hoverSince.reset();
-        x = std::clamp(clockIcon->x, minX, maxX);
+        activity.hideX = nowhere;
+        activity.hideUntil = t + period * n + 4.4;
+        activity.hoverSince.reset();
+        x = std::clamp(clockIcon->x, dock.minX, dock.maxX);
         setState(CatState::sitting, period * n + 4.4);
         catHidden = true;
         return;
     }
 
     const double s = std::max(0.1, double(scale));
-    const double clockX = (screenWidth - 95) / s;
+    const double clockX = (dock.screenWidth - 95) / s;
     cuckoo = CuckooState{x, t, n, std::nullopt, false};
-    x = std::clamp(clockX, minX, maxX);
-    heldY = std::max(120.0, fullHeight / s - 150);
-    dropV = 0;
-    dropping = true;
+    x = std::clamp(clockX, dock.minX, dock.maxX);
+    heldY = std::max(120.0, dock.fullHeight / s - 150);
+    motion.dropV = 0;
+    motion.dropping = true;
     catHidden = true;
-    hideX = nowhere;
-    hideUntil = t + period * n + 9.4;
-    hoverSince.reset();
+    activity.hideX = nowhere;
+    activity.hideUntil = t + period * n + 9.4;
+    activity.hoverSince.reset();
     setState(CatState::dropping, 0);
     clockProp = HobbyProp{random().uuid(), QStringLiteral("cuckoo"), clockX, heldY, 2.2};
     if (art.meow)
         art.meow();
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::updateCuckoo(double t) {
     const bool propChime = !cuckoo->has_value() || !cuckoo()->icon;
-    if (dropping && propChime && clockProp->has_value()) {
+    if (motion.dropping && propChime && clockProp->has_value()) {
         HobbyProp p = *clockProp();
         p.lift = std::max(0.0, double(heldY));
         if (!(p == *clockProp()))
@@ -124,8 +124,8 @@ void CatBrain::updateCuckoo(double t) {
     if (c.icon) {
         const CuckooPhase ph = cuckooPopPhase(c.n, age);
         const auto k = cuckooPopsDone(c.n, age);
-        if (ph.height > 0.05 && k && *k != lastPop) {
-            lastPop = *k;
+        if (ph.height > 0.05 && k && *k != activity.lastPop) {
+            activity.lastPop = *k;
             if (art.meow)
                 art.meow();
             iconShakes.edit([&](auto& list) { list.push_back(IconShake{random().uuid(), *c.icon, 4, t}); });
@@ -134,14 +134,14 @@ void CatBrain::updateCuckoo(double t) {
         if (age >= closesAt(c.n)) {
             cuckoo = std::nullopt;
             catHidden = false;
-            x = std::clamp(c.icon->x, minX, maxX);
+            x = std::clamp(c.icon->x, dock.minX, dock.maxX);
             heldY = 0;
-            dropV = -720;
-            dropping = true;
+            motion.dropV = -720;
+            motion.dropping = true;
             addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
             setState(CatState::dropping, 0);
-            if (layoutChanged)
-                layoutChanged();
+            if (hooks.layoutChanged)
+                hooks.layoutChanged();
         }
         return;
     }
@@ -149,15 +149,15 @@ void CatBrain::updateCuckoo(double t) {
     if (c.landed && clockProp->has_value()) {
         const HobbyProp clock = *clockProp();
         const auto k = cuckooPopsDone(c.n, age);
-        if (k && *k != lastPop && cuckooPopPhase(c.n, age).height > 0.05) {
-            lastPop = *k;
+        if (k && *k != activity.lastPop && cuckooPopPhase(c.n, age).height > 0.05) {
+            activity.lastPop = *k;
             if (art.meow)
                 art.meow();
             addEffect(QStringLiteral("♪"), clock.x + random().uniform(-14, 14), -(clock.lift + 150), 40, 1.4, 22);
         }
         if (age >= closesAt(c.n)) {
             addEffect(QStringLiteral("💨"), clock.x, -(clock.lift + 20), 20, 0.8, 30);
-            x = std::clamp(clock.x, minX, maxX);
+            x = std::clamp(clock.x, dock.minX, dock.maxX);
             clockProp = std::nullopt;
             cuckoo = std::nullopt;
             catHidden = false;

@@ -21,61 +21,62 @@ bool CatBrain::startDJ(bool force) {
     const double t = now();
     if (!force && !extras().scenesOn())
         return false;
-    if (djActive || t < djCooldownUntil || !canAct() || hobby || cuckoo->has_value())
+    if (activity.djActive || t < activity.djCooldownUntil || !canAct() || activity.hobby || cuckoo->has_value())
         return false;
     // A running app role makes room.
     endRole(t, true);
     const double side = random().chance(0.5) ? 1 : -1;
     double at = x + side * random().uniform(130, 230);
-    if (at < minX + 60 || at > maxX - 60)
+    if (at < dock.minX + 60 || at > dock.maxX - 60)
         at = x - side * random().uniform(130, 230);
-    at = clampToDock(at, minX, maxX, 60);
+    at = clampToDock(at, dock.minX, dock.maxX, 60);
     const double ps = propScaleOf(*this);
     djProp = HobbyProp{random().uuid(), QStringLiteral("turntable"), at, 0, ps};
-    djTarget = at + ps * (at > x ? -54 : 54);
-    djActive = true;
-    djStage = 0;
-    djUntil = t + 20;
+    activity.djTarget = at + ps * (at > x ? -54 : 54);
+    activity.djActive = true;
+    activity.djStage = 0;
+    activity.djUntil = t + 20;
     return true;
 }
 
 void CatBrain::stopDJ() {
-    if (!djActive)
+    if (!activity.djActive)
         return;
-    djActive = false;
-    djStage = 0;
+    activity.djActive = false;
+    activity.djStage = 0;
     djProp = std::nullopt;
-    djCooldownUntil = now() + 120;
+    activity.djCooldownUntil = now() + 120;
     if (state == CatState::dancing)
         setState(CatState::stretching, 2);
 }
 
 void CatBrain::updateDJ(double t) {
-    if (!djActive)
+    if (!activity.djActive)
         return;
-    if (!musicPlaying || focusMode || isHeld || toy != ToyMode::none || panelStage != 0 || catHidden || dropping || intro->has_value()) {
+    if (!desktop.musicPlaying || focusMode || isHeld || toy != ToyMode::none || panel.panelStage != 0 || catHidden || motion.dropping ||
+        intro->has_value()) {
         stopDJ();
         return;
     }
     const double deckX = djProp->has_value() ? djProp()->x : double(x);
-    if (djStage == 0) {
-        if (t > djUntil) {
+    if (activity.djStage == 0) {
+        if (t > activity.djUntil) {
             stopDJ();
-        } else if (std::fabs(djTarget - x) < 8) {
+        } else if (std::fabs(activity.djTarget - x) < 8) {
             facingRight = deckX > x;
-            djStage = 1;
-            djUntil = t + 150;
-            djNextFX = t;
+            activity.djStage = 1;
+            activity.djUntil = t + 150;
+            activity.djNextFX = t;
             setState(CatState::dancing, 5);
         } else {
-            walkTarget = djTarget;
-            facingRight = djTarget > x;
+            motion.walkTarget = activity.djTarget;
+            facingRight = activity.djTarget > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
         }
         return;
     }
-    if (t >= djUntil) {
+    if (t >= activity.djUntil) {
         stopDJ();
         return;
     }
@@ -88,12 +89,12 @@ void CatBrain::updateDJ(double t) {
     case CatState::dancing: break;
     default: stopDJ(); return;
     }
-    if (t >= djNextFX) {
-        djNextFX = t + 0.9;
+    if (t >= activity.djNextFX) {
+        activity.djNextFX = t + 0.9;
         addEffect(QStringLiteral("♪"), deckX + random().uniform(-20, 20), -60, 50, 2, 22);
     }
     if (djProp->has_value()) {
-        const QString wanted = t < djSwapUntil ? QStringLiteral("turntable_swap") : QStringLiteral("turntable");
+        const QString wanted = t < activity.djSwapUntil ? QStringLiteral("turntable_swap") : QStringLiteral("turntable");
         if (djProp()->kind != wanted) {
             HobbyProp p = *djProp();
             p.kind = wanted;

@@ -29,10 +29,10 @@ void CatBrain::spawnGuest(double t) {
     g.emoji = QString::fromUtf8(emojis[kind]);
     g.y = kind == 0 ? 80 : 0;
     if (random().chance(0.5)) {
-        g.x = minX + 10;
+        g.x = dock.minX + 10;
         g.vx = speeds[kind];
     } else {
-        g.x = maxX - 10;
+        g.x = dock.maxX - 10;
         g.vx = -speeds[kind];
     }
     g.born = t;
@@ -52,7 +52,7 @@ void CatBrain::updateGuest(double t, double dt) {
     if (g.leaving) {
         g.y += 120 * dt;
         g.x += 1.5 * g.vx * dt;
-        if (g.y > 240 || g.x < minX - 60 || g.x > maxX + 60) {
+        if (g.y > 240 || g.x < dock.minX - 60 || g.x > dock.maxX + 60) {
             guest = std::nullopt;
             return;
         }
@@ -64,9 +64,9 @@ void CatBrain::updateGuest(double t, double dt) {
         default: g.y = 0; break;
         }
         // Past either end it heads back in (also when the Dock shrank under it).
-        if (g.x < minX - 10)
+        if (g.x < dock.minX - 10)
             g.vx = std::fabs(g.vx);
-        else if (g.x > maxX + 10)
+        else if (g.x > dock.maxX + 10)
             g.vx = -std::fabs(g.vx);
 
         if (!g.noticed && canAct() && isIdleState(state)) {
@@ -75,14 +75,14 @@ void CatBrain::updateGuest(double t, double dt) {
             addEffect(QStringLiteral("❗"), cx, -art.skinScale(110), 25, 1.2, 30);
             setState(CatState::lookingUp, 2.2);
             if (random().chance(0.5))
-                guestChaseUntil = t + chaseSeconds;
+                activity.guestChaseUntil = t + chaseSeconds;
         }
     }
 
     const bool free = canAct() || state == CatState::walking || state == CatState::lookingUp;
-    if (t < guestChaseUntil && !g.leaving && free && !isHeld) {
+    if (t < activity.guestChaseUntil && !g.leaving && free && !isHeld) {
         if (std::fabs(g.x - cx) < pounceReach) {
-            guestChaseUntil = Clock::distantPast;
+            activity.guestChaseUntil = Clock::distantPast;
             g.leaving = true;
             if (random().integer(0, 2) == 0) {
                 addEffect(QStringLiteral("✨"), cx, -art.skinScale(110), 30, 1.6, 30);
@@ -95,7 +95,7 @@ void CatBrain::updateGuest(double t, double dt) {
                 setState(CatState::pouncing, 1);
             }
         } else if (state != CatState::pouncing && state != CatState::lookingUp) {
-            walkTarget = g.x;
+            motion.walkTarget = g.x;
             facingRight = g.x > cx;
             if (state != CatState::walking)
                 setState(CatState::walking, 1.2);

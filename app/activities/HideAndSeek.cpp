@@ -17,44 +17,44 @@ bool CatBrain::startHideAndSeek(const DockIcon& icon, double t) {
     if (isHiding() || cuckoo->has_value())
         return false;
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.8, 26);
-    hideX = clampToDock(icon.x, minX, maxX);
-    x = hideX;
-    hideUntil = t + 100;
-    hoverSince.reset();
+    activity.hideX = clampToDock(icon.x, dock.minX, dock.maxX);
+    x = activity.hideX;
+    activity.hideUntil = t + 100;
+    activity.hoverSince.reset();
     setState(CatState::sitting, 105);
     hideIcon = icon;
     catHidden = true;
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
     return true;
 }
 
 void CatBrain::updateHideAndSeek(double t) {
     if (!catHidden)
         return;
-    if (state != CatState::sitting || t > hideUntil) {
+    if (state != CatState::sitting || t > activity.hideUntil) {
         endHideAndSeek(false);
         return;
     }
-    const std::optional<QPointF> p = pointerProvider ? pointerProvider() : std::nullopt;
+    const std::optional<QPointF> p = hooks.pointerProvider ? hooks.pointerProvider() : std::nullopt;
     if (!p) {
-        hoverSince.reset();
+        activity.hoverSince.reset();
         return;
     }
-    if (std::fabs(p->x() - hideX) < 55 && p->y() < 140) {
-        if (!hoverSince)
-            hoverSince = t;
-        if (t - *hoverSince > 0.7)
+    if (std::fabs(p->x() - activity.hideX) < 55 && p->y() < 140) {
+        if (!activity.hoverSince)
+            activity.hoverSince = t;
+        if (t - *activity.hoverSince > 0.7)
             endHideAndSeek(true);
         return;
     }
-    hoverSince.reset();
+    activity.hoverSince.reset();
 }
 
 void CatBrain::endHideAndSeek(bool found) {
     catHidden = false;
     hideIcon = std::nullopt;
-    hoverSince.reset();
+    activity.hoverSince.reset();
     if (!found) {
         say(QStringLiteral("BEN BURADAYIM!"), 3);
         setState(CatState::meowing, 1.5);

@@ -12,13 +12,13 @@ namespace zovaz {
 double CatBrain::propScale() const { return art.smallSkin() ? 0.7 : 1.0; }
 
 bool CatBrain::sceneBusy() const {
-    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panelStage != 0 || catHidden || dropping;
+    return focusMode || isHeld || intro->has_value() || toy != ToyMode::none || panel.panelStage != 0 || catHidden || motion.dropping;
 }
 
 void CatBrain::endHobby() {
     hobbyProp = std::nullopt;
     hobbyHeadphones = false;
-    hobby.reset();
+    activity.hobby.reset();
 }
 
 void CatBrain::startHobby(double t, int kind, bool randomKind) {
@@ -27,52 +27,52 @@ void CatBrain::startHobby(double t, int kind, bool randomKind) {
     if (randomKind)
         kind = int(random().integer(0, 3));
     double dir = 1;
-    const double propX = placeBesideCat(random(), x, dockSpan(minX, maxX, 50), 120, 220, dir);
+    const double propX = placeBesideCat(random(), x, dockSpan(dock.minX, dock.maxX, 50), 120, 220, dir);
     const double side = propX > x ? -1 : 1; // the side of the prop that faces the cat
     const double ps = propScale();
     const auto placeProp = [&](const char* name) { hobbyProp = HobbyProp{random().uuid(), QString::fromLatin1(name), propX, 0, ps}; };
     switch (kind) {
     case 0:
         placeProp("book");
-        hobby = Hobby{0, 0, propX + side * 46 * ps, t + 14, t};
+        activity.hobby = Hobby{0, 0, propX + side * 46 * ps, t + 14, t};
         break;
     case 1:
         hobbyHeadphones = true;
         setState(CatState::dancing, 9);
-        hobby = Hobby{1, 0, 0, t + 9, t};
+        activity.hobby = Hobby{1, 0, 0, t + 9, t};
         break;
     case 2: {
         if (ball->has_value() || toy != ToyMode::none)
             return;
         Ball b;
-        b.x = clampToDock(x + 90 * dir, minX, maxX);
+        b.x = clampToDock(x + 90 * dir, dock.minX, dock.maxX);
         b.vx = 300 * dir;
         b.yarn = true;
         ball = b;
         yarn = std::vector<double>{b.x};
-        yarnEnd.reset();
+        play.yarnEnd.reset();
         setState(CatState::chasingBall, 0);
         break;
     }
     case 3:
         placeProp("box");
-        hobby = Hobby{3, 0, propX, t + 14, t};
+        activity.hobby = Hobby{3, 0, propX, t + 14, t};
         break;
     default:
         placeProp("snowman");
-        hobby = Hobby{4, 0, propX + side * 56 * ps, t + 14, t};
+        activity.hobby = Hobby{4, 0, propX + side * 56 * ps, t + 14, t};
         break;
     }
 }
 
 void CatBrain::updateHobby(double t) {
-    if (!hobby)
+    if (!activity.hobby)
         return;
     if (sceneBusy()) {
         endHobby();
         return;
     }
-    Hobby h = *hobby;
+    Hobby h = *activity.hobby;
     if (h.kind == 1) {
         if (t >= h.until || state != CatState::dancing) {
             const bool stillDancing = state == CatState::dancing;
@@ -85,7 +85,7 @@ void CatBrain::updateHobby(double t) {
             h.nextFX = t + 0.85;
             addEffect(QStringLiteral("♪"), x + random().uniform(-34, 34), -art.skinScale(105), 45, 2.2, 22);
         }
-        hobby = h;
+        activity.hobby = h;
         return;
     }
     if (h.stage == 0) {
@@ -110,12 +110,12 @@ void CatBrain::updateHobby(double t) {
                 h.until = t + 7;
             }
         } else {
-            walkTarget = h.target;
+            motion.walkTarget = h.target;
             facingRight = h.target > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
         }
-        hobby = h;
+        activity.hobby = h;
         return;
     }
     const CatState expected = h.kind == 0 ? CatState::lying : h.kind == 3 ? CatState::inBox : CatState::playing;
@@ -134,7 +134,7 @@ void CatBrain::updateHobby(double t) {
         setState(CatState::stretching, 2);
         return;
     }
-    hobby = h;
+    activity.hobby = h;
 }
 
 } // namespace zovaz

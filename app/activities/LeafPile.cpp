@@ -21,29 +21,29 @@ constexpr double shortestDock = 2 * pileMargin;
 } // namespace
 
 void CatBrain::startLeafPile(double t) {
-    if (leafy || act || clip)
+    if (activity.leafy || activity.act || apps.clip)
         return;
-    if (isHiding() || maxX - minX < shortestDock)
+    if (isHiding() || dock.maxX - dock.minX < shortestDock)
         return;
     endRole(t, true);
     endHobby();
     Leafy l;
     for (int i = 0; i < 3; ++i)
-        l.leaves.push_back(randomDockX(random(), minX, maxX, leafMargin));
-    l.pileX = randomDockX(random(), minX, maxX, pileMargin);
+        l.leaves.push_back(randomDockX(random(), dock.minX, dock.maxX, leafMargin));
+    l.pileX = randomDockX(random(), dock.minX, dock.maxX, pileMargin);
     l.until = t + 80;
     l.nextFX = t;
     l.pauseUntil = Clock::distantPast;
-    leafy = l;
+    activity.leafy = l;
     syncLeafProps();
     addEffect(QStringLiteral("🍂"), x, -art.skinScale(110), 30, 1.2, 24);
-    walkTarget = l.leaves.front();
+    motion.walkTarget = l.leaves.front();
     facingRight = l.leaves.front() > x;
     setState(CatState::walking, 8);
 }
 
 void CatBrain::syncLeafProps() {
-    if (!leafy) {
+    if (!activity.leafy) {
         groundProps.edit([](std::vector<HobbyProp>& list) {
             std::erase_if(list,
                           [](const HobbyProp& p) { return p.kind == QStringLiteral("leaf") || p.kind.startsWith(QStringLiteral("pile")); });
@@ -52,18 +52,19 @@ void CatBrain::syncLeafProps() {
     }
     const double ps = propScale();
     std::vector<HobbyProp> list;
-    for (double at : leafy->leaves)
+    for (double at : activity.leafy->leaves)
         list.push_back(HobbyProp{random().uuid(), QStringLiteral("leaf"), at, 0, ps});
-    if (leafy->got >= 1)
-        list.push_back(HobbyProp{random().uuid(), QStringLiteral("pile") + QString::number(std::min(leafy->got, 3)), leafy->pileX, 0, ps});
+    if (activity.leafy->got >= 1)
+        list.push_back(HobbyProp{random().uuid(), QStringLiteral("pile") + QString::number(std::min(activity.leafy->got, 3)),
+                                 activity.leafy->pileX, 0, ps});
     groundProps = std::move(list);
 }
 
 void CatBrain::endLeafPile(double, bool quiet) {
-    if (!leafy)
+    if (!activity.leafy)
         return;
-    const bool wasPlaying = leafy->stage == 2;
-    leafy.reset();
+    const bool wasPlaying = activity.leafy->stage == 2;
+    activity.leafy.reset();
     syncLeafProps();
     clipAccessories = QStringList{};
     if (quiet)
@@ -74,13 +75,13 @@ void CatBrain::endLeafPile(double, bool quiet) {
 }
 
 void CatBrain::updateLeafPile(double t) {
-    if (!leafy)
+    if (!activity.leafy)
         return;
-    if (sceneBusy() || t > leafy->until) {
+    if (sceneBusy() || t > activity.leafy->until) {
         endLeafPile(t, true);
         return;
     }
-    Leafy l = *leafy;
+    Leafy l = *activity.leafy;
     if (l.stage == 2) {
         if (state != CatState::playing || t >= l.until) {
             for (int k = -2; k <= 1; ++k)
@@ -92,7 +93,7 @@ void CatBrain::updateLeafPile(double t) {
             l.nextFX = t + 0.45;
             addEffect(QStringLiteral("🍂"), l.pileX + random().uniform(-30, 30), -40, 60, 1.4, 22);
         }
-        leafy = l;
+        activity.leafy = l;
         return;
     }
 
@@ -103,7 +104,7 @@ void CatBrain::updateLeafPile(double t) {
         l.leaves.insert(l.leaves.begin(), double(x));
         l.pauseUntil = t + 2.5;
         clipAccessories = QStringList{};
-        leafy = l;
+        activity.leafy = l;
         syncLeafProps();
         return;
     }
@@ -116,7 +117,7 @@ void CatBrain::updateLeafPile(double t) {
             l.got += 1;
             clipAccessories = QStringList{};
             addEffect(QStringLiteral("🍂"), l.pileX, -50, 36, 1, 22);
-            leafy = l;
+            activity.leafy = l;
             syncLeafProps();
             if (l.got >= 3) {
                 l.stage = 2;
@@ -128,16 +129,16 @@ void CatBrain::updateLeafPile(double t) {
             l.leaves.erase(l.leaves.begin());
             l.carrying = true;
             clipAccessories = QStringList{QStringLiteral("leaf")};
-            leafy = l;
+            activity.leafy = l;
             syncLeafProps();
         }
     } else {
-        walkTarget = target;
+        motion.walkTarget = target;
         facingRight = target > x;
         if (state != CatState::walking)
             setState(CatState::walking, 8);
     }
-    leafy = l;
+    activity.leafy = l;
 }
 
 } // namespace zovaz

@@ -54,9 +54,9 @@ QString CatBrain::activityCaption() const {
 
 void CatBrain::captureRareMoment(const QString& caption) {
     const double t = now();
-    if (t - lastRare <= 120)
+    if (t - activity.lastRare <= 120)
         return;
-    lastRare = t;
+    activity.lastRare = t;
     const QString text = profile().name() + QLatin1Char(' ') + L10n::translate(caption);
     QPointer<CatBrain> self(this);
     scheduler().after(0.7, [self, text] {

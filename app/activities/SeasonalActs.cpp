@@ -34,14 +34,14 @@ void removeSeasonProps(Published<CatBrain, std::vector<HobbyProp>>& props) {
 } // namespace
 
 void CatBrain::startSeasonalAct(const QString& kind, double t) {
-    if (act || leafy || clip || cuckoo->has_value())
+    if (activity.act || activity.leafy || apps.clip || cuckoo->has_value())
         return;
     if (isHiding())
         return;
     endRole(t, true);
     endHobby();
     double d = 1;
-    const double propX = placeBesideCat(random(), x, dockSpan(minX, maxX, 60), 140, 240, d);
+    const double propX = placeBesideCat(random(), x, dockSpan(dock.minX, dock.maxX, 60), 140, 240, d);
     removeSeasonProps(groundProps);
     const double side = propX > x ? -1 : 1;
     const double ps = propScale();
@@ -60,10 +60,10 @@ void CatBrain::startSeasonalAct(const QString& kind, double t) {
     a.propX = propX;
     a.t0 = t;
     if (kind == QStringLiteral("snowball"))
-        a.dir = (minX + maxX) / 2 > propX ? 1 : -1; // towards the middle of the Dock
-    act = a;
-    lingerUntil = Clock::distantPast;
-    walkTarget = target;
+        a.dir = (dock.minX + dock.maxX) / 2 > propX ? 1 : -1; // towards the middle of the Dock
+    activity.act = a;
+    activity.lingerUntil = Clock::distantPast;
+    motion.walkTarget = target;
     facingRight = target > x;
     setState(CatState::walking, 8);
 }
@@ -73,18 +73,18 @@ void CatBrain::setActProp(const QString& kind) {
         groundProps.edit([&](std::vector<HobbyProp>& list) { list.front().kind = kind; });
         return;
     }
-    groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), kind, act ? act->propX : double(x), 0, propScale()}};
+    groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), kind, activity.act ? activity.act->propX : double(x), 0, propScale()}};
 }
 
 void CatBrain::endSeasonalAct(double t, bool completed) {
-    if (!act)
+    if (!activity.act)
         return;
-    const QString kind = act->kind;
-    act.reset();
+    const QString kind = activity.act->kind;
+    activity.act.reset();
     if (completed && kind == QStringLiteral("snowman"))
-        lingerUntil = t + 25;
+        activity.lingerUntil = t + 25;
     else if (completed && kind == QStringLiteral("flower"))
-        lingerUntil = t + 30;
+        activity.lingerUntil = t + 30;
     else
         removeSeasonProps(groundProps);
     if (state == CatState::playing || state == CatState::sitting || state == CatState::lying)
@@ -92,23 +92,23 @@ void CatBrain::endSeasonalAct(double t, bool completed) {
 }
 
 void CatBrain::updateSeasonalAct(double t) {
-    if (!act) {
-        if (lingerUntil != Clock::distantPast && t >= lingerUntil) {
+    if (!activity.act) {
+        if (activity.lingerUntil != Clock::distantPast && t >= activity.lingerUntil) {
             const auto& list = groundProps();
             const auto first =
                 std::find_if(list.begin(), list.end(), [](const HobbyProp& p) { return seasonPropKinds().contains(p.kind); });
             if (first != list.end())
                 addEffect(QStringLiteral("💨"), first->x, -20, 20, 0.8, 26);
             removeSeasonProps(groundProps);
-            lingerUntil = Clock::distantPast;
+            activity.lingerUntil = Clock::distantPast;
         }
         return;
     }
-    if (sceneBusy() || (act->stage == 1 && state == CatState::petted)) {
+    if (sceneBusy() || (activity.act->stage == 1 && state == CatState::petted)) {
         endSeasonalAct(t, false);
         return;
     }
-    SAct a = *act;
+    SAct a = *activity.act;
     const double ps = propScale();
     const auto single = [&](const char* kind, double lift = 0) {
         groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), QString::fromLatin1(kind), a.propX, lift, ps}};
@@ -117,11 +117,11 @@ void CatBrain::updateSeasonalAct(double t) {
 
     if (a.stage == 0) {
         if (std::fabs(a.target - x) >= 8) {
-            walkTarget = a.target;
+            motion.walkTarget = a.target;
             facingRight = a.target > x;
             if (state != CatState::walking)
                 setState(CatState::walking, 8);
-            act = a;
+            activity.act = a;
             return;
         }
         a.stage = 1;
@@ -145,7 +145,7 @@ void CatBrain::updateSeasonalAct(double t) {
             addEffect(QStringLiteral("❄️"), x, -s(60), 20, 1, 20);
             setState(CatState::playing, 2);
         }
-        act = a;
+        activity.act = a;
         return;
     }
 
@@ -230,10 +230,10 @@ void CatBrain::updateSeasonalAct(double t) {
         } else if (a.step == 1 && e >= 0.35) {
             a.t0 = t;
             a.step = 2;
-            a.bx0 = clampToDock(x + 22 * a.dir, minX, maxX); // the cat may have wandered off the Dock's end
+            a.bx0 = clampToDock(x + 22 * a.dir, dock.minX, dock.maxX); // the cat may have wandered off the Dock's end
             a.bD = random().uniform(150, 260) * ps;
             // It lands on the Dock, also on a short one.
-            a.bD = std::fabs(clampToDock(a.bx0 + a.dir * a.bD, minX, maxX) - a.bx0);
+            a.bD = std::fabs(clampToDock(a.bx0 + a.dir * a.bD, dock.minX, dock.maxX) - a.bx0);
             groundProps = std::vector<HobbyProp>{HobbyProp{random().uuid(), QStringLiteral("snowball"), a.bx0, s(60), ps}};
         } else if (a.step == 2) {
             const double p = std::min(1.0, e);
@@ -257,7 +257,7 @@ void CatBrain::updateSeasonalAct(double t) {
             a.count += 1;
             if (a.count >= 2) {
                 addEffect(QStringLiteral("💖"), x, -s(105), 40, 1.4, 26);
-                act = a;
+                activity.act = a;
                 endSeasonalAct(t, false);
                 return;
             }
@@ -267,7 +267,7 @@ void CatBrain::updateSeasonalAct(double t) {
             setState(CatState::playing, 2);
         }
     }
-    act = a;
+    activity.act = a;
 }
 
 } // namespace zovaz

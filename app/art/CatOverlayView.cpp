@@ -41,7 +41,7 @@ CatOverlayView::~CatOverlayView() = default;
 
 double CatOverlayView::scale() const { return std::max(0.1, double(brain_.scale)); }
 
-QSizeF CatOverlayView::sceneSize() const { return motion::sceneSize(brain_.screenWidth, brain_.windowHeight, brain_.scale); }
+QSizeF CatOverlayView::sceneSize() const { return motion::sceneSize(brain_.dock.screenWidth, brain_.windowHeight, brain_.scale); }
 
 double CatOverlayView::drawnCatSize() const {
     if (!deviceScale_ || !(*deviceScale_ > 0))
@@ -123,7 +123,8 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     const double x = b.x;
 
     // 2: the Dock decorations
-    for (const DockDecorPlacement& item : dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions())) {
+    for (const DockDecorPlacement& item :
+         dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions())) {
         const DockDecorView v{item.decor, item.x, b.dockEditMode};
         const bool down = gesture_ && gesture_->target == Target::dockDecorRemove && gesture_->id == item.decor.id && gesture_->inside;
         out.push_back({QStringLiteral("dockdecor:") + item.decor.id, v.bounds(),
@@ -381,7 +382,7 @@ std::optional<CatOverlayView::Gesture> CatOverlayView::hitTest(const QPointF& g,
     }
     if (b.dockEditMode) {
         // the Dock decorations' remove buttons, then the decorations, front first
-        const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
+        const auto items = dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions());
         for (auto it = items.rbegin(); it != items.rend(); ++it)
             if (DockDecorView{it->decor, it->x, true}.removeRect().contains(g))
                 return Gesture{Target::dockDecorRemove, it->decor.id};
@@ -458,7 +459,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
     case Target::catSlide:
         if (!catDragStart_)
             catDragStart_ = b.x;
-        b.slideTo(motion::focusSlideX(*catDragStart_, tw, b.screenWidth, b.scale));
+        b.slideTo(motion::focusSlideX(*catDragStart_, tw, b.dock.screenWidth, b.scale));
         return;
     case Target::carrier:
         if (!carrierStart2_)
@@ -486,7 +487,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
     }
     case Target::dockDecor: {
         if (!dockDragStart_) {
-            const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
+            const auto items = dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions());
             const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.decor.id == g.id; });
             if (it == items.end())
                 return;
@@ -494,7 +495,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
             dockDragWritten_ = pointerNow_;
         }
         b.setDragging(true);
-        dockDragFraction_ = DockDecorSpan::of(b.minX, b.maxX).fractionAt(*dockDragStart_ + tw);
+        dockDragFraction_ = DockDecorSpan::of(b.dock.minX, b.dock.maxX).fractionAt(*dockDragStart_ + tw);
         // The decoration follows the pointer at once; the profile (and the
         // file behind it) is written at most twice a second during the drag.
         if (pointerNow_ - dockDragWritten_ >= 0.5) {
@@ -504,7 +505,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
         return;
     }
     case Target::dockDecorRemove: {
-        const auto items = dockDecorItems(DockDecorSpan::of(b.minX, b.maxX), profile_.dockDecor(), dockDecorFractions());
+        const auto items = dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions());
         const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.decor.id == g.id; });
         g.inside = it != items.end() && DockDecorView{it->decor, it->x, true}.removeRect().contains(toGround(panelPoint, panel));
         return;

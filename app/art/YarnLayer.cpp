@@ -32,8 +32,8 @@ YarnTrailPoints yarnTrail(const CatBrain& brain, double now, double s) {
         t.points.push_back(ball->x * s);
         t.ballHeight = (ball->y + 8) * s;
     }
-    if (brain.yarnEnd) {
-        const double e = now - *brain.yarnEnd;
+    if (brain.play.yarnEnd) {
+        const double e = now - *brain.play.yarnEnd;
         t.fade = std::max(0.0, 1 - 0.25 * std::max(0.0, e - 2));
     }
     return t;
@@ -149,8 +149,8 @@ QPainterPath yarnClip(const std::vector<DockIcon>& icons, const QSizeF& canvas, 
 YarnLayer YarnLayer::at(const CatBrain& brain, double now) {
     YarnLayer y;
     const double s = std::max(0.1, double(brain.scale));
-    y.band = brain.dockBand;
-    y.icons = brain.dockIcons;
+    y.band = brain.dock.dockBand;
+    y.icons = brain.dock.dockIcons;
     y.mid = yarnIconsMiddle(y.icons, y.band);
     y.iconWidth = yarnIconWidth(y.icons, y.band);
     y.trail = yarnTrail(brain, now, s);

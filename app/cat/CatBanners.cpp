@@ -25,7 +25,7 @@ constexpr double hopSpeed = 650;     // points a second of a hop, plus 0.8 s
 constexpr double offRightWalk = 165; // points a second walking off the right edge
 constexpr double behindClimb = 110;  // points a second climbing behind the edge
 constexpr double perchCycle = 7;     // seconds of the resting cycle on the top popup
-constexpr qint64 peekKey = 77;       // perchSaid key of the peek effect
+constexpr qint64 peekKey = 77;       // panel.perchSaid key of the peek effect
 
 std::vector<PanelPerch> sortedByTop(std::vector<PanelPerch> list) {
     std::stable_sort(list.begin(), list.end(), [](const PanelPerch& a, const PanelPerch& b) { return a.topH < b.topH; });
@@ -46,8 +46,8 @@ struct Measures {
 Measures measure(const CatBrain& cat) {
     Measures m;
     const double s = std::max(0.1, cat.scale());
-    m.H = cat.fullHeight / s;
-    m.W = cat.screenWidth / s;
+    m.H = cat.dock.fullHeight / s;
+    m.W = cat.dock.screenWidth / s;
     const SpriteAnim body = catStrip(QStringLiteral("sit"), 6);
     if (const auto bounds = cat.art.opaqueBounds ? cat.art.opaqueBounds(body) : std::nullopt) {
         m.catHeight = 2.0 * bounds->height();
@@ -73,32 +73,32 @@ void CatBrain::panelChanged(bool open, const std::vector<PanelPerch>& list, doub
     if (open) {
         if (!profile().notifyOn() || !canAct())
             return;
-        panelWatching = true;
+        panel.panelWatching = true;
         facingRight = true;
         const double s = std::max(0.1, scale());
-        if (fullHeight / s > 350 && edgeX > 150) {
-            panelEdgeX = edgeX;
-            perches = sortedByTop(list);
-            perchFinal = false;
-            hopFromWall = false;
-            panelStart = t;
+        if (dock.fullHeight / s > 350 && edgeX > 150) {
+            panel.panelEdgeX = edgeX;
+            panel.perches = sortedByTop(list);
+            panel.perchFinal = false;
+            panel.hopFromWall = false;
+            panel.panelStart = t;
             heldY = 0;
-            panelInfo = perchesLine(perches.size());
-            panelStage = 1;
+            panel.panelInfo = perchesLine(panel.perches.size());
+            panel.panelStage = 1;
             setState(CatState::panelWalk, 0);
-            if (layoutChanged)
-                layoutChanged();
+            if (hooks.layoutChanged)
+                hooks.layoutChanged();
         } else {
             addEffect(QStringLiteral("❓"), x, -art.skinScale(110), 35, 1.8, 30);
             setState(CatState::lookingAtIcon, 90);
         }
         return;
     }
-    if (!panelWatching)
+    if (!panel.panelWatching)
         return;
-    panelWatching = false;
-    panelRestart.reset();
-    if (panelStage != 0) {
+    panel.panelWatching = false;
+    panel.panelRestart.reset();
+    if (panel.panelStage != 0) {
         endPanelStay();
         return;
     }
@@ -109,12 +109,12 @@ void CatBrain::panelChanged(bool open, const std::vector<PanelPerch>& list, doub
 }
 
 void CatBrain::updatePerches(const std::vector<PanelPerch>& list) {
-    if (panelStage == 0 || list.empty())
+    if (panel.panelStage == 0 || list.empty())
         return;
     const std::vector<PanelPerch> sorted = sortedByTop(list);
-    if (sorted.size() == perches.size() && perchListsMatch(sorted, perches))
+    if (sorted.size() == panel.perches.size() && perchListsMatch(sorted, panel.perches))
         return;
-    if (panelStage == 4 && perchFinal) {
+    if (panel.panelStage == 4 && panel.perchFinal) {
         const double footGap = measure(*this).footGap;
         const bool stillUnder = std::any_of(sorted.begin(), sorted.end(), [&](const PanelPerch& p) {
             return std::abs(p.topH - footGap - heldY) < 16 && p.minX - 20 <= x && x <= p.maxX + 20;
@@ -122,57 +122,57 @@ void CatBrain::updatePerches(const std::vector<PanelPerch>& list) {
         if (!stillUnder) {
             // The popup under the cat went away: it falls, and starts again on
             // landing when popups are still there.
-            perches = sorted;
-            panelInfo = perchesLine(sorted.size());
-            panelRestart = sorted;
-            panelStage = 0;
-            panelRot = 0;
+            panel.perches = sorted;
+            panel.panelInfo = perchesLine(sorted.size());
+            panel.panelRestart = sorted;
+            panel.panelStage = 0;
+            panel.panelRot = 0;
             addEffect(QStringLiteral("❗"), x, -(heldY + 110), 25, 1.2, 30);
             say(QStringLiteral("OLAMAZ!"), 2);
-            dropping = true;
-            dropV = 0;
+            motion.dropping = true;
+            motion.dropV = 0;
             setState(CatState::dropping, 0);
             return;
         }
     }
-    perches = sorted;
-    panelInfo = perchesLine(sorted.size());
-    if (panelStage == 5 || (panelStage == 4 && perchFinal)) {
+    panel.perches = sorted;
+    panel.panelInfo = perchesLine(sorted.size());
+    if (panel.panelStage == 5 || (panel.panelStage == 4 && panel.perchFinal)) {
         facingRight = true;
-        panelStage = 6;
-        stageClock = now();
+        panel.panelStage = 6;
+        panel.stageClock = now();
         setState(CatState::panelWalk, 0);
     }
 }
 
 void CatBrain::endPanelStay() {
-    const qint64 was = panelStage;
-    panelStage = 0;
-    panelWatching = false;
-    panelRot = 0;
+    const qint64 was = panel.panelStage;
+    panel.panelStage = 0;
+    panel.panelWatching = false;
+    panel.panelRot = 0;
     if (was == 0 || was == 1) {
         setState(CatState::sitting, 1);
         return;
     }
-    dropping = true;
-    dropV = 0;
+    motion.dropping = true;
+    motion.dropV = 0;
     setState(CatState::dropping, 0);
 }
 
 void CatBrain::updatePanel(double t, double dt) {
     const Measures m = measure(*this);
     const double W = m.W, H = m.H, footGap = m.footGap, topLimit = m.topLimit;
-    double leftX = panelEdgeX;
-    if (!perches.empty()) {
-        leftX = perches.front().minX;
-        for (const PanelPerch& p : perches)
+    double leftX = panel.panelEdgeX;
+    if (!panel.perches.empty()) {
+        leftX = panel.perches.front().minX;
+        for (const PanelPerch& p : panel.perches)
             leftX = std::min(leftX, p.minX);
     }
-    const PanelPerch* first = perches.empty() ? nullptr : &perches.front();
+    const PanelPerch* first = panel.perches.empty() ? nullptr : &panel.perches.front();
     const double firstTop = first ? first->topH : 0;
-    const double secondTop = perches.size() >= 2 ? perches[1].topH : (first ? first->topH : 0);
+    const double secondTop = panel.perches.size() >= 2 ? panel.perches[1].topH : (first ? first->topH : 0);
     const PanelPerch* target = nullptr;
-    for (auto it = perches.rbegin(); it != perches.rend(); ++it)
+    for (auto it = panel.perches.rbegin(); it != panel.perches.rend(); ++it)
         if (H - it->topH >= m.catHeight + 70) {
             target = &*it;
             break;
@@ -180,49 +180,49 @@ void CatBrain::updatePanel(double t, double dt) {
     if (!target && first)
         target = first;
 
-    if (t - panelStart > stayLimit) {
+    if (t - panel.panelStart > stayLimit) {
         endPanelStay();
         return;
     }
 
     auto enter = [&](qint64 stage, CatState s) {
-        panelStage = stage;
-        stageClock = t;
+        panel.panelStage = stage;
+        panel.stageClock = t;
         setState(s, 0);
     };
     auto startHop = [&](QPointF to, double arc, bool fromWall, AfterHop after) {
-        hopFrom = QPointF(x, heldY);
-        hopTo = to;
-        hopDur = length(hopTo - hopFrom) / hopSpeed + 0.8;
-        hopArc = arc;
-        hopStart = t;
-        hopFromWall = fromWall;
-        afterHop = after;
-        facingRight = hopTo.x() > x;
-        panelStage = 3;
+        panel.hopFrom = QPointF(x, heldY);
+        panel.hopTo = to;
+        panel.hopDur = length(panel.hopTo - panel.hopFrom) / hopSpeed + 0.8;
+        panel.hopArc = arc;
+        panel.hopStart = t;
+        panel.hopFromWall = fromWall;
+        panel.afterHop = after;
+        facingRight = panel.hopTo.x() > x;
+        panel.panelStage = 3;
         setState(CatState::panelHop, 0);
     };
 
-    switch (panelStage) {
+    switch (panel.panelStage) {
     case 1: {
         heldY = 0;
-        const double speed = (hunger <= 0 || lowBattery) ? tiredWalkSpeed : walkSpeed;
+        const double speed = (hunger <= 0 || desktop.lowBattery) ? tiredWalkSpeed : walkSpeed;
         if (walkStep(leftX - 46, speed, dt)) {
             facingRight = true;
             enter(2, CatState::panelClimb);
-            if (layoutChanged)
-                layoutChanged();
+            if (hooks.layoutChanged)
+                hooks.layoutChanged();
         }
         return;
     }
     case 2: {
-        const double s = t - stateStart;
+        const double s = t - motion.stateStart;
         const double climbTop = first ? firstTop - 30 : topLimit - 45;
         heldY += std::max(14.0, (0.45 * std::sin(3 * s) + 0.55) * 80) * dt;
         if (heldY >= climbTop || s > climbLimit) {
             heldY = std::min(climbTop, heldY());
             if (!first) {
-                perchFinal = false;
+                panel.perchFinal = false;
                 enter(5, CatState::panelHang);
                 addEffect(QStringLiteral("👀"), x, -art.skinScale(110), 30, 1.8, 30);
             } else {
@@ -233,32 +233,32 @@ void CatBrain::updatePanel(double t, double dt) {
         return;
     }
     case 3: {
-        const double p = std::min(1.0, (t - hopStart) / hopDur);
-        x = hopFrom.x() + (hopTo.x() - hopFrom.x()) * p;
-        heldY = hopFrom.y() + (hopTo.y() - hopFrom.y()) * p + hopArc * 4 * p * (1 - p);
-        const double rot = hopFromWall ? -90 * (1 - std::min(1.0, p / 0.3)) : 0;
-        if (panelRot != rot)
-            panelRot = rot;
+        const double p = std::min(1.0, (t - panel.hopStart) / panel.hopDur);
+        x = panel.hopFrom.x() + (panel.hopTo.x() - panel.hopFrom.x()) * p;
+        heldY = panel.hopFrom.y() + (panel.hopTo.y() - panel.hopFrom.y()) * p + panel.hopArc * 4 * p * (1 - p);
+        const double rot = panel.hopFromWall ? -90 * (1 - std::min(1.0, p / 0.3)) : 0;
+        if (panel.panelRot != rot)
+            panel.panelRot = rot;
         if (p < 1)
             return;
-        x = hopTo.x();
-        heldY = hopTo.y();
-        panelRot = 0;
+        x = panel.hopTo.x();
+        heldY = panel.hopTo.y();
+        panel.panelRot = 0;
         addEffect(QStringLiteral("💨"), x, -(heldY + 8), 14, 0.7, 22);
-        switch (afterHop) {
+        switch (panel.afterHop) {
         case AfterHop::perch: {
-            perchStart = t;
-            perchSaid.clear();
+            panel.perchStart = t;
+            panel.perchSaid.clear();
             const double r = random().uniform(-90, 90);
-            perchWalkX = first ? std::min(first->maxX - 30, std::max(first->minX + 30, x + r)) : x - 30;
+            panel.perchWalkX = first ? std::min(first->maxX - 30, std::max(first->minX + 30, x + r)) : x - 30;
             enter(4, CatState::panelPerch);
             break;
         }
         case AfterHop::finalSit:
             captureRareMoment(QStringLiteral("ZIRVEDE"));
-            perchFinal = true;
-            perchStart = t;
-            perchSaid.clear();
+            panel.perchFinal = true;
+            panel.perchStart = t;
+            panel.perchSaid.clear();
             enter(4, CatState::panelPerch);
             break;
         case AfterHop::finalHang: enter(5, CatState::panelHang); break;
@@ -266,18 +266,18 @@ void CatBrain::updatePanel(double t, double dt) {
         return;
     }
     case 4: {
-        const double s = t - perchStart;
+        const double s = t - panel.perchStart;
         auto phase = [&](qint64 v) {
-            if (perchPhase != v)
-                perchPhase = v;
+            if (panel.perchPhase != v)
+                panel.perchPhase = v;
         };
         auto lookOnce = [&](qint64 key) {
-            if (perchSaid.contains(key))
+            if (panel.perchSaid.contains(key))
                 return;
-            perchSaid.insert(key);
+            panel.perchSaid.insert(key);
             addEffect(QStringLiteral("👀"), x, -(heldY + 110), 30, 1.6, 28);
         };
-        if (perchFinal) {
+        if (panel.perchFinal) {
             const double mod = std::fmod(s, perchCycle);
             if (mod < 3) {
                 phase(1);
@@ -293,9 +293,9 @@ void CatBrain::updatePanel(double t, double dt) {
         }
         if (s < 1.4) {
             phase(0);
-            if (std::abs(perchWalkX - x) > 4) {
-                facingRight = perchWalkX > x;
-                x += (perchWalkX > x ? 1 : -1) * 38 * dt;
+            if (std::abs(panel.perchWalkX - x) > 4) {
+                facingRight = panel.perchWalkX > x;
+                x += (panel.perchWalkX > x ? 1 : -1) * 38 * dt;
             }
         } else if (s < 2.8) {
             phase(1);
@@ -310,38 +310,38 @@ void CatBrain::updatePanel(double t, double dt) {
     }
     case 6:
         x += offRightWalk * dt;
-        if (x > W + 90 || t - stageClock > 12) {
+        if (x > W + 90 || t - panel.stageClock > 12) {
             x = W + 90;
             enter(7, CatState::panelPerch);
-            perchPhase = 1;
+            panel.perchPhase = 1;
         }
         return;
     case 7:
-        if (t - stageClock > 0.9) {
-            if (perches.size() >= 2)
+        if (t - panel.stageClock > 0.9) {
+            if (panel.perches.size() >= 2)
                 enter(8, CatState::panelPerch);
             else
                 enter(9, CatState::panelClimb);
         }
         return;
     case 8: {
-        if (perches.empty()) {
+        if (panel.perches.empty()) {
             enter(9, CatState::panelClimb);
             return;
         }
-        const double s = t - stageClock;
+        const double s = t - panel.stageClock;
         const double nearX = W - 4, farX = W + 90;
         heldY = secondTop - footGap;
         facingRight = true;
-        if (perchPhase != 1)
-            perchPhase = 1;
+        if (panel.perchPhase != 1)
+            panel.perchPhase = 1;
         if (s < 0.6) {
             const double u = 1 - s / 0.6;
             x = farX + (nearX - farX) * (1 - u * u);
         } else if (s < 3) {
             x = nearX + 9 * std::sin(5 * (s - 0.6));
-            if (!perchSaid.contains(peekKey)) {
-                perchSaid.insert(peekKey);
+            if (!panel.perchSaid.contains(peekKey)) {
+                panel.perchSaid.insert(peekKey);
                 addEffect(QStringLiteral("👋"), W - 70, -(heldY + 110), 28, 1.8, 28);
             }
         } else if (s < 3.6) {
@@ -355,12 +355,12 @@ void CatBrain::updatePanel(double t, double dt) {
     case 9: {
         x = W + 110;
         facingRight = false;
-        const bool toTop = perches.size() >= 2 && target;
+        const bool toTop = panel.perches.size() >= 2 && target;
         const double c = toTop ? target->topH - footGap : topLimit;
         const double climbTarget = std::max(0.0, c - 10);
         heldY += behindClimb * dt;
-        if (t - lastTrack > 0.7) {
-            lastTrack = t;
+        if (t - desktop.lastTrack > 0.7) {
+            desktop.lastTrack = t;
             addEffect(QStringLiteral("🐾"), W - 22, -(heldY + 60), 10, 1, 22);
         }
         if (heldY >= climbTarget) {
@@ -376,7 +376,7 @@ void CatBrain::updatePanel(double t, double dt) {
     default:
         // Hanging at the top (stage 5), and any stage the machine does not know.
         heldY = topLimit;
-        if (t - stateStart > hangLimit)
+        if (t - motion.stateStart > hangLimit)
             endPanelStay();
         return;
     }

@@ -26,7 +26,7 @@ double atMost100(double v) { return std::min(v, 100.0); }
 double towardCat(const CatBrain& cat, double tx, double gap) { return tx > cat.x ? tx - gap : tx + gap; }
 
 // Moving states crawl while the cat is starving or the battery is low.
-double pace(const CatBrain& cat, double speed) { return (cat.hunger <= 0 || cat.lowBattery) ? speed * 0.4 : speed; }
+double pace(const CatBrain& cat, double speed) { return (cat.hunger <= 0 || cat.desktop.lowBattery) ? speed * 0.4 : speed; }
 
 const Furniture* pieceWithId(const CatBrain& cat, const std::optional<QString>& id) {
     if (!id)
@@ -40,22 +40,22 @@ const Furniture* pieceWithId(const CatBrain& cat, const std::optional<QString>& 
 const DockIcon* iconWithId(const CatBrain& cat, const std::optional<QString>& id) {
     if (!id)
         return nullptr;
-    for (const auto& icon : cat.dockIcons)
+    for (const auto& icon : cat.dock.dockIcons)
         if (icon.id == *id)
             return &icon;
     return nullptr;
 }
 
 void sleepOpen(CatBrain& cat, bool onBed) {
-    cat.sleepUntil = Clock::distantFuture;
-    cat.sleepingOnBed = onBed;
+    cat.rest.sleepUntil = Clock::distantFuture;
+    cat.rest.sleepingOnBed = onBed;
     cat.setState(CatState::sleeping, 0);
     cat.pushWidgetSnapshot(true);
 }
 
 void wakeToSitting(CatBrain& cat) {
-    cat.sleepUntil = Clock::distantFuture;
-    cat.sleepingOnBed = false;
+    cat.rest.sleepUntil = Clock::distantFuture;
+    cat.rest.sleepingOnBed = false;
     cat.setState(CatState::sitting, 2);
     cat.pushWidgetSnapshot(true);
 }
@@ -65,8 +65,8 @@ void wakeToSitting(CatBrain& cat) {
 void fall(CatBrain& cat, double now, double dt) {
     const bool clockFall = cat.clockProp->has_value() && (!cat.cuckoo->has_value() || !cat.cuckoo()->icon);
     const double g = clockFall ? clockFallGravity : fallGravity;
-    cat.dropV += g * dt;
-    cat.heldY = cat.heldY - cat.dropV * dt;
+    cat.motion.dropV += g * dt;
+    cat.heldY = cat.heldY - cat.motion.dropV * dt;
     if (clockFall) {
         HobbyProp prop = *cat.clockProp();
         prop.lift = std::max(cat.heldY(), 0.0);
@@ -76,8 +76,8 @@ void fall(CatBrain& cat, double now, double dt) {
         return;
 
     cat.heldY = 0;
-    cat.dropV = 0;
-    cat.dropping = false;
+    cat.motion.dropV = 0;
+    cat.motion.dropping = false;
     cat.addEffect(QStringLiteral("💨"), cat.x, -8, 14, 0.7, 24);
 
     if (cat.cuckoo->has_value() && !cat.cuckoo()->icon && !cat.cuckoo()->landed) {
@@ -88,32 +88,32 @@ void fall(CatBrain& cat, double now, double dt) {
             prop.lift = 0;
             cat.clockProp = prop;
         }
-        cat.lastPop = -1;
+        cat.activity.lastPop = -1;
     }
 
-    if (cat.panelRestart) {
-        cat.perches = *cat.panelRestart;
-        cat.panelRestart.reset();
-        cat.perchFinal = false;
-        cat.hopFromWall = false;
-        cat.panelStart = now;
+    if (cat.panel.panelRestart) {
+        cat.panel.perches = *cat.panel.panelRestart;
+        cat.panel.panelRestart.reset();
+        cat.panel.perchFinal = false;
+        cat.panel.hopFromWall = false;
+        cat.panel.panelStart = now;
         cat.heldY = 0;
         cat.facingRight = true;
-        cat.panelStage = 1;
+        cat.panel.panelStage = 1;
         cat.setState(CatState::panelWalk, 0);
     } else {
         cat.setState(CatState::meowing, 1.2);
     }
-    if (cat.layoutChanged)
-        cat.layoutChanged();
+    if (cat.hooks.layoutChanged)
+        cat.hooks.layoutChanged();
 }
 
 // Nobody has touched the cat for a long while: it goes to sleep.
 bool startIdleSleep(CatBrain& cat, double now) {
-    if (cat.idleSleeping || cat.hunger < idleHungerFloor || cat.mouse->has_value() || cat.ball->has_value() ||
-        now - cat.lastActivity <= cat.idleAfter || !cat.isIdleOrWalking())
+    if (cat.rest.idleSleeping || cat.hunger < idleHungerFloor || cat.mouse->has_value() || cat.ball->has_value() ||
+        now - cat.rest.lastActivity <= cat.rest.idleAfter || !cat.isIdleOrWalking())
         return false;
-    cat.idleSleeping = true;
+    cat.rest.idleSleeping = true;
     if (cat.profile().showHouse()) {
         cat.house().setCatInside(true);
         sleepOpen(cat, true);
@@ -122,7 +122,7 @@ bool startIdleSleep(CatBrain& cat, double now) {
     const auto& pieces = cat.furniture.get();
     auto bed = std::find_if(pieces.begin(), pieces.end(), [](const Furniture& f) { return f.kind == FurnitureKind::bed; });
     if (bed != pieces.end()) {
-        cat.targetFurnitureID = bed->id;
+        cat.care.targetFurnitureID = bed->id;
         cat.setState(CatState::goingToProp, 0);
         return true;
     }
@@ -132,10 +132,10 @@ bool startIdleSleep(CatBrain& cat, double now) {
 
 // The scheduled mouse; true when one came out.
 bool mouseTimer(CatBrain& cat, double now) {
-    if (now < cat.nextMouseAt || cat.mouse->has_value() || cat.ball->has_value() || cat.toy != ToyMode::none || cat.bunny->has_value() ||
-        !cat.isIdleOrWalking())
+    if (now < cat.schedule.nextMouseAt || cat.mouse->has_value() || cat.ball->has_value() || cat.toy != ToyMode::none ||
+        cat.bunny->has_value() || !cat.isIdleOrWalking())
         return false;
-    cat.nextMouseAt = now + cat.random().randomInRange(900, 1500);
+    cat.schedule.nextMouseAt = now + cat.random().randomInRange(900, 1500);
     cat.maybeSpawnMouse();
     return cat.mouse->has_value();
 }
@@ -147,8 +147,8 @@ void arriveAtPiece(CatBrain& cat, const Furniture& piece, double now) {
     case FurnitureKind::bowl: cat.setState(CatState::sitting, 6); break;
     case FurnitureKind::post: cat.setState(CatState::scratching, 4); break;
     case FurnitureKind::bed:
-        cat.sleepUntil = (cat.energy < 60 || cat.idleSleeping) ? Clock::distantFuture : now + 25;
-        cat.sleepingOnBed = true;
+        cat.rest.sleepUntil = (cat.energy < 60 || cat.rest.idleSleeping) ? Clock::distantFuture : now + 25;
+        cat.rest.sleepingOnBed = true;
         cat.setState(CatState::sleeping, 0);
         cat.pushWidgetSnapshot(true);
         cat.profile().addToCounter(counters::bedSleeps, 1);
@@ -158,22 +158,22 @@ void arriveAtPiece(CatBrain& cat, const Furniture& piece, double now) {
 
 void arriveAtIcon(CatBrain& cat, const DockIcon& icon) {
     cat.facingRight = icon.x > cat.x;
-    if (cat.weatherVisit) {
-        cat.weatherVisit = false;
+    if (cat.desktop.weatherVisit) {
+        cat.desktop.weatherVisit = false;
         cat.reactToWeather();
         return;
     }
-    if (cat.iconLook) {
-        cat.iconLook = false;
+    if (cat.icons.iconLook) {
+        cat.icons.iconLook = false;
         cat.addEffect(QStringLiteral("👀"), cat.x, -cat.art.skinScale(110), 35, 1.8, 30);
         cat.happiness = atMost100(cat.happiness + 1);
         cat.setState(CatState::lookingAtIcon, 3.5);
         return;
     }
-    cat.batFired = false;
-    cat.batKind = cat.random().integer(0, 4);
+    cat.icons.batFired = false;
+    cat.icons.batKind = cat.random().integer(0, 4);
     static constexpr double batLengths[] = {1.5, 1.4, 1.4, 2.7, 1.1};
-    cat.setState(CatState::battingIcon, batLengths[std::clamp<qint64>(cat.batKind, 0, 4)]);
+    cat.setState(CatState::battingIcon, batLengths[std::clamp<qint64>(cat.icons.batKind, 0, 4)]);
 }
 
 void catchMouse(CatBrain& cat, const Mouse& m) {
@@ -190,15 +190,15 @@ void catchMouse(CatBrain& cat, const Mouse& m) {
 }
 
 void wakeFromSleep(CatBrain& cat, double now) {
-    if (cat.idleSleeping) {
+    if (cat.rest.idleSleeping) {
         if (cat.hunger < idleHungerFloor) {
-            cat.idleSleeping = false;
-            cat.lastActivity = now;
+            cat.rest.idleSleeping = false;
+            cat.rest.lastActivity = now;
             wakeToSitting(cat);
         }
         return;
     }
-    if (cat.energy >= 98 || now >= cat.sleepUntil || (cat.energy > 30 && cat.hunger < 50 && cat.wantsBowl()))
+    if (cat.energy >= 98 || now >= cat.rest.sleepUntil || (cat.energy > 30 && cat.hunger < 50 && cat.wantsBowl()))
         wakeToSitting(cat);
 }
 
@@ -209,7 +209,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.chooseNextActivity();
             return;
         }
-        if (cat.walkStep(cat.walkTarget, pace(cat, 60), dt) || now >= cat.stateUntil)
+        if (cat.walkStep(cat.motion.walkTarget, pace(cat, 60), dt) || now >= cat.motion.stateUntil)
             cat.chooseNextActivity();
         return;
 
@@ -222,19 +222,19 @@ void stateLogic(CatBrain& cat, double now, double dt) {
         const Furniture b = *bowl;
         if (cat.walkStep(towardCat(cat, b.x, 55), pace(cat, 140), dt)) {
             cat.facingRight = b.x > cat.x;
-            cat.eatingBowlID = b.id;
+            cat.care.eatingBowlID = b.id;
             cat.setState(CatState::eating, 3.2);
         }
         return;
     }
 
     case CatState::goingToTrash:
-        if (cat.walkStep(cat.trashX.value_or(cat.maxX - 40), pace(cat, 140), dt))
+        if (cat.walkStep(cat.dock.trashX.value_or(cat.dock.maxX - 40), pace(cat, 140), dt))
             cat.setState(CatState::enteringTrash, 0.6);
         return;
 
     case CatState::goingToProp: {
-        const Furniture* found = pieceWithId(cat, cat.targetFurnitureID);
+        const Furniture* found = pieceWithId(cat, cat.care.targetFurnitureID);
         if (!found) {
             cat.chooseNextActivity();
             return;
@@ -265,9 +265,9 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.chooseNextActivity();
             return;
         }
-        const DockIcon* found = iconWithId(cat, cat.targetIconID);
+        const DockIcon* found = iconWithId(cat, cat.icons.targetIconID);
         if (!found) {
-            cat.weatherVisit = false;
+            cat.desktop.weatherVisit = false;
             cat.chooseNextActivity();
             return;
         }
@@ -278,15 +278,15 @@ void stateLogic(CatBrain& cat, double now, double dt) {
     }
 
     case CatState::battingIcon:
-        if (!cat.batFired && now - cat.stateStart > 0.3) {
-            if (const DockIcon* icon = iconWithId(cat, cat.targetIconID)) {
-                cat.batFired = true;
-                IconShake shake{cat.random().uuid(), *icon, int(cat.batKind), cat.stateStart + 0.3};
+        if (!cat.icons.batFired && now - cat.motion.stateStart > 0.3) {
+            if (const DockIcon* icon = iconWithId(cat, cat.icons.targetIconID)) {
+                cat.icons.batFired = true;
+                IconShake shake{cat.random().uuid(), *icon, int(cat.icons.batKind), cat.motion.stateStart + 0.3};
                 cat.iconShakes.edit([&](auto& list) { list.push_back(std::move(shake)); });
                 cat.happiness = atMost100(cat.happiness + 1);
             }
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.chooseNextActivity();
         return;
 
@@ -301,8 +301,8 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             catchMouse(cat, m);
             return;
         }
-        cat.fastChase = distance > 180;
-        cat.walkStep(m.x, cat.fastChase ? 230 : 165, dt);
+        cat.motion.fastChase = distance > 180;
+        cat.walkStep(m.x, cat.motion.fastChase ? 230 : 165, dt);
         return;
     }
 
@@ -310,28 +310,28 @@ void stateLogic(CatBrain& cat, double now, double dt) {
 
     case CatState::special:
         if (cat.special->has_value() && cat.special()->flies) {
-            cat.x = cat.x + cat.flyDir * 240 * dt;
-            if (cat.x > cat.maxX) {
-                cat.x = cat.maxX;
-                cat.flyDir = -1;
+            cat.x = cat.x + cat.motion.flyDir * 240 * dt;
+            if (cat.x > cat.dock.maxX) {
+                cat.x = cat.dock.maxX;
+                cat.motion.flyDir = -1;
                 cat.facingRight = false;
-            } else if (cat.x < cat.minX) {
-                cat.x = cat.minX;
-                cat.flyDir = 1;
+            } else if (cat.x < cat.dock.minX) {
+                cat.x = cat.dock.minX;
+                cat.motion.flyDir = 1;
                 cat.facingRight = true;
             }
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.finishState();
         return;
 
     case CatState::bathing:
         cat.hygiene = std::min(cat.hygiene + dt * 100 / 6.5, 100.0);
-        if (now - cat.lastBathHeart > 0.7) {
-            cat.lastBathHeart = now;
+        if (now - cat.care.lastBathHeart > 0.7) {
+            cat.care.lastBathHeart = now;
             cat.addEffect(QStringLiteral("💗"), cat.x + cat.random().randomInRange(-30, 30), -70, 50, 1.4, 22);
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.finishState();
         return;
 
@@ -381,7 +381,7 @@ void stateLogic(CatBrain& cat, double now, double dt) {
             cat.chooseNextActivity();
             return;
         }
-        if (now >= cat.stateUntil)
+        if (now >= cat.motion.stateUntil)
             cat.finishState();
         return;
     }
@@ -395,16 +395,16 @@ void CatBrain::updateBehaviour(double t, double dt) {
     updateBunny(t, dt);
     if (isHeld)
         return;
-    if (dropping) {
+    if (motion.dropping) {
         fall(*this, t, dt);
         return;
     }
     periodicChecks(t);
     // A cuckoo chime may have thrown the cat up or let its clock fall: the
     // drop takes over from the next tick.
-    if (dropping)
+    if (motion.dropping)
         return;
-    if (panelStage != 0) {
+    if (panel.panelStage != 0) {
         updatePanel(t, dt);
         return;
     }

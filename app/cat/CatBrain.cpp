@@ -89,10 +89,10 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
       soundCue_(std::move(s.soundCue)), created_(s.clock.now()), introPending{this, profile_.introEnabled()},
       defaults(s.defaults ? *s.defaults : Defaults::shared()), companion(std::make_unique<Companion>(&s.random)),
       partnerCat(std::make_unique<PartnerCat>(&s.random)) {
-    lastPets = profile_.counter(QStringLiteral("pets"));
-    lastFeeds = profile_.counter(QStringLiteral("feeds"));
-    clipboard = s.clipboard;
-    pasteCount = clipboard ? clipboard->changeCount() : 0;
+    activity.lastPets = profile_.counter(QStringLiteral("pets"));
+    activity.lastFeeds = profile_.counter(QStringLiteral("feeds"));
+    hooks.clipboard = s.clipboard;
+    apps.pasteCount = hooks.clipboard ? hooks.clipboard->changeCount() : 0;
 
     loadState();
     autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;
@@ -109,18 +109,18 @@ double CatBrain::drawAhead(double lo, double hi) {
 }
 
 void CatBrain::startTimers() {
-    if (timer)
-        scheduler_.cancel(*timer);
-    if (saveTimer)
-        scheduler_.cancel(*saveTimer);
-    lastTick = now();
+    if (timers.timer)
+        scheduler_.cancel(*timers.timer);
+    if (timers.saveTimer)
+        scheduler_.cancel(*timers.saveTimer);
+    motion.lastTick = now();
     // The timers hold the cat weakly: once it is gone they do nothing.
     QPointer<CatBrain> self(this);
-    timer = scheduler_.repeat(tickInterval, [self] {
+    timers.timer = scheduler_.repeat(tickInterval, [self] {
         if (self)
             self->tick();
     });
-    saveTimer = scheduler_.repeat(saveInterval, [self] {
+    timers.saveTimer = scheduler_.repeat(saveInterval, [self] {
         if (self)
             self->saveState();
     });
@@ -130,13 +130,13 @@ void CatBrain::startTimers() {
 
 void CatBrain::ballChanged(const std::optional<Ball>& old) {
     // The ball went away while a trail is left: the trail fades later.
-    if (old && !ball() && !yarn->empty() && !yarnEnd)
-        yarnEnd = now();
+    if (old && !ball() && !yarn->empty() && !play.yarnEnd)
+        play.yarnEnd = now();
 }
 
 void CatBrain::carrierModeChanged(const bool& old) {
-    if (old != carrierMode && layoutChanged)
-        layoutChanged();
+    if (old != carrierMode && hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::scaleChanged(const double& old) {
@@ -155,9 +155,9 @@ void CatBrain::tick() {
     const double t = now();
     // Never a step back in time: a clock set back would run the needs backwards,
     // past their bounds. A long stall counts as one short step.
-    double dt = t - lastTick;
+    double dt = t - motion.lastTick;
     dt = dt > 0 ? std::min(dt, largestStep) : 0.0;
-    lastTick = t;
+    motion.lastTick = t;
 
     updateNeeds(dt);
     updateToyPoint();
@@ -176,11 +176,11 @@ void CatBrain::tick() {
 
     const bool free = !intro->has_value() && !focusMode && !carrierMode;
     const bool showCompanion = profile_.companionSkin().has_value() && free;
-    if (companion->tick(t, showCompanion, dt, x, minX, maxX))
+    if (companion->tick(t, showCompanion, dt, x, dock.minX, dock.maxX))
         heart(companion->x);
 
     const bool partnerActive = partner_.status() == PartnerService::Status::linked && free;
-    if (partnerCat->tick(t, partner_.partner(), partnerActive, dt, x, minX, maxX))
+    if (partnerCat->tick(t, partner_.partner(), partnerActive, dt, x, dock.minX, dock.maxX))
         heart(partnerCat->x);
 }
 
@@ -196,7 +196,7 @@ void CatBrain::updateNeeds(double dt) {
     hunger = std::max(0.0, hunger - hungerLoss * h);
     hygiene = std::max(0.0, hygiene - hygieneLoss * h);
     if (state == CatState::sleeping)
-        energy = std::min(100.0, energy + (sleepingOnBed ? energyGainOnBed : energyGainAsleep) * h);
+        energy = std::min(100.0, energy + (rest.sleepingOnBed ? energyGainOnBed : energyGainAsleep) * h);
     else
         energy = std::max(0.0, energy - energyLossAwake * h);
     const int low = int(hunger < lowNeed) + int(hygiene < lowNeed) + int(energy < lowNeed);
@@ -222,13 +222,13 @@ MenuStats CatBrain::menuStats() const {
 }
 
 void CatBrain::expireTransients(double t) {
-    if (bubble->has_value() && t > bubbleUntil)
+    if (bubble->has_value() && t > play.bubbleUntil)
         bubble = std::nullopt;
-    if (snowing && t > snowUntil)
+    if (snowing && t > play.snowUntil)
         snowing = false;
-    if (yarnEnd && t - *yarnEnd > yarnTrailLinger) {
+    if (play.yarnEnd && t - *play.yarnEnd > yarnTrailLinger) {
         yarn = {};
-        yarnEnd.reset();
+        play.yarnEnd.reset();
     }
     if (!iconShakes->empty() &&
         std::any_of(iconShakes->begin(), iconShakes->end(), [t](const IconShake& s) { return !iconShakeAlive(s, t); })) {
@@ -243,9 +243,9 @@ void CatBrain::setState(CatState next, double duration) {
     if (soundCue_)
         soundCue_(next);
     // The times first, so that observers notified by the state see them.
-    stateStart = now();
-    stateDuration = duration;
-    stateUntil = stateStart + duration;
+    motion.stateStart = now();
+    motion.stateDuration = duration;
+    motion.stateUntil = motion.stateStart + duration;
     state = next;
 }
 
@@ -287,9 +287,9 @@ void CatBrain::loadState() {
 void CatBrain::pushWidgetSnapshot(bool force) {
     const double t = now();
     writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, t}, stateFiles_);
-    if (!force && t - lastWidgetReload <= widgetReloadWindow)
+    if (!force && t - timers.lastWidgetReload <= widgetReloadWindow)
         return;
-    lastWidgetReload = t;
+    timers.lastWidgetReload = t;
     if (widgetHost_)
         widgetHost_->reloadAllTimelines();
 }
@@ -299,17 +299,17 @@ void CatBrain::pushWidgetSnapshot(bool force) {
 void CatBrain::applyDockReading(DockReading r) {
     if (r.scale != scale)
         scale = r.scale;
-    minX = r.minX;
-    maxX = r.maxX;
+    dock.minX = r.minX;
+    dock.maxX = r.maxX;
     clampToScreen();
-    trashX = r.trashX;
-    dockIcons = std::move(r.icons);
+    dock.trashX = r.trashX;
+    dock.dockIcons = std::move(r.icons);
 }
 
 void CatBrain::setDockHorizontal(bool horizontal) {
     dockHorizontal = horizontal;
     if (!horizontal)
-        dockIcons = std::vector<DockIcon>{};
+        dock.dockIcons = std::vector<DockIcon>{};
 }
 
 void CatBrain::setDockTracked(bool tracked) { dockTracked = tracked; }
@@ -321,16 +321,40 @@ void CatBrain::setAutoScale(bool on) {
 
 void CatBrain::setLastQuit(const QString& line) { lastQuit = line; }
 
-void CatBrain::setMusicPlaying(bool on) { musicPlaying = on; }
+void CatBrain::setMusicPlaying(bool on) { desktop.musicPlaying = on; }
 
 void CatBrain::setWeather(const WeatherInfo& report) {
-    weatherInfo = report;
+    desktop.weatherInfo = report;
     reactToWeather();
 }
 
 void CatBrain::setWalkingRange(double lo, double hi) {
-    minX = lo;
-    maxX = hi;
+    dock.minX = lo;
+    dock.maxX = hi;
+}
+
+void CatBrain::setScreenWidth(double width) { dock.screenWidth = width; }
+
+void CatBrain::setFullHeight(double height) { dock.fullHeight = height; }
+
+void CatBrain::setDockBand(double height) { dock.dockBand = height; }
+
+void CatBrain::setWindowHeight(double height) { windowHeight = height; }
+
+void CatBrain::setHovering(bool on) { isHovering = on; }
+
+void CatBrain::placeAt(double at) { x = at; }
+
+void CatBrain::setIdleAfter(double seconds) { rest.idleAfter = seconds; }
+
+void CatBrain::setPointerProvider(std::function<std::optional<QPointF>()> provider) { hooks.pointerProvider = std::move(provider); }
+
+void CatBrain::setLayoutChanged(std::function<void()> hook) { hooks.layoutChanged = std::move(hook); }
+
+void CatBrain::setFrontWindows(FrontWindowSource* source) { hooks.frontWindows = source; }
+
+void CatBrain::setWeatherFetch(std::function<void(std::function<void(std::optional<WeatherInfo>)>)> fetch) {
+    hooks.weatherFetch = std::move(fetch);
 }
 
 } // namespace zovaz

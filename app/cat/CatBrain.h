@@ -3,6 +3,7 @@
 #include "app/cat/CatArt.h"
 #include "app/cat/CatRecords.h"
 #include "app/cat/CatState.h"
+#include "app/cat/CatStateGroups.h"
 #include "app/cat/Published.h"
 #include "app/cat/StateFile.h"
 #include "app/life/Companion.h"
@@ -60,9 +61,10 @@ struct CatServices {
 // The cat's live model: its needs, place, state, and everything around it on
 // the Dock. One instance for the whole run, on the main thread.
 //
-// Fields are public. The published ones (Published<...>) emit changed() on
-// every assignment; views redraw on it. Plain fields change without notice.
-// `state` is written only by setState().
+// The commands come first, then the state: the published fields
+// (Published<...>), which emit changed() on every assignment and on which the
+// views redraw, and the plain working state in value groups, which changes
+// without notice. `state` is written only by setState().
 class CatBrain : public QObject {
     Q_OBJECT
 public:
@@ -288,6 +290,27 @@ public:
     // The menu's line about the last application that quit.
     void setLastQuit(const QString& line);
     void setWalkingRange(double lo, double hi);
+    // The screen as the desktop lays out the cat's windows, in points: its
+    // width, its height above the Dock and the Dock's band at the bottom.
+    void setScreenWidth(double width);
+    void setFullHeight(double height);
+    void setDockBand(double height);
+    // The cat's window's height (it grows for a stay on the popups).
+    void setWindowHeight(double height);
+    // The pointer is over the cat.
+    void setHovering(bool on);
+    // Puts the cat at x at once (carried to another screen).
+    void placeAt(double x);
+    // Seconds without the user before the cat falls asleep by itself.
+    void setIdleAfter(double seconds);
+    // The desktop's hooks: the pointer in cat coordinates, the call that lays
+    // out the cat's windows again, the front application's desktop and the
+    // weather fetch. Empty: no pointer, no layout, no front application, no
+    // weather.
+    void setPointerProvider(std::function<std::optional<QPointF>()> provider);
+    void setLayoutChanged(std::function<void()> hook);
+    void setFrontWindows(FrontWindowSource* source);
+    void setWeatherFetch(std::function<void(std::function<void(std::optional<WeatherInfo>)>)> fetch);
     // Music is playing on the desktop (the cat may dance).
     void setMusicPlaying(bool on);
     // A weather report arrived: the cat reacts to it at once.
@@ -313,8 +336,6 @@ public:
     void receiveGift(PartnerGift gift);
 
     // ---- the banner stay on notification popups (CatBanners.cpp) -------------
-    // What follows the hop in progress.
-    enum class AfterHop { perch, finalSit, finalHang };
     // The desktop's popups appeared (open, with the perches found and the left
     // edge of their column, cat coordinates) or all went away (open false).
     void panelChanged(bool open, const std::vector<PanelPerch>& perches, double edgeX);
@@ -382,8 +403,14 @@ private:
 public:
     // ==== The state ==========================================================
     // Times are seconds since 1970 (Clock); positions are cat coordinates
-    // (panel points divided by `scale`). Pub fields emit changed() on every
-    // assignment; the others change without notice.
+    // (panel points divided by `scale`).
+    //
+    // First the published fields: each tells the cat about every assignment
+    // and the cat emits changed(), on which the views redraw. A published
+    // field holds its owner, so it cannot live in a copyable value; they stay
+    // CatBrain's own members, by topic. Then the plain working state, which
+    // changes without notice, as value groups (app/cat/CatStateGroups.h), one
+    // member each: `brain.panel.panelStage`, `brain.schedule.nextBunnyAt`.
 
     // ---- Needs, 0 to 100 each: they fall with time (updateNeeds), care raises them.
     Pub<double> hunger{this, 80};
@@ -391,102 +418,38 @@ public:
     Pub<double> energy{this, 90};
     Pub<double> happiness{this, 70};
 
-    // ---- Body and motion: where the cat is and what it does. `state` changes only
-    // through setState(), which also sets stateStart, stateDuration and stateUntil.
+    // ---- Body: where the cat is and what it does. `state` changes only
+    // through setState(), which also sets motion's stateStart, stateDuration
+    // and stateUntil.
     Pub<double> x{this, 300};
     Pub<bool> facingRight{this, true};
     Pub<CatState> state{this, CatState::sitting};
-    double stateStart = created_;
-    double stateDuration = 0;
-    double stateUntil = created_;
-    double walkTarget = 300;
     Pub<std::optional<SpecialMove>> special{this, std::nullopt};
-    double leapHeight = 60;
-    bool fastChase = false;
     Pub<bool> isHeld{this, false};
     Pub<double> heldY{this, 0};
-    bool dropping = false;
-    double dropV = 0;
-    double flyDir = 1;
-    bool isDragging = false;
-    double lastTick = created_;
     Pub<std::optional<Intro>> intro{this, std::nullopt};
     Pub<bool> introPending;
-    bool introMeowed = false;
 
-    // ---- Sleep and rest.
-    double sleepUntil = Clock::distantFuture;
-    bool sleepingOnBed = false;
-    std::optional<double> suspendStart; // when the machine went to sleep
-    double lastActivity = created_;
-    bool idleSleeping = false;
-    double idleAfter = 1200; // seconds without the user before the idle sleep
-
-    // ---- The screen, the Dock and the walking range (set by the desktop's commands).
-    double screenWidth = 1440;
-    double fullHeight = 800;
-    double dockBand = 0;
+    // ---- The cat's window, its size and the Dock (set by the desktop's commands).
     Pub<double> windowHeight{this, 380};
     Pub<double> scale{this, 1, &CatBrain::scaleChanged};
-    double minX = 70;
-    double maxX = 1400;
-    std::optional<double> trashX;
-    std::vector<DockIcon> dockIcons;
     Pub<bool> dockTracked{this, false};   // the last Dock reading was good
     Pub<bool> dockHorizontal{this, true}; // the Dock is at the bottom
     Pub<bool> autoScale{this, true};      // the cat's size follows the Dock's icons
-    std::optional<QString> targetIconID;
     Pub<std::vector<IconShake>> iconShakes{this, {}};
-    qint64 batKind = 0;
-    bool batFired = false;
-    bool iconLook = false;
-    double lastNotifyAt = Clock::distantPast;
     Pub<bool> isHovering{this, false};
-    bool bowlHover = false;
-    std::function<void()> layoutChanged;
-    std::function<std::optional<QPointF>()> pointerProvider;
-
-    // ---- Climbing the windows' panels.
-    qint64 panelStage = 0;
-    std::vector<PanelPerch> perches;
-    double panelRot = 0;
-    qint64 perchPhase = 0;
-    bool panelWatching = false;
-    std::optional<std::vector<PanelPerch>> panelRestart;
-    bool perchFinal = false;
-    double panelStart = created_;
-    bool hopFromWall = false;
-    double panelEdgeX = 0;
-    double stageClock = created_;
-    QPointF hopFrom{0, 0};
-    QPointF hopTo{0, 0};
-    double hopStart = created_;
-    double hopDur = 1;
-    double hopArc = 80;
-    AfterHop afterHop = AfterHop::perch;
-    double perchStart = created_;
-    double perchWalkX = 0;
-    QSet<qint64> perchSaid;
-    QString panelInfo; // the menu's line on the perches found (shown by no view)
 
     // ---- Furniture, bowls and food.
     Pub<std::vector<Furniture>> furniture{this, {}};
     Pub<std::vector<Pour>> pours{this, {}};
     Pub<std::vector<Fish>> fishes{this, {}};
-    std::optional<QString> eatingBowlID;
-    std::optional<QString> targetFurnitureID;
-    std::optional<double> bowlExpireAt;
-    double nextFishAt = Clock::distantPast;
-    double lastBathHeart = Clock::distantPast;
 
     // ---- Toys.
     Pub<ToyMode> toy{this, ToyMode::none};
     Pub<QPointF> toyPoint{this, QPointF(0, 0)};
     Pub<std::optional<Ball>> ball{this, std::nullopt, &CatBrain::ballChanged};
     Pub<std::vector<double>> yarn{this, {}};
-    std::optional<double> yarnEnd;
     Pub<std::optional<Mouse>> mouse{this, std::nullopt};
-    double lastMouseAt = created_;
     Pub<std::optional<Bunny>> bunny{this, std::nullopt};
 
     // ---- Modes: editing, focus and the carrier.
@@ -494,7 +457,6 @@ public:
     Pub<bool> dockEditMode{this, false};
     Pub<bool> focusMode{this, false};
     Pub<std::optional<double>> focusEndsAt{this, std::nullopt};
-    qint64 focusRunMinutes = 25;
     Pub<bool> carrierMode{this, false, &CatBrain::carrierModeChanged};
     Pub<qint64> carrierVariant{this, 0};
     Pub<double> carrierY{this, 0};
@@ -502,107 +464,52 @@ public:
     // ---- What shows around the cat.
     Pub<std::vector<Effect>> effects{this, {}};
     Pub<std::optional<QString>> bubble{this, std::nullopt};
-    double bubbleUntil = Clock::distantPast;
     Pub<bool> snowing{this, false};
-    double snowUntil = Clock::distantPast;
     Pub<bool> catHidden{this, false};
     Pub<QString> lastQuit{this, QStringLiteral("henüz yok")}; // the menu's line on the last quit
 
-    // ---- What the desktop tells.
-    std::optional<WeatherInfo> weatherInfo;
-    bool weatherVisit = false;
-    bool lowBattery = false;
-    bool musicPlaying = false;
-    double lastTrack = Clock::distantPast;
-    bool online = true;
-    std::optional<bool> wasPlugged;
-    const double lifeStart = created_;
-    qint64 pasteCount = 0;
-
-    // ---- Scheduled events. The first times are drawn at creation in this order.
-    double nextBunnyAt = drawAhead(600, 1200);
-    double nextMouseAt = drawAhead(600, 1200);
-    double nextHobbyAt = drawAhead(200, 420);
-    double nextSickAt = drawAhead(900, 1800);
-    double nextGuestAt = drawAhead(300, 700);
-    double nextHideAt = drawAhead(1200, 2400);
-    double nextSceneAt = drawAhead(300, 600);
-    double nextWeatherAt = now() + 60;
-    double nextDreamAt = created_;
-
-    // ---- The side activities' working state.
-    double lastExtras = created_;
-    bool moody = false;
-    qint64 lastPets = 0;
-    qint64 lastFeeds = 0;
-    double lastRare = Clock::distantPast;
+    // ---- The side activities' props and looks.
     Pub<std::optional<HobbyProp>> djProp{this, std::nullopt};
-    bool djActive = false;
-    double djUntil = Clock::distantPast;
-    double djSwapUntil = Clock::distantPast;
-    qint64 djStage = 0;
-    double djCooldownUntil = Clock::distantPast;
     Pub<std::optional<CuckooState>> cuckoo{this, std::nullopt};
     Pub<std::optional<HobbyProp>> clockProp{this, std::nullopt};
-    qint64 lastPop = -1;
-    double nextMoodFX = created_;
-    double lastFoot = Clock::distantPast;
-    qint64 lastChimeHour = -1;
-    double lastBirthdayCheck = Clock::distantPast;
-    double djTarget = 0;
-    double djNextFX = created_;
-    double hideX = 0;
-    double hideUntil = Clock::distantPast;
-    std::optional<double> hoverSince;
-    // guests and hide-and-seek
     Pub<std::optional<Guest>> guest{this, std::nullopt};
-    double guestChaseUntil = Clock::distantPast;
     Pub<std::optional<DockIcon>> hideIcon{this, std::nullopt}; // the icon panel draws the tail above it
-    // The weather fetch (the weather service's); none: no weather is fetched.
-    std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch;
     Pub<QStringList> clipAccessories{this, {}};
     Pub<QStringList> roleAccessories{this, {}};
     Pub<bool> hobbyHeadphones{this, false};
-    // Hobbies, the leaf pile and seasonal acts.
-    std::optional<Hobby> hobby;
     Pub<std::optional<HobbyProp>> hobbyProp{this, std::nullopt};
     // Props lying on the Dock line (a dropped clipping, a snowman, ...).
     Pub<std::vector<HobbyProp>> groundProps{this, {}};
-    std::optional<Leafy> leafy;
-    std::optional<SAct> act;
-    double lingerUntil = Clock::distantPast; // a finished snowman or flower stays until then
-
-    // ---- App roles and clipboard clips.
-    // The front application's desktop; none: no application is ever in front.
-    FrontWindowSource* frontWindows = nullptr;
-    QString activeRole; // "code", "term", "watch", "mail", "music"; empty: none
-    double roleUntil = Clock::distantPast;
-    QHash<QString, double> roleCooldown; // per role: the earliest next start
-    double nextRoleCheck = created_;
-    QString lastFrontRole;            // the front application's role at the last reading
-    QString lastFrontID;              // its desktop id
-    std::optional<double> roleLostAt; // since when the front's role differs from the running one
-    double roleFX = created_;
     Pub<std::optional<HobbyProp>> roleProp{this, std::nullopt};
-    QString roleInfo; // the menu's diagnostic line on the front application (shown by no view)
-    // A clipping carried along the Dock.
-    struct Clip {
-        QString kind;              // "photo" or "paper"
-        std::vector<double> stops; // still to visit, the next first
-        qint64 stage = 0;          // 0 carrying, 1 dropped and played with
-        double until = 0;          // end of the whole clip, then of stage 1
-        double pauseUntil = Clock::distantPast;
-        bool dropped = false; // dropped because the cat was petted
-    };
-    std::optional<Clip> clip;
-    ClipboardWatch* clipboard = nullptr;
-    double nextPasteCheck = created_;
-    double lastClip = Clock::distantPast;
 
-    // ---- Timers, the widget, and the services kept as fields.
-    std::optional<Scheduler::TimerId> timer;
-    std::optional<Scheduler::TimerId> saveTimer;
-    double lastWidgetReload = Clock::distantPast;
+    // ---- The plain working state, in groups.
+    CatMotion motion{.stateStart = created_, .stateUntil = created_, .lastTick = created_};
+    CatRest rest{.lastActivity = created_};
+    DockGeometry dock; // the screen, the Dock and the walking range
+    IconPlay icons;
+    PanelStay panel{.panelStart = created_, .stageClock = created_, .hopStart = created_, .perchStart = created_};
+    CareWork care;
+    PlayWork play{.lastMouseAt = created_};
+    DesktopNews desktop{.lifeStart = created_};
+    // The first times are drawn at creation in this order, which fixes what
+    // every seed of the random source does.
+    EventSchedule schedule{
+        .nextBunnyAt = drawAhead(600, 1200),
+        .nextMouseAt = drawAhead(600, 1200),
+        .nextHobbyAt = drawAhead(200, 420),
+        .nextSickAt = drawAhead(900, 1800),
+        .nextGuestAt = drawAhead(300, 700),
+        .nextHideAt = drawAhead(1200, 2400),
+        .nextSceneAt = drawAhead(300, 600),
+        .nextWeatherAt = now() + 60,
+        .nextDreamAt = created_,
+    };
+    SideWork activity{.lastExtras = created_, .nextMoodFX = created_, .djNextFX = created_};
+    AppsWork apps{.nextRoleCheck = created_, .roleFX = created_, .nextPasteCheck = created_};
+    DesktopHooks hooks; // set through the desktop's commands
+    CatTimers timers;
+
+    // ---- The services kept as fields.
     Defaults& defaults;
     const std::unique_ptr<Companion> companion;
     const std::unique_ptr<PartnerCat> partnerCat;

@@ -23,8 +23,8 @@ constexpr int focusMinutes[] = {15, 25, 45, 60};
 void heart(CatBrain& cat, double life) { cat.addEffect(QStringLiteral("💖"), cat.x, cat.art.smallSkin() ? -68.25 : -105, 45, life, 36); }
 
 void sitUp(CatBrain& cat) {
-    cat.sleepUntil = Clock::distantFuture;
-    cat.sleepingOnBed = false;
+    cat.rest.sleepUntil = Clock::distantFuture;
+    cat.rest.sleepingOnBed = false;
     cat.setState(CatState::sitting, 2);
     cat.pushWidgetSnapshot(true);
 }
@@ -32,13 +32,13 @@ void sitUp(CatBrain& cat) {
 } // namespace
 
 void CatBrain::wakeUp() {
-    lastActivity = now();
+    rest.lastActivity = now();
     if (house().catInside()) {
         leaveHouse();
         return;
     }
-    if (idleSleeping) {
-        idleSleeping = false;
+    if (rest.idleSleeping) {
+        rest.idleSleeping = false;
         if (state == CatState::sleeping)
             sitUp(*this);
     }
@@ -46,7 +46,7 @@ void CatBrain::wakeUp() {
 
 void CatBrain::leaveHouse() {
     house().setCatInside(false);
-    idleSleeping = false;
+    rest.idleSleeping = false;
     heart(*this, 1.2);
     sitUp(*this);
 }
@@ -86,8 +86,8 @@ void CatBrain::toggleSleep() {
     wakeUp();
     if (focusMode)
         return;
-    sleepUntil = Clock::distantFuture;
-    sleepingOnBed = false;
+    rest.sleepUntil = Clock::distantFuture;
+    rest.sleepingOnBed = false;
     if (state == CatState::sleeping)
         setState(CatState::sitting, 2);
     else
@@ -100,20 +100,20 @@ void CatBrain::beginHold() {
         return;
     wakeUp();
     isHeld = true;
-    dropping = false;
-    panelStage = 0;
-    panelWatching = false;
+    motion.dropping = false;
+    panel.panelStage = 0;
+    panel.panelWatching = false;
     special = std::nullopt;
     setState(CatState::held, 0);
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::dragHeld(double toX, double toY) {
     if (!isHeld)
         return;
     const double s = std::max(0.1, scale());
-    x = clampInto(toX, 40, std::max(80.0, screenWidth / s - 40));
+    x = clampInto(toX, 40, std::max(80.0, dock.screenWidth / s - 40));
     heldY = clampInto(toY, 0, std::max(0.0, windowHeight / s - 140));
 }
 
@@ -121,8 +121,8 @@ void CatBrain::releaseHold() {
     if (!isHeld)
         return;
     isHeld = false;
-    dropping = true;
-    dropV = 0;
+    motion.dropping = true;
+    motion.dropV = 0;
     setState(CatState::dropping, 0);
 }
 
@@ -135,7 +135,7 @@ void CatBrain::setEditMode(bool on) {
 
 void CatBrain::moveCarrier(double toX, double toY) {
     const double s = std::max(0.1, scale());
-    x = clampInto(toX, 20, std::max(60.0, screenWidth / s - 20));
+    x = clampInto(toX, 20, std::max(60.0, dock.screenWidth / s - 20));
     carrierY = clampInto(toY, 0, std::max(0.0, windowHeight / s - 135));
 }
 
@@ -145,7 +145,7 @@ void CatBrain::moveFurniture(const QString& id, double toX) {
     if (it == pieces.end())
         return;
     const double s = std::max(0.1, scale());
-    it->x = clampInto(toX, 20, std::max(60.0, screenWidth / s - 20));
+    it->x = clampInto(toX, 20, std::max(60.0, dock.screenWidth / s - 20));
     furniture = std::move(pieces);
 }
 
@@ -166,8 +166,8 @@ void CatBrain::setFocusMode(bool on) {
     setState(CatState::inBox, 0);
     if (carrierMode)
         return;
-    focusRunMinutes = focusMinutes[std::clamp(profile().focusLevel(), 0, 3)];
-    focusEndsAt = now() + double(focusRunMinutes) * 60;
+    care.focusRunMinutes = focusMinutes[std::clamp(profile().focusLevel(), 0, 3)];
+    focusEndsAt = now() + double(care.focusRunMinutes) * 60;
 }
 
 void CatBrain::addFurniture(FurnitureKind kind) {
@@ -177,8 +177,8 @@ void CatBrain::addFurniture(FurnitureKind kind) {
         say(QStringLiteral("KILITLI! BASARIM KAZAN"), 3);
         return;
     }
-    const double lo = minX;
-    const double hi = std::max(maxX, minX + 1);
+    const double lo = dock.minX;
+    const double hi = std::max(dock.maxX, dock.minX + 1);
     auto farFromAll = [this](double at) {
         return std::all_of(furniture->begin(), furniture->end(), [at](const Furniture& f) { return std::fabs(f.x - at) > 240; });
     };
@@ -197,16 +197,16 @@ void CatBrain::addFurniture(FurnitureKind kind) {
 
 void CatBrain::say(const QString& text, double seconds) {
     bubble = text;
-    bubbleUntil = now() + seconds;
+    play.bubbleUntil = now() + seconds;
 }
 
 void CatBrain::clampToScreen() {
     const double s = std::max(0.1, scale());
-    const double hi = std::max(100.0, screenWidth / s - 40);
+    const double hi = std::max(100.0, dock.screenWidth / s - 40);
     // A stay on the popups takes the cat beyond the right edge on purpose.
-    if (panelStage == 0)
+    if (panel.panelStage == 0)
         x = clampInto(x, 40, hi);
-    walkTarget = clampInto(walkTarget, 40, hi);
+    motion.walkTarget = clampInto(motion.walkTarget, 40, hi);
     if (!furniture->empty())
         furniture.edit([&](auto& list) {
             for (auto& piece : list)
@@ -247,7 +247,7 @@ void CatBrain::setCarrier(bool on) {
 }
 
 void CatBrain::dropFurniture() {
-    isDragging = false;
+    motion.isDragging = false;
     saveState();
 }
 
@@ -256,18 +256,18 @@ void CatBrain::removeFurniture(const QString& id) {
     saveState();
 }
 
-void CatBrain::setDragging(bool on) { isDragging = on; }
+void CatBrain::setDragging(bool on) { motion.isDragging = on; }
 
 void CatBrain::slideTo(double toX) {
-    isDragging = true;
+    motion.isDragging = true;
     x = toX;
 }
 
 void CatBrain::willSuspend() {
-    suspendStart = now();
+    rest.suspendStart = now();
     if (!focusMode) {
-        sleepUntil = Clock::distantFuture;
-        sleepingOnBed = false;
+        rest.sleepUntil = Clock::distantFuture;
+        rest.sleepingOnBed = false;
         setState(CatState::sleeping, 0);
         pushWidgetSnapshot(true);
     }
@@ -276,12 +276,12 @@ void CatBrain::willSuspend() {
 
 void CatBrain::didResume() {
     const double t = now();
-    if (suspendStart) {
-        const double hours = (t - *suspendStart) / 3600.0;
+    if (rest.suspendStart) {
+        const double hours = (t - *rest.suspendStart) / 3600.0;
         energy = std::min(energy + hours * 180.0, 100.0);
     }
-    suspendStart.reset();
-    lastTick = t; // the first tick after waking does not see the night as its step
+    rest.suspendStart.reset();
+    motion.lastTick = t; // the first tick after waking does not see the night as its step
     if (focusMode)
         return;
     sitUp(*this);

@@ -115,20 +115,20 @@ bool CatBrain::walkStep(double target, double speed, double dt) {
 }
 
 void CatBrain::startWalk() {
-    double t = clampInto(x + random().uniform(-420, 420), minX, maxX);
+    double t = clampInto(x + random().uniform(-420, 420), dock.minX, dock.maxX);
     if (std::fabs(t - x) < 60) {
         // Too short a stroll: 200 toward the middle of the Dock instead.
-        const double middle = (minX + maxX) / 2;
-        t = middle > x ? std::min(maxX, x + 200) : std::max(minX, x - 200);
+        const double middle = (dock.minX + dock.maxX) / 2;
+        t = middle > x ? std::min(dock.maxX, x + 200) : std::max(dock.minX, x - 200);
     }
-    walkTarget = t;
+    motion.walkTarget = t;
     setState(CatState::walking, 15);
 }
 
 void CatBrain::startSpecialMove(const SpecialMove& move) {
     special = move;
-    const double middle = (minX + maxX) / 2;
-    flyDir = middle > x ? 1 : -1;
+    const double middle = (dock.minX + dock.maxX) / 2;
+    motion.flyDir = middle > x ? 1 : -1;
     if (move.flies)
         facingRight = middle > x;
     setState(CatState::special, move.duration);
@@ -140,8 +140,8 @@ void CatBrain::finishState() {
     switch (state.get()) {
     case CatState::eating: {
         // The meal: up to 25 from the bowl into hunger.
-        if (eatingBowlID) {
-            const QString id = *eatingBowlID;
+        if (care.eatingBowlID) {
+            const QString id = *care.eatingBowlID;
             auto pieces = furniture.get();
             auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Furniture& f) { return f.id == id; });
             if (it != pieces.end()) {
@@ -150,12 +150,12 @@ void CatBrain::finishState() {
                 hunger = atMost100(hunger + portion);
                 if (it->fill <= 1) {
                     pieces.erase(it);
-                    bowlExpireAt.reset();
+                    care.bowlExpireAt.reset();
                 }
                 furniture = std::move(pieces);
             }
         }
-        eatingBowlID.reset();
+        care.eatingBowlID.reset();
         happiness = atMost100(happiness + 3);
         hygiene = std::max(0.0, hygiene - 4);
         pushWidgetSnapshot(true);
@@ -192,7 +192,7 @@ void CatBrain::finishState() {
     }
     case CatState::enteringTrash: setState(CatState::inTrash, 3); return;
     case CatState::inTrash:
-        addEffect(QStringLiteral("💩"), trashX.value_or(maxX - 40), 26, 80, 2.8, 36);
+        addEffect(QStringLiteral("💩"), dock.trashX.value_or(dock.maxX - 40), 26, 80, 2.8, 36);
         setState(CatState::leavingTrash, 0.6);
         return;
     case CatState::leavingTrash:
@@ -230,7 +230,7 @@ void CatBrain::chooseNextActivity() {
 
     // 1. Food in the bowl and room for it.
     if (wantsBowl()) {
-        eatingBowlID.reset();
+        care.eatingBowlID.reset();
         setState(CatState::goingToFood, 0);
         return;
     }
@@ -255,21 +255,21 @@ void CatBrain::chooseNextActivity() {
         return;
     }
     // 6. A rare mouse of the cat's own.
-    if (!ball->has_value() && now() - lastMouseAt > 1500 && draw() < 0.05) {
+    if (!ball->has_value() && now() - play.lastMouseAt > 1500 && draw() < 0.05) {
         maybeSpawnMouse();
         if (mouse->has_value())
             return;
     }
     // 7. Exhausted: sleep on the spot.
     if (energy < 12) {
-        sleepUntil = Clock::distantFuture;
-        sleepingOnBed = false;
+        rest.sleepUntil = Clock::distantFuture;
+        rest.sleepingOnBed = false;
         setState(CatState::sleeping, 0);
         pushWidgetSnapshot(true);
         return;
     }
     // 8. Music.
-    if (musicPlaying && draw() < 0.5) {
+    if (desktop.musicPlaying && draw() < 0.5) {
         setState(CatState::dancing, 4);
         return;
     }
@@ -278,7 +278,7 @@ void CatBrain::chooseNextActivity() {
         const auto& pieces = furniture.get();
         auto bed = std::find_if(pieces.begin(), pieces.end(), [](const Furniture& f) { return f.kind == FurnitureKind::bed; });
         if (bed != pieces.end()) {
-            targetFurnitureID = bed->id;
+            care.targetFurnitureID = bed->id;
             setState(CatState::goingToProp, 0);
             return;
         }
@@ -302,10 +302,10 @@ void CatBrain::chooseNextActivity() {
         return;
     }
     // 13. A visit to a favourite Dock icon.
-    if (!dockIcons.empty() && draw() < 0.1) {
-        if (const auto icon = usage().favouriteDockIcon(dockIcons, rnd)) {
-            targetIconID = icon->id;
-            iconLook = usage().isTopApp(*icon) && draw() < 0.55;
+    if (!dock.dockIcons.empty() && draw() < 0.1) {
+        if (const auto icon = usage().favouriteDockIcon(dock.dockIcons, rnd)) {
+            icons.targetIconID = icon->id;
+            icons.iconLook = usage().isTopApp(*icon) && draw() < 0.55;
             setState(CatState::goingToIcon, 0);
             return;
         }
@@ -318,7 +318,7 @@ void CatBrain::chooseNextActivity() {
                 pieces.push_back(&f);
         if (!pieces.empty() && draw() < 0.25) {
             const auto i = std::clamp<std::int64_t>(rnd.integer(0, std::int64_t(pieces.size()) - 1), 0, std::int64_t(pieces.size()) - 1);
-            targetFurnitureID = pieces[std::size_t(i)]->id;
+            care.targetFurnitureID = pieces[std::size_t(i)]->id;
             setState(CatState::goingToProp, 0);
             return;
         }
@@ -349,20 +349,20 @@ void CatBrain::periodicChecks(double t) {
     extrasTick(t);
     if (focusMode && !carrierMode && focusEndsAt->has_value() && t >= *focusEndsAt())
         finishFocusSession();
-    if (!focusMode && profile().weatherOn() && t >= nextWeatherAt) {
+    if (!focusMode && profile().weatherOn() && t >= schedule.nextWeatherAt) {
         if (canAct())
             scheduleWeatherVisit(false);
         else
-            nextWeatherAt = t + 30;
+            schedule.nextWeatherAt = t + 30;
     }
 }
 
 // ---- the weather --------------------------------------------------------------------------
 
 void CatBrain::reactToWeather() {
-    if (!weatherInfo)
+    if (!desktop.weatherInfo)
         return;
-    const WeatherInfo report = *weatherInfo;
+    const WeatherInfo report = *desktop.weatherInfo;
     wakeUp();
     setState(CatState::lookingAtIcon, 4);
 
@@ -372,7 +372,7 @@ void CatBrain::reactToWeather() {
         text = pixelLabel(report.city) + u' ';
     text += L10n::translate(QString::fromUtf8(look.word)) + u' ' + QString::number(report.temp) + QStringLiteral("°C");
     bubble = text;
-    bubbleUntil = now() + 5;
+    play.bubbleUntil = now() + 5;
 
     addEffect(QString::fromUtf8(look.emoji), x, art.smallSkin() ? -71.5 : -110, 40, 2.4, 36);
 
@@ -380,7 +380,7 @@ void CatBrain::reactToWeather() {
     case WeatherInfo::Kind::clear: happiness = atMost100(happiness + 3); break;
     case WeatherInfo::Kind::snow:
         snowing = true;
-        snowUntil = now() + 25;
+        play.snowUntil = now() + 25;
         happiness = atMost100(happiness + 4);
         break;
     case WeatherInfo::Kind::storm: happiness = std::max(0.0, happiness - 3); break;

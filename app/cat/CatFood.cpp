@@ -32,7 +32,7 @@ bool fillBowl(CatBrain& cat, const QString& bowlID, double portion, double now, 
     if (bowlX)
         *bowlX = it->x;
     cat.furniture = std::move(pieces);
-    cat.bowlExpireAt = now + bowlKeep;
+    cat.care.bowlExpireAt = now + bowlKeep;
     return true;
 }
 
@@ -55,8 +55,8 @@ void CatBrain::feed(double portion) {
 }
 
 void CatBrain::placeBowl() {
-    const double lo = minX;
-    const double hi = std::max(maxX, minX + 1);
+    const double lo = dock.minX;
+    const double hi = std::max(dock.maxX, dock.minX + 1);
     const double side = random().randomInRange(0, 1) < 0.5 ? 1 : -1;
     double candidate = x + side * random().uniform(160, 300);
     if (candidate < lo || candidate > hi)
@@ -69,9 +69,9 @@ void CatBrain::placeBowl() {
 
 void CatBrain::updatePours(double t) {
     if (pours->empty()) {
-        if (bowlExpireAt && t > *bowlExpireAt) {
+        if (care.bowlExpireAt && t > *care.bowlExpireAt) {
             furniture.edit([](auto& list) { std::erase_if(list, [](const Furniture& f) { return f.kind == FurnitureKind::bowl; }); });
-            bowlExpireAt.reset();
+            care.bowlExpireAt.reset();
         }
         return;
     }
@@ -124,12 +124,12 @@ void CatBrain::dropQuitFish(std::optional<double> iconX, double portion) {
     double from = 0;
     if (iconX)
         from = *iconX;
-    else if (!dockIcons.empty())
-        from = dockIcons[std::size_t(std::clamp<std::int64_t>(random().integer(0, std::int64_t(dockIcons.size()) - 1), 0,
-                                                              std::int64_t(dockIcons.size()) - 1))]
+    else if (!dock.dockIcons.empty())
+        from = dock.dockIcons[std::size_t(std::clamp<std::int64_t>(random().integer(0, std::int64_t(dock.dockIcons.size()) - 1), 0,
+                                                                   std::int64_t(dock.dockIcons.size()) - 1))]
                    .x;
     else
-        from = random().uniform(minX, std::max(maxX, minX + 1));
+        from = random().uniform(dock.minX, std::max(dock.maxX, dock.minX + 1));
 
     const double t = now();
     if (int(fishes->size()) >= fishLimit) {
@@ -137,8 +137,8 @@ void CatBrain::dropQuitFish(std::optional<double> iconX, double portion) {
         fillBowl(*this, bowlID, portion, t);
         return;
     }
-    const double start = std::max(nextFishAt, t);
-    nextFishAt = start + fishStagger;
+    const double start = std::max(care.nextFishAt, t);
+    care.nextFishAt = start + fishStagger;
     Fish fish{random().uuid(), int(random().integer(0, 3)), from, bowlX, bowlID, portion, start, fishFlight, false};
     fishes.edit([&](auto& list) { list.push_back(std::move(fish)); });
 }

@@ -86,7 +86,7 @@ SpriteAnim CatBrain::animationName() const {
     if (intro->has_value())
         return t - intro()->born < hangTime ? strip("sit", 6) : strip("leap", 14);
 
-    const bool tired = hunger <= 0 || lowBattery;
+    const bool tired = hunger <= 0 || desktop.lowBattery;
     auto moving = [tired](const char* name, double fps) { return strip(name, tired ? 4 : fps); };
 
     switch (state.get()) {
@@ -110,20 +110,20 @@ SpriteAnim CatBrain::animationName() const {
     case CatState::leavingTrash: return strip("pounce", 10);
     case CatState::goingToProp: return moving("walk", 8);
     case CatState::scratching: return strip("stretch", 8);
-    case CatState::chasingToy: return fastChase ? strip("takeoff", 14) : strip("walk", 14);
+    case CatState::chasingToy: return motion.fastChase ? strip("takeoff", 14) : strip("walk", 14);
     case CatState::watchingToy: return toy == ToyMode::wand ? strip("lookup", 6) : strip("sit", 6);
     case CatState::leaping: return strip("leap", 14);
     case CatState::pouncing: return strip("pounce", 10);
     case CatState::chasingBall: return moving("walk", 14);
     case CatState::kickingBall: return strip("pounce", 10);
     case CatState::inBox: {
-        const auto k = qint64(std::floor((t - stateStart) / 6));
+        const auto k = qint64(std::floor((t - motion.stateStart) / 6));
         return k % 3 == 2 ? strip("boxpeek", 8) : strip("inbox", 8);
     }
     case CatState::goingToIcon: return moving("walk", 8);
     case CatState::battingIcon:
-        if (batKind == 3) {
-            const double a = t - stateStart - 0.3;
+        if (icons.batKind == 3) {
+            const double a = t - motion.stateStart - 0.3;
             return a <= 1.4 ? strip("stretch", 8) : strip("roll", 6);
         }
         return strip("pounce", 10);
@@ -148,7 +148,7 @@ SpriteAnim CatBrain::animationName() const {
     case CatState::panelHang: return strip("sit", 6);
     case CatState::panelHop: return strip("takeoff", 14);
     case CatState::panelPerch:
-        switch (perchPhase) {
+        switch (panel.perchPhase) {
         case 1: return strip("sit", 6);
         case 2: return strip("lookup", 6);
         case 3: return strip("pounce", 10);
@@ -165,7 +165,7 @@ double CatBrain::spriteLift() const {
     if (intro->has_value())
         return -introJumpPose(*intro(), t - intro()->born, art).y;
 
-    const double q = stateDuration <= 0 ? 1.0 : clamp01((t - stateStart) / stateDuration);
+    const double q = motion.stateDuration <= 0 ? 1.0 : clamp01((t - motion.stateStart) / motion.stateDuration);
     auto trashHop = [](double p) { return 150 * p * p - 38 * std::sin(pi * p); };
 
     switch (state.get()) {
@@ -177,10 +177,10 @@ double CatBrain::spriteLift() const {
     case CatState::panelHop:
     case CatState::panelPerch: return -heldY;
     case CatState::battingIcon: {
-        if (batKind != 3)
+        if (icons.batKind != 3)
             return 0;
         // The cat sits on the hopping icon, 45 points below its top.
-        const double a = t - stateStart - 0.3;
+        const double a = t - motion.stateStart - 0.3;
         if (a <= 0)
             return 0;
         return -std::max(0.0, iconShakeMotion(3, a, 0).elevation - 45);
@@ -189,9 +189,9 @@ double CatBrain::spriteLift() const {
         if (special->has_value() && special()->flies)
             return -(25 + 35 * std::sin(pi * q));
         return 0;
-    case CatState::leaping: return -leapHeight * std::sin(pi * q);
+    case CatState::leaping: return -motion.leapHeight * std::sin(pi * q);
     case CatState::enteringTrash: return trashHop(q);
-    case CatState::leavingTrash: return trashHop(stateDuration <= 0 ? 0.0 : 1 - q);
+    case CatState::leavingTrash: return trashHop(motion.stateDuration <= 0 ? 0.0 : 1 - q);
     case CatState::inTrash: return 150;
     default: return 0;
     }
@@ -201,16 +201,16 @@ double CatBrain::spriteTilt() const {
     const double t = now();
     switch (state.get()) {
     case CatState::panelClimb: return -90;
-    case CatState::panelHop: return panelRot;
+    case CatState::panelHop: return panel.panelRot;
     case CatState::panelHang: {
-        const double s = t - stateStart;
+        const double s = t - motion.stateStart;
         const double p = std::min(1.0, s / 0.6);
         const double sway = s > 0.6 ? 6 * std::sin(2.2 * (s - 0.6)) : 0;
         return -90 * (1 - (1 - p) * (1 - p)) - 90 + sway;
     }
     case CatState::battingIcon:
-        if (batKind == 3)
-            return iconHopFlipAngle(t - stateStart - 0.3);
+        if (icons.batKind == 3)
+            return iconHopFlipAngle(t - motion.stateStart - 0.3);
         break;
     default: break;
     }
@@ -238,7 +238,7 @@ QStringList CatBrain::wornAccessories() const {
     QStringList list;
     if (const QString chosen = extras().accessory(); !chosen.isEmpty())
         list << chosen;
-    if (hobbyHeadphones || (djActive && djStage == 1))
+    if (hobbyHeadphones || (activity.djActive && activity.djStage == 1))
         list << QStringLiteral("headphones");
     for (const auto& id : roleAccessories.get())
         if (!list.contains(id))
@@ -268,17 +268,17 @@ void CatBrain::startIntro() {
     if (!profile().introEnabled() || intro->has_value() || focusMode)
         return;
     const double s = std::max(0.1, scale());
-    const double startX = screenWidth / s * 0.5;
-    const double topH = std::max(260.0, fullHeight / s);
+    const double startX = dock.screenWidth / s * 0.5;
+    const double topH = std::max(260.0, dock.fullHeight / s);
     const double target = startX + random().uniform(-380, 380);
-    const double landX = std::min(std::max(maxX, minX + 1), std::max(minX, target));
+    const double landX = std::min(std::max(dock.maxX, dock.minX + 1), std::max(dock.minX, target));
     x = startX;
     facingRight = landX >= startX;
     intro = Intro{startX, landX, topH, now()};
-    introMeowed = false;
+    motion.introMeowed = false;
     setState(CatState::sitting, 0);
-    if (layoutChanged)
-        layoutChanged();
+    if (hooks.layoutChanged)
+        hooks.layoutChanged();
 }
 
 void CatBrain::updateIntro(double t) {
@@ -287,8 +287,8 @@ void CatBrain::updateIntro(double t) {
     const Intro jump = *intro();
     const double age = t - jump.born;
     x = introJumpPose(jump, age, art).x;
-    if (age >= hangTime && !introMeowed) {
-        introMeowed = true;
+    if (age >= hangTime && !motion.introMeowed) {
+        motion.introMeowed = true;
         if (art.meow)
             art.meow();
         setState(CatState::leaping, fallTime);
@@ -297,8 +297,8 @@ void CatBrain::updateIntro(double t) {
         x = jump.landX;
         intro = std::nullopt;
         setState(CatState::meowing, 2);
-        if (layoutChanged)
-            layoutChanged();
+        if (hooks.layoutChanged)
+            hooks.layoutChanged();
     }
 }
 

@@ -46,14 +46,14 @@ void CatBrain::setToyMode(ToyMode mode) {
         return;
     }
     ball = std::nullopt;
-    fastChase = false;
+    motion.fastChase = false;
     setState(CatState::watchingToy, 0);
 }
 
 void CatBrain::updateToyPoint() {
-    if (toy == ToyMode::none || !pointerProvider)
+    if (toy == ToyMode::none || !hooks.pointerProvider)
         return;
-    const auto p = pointerProvider();
+    const auto p = hooks.pointerProvider();
     if (!p)
         return;
     if (toy == ToyMode::wand)
@@ -63,12 +63,12 @@ void CatBrain::updateToyPoint() {
 }
 
 void CatBrain::updateToyChase(double t, double dt) {
-    const double tx = clampInto(toyPoint->x(), minX, maxX);
+    const double tx = clampInto(toyPoint->x(), dock.minX, dock.maxX);
     const double dx = tx - x;
     const bool high = toy == ToyMode::wand && toyPoint->y() > leapAbove;
 
     if (state == CatState::pouncing) {
-        if (t >= stateUntil) {
+        if (t >= motion.stateUntil) {
             if (std::fabs(tx - x) < 60)
                 happiness = std::min(100.0, happiness + 2);
             setState(CatState::watchingToy, 0);
@@ -77,7 +77,7 @@ void CatBrain::updateToyChase(double t, double dt) {
     }
     if (state == CatState::leaping) {
         walkStep(tx, 140, dt);
-        if (t >= stateUntil) {
+        if (t >= motion.stateUntil) {
             if (std::fabs(tx - x) < 70)
                 happiness = std::min(100.0, happiness + 2);
             setState(CatState::watchingToy, 0);
@@ -85,17 +85,17 @@ void CatBrain::updateToyChase(double t, double dt) {
         return;
     }
     if (std::fabs(dx) > chaseBeyond) {
-        fastChase = std::fabs(dx) > fastChaseBeyond;
+        motion.fastChase = std::fabs(dx) > fastChaseBeyond;
         if (state != CatState::chasingToy)
             setState(CatState::chasingToy, 0);
-        walkStep(tx, fastChase ? 320 : 170, dt);
+        walkStep(tx, motion.fastChase ? 320 : 170, dt);
         return;
     }
     if (state == CatState::watchingToy) {
-        if (t - stateStart > 0.5) {
+        if (t - motion.stateStart > 0.5) {
             facingRight = dx >= 0;
             if (high) {
-                leapHeight = clampInto(0.7 * toyPoint->y(), 40, 110);
+                motion.leapHeight = clampInto(0.7 * toyPoint->y(), 40, 110);
                 setState(CatState::leaping, 0.86);
             } else {
                 setState(CatState::pouncing, 0.7);
@@ -115,12 +115,12 @@ void CatBrain::throwBall(bool yarnBall) {
         return;
     profile().addToCounter(counters::balls, 1);
     Ball b;
-    b.x = random().uniform(minX, std::max(maxX, minX + 1));
+    b.x = random().uniform(dock.minX, std::max(dock.maxX, dock.minX + 1));
     b.vx = random().randomInRange(0, 1) < 0.5 ? throwSpeed : -throwSpeed;
     b.yarn = yarnBall;
     ball = b;
     yarn = yarnBall ? std::vector<double>{b.x} : std::vector<double>{};
-    yarnEnd.reset();
+    play.yarnEnd.reset();
     if (isIdleOrWalking())
         setState(CatState::chasingBall, 0);
 }
@@ -139,12 +139,12 @@ void CatBrain::updateBall(double t, double dt) {
         b.y = 0;
         b.vy = std::fabs(b.vy) > bounceBelow ? -0.5 * b.vy : 0;
     }
-    if (b.x < minX - wallOut) {
-        b.x = minX - wallOut;
+    if (b.x < dock.minX - wallOut) {
+        b.x = dock.minX - wallOut;
         b.vx = std::fabs(b.vx) * 0.7;
     }
-    if (b.x > maxX + wallOut) {
-        b.x = maxX + wallOut;
+    if (b.x > dock.maxX + wallOut) {
+        b.x = dock.maxX + wallOut;
         b.vx = -std::fabs(b.vx) * 0.7;
     }
     if (b.fadeStart && t - *b.fadeStart > fadeTime) {
@@ -169,9 +169,9 @@ void CatBrain::maybeSpawnMouse() {
     if (house().catInside() || mouse->has_value() || focusMode || editMode || toy != ToyMode::none)
         return;
     const double t = now();
-    lastMouseAt = t;
-    lastActivity = t;
-    mouse = Mouse{trashX.value_or(maxX - 40), 1, t, Clock::distantPast, t + 1.2, Clock::distantPast};
+    play.lastMouseAt = t;
+    rest.lastActivity = t;
+    mouse = Mouse{dock.trashX.value_or(dock.maxX - 40), 1, t, Clock::distantPast, t + 1.2, Clock::distantPast};
     if (isIdleOrWalking())
         setState(CatState::chasingMouse, 0);
 }
@@ -183,7 +183,7 @@ void CatBrain::updateMouse(double t, double dt) {
     const double age = t - m.born;
     if (age <= mouseStill)
         return;
-    const double home = trashX.value_or(maxX - 40);
+    const double home = dock.trashX.value_or(dock.maxX - 40);
     auto sprintClock = [&] {
         if (t >= m.nextBurst) {
             m.burstUntil = t + 0.5;
@@ -205,8 +205,8 @@ void CatBrain::updateMouse(double t, double dt) {
         m.dir = m.x >= x ? 1 : -1;
     sprintClock();
     m.x += m.dir * (t < m.burstUntil ? 205 : 118) * dt;
-    if (m.x < minX || m.x > maxX) {
-        m.x = clampInto(m.x, minX, maxX);
+    if (m.x < dock.minX || m.x > dock.maxX) {
+        m.x = clampInto(m.x, dock.minX, dock.maxX);
         m.dir = -m.dir;
         m.turnUntil = t + 1;
     }

@@ -8,9 +8,9 @@ void CatBrain::reactToBadge(double iconX) {
     if (!profile().notifyOn() || !canAct())
         return;
     const double t = now();
-    if (!(t - lastNotifyAt > 20.0))
+    if (!(t - icons.lastNotifyAt > 20.0))
         return;
-    lastNotifyAt = t;
+    icons.lastNotifyAt = t;
     facingRight = iconX > x;
     addEffect(QStringLiteral("💬"), x, -art.skinScale(110), 35, 1.6, 28);
     setState(CatState::lookingAtIcon, 3.0);

@@ -26,10 +26,10 @@ CatPose CatBrainShellCat::pose() const {
     p.catInside = b.house().catInside();
     p.toyNone = b.toy == ToyMode::none;
     p.isHeld = b.isHeld;
-    p.isDragging = b.isDragging;
-    p.dropping = b.dropping;
+    p.isDragging = b.motion.isDragging;
+    p.dropping = b.motion.dropping;
     p.introRunning = b.intro().has_value();
-    p.panelStage = static_cast<int>(b.panelStage);
+    p.panelStage = static_cast<int>(b.panel.panelStage);
     p.furniture.reserve(b.furniture().size());
     for (const Furniture& f : b.furniture()) {
         CatPose::Piece piece;
@@ -48,17 +48,16 @@ CatPose CatBrainShellCat::pose() const {
 }
 
 double CatBrainShellCat::windowHeight() const { return brain_.windowHeight; }
-void CatBrainShellCat::setWindowHeight(double h) { brain_.windowHeight = h; }
-void CatBrainShellCat::setScreenWidth(double w) { brain_.screenWidth = w; }
-void CatBrainShellCat::setFullHeight(double h) { brain_.fullHeight = h; }
-void CatBrainShellCat::setDockBand(double h) { brain_.dockBand = h; }
-double CatBrainShellCat::minX() const { return brain_.minX; }
-double CatBrainShellCat::maxX() const { return brain_.maxX; }
+void CatBrainShellCat::setWindowHeight(double h) { brain_.setWindowHeight(h); }
+void CatBrainShellCat::setScreenWidth(double w) { brain_.setScreenWidth(w); }
+void CatBrainShellCat::setFullHeight(double h) { brain_.setFullHeight(h); }
+void CatBrainShellCat::setDockBand(double h) { brain_.setDockBand(h); }
+double CatBrainShellCat::minX() const { return brain_.dock.minX; }
+double CatBrainShellCat::maxX() const { return brain_.dock.maxX; }
 void CatBrainShellCat::setWalkingRange(double lo, double hi) { brain_.setWalkingRange(lo, hi); }
 bool CatBrainShellCat::isHovering() const { return brain_.isHovering; }
-void CatBrainShellCat::setIsHovering(bool h) { brain_.isHovering = h; }
-void CatBrainShellCat::setBowlHover(bool h) { brain_.bowlHover = h; }
-void CatBrainShellCat::setX(double x) { brain_.x = x; }
+void CatBrainShellCat::setIsHovering(bool h) { brain_.setHovering(h); }
+void CatBrainShellCat::setX(double x) { brain_.placeAt(x); }
 void CatBrainShellCat::startTimers() { brain_.startTimers(); }
 void CatBrainShellCat::saveState() { brain_.saveState(); }
 void CatBrainShellCat::pet() { brain_.pet(); }
@@ -66,8 +65,8 @@ void CatBrainShellCat::startIntro() { brain_.startIntro(); }
 void CatBrainShellCat::prepareForSleep() { brain_.willSuspend(); }
 void CatBrainShellCat::resumeFromSleep() { brain_.didResume(); }
 void CatBrainShellCat::setPointerProvider(std::function<std::optional<QPointF>()> provider) {
-    brain_.pointerProvider = std::move(provider);
+    brain_.setPointerProvider(std::move(provider));
 }
-void CatBrainShellCat::setLayoutChanged(std::function<void()> hook) { brain_.layoutChanged = std::move(hook); }
+void CatBrainShellCat::setLayoutChanged(std::function<void()> hook) { brain_.setLayoutChanged(std::move(hook)); }
 
 } // namespace zovaz

@@ -37,7 +37,6 @@ public:
     void setWalkingRange(double minX, double maxX) override;
     bool isHovering() const override;
     void setIsHovering(bool hovering) override;
-    void setBowlHover(bool hovering) override;
     void setX(double x) override;
     void startTimers() override;
     void saveState() override;

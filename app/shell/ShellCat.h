@@ -27,7 +27,6 @@ public:
     virtual void setWalkingRange(double minX, double maxX) = 0;
     virtual bool isHovering() const = 0;
     virtual void setIsHovering(bool hovering) = 0;
-    virtual void setBowlHover(bool hovering) = 0;
     virtual void setX(double x) = 0;
 
     virtual void startTimers() = 0;

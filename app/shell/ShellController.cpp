@@ -214,7 +214,6 @@ void ShellController::updateInteractivity() {
     if (hovering != cat_.isHovering())
         cat_.setIsHovering(hovering);
     const bool bowl = hitsBowl(pose, p, visible) && !hovering;
-    cat_.setBowlHover(bowl);
     const bool takes = panelTakesMouse(pose, hovering, bowl, p);
     if (panel_->ignoresMouseEvents() == takes)
         panel_->setIgnoresMouseEvents(!takes);

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     // $ZOVAZ_IDLE_SECONDS shortens the time without the user before the cat
     // goes to sleep (into its house), to try it out.
     if (const double idle = qEnvironmentVariable("ZOVAZ_IDLE_SECONDS").toDouble(); idle > 0)
-        brain.idleAfter = idle;
+        brain.setIdleAfter(idle);
     CatBrainShellCat cat(brain);
     // What could not be read or saved is said by the cat, once each.
     SaveNotice saveNotice(defaults, scheduler, [&brain](const QString& text) { brain.say(text, 8); });
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     cat.setDockDecorItems([&brain, &profile] {
         std::vector<CatPose::Decor> out;
         for (const DockDecorPlacement& item :
-             dockDecorItems(DockDecorSpan::of(brain.minX, brain.maxX), profile.dockDecor(), profile.dockDecorX())) {
+             dockDecorItems(DockDecorSpan::of(brain.dock.minX, brain.dock.maxX), profile.dockDecor(), profile.dockDecorX())) {
             const QSizeF s = DockDecorView{item.decor, item.x, false}.size();
             out.push_back({item.x, s.width(), s.height()});
         }
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     EdsCalendar calendar;
     // The front application and its full-screen window, for the app roles.
     X11FrontWindow frontWindow(dockPlatform.runningApps(), AppTracker::ownDesktopId());
-    brain.frontWindows = &frontWindow;
+    brain.setFrontWindows(&frontWindow);
     LifeServices life({.brain = brain,
                        .profile = profile,
                        .usage = UsageStats::shared(),
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     controller.hooks().startServices = [&life, &notificationWatch, &brain, &weather] {
         life.startServices();
         notificationWatch.start();
-        brain.weatherFetch = [&weather](std::function<void(std::optional<WeatherInfo>)> done) { weather.fetch(std::move(done)); };
+        brain.setWeatherFetch([&weather](std::function<void(std::optional<WeatherInfo>)> done) { weather.fetch(std::move(done)); });
     };
     controller.hooks().saveUsage = [] { UsageStats::shared().saveUsage(); };
 

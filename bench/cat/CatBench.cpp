@@ -29,14 +29,14 @@ struct World : SimCatWorld<> {
             effects.push_back(Effect{random.uuid(), QStringLiteral("💖"), 100.0 + i, t, -70, 40, 1e9, 28});
             const auto kind = FurnitureKind(i % 3);
             furniture.push_back(Furniture{random.uuid(), kind, 80.0 + 4 * i, i % 4, 0});
-            cat->dockIcons.push_back(DockIcon::make(QStringLiteral("App %1").arg(i), {}, 90.0 + 4 * i, QRectF(70 + 4 * i, 0, 48, 48)));
+            cat->dock.dockIcons.push_back(DockIcon::make(QStringLiteral("App %1").arg(i), {}, 90.0 + 4 * i, QRectF(70 + 4 * i, 0, 48, 48)));
         }
         for (int i = 0; i < shakes; ++i)
-            iconShakes.push_back(IconShake{random.uuid(), cat->dockIcons[std::size_t(i)], 4, t + 1e9});
+            iconShakes.push_back(IconShake{random.uuid(), cat->dock.dockIcons[std::size_t(i)], 4, t + 1e9});
         cat->effects = std::move(effects);
         cat->furniture = std::move(furniture);
         cat->iconShakes = std::move(iconShakes);
-        cat->lastTick = t;
+        cat->motion.lastTick = t;
     }
 };
 
@@ -83,7 +83,7 @@ void BM_ChooseNextActivity(benchmark::State& state) {
 // while the cat chases, over a Dock with a dozen icons and pieces.
 void BM_TickBusy(benchmark::State& state) {
     World w(12, 2);
-    w.cat->nextWeatherAt = Clock::distantFuture;
+    w.cat->schedule.nextWeatherAt = Clock::distantFuture;
     auto refill = [&] {
         if (!w.cat->ball->has_value())
             w.cat->throwBall(true);
@@ -107,7 +107,7 @@ void BM_Presentation(benchmark::State& state) {
     World w(12, 0);
     w.extras.setAccessory(QStringLiteral("crown"));
     w.cat->roleAccessories = QStringList{QStringLiteral("beanie"), QStringLiteral("shades")};
-    w.cat->batKind = 3;
+    w.cat->icons.batKind = 3;
     w.cat->setState(CatState::battingIcon, 2.7);
     for (auto _ : state) {
         w.clock.advance(1.0 / 60);

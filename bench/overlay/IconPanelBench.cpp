@@ -35,12 +35,12 @@ struct Stage {
         icon = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
         icon.fill(Qt::red);
         target.fill(Qt::transparent);
-        cat->dockBand = 80;
+        cat->dock.dockBand = 80;
         std::vector<DockIcon> icons;
         for (int i = 0; i < 20; ++i)
             icons.push_back(
                 DockIcon::make(QString::number(i), QUrl::fromLocalFile(QStringLiteral("/a.desktop")), 0, QRectF(400 + 70 * i, 8, 64, 64)));
-        cat->dockIcons = icons;
+        cat->dock.dockIcons = icons;
     }
     // The tick's frame: the clock moves 1/30 s, the layer finds what changed
     // and repaints that region.
@@ -73,8 +73,8 @@ void BM_IconPanelTwoShakesFrame(benchmark::State& state) {
         state.PauseTiming();
         // Two shakes always under way: a spin and a split, restarted as they end.
         const double now = s.world.clock.now();
-        s.cat->iconShakes = std::vector<IconShake>{{QStringLiteral("a"), s.cat->dockIcons[3], 0, now - std::fmod(now, 1.4)},
-                                                   {QStringLiteral("b"), s.cat->dockIcons[8], 2, now - std::fmod(now, 1.6)}};
+        s.cat->iconShakes = std::vector<IconShake>{{QStringLiteral("a"), s.cat->dock.dockIcons[3], 0, now - std::fmod(now, 1.4)},
+                                                   {QStringLiteral("b"), s.cat->dock.dockIcons[8], 2, now - std::fmod(now, 1.6)}};
         state.ResumeTiming();
         s.frame();
     }

@@ -28,7 +28,7 @@ std::unique_ptr<OverlayStage> busyStage(double width) {
     const auto fixture = OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/busy.json"), &error);
     if (!fixture || !stage->apply(*fixture, &error))
         qFatal("busy fixture: %s", qPrintable(error));
-    stage->cat->screenWidth = width;
+    stage->cat->setScreenWidth(width);
     stage->cat->startTimers();
     return stage;
 }

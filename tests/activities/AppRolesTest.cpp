@@ -22,8 +22,8 @@ struct Roles {
     Roles() {
         cat = f.make();
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
-        cat->frontWindows = &desk;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
+        cat->hooks.frontWindows = &desk;
         cat->setState(CatState::sitting, 1000);
     }
     double now() const { return f.clock.now(); }
@@ -141,24 +141,24 @@ TEST(AppRoles, EachRoleStartsWithItsPropsAndState) {
         Roles r;
         r.desk.setFront(QString::fromLatin1(c.id), 42, c.full);
         r.step(1);
-        EXPECT_EQ(r.cat->activeRole, QString::fromLatin1(c.role));
+        EXPECT_EQ(r.cat->apps.activeRole, QString::fromLatin1(c.role));
         EXPECT_EQ(r.cat->roleAccessories(), c.worn);
         EXPECT_EQ(r.cat->roleProp->has_value(), c.laptop);
         EXPECT_EQ(r.cat->state(), c.state);
-        EXPECT_DOUBLE_EQ(r.cat->roleUntil, r.now() + c.lasts);
+        EXPECT_DOUBLE_EQ(r.cat->apps.roleUntil, r.now() + c.lasts);
         EXPECT_EQ(r.saw(QStringLiteral("💨")), QString::fromLatin1(c.role) == QStringLiteral("mail"));
         // The line is written before the start, so it says "aktif" from the next reading.
         const QString line = QStringLiteral("Rol: %1 > %2").arg(QString::fromLatin1(c.id), QString::fromLatin1(c.role));
-        EXPECT_EQ(r.cat->roleInfo, line);
+        EXPECT_EQ(r.cat->apps.roleInfo, line);
         r.step(1);
-        EXPECT_EQ(r.cat->roleInfo, line + QStringLiteral(" (aktif)"));
+        EXPECT_EQ(r.cat->apps.roleInfo, line + QStringLiteral(" (aktif)"));
     }
 }
 
 TEST(AppRoles, TheLaptopStandsWithinTheWalkingRange) {
     Roles r;
-    r.cat->minX = 100;
-    r.cat->maxX = 400;
+    r.cat->dock.minX = 100;
+    r.cat->dock.maxX = 400;
     r.cat->x = 60;
     r.desk.setFront(QStringLiteral("code"));
     r.step(1);
@@ -171,13 +171,13 @@ TEST(AppRoles, AShortSwitchAwayKeepsTheRoleAndStayingAwayEndsIt) {
     Roles r;
     r.desk.setFront(QStringLiteral("code"));
     r.step(1);
-    ASSERT_EQ(r.cat->activeRole, QStringLiteral("code"));
+    ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("code"));
     r.desk.setFront(QStringLiteral("org.gnome.Nautilus"));
     r.run(3);
     r.desk.setFront(QStringLiteral("code"));
     r.step(1);
-    EXPECT_EQ(r.cat->activeRole, QStringLiteral("code"));
-    EXPECT_FALSE(r.cat->roleLostAt);
+    EXPECT_EQ(r.cat->apps.activeRole, QStringLiteral("code"));
+    EXPECT_FALSE(r.cat->apps.roleLostAt);
 
     // Away for good: the reading at 4 s after the first one that saw it
     // keeps it, the next ends it with a stretch and a cool-down.
@@ -185,25 +185,25 @@ TEST(AppRoles, AShortSwitchAwayKeepsTheRoleAndStayingAwayEndsIt) {
     r.step(1);
     const double lost = r.now();
     r.run(4);
-    EXPECT_EQ(r.cat->activeRole, QStringLiteral("code"));
+    EXPECT_EQ(r.cat->apps.activeRole, QStringLiteral("code"));
     r.step(1);
-    EXPECT_TRUE(r.cat->activeRole.isEmpty());
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
     EXPECT_EQ(r.now() - lost, 5);
     EXPECT_EQ(r.cat->state(), CatState::stretching);
     EXPECT_FALSE(r.cat->roleProp->has_value());
-    EXPECT_DOUBLE_EQ(r.cat->roleCooldown.value(QStringLiteral("code")), r.now() + 150);
+    EXPECT_DOUBLE_EQ(r.cat->apps.roleCooldown.value(QStringLiteral("code")), r.now() + 150);
 }
 
 TEST(AppRoles, ThisApplicationInFrontChangesNothing) {
     Roles r;
     r.desk.setFront(QStringLiteral("debian-xterm"));
     r.step(1);
-    ASSERT_EQ(r.cat->activeRole, QStringLiteral("term"));
+    ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("term"));
     r.desk.setFront(QStringLiteral("zovaz"));
     r.run(10);
-    EXPECT_EQ(r.cat->activeRole, QStringLiteral("term"));
-    EXPECT_EQ(r.cat->lastFrontRole, QStringLiteral("term"));
-    EXPECT_EQ(r.cat->lastFrontID, QStringLiteral("debian-xterm"));
+    EXPECT_EQ(r.cat->apps.activeRole, QStringLiteral("term"));
+    EXPECT_EQ(r.cat->apps.lastFrontRole, QStringLiteral("term"));
+    EXPECT_EQ(r.cat->apps.lastFrontID, QStringLiteral("debian-xterm"));
 }
 
 TEST(AppRoles, CoolDownsFollowTheEnd) {
@@ -211,13 +211,13 @@ TEST(AppRoles, CoolDownsFollowTheEnd) {
     Roles w;
     w.desk.setFront(QStringLiteral("firefox"), 42, true);
     w.step(1);
-    ASSERT_EQ(w.cat->activeRole, QStringLiteral("watch"));
+    ASSERT_EQ(w.cat->apps.activeRole, QStringLiteral("watch"));
     w.cat->endRole(w.now(), false);
     w.cat->setState(CatState::sitting, 1000);
     w.run(7);
-    EXPECT_TRUE(w.cat->activeRole.isEmpty());
+    EXPECT_TRUE(w.cat->apps.activeRole.isEmpty());
     w.run(1);
-    EXPECT_EQ(w.cat->activeRole, QStringLiteral("watch"));
+    EXPECT_EQ(w.cat->apps.activeRole, QStringLiteral("watch"));
 
     // "code" after 150 s; after a quiet end at once.
     Roles c;
@@ -226,28 +226,28 @@ TEST(AppRoles, CoolDownsFollowTheEnd) {
     c.cat->endRole(c.now(), false);
     c.cat->setState(CatState::sitting, 1000);
     c.run(149);
-    EXPECT_TRUE(c.cat->activeRole.isEmpty());
+    EXPECT_TRUE(c.cat->apps.activeRole.isEmpty());
     c.run(1);
-    EXPECT_EQ(c.cat->activeRole, QStringLiteral("code"));
+    EXPECT_EQ(c.cat->apps.activeRole, QStringLiteral("code"));
     c.cat->endRole(c.now(), true);
     c.step(1);
-    EXPECT_EQ(c.cat->activeRole, QStringLiteral("code"));
+    EXPECT_EQ(c.cat->apps.activeRole, QStringLiteral("code"));
 }
 
 TEST(AppRoles, MusicLeavesItToTheDjAndPettingEndsTheMail) {
     Roles m;
-    m.cat->musicPlaying = true;
+    m.cat->desktop.musicPlaying = true;
     m.desk.setFront(QStringLiteral("spotify"));
     m.run(3);
-    EXPECT_TRUE(m.cat->activeRole.isEmpty());
+    EXPECT_TRUE(m.cat->apps.activeRole.isEmpty());
 
     Roles r;
     r.desk.setFront(QStringLiteral("thunderbird"));
     r.step(1);
-    ASSERT_EQ(r.cat->activeRole, QStringLiteral("mail"));
+    ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("mail"));
     r.cat->setState(CatState::petted, 2);
     r.step(1);
-    EXPECT_TRUE(r.cat->activeRole.isEmpty());
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
     EXPECT_TRUE(r.saw(QStringLiteral("💖")));
     EXPECT_TRUE(r.cat->roleAccessories().isEmpty());
 }
@@ -256,25 +256,25 @@ TEST(AppRoles, WatchingLooksUpAtOnceThenEveryFewSeconds) {
     Roles r;
     r.desk.setFront(QStringLiteral("vlc"), 42, true);
     r.step(1);
-    ASSERT_EQ(r.cat->activeRole, QStringLiteral("watch"));
+    ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("watch"));
     r.f.random.then(6); // the next glyph in 6 s
     r.step(1.0 / 30);
     EXPECT_EQ(r.cat->state(), CatState::lookingUp);
     EXPECT_TRUE(r.saw(QStringLiteral("🍿")) || r.saw(QStringLiteral("✨")));
-    EXPECT_DOUBLE_EQ(r.cat->roleFX, r.now() + 6);
+    EXPECT_DOUBLE_EQ(r.cat->apps.roleFX, r.now() + 6);
     // At most two hours.
-    r.f.clock.set(r.cat->roleUntil);
-    r.cat->nextRoleCheck = r.now();
+    r.f.clock.set(r.cat->apps.roleUntil);
+    r.cat->apps.nextRoleCheck = r.now();
     r.cat->updateRole(r.now());
-    EXPECT_TRUE(r.cat->activeRole.isEmpty());
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
 }
 
 TEST(AppRoles, NothingInFrontReadsAsNoRole) {
     Roles r;
     r.desk.setFront(QString(), 0);
     r.step(1);
-    EXPECT_EQ(r.cat->roleInfo, QStringLiteral("Rol: - > yok"));
-    EXPECT_TRUE(r.cat->activeRole.isEmpty());
+    EXPECT_EQ(r.cat->apps.roleInfo, QStringLiteral("Rol: - > yok"));
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
 }
 
 TEST(AppRoles, TheSwitchesGateTheRole) {
@@ -283,18 +283,18 @@ TEST(AppRoles, TheSwitchesGateTheRole) {
     r.f.extras.setRolesOn(false);
     r.f.clock.advance(1);
     r.cat->extrasTick(r.now());
-    EXPECT_TRUE(r.cat->activeRole.isEmpty());
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
     EXPECT_EQ(r.desk.reads, 0) << "switched off, the front application is not even read";
 
     r.f.extras.setRolesOn(true);
     r.f.clock.advance(1);
     r.cat->extrasTick(r.now());
-    ASSERT_EQ(r.cat->activeRole, QStringLiteral("code"));
+    ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("code"));
     r.f.extras.setScenesOn(false);
     r.f.clock.advance(1);
     r.cat->extrasTick(r.now());
-    EXPECT_TRUE(r.cat->activeRole.isEmpty()) << "small scenes off end it";
-    EXPECT_TRUE(r.cat->roleCooldown.contains(QStringLiteral("code")));
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty()) << "small scenes off end it";
+    EXPECT_TRUE(r.cat->apps.roleCooldown.contains(QStringLiteral("code")));
 }
 
 // A game of hide-and-seek is not cut short by the role: it ends quietly,
@@ -303,13 +303,13 @@ TEST(AppRoles, HidingEndsTheRoleQuietlyAndStartsNone) {
     Roles r;
     r.desk.setFront(QStringLiteral("org.gnome.Terminal"));
     r.step(1);
-    ASSERT_EQ(r.cat->activeRole, QStringLiteral("term"));
+    ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("term"));
     ASSERT_TRUE(r.cat->startHideAndSeek(DockIcon::make(QStringLiteral("Files"), {}, 500, QRectF(476, 0, 48, 48)), r.now()));
     r.run(3);
-    EXPECT_TRUE(r.cat->activeRole.isEmpty());
+    EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
     EXPECT_TRUE(r.cat->catHidden);
     EXPECT_EQ(r.cat->state(), CatState::sitting);
-    EXPECT_TRUE(r.cat->roleCooldown.isEmpty());
+    EXPECT_TRUE(r.cat->apps.roleCooldown.isEmpty());
     r.cat->updateHideAndSeek(r.now());
     EXPECT_TRUE(r.cat->catHidden) << "the game goes on";
 }
@@ -318,7 +318,7 @@ TEST(AppRoles, TheChimeTheDjAndAClipEndTheRoleQuietly) {
     const std::function<void(Roles&)> starters[] = {
         [](Roles& r) { r.cat->startCuckoo(9, r.now(), true); },
         [](Roles& r) {
-            r.cat->musicPlaying = true;
+            r.cat->desktop.musicPlaying = true;
             r.cat->setState(CatState::sitting, 1000);
             EXPECT_TRUE(r.cat->startDJ(true));
         },
@@ -328,10 +328,10 @@ TEST(AppRoles, TheChimeTheDjAndAClipEndTheRoleQuietly) {
         Roles r;
         r.desk.setFront(QStringLiteral("code"));
         r.step(1);
-        ASSERT_EQ(r.cat->activeRole, QStringLiteral("code"));
+        ASSERT_EQ(r.cat->apps.activeRole, QStringLiteral("code"));
         start(r);
-        EXPECT_TRUE(r.cat->activeRole.isEmpty());
+        EXPECT_TRUE(r.cat->apps.activeRole.isEmpty());
         EXPECT_FALSE(r.cat->roleProp->has_value());
-        EXPECT_TRUE(r.cat->roleCooldown.isEmpty()) << "a quiet end leaves no cool-down";
+        EXPECT_TRUE(r.cat->apps.roleCooldown.isEmpty()) << "a quiet end leaves no cool-down";
     }
 }

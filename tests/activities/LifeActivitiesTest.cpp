@@ -30,12 +30,12 @@ struct Stage {
         f.clock.set(at);
         cat = f.make();
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
-        cat->lastBirthdayCheck = at;
-        cat->minX = 70;
-        cat->maxX = 1400;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
+        cat->activity.lastBirthdayCheck = at;
+        cat->dock.minX = 70;
+        cat->dock.maxX = 1400;
         cat->x = x;
-        cat->walkTarget = x;
+        cat->motion.walkTarget = x;
         cat->setState(CatState::sitting, 1000);
         recordGlyphs();
     }
@@ -91,8 +91,8 @@ TEST(Hobby, ThePropStandsBesideTheCatInsideTheDock) {
     };
     for (const Case& c : cases) {
         Stage s(c.x);
-        s.cat->minX = c.minX;
-        s.cat->maxX = c.maxX;
+        s.cat->dock.minX = c.minX;
+        s.cat->dock.maxX = c.maxX;
         s.f.random.then(0).then(c.side).then(c.r1).then(c.r2); // kind 0 (the book), then the place
         s.cat->startHobby(s.now(), 0, true);
         ASSERT_TRUE(s.cat->hobbyProp->has_value()) << c.name;
@@ -101,7 +101,7 @@ TEST(Hobby, ThePropStandsBesideTheCatInsideTheDock) {
         EXPECT_GE(at, c.minX) << c.name;
         EXPECT_LE(at, c.maxX) << c.name;
         // The book's target lies 46 from the prop, on the cat's side.
-        EXPECT_DOUBLE_EQ(s.cat->hobby->target, at + (at > c.x ? -46 : 46)) << c.name;
+        EXPECT_DOUBLE_EQ(s.cat->activity.hobby->target, at + (at > c.x ? -46 : 46)) << c.name;
     }
 }
 
@@ -126,7 +126,7 @@ TEST(Hobby, EachKindFromStartToItsEnd) {
         Stage s;
         s.f.random.then(0.1).then(150); // the prop 150 to the right
         s.cat->startHobby(s.now(), c.kind, false);
-        ASSERT_TRUE(s.cat->hobby) << c.kind;
+        ASSERT_TRUE(s.cat->activity.hobby) << c.kind;
         EXPECT_EQ(s.cat->hobbyProp->has_value(), c.prop != nullptr) << c.kind;
         if (c.prop) {
             EXPECT_EQ(s.cat->hobbyProp()->kind, QString::fromLatin1(c.prop)) << c.kind;
@@ -134,7 +134,7 @@ TEST(Hobby, EachKindFromStartToItsEnd) {
         ASSERT_TRUE(runUntil(s.f, *s.cat, 14, [&] { return s.cat->state == c.doing; })) << c.kind;
         const double began = s.now();
         if (c.kind != 1) {
-            EXPECT_LT(std::fabs(s.cat->hobby->target - s.cat->x), 8) << c.kind;
+            EXPECT_LT(std::fabs(s.cat->activity.hobby->target - s.cat->x), 8) << c.kind;
             EXPECT_TRUE(s.cat->facingRight) << "faces the prop " << c.kind;
         }
         if (c.kind == 3) {
@@ -143,7 +143,7 @@ TEST(Hobby, EachKindFromStartToItsEnd) {
         if (c.kind == 1) {
             EXPECT_TRUE(s.cat->wornAccessories().contains(QStringLiteral("headphones")));
         }
-        ASSERT_TRUE(runUntil(s.f, *s.cat, 12, [&] { return !s.cat->hobby; })) << c.kind;
+        ASSERT_TRUE(runUntil(s.f, *s.cat, 12, [&] { return !s.cat->activity.hobby; })) << c.kind;
         EXPECT_NEAR(s.now() - began, c.doingFor, 0.1) << c.kind;
         EXPECT_EQ(s.cat->state, c.after) << c.kind;
         EXPECT_FALSE(s.cat->hobbyProp->has_value()) << c.kind;
@@ -175,7 +175,7 @@ TEST(Hobby, InterruptionsEndItQuietly) {
         ASSERT_TRUE(runUntil(s.f, *s.cat, 14, [&] { return s.cat->state == doing; })) << c.name;
         c.interrupt(*s.cat);
         s.cat->updateHobby(s.now());
-        EXPECT_FALSE(s.cat->hobby) << c.name;
+        EXPECT_FALSE(s.cat->activity.hobby) << c.name;
         EXPECT_FALSE(s.cat->hobbyProp->has_value()) << c.name;
         EXPECT_EQ(s.cat->state, c.left) << c.name;
     }
@@ -186,7 +186,7 @@ TEST(Hobby, InterruptionsEndItQuietly) {
     s.cat->startHobby(s.now(), 0, false);
     s.f.clock.advance(14.1);
     s.cat->updateHobby(s.now());
-    EXPECT_FALSE(s.cat->hobby);
+    EXPECT_FALSE(s.cat->activity.hobby);
     EXPECT_FALSE(s.cat->hobbyProp->has_value());
 }
 
@@ -196,9 +196,9 @@ TEST(Hobby, ASnowmanTakesOverFromTheHeadphonesWhichStayOnUntilItEnds) {
     runFor(s.f, *s.cat, 2);
     s.f.random.then(0.1).then(150);
     s.cat->startHobby(s.now(), 4, false);
-    EXPECT_EQ(s.cat->hobby->kind, 4);
+    EXPECT_EQ(s.cat->activity.hobby->kind, 4);
     EXPECT_TRUE(s.cat->hobbyHeadphones);
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 30, [&] { return !s.cat->hobby; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 30, [&] { return !s.cat->activity.hobby; }));
     EXPECT_FALSE(s.cat->hobbyHeadphones);
 }
 
@@ -212,7 +212,7 @@ TEST(Hobby, TheYarnBallIsThrownBesideTheCatOnlyWhenNoBallIsOut) {
     EXPECT_TRUE(s.cat->ball()->yarn);
     EXPECT_EQ(s.cat->yarn(), std::vector<double>{70});
     EXPECT_EQ(s.cat->state, CatState::chasingBall);
-    EXPECT_FALSE(s.cat->hobby);
+    EXPECT_FALSE(s.cat->activity.hobby);
 
     const Ball before = *s.cat->ball();
     s.cat->startHobby(s.now(), 2, false);
@@ -226,16 +226,16 @@ TEST(LeafPile, ThreeLeavesToThePileThenAPlayInIt) {
     s.cat->groundProps = std::vector<HobbyProp>{HobbyProp{QStringLiteral("old"), QStringLiteral("laptop"), 300, 0, 1}};
     s.f.random.then(600).then(800).then(500).then(650); // three leaves, the pile
     s.cat->startLeafPile(s.now());
-    ASSERT_TRUE(s.cat->leafy);
+    ASSERT_TRUE(s.cat->activity.leafy);
     EXPECT_EQ(s.groundKinds(), (QStringList{"leaf", "leaf", "leaf"})) << "the scene's props replace all others";
     EXPECT_TRUE(s.saw(QStringLiteral("🍂")));
-    EXPECT_EQ(s.cat->walkTarget, 600);
+    EXPECT_EQ(s.cat->motion.walkTarget, 600);
 
     std::vector<QStringList> seen;
     bool carried = false;
     ASSERT_TRUE(s.runRecording(80, seen, [&] {
         carried = carried || s.cat->clipAccessories().contains(QStringLiteral("leaf"));
-        return s.cat->leafy && s.cat->leafy->stage == 2;
+        return s.cat->activity.leafy && s.cat->activity.leafy->stage == 2;
     }));
     EXPECT_TRUE(carried) << "the leaf is carried in the mouth";
     const std::vector<QStringList> expected{
@@ -245,7 +245,7 @@ TEST(LeafPile, ThreeLeavesToThePileThenAPlayInIt) {
     EXPECT_TRUE(s.cat->clipAccessories->isEmpty());
 
     const int before = s.count(QStringLiteral("🍂"));
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 9, [&] { return !s.cat->leafy; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 9, [&] { return !s.cat->activity.leafy; }));
     EXPECT_GE(s.count(QStringLiteral("🍂")) - before, 4 + 13) << "flying leaves every 0.45 s, then the burst";
     EXPECT_TRUE(s.saw(QStringLiteral("💨")));
     EXPECT_EQ(s.cat->state, CatState::stretching);
@@ -256,17 +256,17 @@ TEST(LeafPile, APettedCatDropsItsLeafWhereItStandsAndFetchesItNext) {
     Stage s(700);
     s.f.random.then(600).then(800).then(500).then(650);
     s.cat->startLeafPile(s.now());
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->leafy->carrying; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->activity.leafy->carrying; }));
     runFor(s.f, *s.cat, 0.5);
     const double at = s.cat->x;
     s.cat->setState(CatState::petted, 2);
     s.cat->updateLeafPile(s.now());
-    EXPECT_FALSE(s.cat->leafy->carrying);
-    ASSERT_FALSE(s.cat->leafy->leaves.empty());
-    EXPECT_EQ(s.cat->leafy->leaves.front(), at);
+    EXPECT_FALSE(s.cat->activity.leafy->carrying);
+    ASSERT_FALSE(s.cat->activity.leafy->leaves.empty());
+    EXPECT_EQ(s.cat->activity.leafy->leaves.front(), at);
     EXPECT_EQ(s.cat->groundProps()[0].x, at);
     EXPECT_TRUE(s.cat->clipAccessories->isEmpty());
-    EXPECT_EQ(s.cat->leafy->pauseUntil, s.now() + 2.5);
+    EXPECT_EQ(s.cat->activity.leafy->pauseUntil, s.now() + 2.5);
 }
 
 TEST(LeafPile, EndsQuietlyAfterEightySecondsOrWhenBusyAndNeedsRoom) {
@@ -276,7 +276,7 @@ TEST(LeafPile, EndsQuietlyAfterEightySecondsOrWhenBusyAndNeedsRoom) {
     s.cat->effects = {};
     s.f.clock.advance(80.5);
     s.cat->updateLeafPile(s.now());
-    EXPECT_FALSE(s.cat->leafy);
+    EXPECT_FALSE(s.cat->activity.leafy);
     EXPECT_TRUE(s.cat->effects->empty()) << "no puff";
     EXPECT_TRUE(s.cat->groundProps->empty());
 
@@ -284,7 +284,7 @@ TEST(LeafPile, EndsQuietlyAfterEightySecondsOrWhenBusyAndNeedsRoom) {
     busy.cat->startLeafPile(busy.now());
     busy.cat->setToyMode(ToyMode::laser);
     busy.cat->updateLeafPile(busy.now());
-    EXPECT_FALSE(busy.cat->leafy);
+    EXPECT_FALSE(busy.cat->activity.leafy);
 
     // Ending removes only the scene's props.
     Stage keep(700);
@@ -294,14 +294,14 @@ TEST(LeafPile, EndsQuietlyAfterEightySecondsOrWhenBusyAndNeedsRoom) {
     EXPECT_EQ(keep.groundKinds(), QStringList{"snowman"});
 
     Stage narrow(100);
-    narrow.cat->maxX = 220; // 150 wide: no room for a pile 80 inside both ends
+    narrow.cat->dock.maxX = 220; // 150 wide: no room for a pile 80 inside both ends
     narrow.cat->startLeafPile(narrow.now());
-    EXPECT_FALSE(narrow.cat->leafy);
-    narrow.cat->maxX = 230;
+    EXPECT_FALSE(narrow.cat->activity.leafy);
+    narrow.cat->dock.maxX = 230;
     narrow.cat->startLeafPile(narrow.now());
-    ASSERT_TRUE(narrow.cat->leafy);
-    EXPECT_EQ(narrow.cat->leafy->pileX, 150);
-    for (double leaf : narrow.cat->leafy->leaves) {
+    ASSERT_TRUE(narrow.cat->activity.leafy);
+    EXPECT_EQ(narrow.cat->activity.leafy->pileX, 150);
+    for (double leaf : narrow.cat->activity.leafy->leaves) {
         EXPECT_GE(leaf, 120);
         EXPECT_LE(leaf, 180);
     }
@@ -327,14 +327,14 @@ TEST(SeasonalAct, EachKindPlaysItsSequence) {
         Stage s(700);
         s.f.random.then(0.1).then(200); // the prop 200 to the right
         s.cat->startSeasonalAct(QString::fromLatin1(c.kind), s.now());
-        ASSERT_TRUE(s.cat->act) << c.kind;
-        EXPECT_EQ(s.cat->act->propX, 900) << c.kind;
-        EXPECT_EQ(s.cat->act->target, 900 + c.targetOffset) << c.kind;
+        ASSERT_TRUE(s.cat->activity.act) << c.kind;
+        EXPECT_EQ(s.cat->activity.act->propX, 900) << c.kind;
+        EXPECT_EQ(s.cat->activity.act->target, 900 + c.targetOffset) << c.kind;
         EXPECT_TRUE(s.cat->groundProps->empty()) << "no prop before arriving";
         std::vector<QStringList> seen;
-        ASSERT_TRUE(s.runRecording(20, seen, [&] { return s.cat->act->stage == 1; })) << c.kind;
+        ASSERT_TRUE(s.runRecording(20, seen, [&] { return s.cat->activity.act->stage == 1; })) << c.kind;
         const double arrived = s.now();
-        ASSERT_TRUE(s.runRecording(20, seen, [&] { return !s.cat->act; })) << c.kind;
+        ASSERT_TRUE(s.runRecording(20, seen, [&] { return !s.cat->activity.act; })) << c.kind;
         EXPECT_NEAR(s.now() - arrived, c.after, 0.05) << c.kind;
         if (c.lingers) {
             EXPECT_FALSE(s.cat->groundProps->empty()) << c.kind;
@@ -351,24 +351,24 @@ TEST(SeasonalAct, TheSnowballIsThrownTwiceTowardsTheMiddle) {
     Stage s(1300);
     s.f.random.then(0.1).then(200).then(200).then(200).then(200); // right is out: the prop goes left
     s.cat->startSeasonalAct(QStringLiteral("snowball"), s.now());
-    ASSERT_TRUE(s.cat->act);
-    EXPECT_EQ(s.cat->act->propX, 1100);
-    EXPECT_EQ(s.cat->act->dir, -1) << "the middle of the Dock lies to the left";
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->act->stage == 1; }));
+    ASSERT_TRUE(s.cat->activity.act);
+    EXPECT_EQ(s.cat->activity.act->propX, 1100);
+    EXPECT_EQ(s.cat->activity.act->dir, -1) << "the middle of the Dock lies to the left";
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->activity.act->stage == 1; }));
     const double arrived = s.now();
     double peak = 0;
     int throws = 0;
     bool flying = false;
     ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] {
-        if (!s.cat->act)
+        if (!s.cat->activity.act)
             return true;
         const bool inAir = !s.cat->groundProps->empty();
         if (inAir) {
             const HobbyProp& b = s.cat->groundProps()[0];
             EXPECT_EQ(b.kind, QStringLiteral("snowball"));
-            EXPECT_GE(b.x, s.cat->minX);
-            EXPECT_LE(b.x, s.cat->act->bx0 + 1e-9) << "flies left";
-            peak = std::max(peak, b.lift - (1 - std::min(1.0, s.now() - s.cat->act->t0)) * 60);
+            EXPECT_GE(b.x, s.cat->dock.minX);
+            EXPECT_LE(b.x, s.cat->activity.act->bx0 + 1e-9) << "flies left";
+            peak = std::max(peak, b.lift - (1 - std::min(1.0, s.now() - s.cat->activity.act->t0)) * 60);
         }
         throws += inAir && !flying;
         flying = inAir;
@@ -385,11 +385,11 @@ TEST(SeasonalAct, InterruptionsLingeringAndTheButterfly) {
     Stage pet(700);
     pet.f.random.then(0.1).then(200);
     pet.cat->startSeasonalAct(QStringLiteral("icecream"), pet.now());
-    ASSERT_TRUE(runUntil(pet.f, *pet.cat, 20, [&] { return pet.cat->act->stage == 1; }));
+    ASSERT_TRUE(runUntil(pet.f, *pet.cat, 20, [&] { return pet.cat->activity.act->stage == 1; }));
     runFor(pet.f, *pet.cat, 3);
     pet.cat->setState(CatState::petted, 2);
     pet.cat->updateSeasonalAct(pet.now());
-    EXPECT_FALSE(pet.cat->act);
+    EXPECT_FALSE(pet.cat->activity.act);
     EXPECT_TRUE(pet.cat->groundProps->empty());
     EXPECT_EQ(pet.cat->state, CatState::petted);
 
@@ -397,7 +397,7 @@ TEST(SeasonalAct, InterruptionsLingeringAndTheButterfly) {
     Stage snow(700);
     snow.f.random.then(0.1).then(200);
     snow.cat->startSeasonalAct(QStringLiteral("snowman"), snow.now());
-    ASSERT_TRUE(runUntil(snow.f, *snow.cat, 40, [&] { return !snow.cat->act; }));
+    ASSERT_TRUE(runUntil(snow.f, *snow.cat, 40, [&] { return !snow.cat->activity.act; }));
     const double ended = snow.now();
     EXPECT_EQ(snow.groundKinds(), QStringList{"snowman"});
     const int puffs = snow.count(QStringLiteral("💨"));
@@ -407,7 +407,7 @@ TEST(SeasonalAct, InterruptionsLingeringAndTheButterfly) {
     // ...unless a second scene starts first: it clears the snowman at once.
     snow.f.random.then(0.1).then(200);
     snow.cat->startSeasonalAct(QStringLiteral("snowman"), snow.now());
-    ASSERT_TRUE(runUntil(snow.f, *snow.cat, 40, [&] { return !snow.cat->act; }));
+    ASSERT_TRUE(runUntil(snow.f, *snow.cat, 40, [&] { return !snow.cat->activity.act; }));
     snow.cat->setState(CatState::sitting, 100);
     snow.f.random.then(0.1).then(200);
     snow.cat->startSeasonalAct(QStringLiteral("icecream"), snow.now());
@@ -420,7 +420,7 @@ TEST(SeasonalAct, InterruptionsLingeringAndTheButterfly) {
             s.cat->guest = Guest{QStringLiteral("g"), QStringLiteral("🐦"), 1, 100, 60, 20, 0, s.now(), false, false};
         s.f.random.then(0.1).then(200);
         s.cat->startSeasonalAct(QStringLiteral("flower"), s.now());
-        ASSERT_TRUE(runUntil(s.f, *s.cat, 30, [&] { return s.cat->act && s.cat->act->step == 3; }));
+        ASSERT_TRUE(runUntil(s.f, *s.cat, 30, [&] { return s.cat->activity.act && s.cat->activity.act->step == 3; }));
         ASSERT_TRUE(s.cat->guest->has_value());
         EXPECT_EQ(s.cat->guest()->kind, guestThere ? 1 : 0);
         if (!guestThere) {
@@ -442,12 +442,12 @@ TEST(SeasonalAct, ThePropStaysSixtyInsideTheDockAlsoOnAShortOne) {
     };
     for (const Case& c : cases) {
         Stage s(c.x);
-        s.cat->minX = c.minX;
-        s.cat->maxX = c.maxX;
+        s.cat->dock.minX = c.minX;
+        s.cat->dock.maxX = c.maxX;
         s.f.random.then(c.side).then(c.r1).then(c.r2);
         s.cat->startSeasonalAct(QStringLiteral("sunbathe"), s.now());
-        ASSERT_TRUE(s.cat->act);
-        EXPECT_DOUBLE_EQ(s.cat->act->propX, c.expected) << c.x << " on " << c.minX << ".." << c.maxX;
+        ASSERT_TRUE(s.cat->activity.act);
+        EXPECT_DOUBLE_EQ(s.cat->activity.act->propX, c.expected) << c.x << " on " << c.minX << ".." << c.maxX;
     }
 }
 
@@ -469,41 +469,41 @@ TEST(LifeScheduler, TheSlotPicksByMonthAndNeverWhileTheCatHides) {
     for (const Case& c : cases) {
         Stage s(700, localAt(2027, c.month, 10, 12, 30));
         s.f.extras.setSeasonOn(c.seasonOn);
-        s.cat->nextHobbyAt = s.now();
+        s.cat->schedule.nextHobbyAt = s.now();
         s.f.random.then(400);
         for (double d : c.draws)
             s.f.random.then(d);
         s.cat->extrasTick(s.now());
-        EXPECT_EQ(s.cat->nextHobbyAt, s.now() + 400) << c.name;
-        const QString started = s.cat->leafy ? "leaf" : s.cat->act ? "act" : s.cat->hobby ? "hobby" : "none";
+        EXPECT_EQ(s.cat->schedule.nextHobbyAt, s.now() + 400) << c.name;
+        const QString started = s.cat->activity.leafy ? "leaf" : s.cat->activity.act ? "act" : s.cat->activity.hobby ? "hobby" : "none";
         EXPECT_EQ(started, QString::fromLatin1(c.started)) << c.name;
-        if (s.cat->act) {
-            EXPECT_EQ(s.cat->act->kind, QStringLiteral("icecream")) << c.name;
+        if (s.cat->activity.act) {
+            EXPECT_EQ(s.cat->activity.act->kind, QStringLiteral("icecream")) << c.name;
         }
     }
 
     // Hiding: the slot stays due and nothing of the cat's own starts.
     Stage hid(700, localAt(2027, 10, 10, 12, 30));
     hid.cat->catHidden = true;
-    hid.cat->hideUntil = Clock::distantFuture;
-    hid.cat->nextHobbyAt = hid.now();
+    hid.cat->activity.hideUntil = Clock::distantFuture;
+    hid.cat->schedule.nextHobbyAt = hid.now();
     hid.cat->extrasTick(hid.now());
-    EXPECT_EQ(hid.cat->nextHobbyAt, hid.now());
-    EXPECT_FALSE(hid.cat->leafy || hid.cat->act || hid.cat->hobby);
+    EXPECT_EQ(hid.cat->schedule.nextHobbyAt, hid.now());
+    EXPECT_FALSE(hid.cat->activity.leafy || hid.cat->activity.act || hid.cat->activity.hobby);
     hid.cat->startHobby(hid.now(), 0, false);
     hid.cat->startLeafPile(hid.now());
     hid.cat->startSeasonalAct(QStringLiteral("snowman"), hid.now());
-    EXPECT_FALSE(hid.cat->leafy || hid.cat->act || hid.cat->hobby);
+    EXPECT_FALSE(hid.cat->activity.leafy || hid.cat->activity.act || hid.cat->activity.hobby);
     EXPECT_TRUE(hid.cat->groundProps->empty());
 }
 
 TEST(LifeScheduler, SnowyWeatherBuildsASnowman) {
     Stage s(700);
-    s.cat->weatherInfo = WeatherInfo{-2, WeatherInfo::Kind::snow, {}};
-    s.cat->nextSceneAt = s.now();
+    s.cat->desktop.weatherInfo = WeatherInfo{-2, WeatherInfo::Kind::snow, {}};
+    s.cat->schedule.nextSceneAt = s.now();
     s.f.random.then(500);
     s.cat->extrasTick(s.now());
-    ASSERT_TRUE(s.cat->hobby);
-    EXPECT_EQ(s.cat->hobby->kind, 4);
+    ASSERT_TRUE(s.cat->activity.hobby);
+    EXPECT_EQ(s.cat->activity.hobby->kind, 4);
     EXPECT_EQ(s.cat->hobbyProp()->kind, QStringLiteral("snowman"));
 }

@@ -136,11 +136,11 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
-    cat->frontWindows = &front;
+    cat->hooks.frontWindows = &front;
     cat->setState(CatState::sitting, 1000);
     f.clock.advance(1);
     cat->updateRole(f.clock.now());
-    EXPECT_EQ(cat->activeRole, QStringLiteral("term"));
+    EXPECT_EQ(cat->apps.activeRole, QStringLiteral("term"));
     EXPECT_TRUE(cat->roleProp->has_value());
 
     // A "browser" comes to the front: no role until its window is full screen.
@@ -162,16 +162,16 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     }));
 
     // The terminal's role ends once the browser stays in front, and watching begins.
-    for (int i = 0; i < 6 && !cat->activeRole.isEmpty(); ++i) {
+    for (int i = 0; i < 6 && !cat->apps.activeRole.isEmpty(); ++i) {
         f.clock.advance(1);
         cat->updateRole(f.clock.now());
     }
-    EXPECT_TRUE(cat->activeRole.isEmpty());
+    EXPECT_TRUE(cat->apps.activeRole.isEmpty());
     cat->setState(CatState::sitting, 1000);
-    cat->roleCooldown.clear();
+    cat->apps.roleCooldown.clear();
     f.clock.advance(1);
     cat->updateRole(f.clock.now());
-    EXPECT_EQ(cat->activeRole, QStringLiteral("watch"));
+    EXPECT_EQ(cat->apps.activeRole, QStringLiteral("watch"));
     EXPECT_EQ(cat->roleAccessories(), QStringList{QStringLiteral("glasses3d")});
 }
 
@@ -191,7 +191,7 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     s.clipboard = &watch;
     auto cat = std::make_unique<CatBrain>(s);
     calm(*cat);
-    cat->frontWindows = &desk;
+    cat->hooks.frontWindows = &desk;
     cat->setState(CatState::sitting, 1000);
 
     // Each copy is an xclip kept in the foreground, serving the clipboard
@@ -211,8 +211,8 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     EXPECT_TRUE(watch.types().contains(QStringLiteral("text/plain"))) << watch.types().join(u' ').toStdString();
     f.clock.advance(60);
     cat->updateClipboard(f.clock.now());
-    ASSERT_TRUE(cat->clip);
-    EXPECT_EQ(cat->clip->kind, QStringLiteral("paper"));
+    ASSERT_TRUE(cat->apps.clip);
+    EXPECT_EQ(cat->apps.clip->kind, QStringLiteral("paper"));
 
     // An image copied.
     QTemporaryDir dir;
@@ -228,8 +228,8 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     cat->setState(CatState::sitting, 1000);
     f.clock.advance(60);
     cat->updateClipboard(f.clock.now());
-    ASSERT_TRUE(cat->clip);
-    EXPECT_EQ(cat->clip->kind, QStringLiteral("photo"));
+    ASSERT_TRUE(cat->apps.clip);
+    EXPECT_EQ(cat->apps.clip->kind, QStringLiteral("photo"));
     for (auto& p : copies) {
         p->terminate();
         if (!p->waitForFinished(2000))

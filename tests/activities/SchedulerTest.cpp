@@ -36,8 +36,8 @@ struct Scene {
         calm(*cat);
         f.extras.setCuckooOn(true);
         cat->art.meow = [this] { ++meows; };
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
-        cat->lastBirthdayCheck = at; // no birthday check for a minute
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
+        cat->activity.lastBirthdayCheck = at; // no birthday check for a minute
         cat->setState(CatState::sitting, 1000);
     }
     void at(double t) { f.clock.set(t); }
@@ -66,13 +66,13 @@ TEST(Scheduler, TheCuckooChimesOnTheFullHourFromEightOnce) {
     s.tickScheduler();
     ASSERT_TRUE(s.cat->cuckoo->has_value());
     EXPECT_EQ(s.cat->cuckoo()->n, 8);
-    EXPECT_EQ(s.cat->lastChimeHour, 8);
+    EXPECT_EQ(s.cat->activity.lastChimeHour, 8);
     EXPECT_TRUE(s.cat->clockProp->has_value()) << "no clock app: the clock falls";
 
     // Put away, the same hour does not chime again; the next does.
     s.cat->cuckoo = std::nullopt;
     s.cat->clockProp = std::nullopt;
-    s.cat->dropping = false;
+    s.cat->motion.dropping = false;
     s.cat->catHidden = false;
     s.cat->setState(CatState::sitting, 1000);
     s.at(localAt(2027, 3, 10, 8, 0, 40));
@@ -106,8 +106,8 @@ TEST(Scheduler, PopsFollowTheTwelveHourDial) {
 
 TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
     Scene s(localAt(2027, 3, 10, 11, 30));
-    s.cat->dockIcons = {DockIcon::make(QStringLiteral("World Clock"), {}, 300, QRectF(276, 0, 48, 48)),
-                        DockIcon::make(QStringLiteral("CLOCK"), {}, 600, QRectF(576, 0, 48, 48))};
+    s.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("World Clock"), {}, 300, QRectF(276, 0, 48, 48)),
+                             DockIcon::make(QStringLiteral("CLOCK"), {}, 600, QRectF(576, 0, 48, 48))};
     s.cat->startCuckoo(10, s.f.clock.now(), false);
     ASSERT_TRUE(s.cat->cuckoo->has_value());
     ASSERT_TRUE(s.cat->cuckoo()->icon);
@@ -129,12 +129,12 @@ TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
     EXPECT_EQ(shakes.size(), 10u);
     EXPECT_FALSE(s.cat->catHidden);
     EXPECT_EQ(s.cat->state, CatState::dropping);
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 3, [&] { return !s.cat->dropping; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 3, [&] { return !s.cat->motion.dropping; }));
 }
 
 TEST(Scheduler, TheClockPropFallsPopsAndVanishes) {
     Scene s(localAt(2027, 3, 10, 11, 30));
-    s.cat->screenWidth = 1440;
+    s.cat->dock.screenWidth = 1440;
     s.cat->startCuckoo(14, s.f.clock.now(), false);
     ASSERT_TRUE(s.cat->clockProp->has_value());
     EXPECT_EQ(s.cat->clockProp()->x, 1345);
@@ -156,7 +156,7 @@ TEST(Scheduler, TheBirthdayIsCelebratedOnceAYear) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.f.extras.setBirthMonth(3);
     s.f.extras.setBirthDay(10);
-    s.cat->lastBirthdayCheck = Clock::distantPast;
+    s.cat->activity.lastBirthdayCheck = Clock::distantPast;
     const qint64 bones = s.f.profile.bones();
     s.tickScheduler();
     EXPECT_EQ(s.f.profile.bones(), bones + 25);
@@ -177,23 +177,23 @@ TEST(Scheduler, TheBirthdayIsCelebratedOnceAYear) {
 
 TEST(Scheduler, IllnessAndItsCure) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->nextSickAt = s.f.clock.now();
+    s.cat->schedule.nextSickAt = s.f.clock.now();
     s.f.random.then(1000).then(2); // the next illness, then the sulks
     s.tickScheduler();
-    EXPECT_TRUE(s.cat->moody);
-    EXPECT_EQ(s.cat->nextSickAt, s.f.clock.now() + 1000);
+    EXPECT_TRUE(s.cat->activity.moody);
+    EXPECT_EQ(s.cat->schedule.nextSickAt, s.f.clock.now() + 1000);
     EXPECT_EQ(s.cat->bubble(), QStringLiteral("BUGUN KEYIFSIZIM..."));
 
     s.cat->pet();
     s.tickScheduler();
-    EXPECT_FALSE(s.cat->moody);
+    EXPECT_FALSE(s.cat->activity.moody);
     EXPECT_EQ(s.cat->bubble(), QStringLiteral("DAHA IYIYIM!"));
 
     Scene relaxed(localAt(2027, 3, 10, 12, 30));
     relaxed.f.extras.setRelaxed(true);
-    relaxed.cat->nextSickAt = relaxed.f.clock.now();
+    relaxed.cat->schedule.nextSickAt = relaxed.f.clock.now();
     relaxed.tickScheduler();
-    EXPECT_EQ(relaxed.cat->nextSickAt, relaxed.f.clock.now()) << "relaxed: never ill";
+    EXPECT_EQ(relaxed.cat->schedule.nextSickAt, relaxed.f.clock.now()) << "relaxed: never ill";
 }
 
 TEST(Scheduler, WeatherScenesByKind) {
@@ -214,11 +214,11 @@ TEST(Scheduler, WeatherScenesByKind) {
     };
     for (const auto& c : cases) {
         Scene s(localAt(2027, 3, 10, 12, 30));
-        s.cat->weatherInfo = c.info;
-        s.cat->nextSceneAt = s.f.clock.now();
+        s.cat->desktop.weatherInfo = c.info;
+        s.cat->schedule.nextSceneAt = s.f.clock.now();
         s.f.random.then(500);
         s.tickScheduler();
-        EXPECT_EQ(s.cat->nextSceneAt, s.f.clock.now() + 500) << c.name;
+        EXPECT_EQ(s.cat->schedule.nextSceneAt, s.f.clock.now() + 500) << c.name;
         EXPECT_EQ(s.cat->state, c.state) << c.name;
         if (c.glyph)
             EXPECT_TRUE(s.saw(QString::fromUtf8(c.glyph))) << c.name;
@@ -229,7 +229,7 @@ TEST(Scheduler, WeatherScenesByKind) {
 
 TEST(Scheduler, AmbientGlyphsNeedSmallScenes) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->weatherInfo = WeatherInfo{0, WeatherInfo::Kind::snow, {}};
+    s.cat->desktop.weatherInfo = WeatherInfo{0, WeatherInfo::Kind::snow, {}};
     s.cat->setState(CatState::walking, 100);
     s.tickScheduler();
     EXPECT_TRUE(s.saw(QStringLiteral("🐾")));
@@ -240,7 +240,7 @@ TEST(Scheduler, AmbientGlyphsNeedSmallScenes) {
 
     s.cat->effects = {};
     s.cat->setState(CatState::sleeping, 0);
-    s.cat->nextDreamAt = s.f.clock.now();
+    s.cat->schedule.nextDreamAt = s.f.clock.now();
     s.f.extras.setScenesOn(false);
     s.tickScheduler();
     EXPECT_TRUE(s.cat->effects->empty());
@@ -261,11 +261,11 @@ TEST(Scheduler, SeasonalActKindsByMonth) {
 
 TEST(Bunny, AVisitFromArrivalToLeaving) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->minX = 70;
-    s.cat->maxX = 570; // a span of 500: never
+    s.cat->dock.minX = 70;
+    s.cat->dock.maxX = 570; // a span of 500: never
     s.cat->startBunny();
     EXPECT_FALSE(s.cat->bunny->has_value());
-    s.cat->maxX = 1400;
+    s.cat->dock.maxX = 1400;
     s.cat->x = 700;
     s.cat->happiness = 90;
     const int reloads = s.f.widget.reloads;
@@ -300,8 +300,8 @@ TEST(Bunny, AVisitFromArrivalToLeaving) {
 
 TEST(Bunny, TheTreatLandsInsideTheDock) {
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->minX = 70;
-    s.cat->maxX = 1400;
+    s.cat->dock.minX = 70;
+    s.cat->dock.maxX = 1400;
     s.f.random.then(1340).then(280).then(0.9); // house at the right end, treat thrown 280 to the right
     s.cat->startBunny();
     ASSERT_TRUE(s.cat->bunny->has_value());
@@ -318,7 +318,7 @@ TEST(Focus, APeriodPaysByItsLength) {
         L10n::setLanguage(L10n::Lang::tr);
         s.cat->happiness = 95;
         s.cat->setFocusMode(true);
-        s.cat->focusRunMinutes = minutes;
+        s.cat->care.focusRunMinutes = minutes;
         s.cat->focusEndsAt = s.f.clock.now() + 1;
         const qint64 before = s.f.profile.bones();
         s.cat->carrierMode = true; // in the carrier it does not end
@@ -334,7 +334,7 @@ TEST(Focus, APeriodPaysByItsLength) {
         EXPECT_EQ(s.cat->happiness, 100);
         EXPECT_EQ(s.cat->bubble(), QStringLiteral("ODAK BITTI! +") + QString::number(bones));
         EXPECT_EQ(s.cat->state, CatState::dancing);
-        EXPECT_EQ(s.cat->stateDuration, 3);
+        EXPECT_EQ(s.cat->motion.stateDuration, 3);
     }
 }
 
@@ -366,21 +366,21 @@ TEST(Weather, TheVisitGoesToTheWeatherAppThenABrowserInTableOrder) {
     for (const auto& c : cases) {
         Scene s(localAt(2027, 3, 10, 12, 30));
         for (const auto& [id, x] : c.dock)
-            s.cat->dockIcons.push_back(appIcon(dir, QString::fromLatin1(id), x));
+            s.cat->dock.dockIcons.push_back(appIcon(dir, QString::fromLatin1(id), x));
         s.cat->handleWeatherResult(WeatherInfo{18, WeatherInfo::Kind::cloudy, QStringLiteral("Izmir")});
-        ASSERT_TRUE(s.cat->weatherInfo) << c.name;
+        ASSERT_TRUE(s.cat->desktop.weatherInfo) << c.name;
         if (c.target) {
-            EXPECT_EQ(s.cat->targetIconID, QString::fromLatin1(c.target)) << c.name;
-            EXPECT_TRUE(s.cat->weatherVisit) << c.name;
+            EXPECT_EQ(s.cat->icons.targetIconID, QString::fromLatin1(c.target)) << c.name;
+            EXPECT_TRUE(s.cat->desktop.weatherVisit) << c.name;
             EXPECT_EQ(s.cat->state, CatState::goingToIcon) << c.name;
-            ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return !s.cat->weatherVisit; })) << c.name;
+            ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return !s.cat->desktop.weatherVisit; })) << c.name;
         }
         EXPECT_EQ(s.cat->state, CatState::lookingAtIcon) << c.name;
         EXPECT_EQ(s.f.profile.counter(counters::weather), 1) << c.name;
     }
     // A title is enough for the weather app.
     Scene s(localAt(2027, 3, 10, 12, 30));
-    s.cat->dockIcons = {DockIcon::make(QStringLiteral("Hava Durumu"), {}, 400, {})};
+    s.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Hava Durumu"), {}, 400, {})};
     EXPECT_EQ(s.cat->weatherDockIcon()->title, QStringLiteral("Hava Durumu"));
 }
 
@@ -388,26 +388,26 @@ TEST(Weather, TheFetchIsDueEveryFewHoursAndItsAnswerArrivesOnTheCatsThread) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     int fetches = 0;
     std::function<void(std::optional<WeatherInfo>)> pending;
-    s.cat->weatherFetch = [&](auto done) {
+    s.cat->hooks.weatherFetch = [&](auto done) {
         ++fetches;
         pending = std::move(done);
     };
-    s.cat->nextWeatherAt = s.f.clock.now();
+    s.cat->schedule.nextWeatherAt = s.f.clock.now();
     s.f.random.then(6000);
     runFor(s.f, *s.cat, tickStep);
     EXPECT_EQ(fetches, 1);
-    EXPECT_NEAR(s.cat->nextWeatherAt, s.f.clock.now() + 6000, tickStep);
+    EXPECT_NEAR(s.cat->schedule.nextWeatherAt, s.f.clock.now() + 6000, tickStep);
     pending(WeatherInfo{3, WeatherInfo::Kind::snow, {}});
-    EXPECT_FALSE(s.cat->weatherInfo) << "not before the event loop turns";
+    EXPECT_FALSE(s.cat->desktop.weatherInfo) << "not before the event loop turns";
     QCoreApplication::processEvents();
-    ASSERT_TRUE(s.cat->weatherInfo);
+    ASSERT_TRUE(s.cat->desktop.weatherInfo);
     EXPECT_TRUE(s.cat->snowing);
 
     // A failed fetch changes nothing; switched off, none starts.
     s.cat->handleWeatherResult(std::nullopt);
-    EXPECT_EQ(s.cat->weatherInfo->kind, WeatherInfo::Kind::snow);
+    EXPECT_EQ(s.cat->desktop.weatherInfo->kind, WeatherInfo::Kind::snow);
     s.f.profile.setWeatherOn(false);
-    s.cat->nextWeatherAt = s.f.clock.now();
+    s.cat->schedule.nextWeatherAt = s.f.clock.now();
     runFor(s.f, *s.cat, 1);
     EXPECT_EQ(fetches, 1);
 }
@@ -418,19 +418,19 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.cat->x = 700;
     s.cat->reactToMusic(true);
-    ASSERT_TRUE(s.cat->djActive);
+    ASSERT_TRUE(s.cat->activity.djActive);
     ASSERT_TRUE(s.cat->djProp->has_value());
     const double deck = s.cat->djProp()->x;
     EXPECT_GE(std::fabs(deck - 700), 130);
     EXPECT_LE(std::fabs(deck - 700), 230);
-    EXPECT_EQ(std::fabs(s.cat->djTarget - deck), 54);
-    EXPECT_LT(std::fabs(s.cat->djTarget - 700), std::fabs(deck - 700)) << "on the cat's side";
+    EXPECT_EQ(std::fabs(s.cat->activity.djTarget - deck), 54);
+    EXPECT_LT(std::fabs(s.cat->activity.djTarget - 700), std::fabs(deck - 700)) << "on the cat's side";
 
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->djStage == 1; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->activity.djStage == 1; }));
     EXPECT_EQ(s.cat->state, CatState::dancing);
     EXPECT_TRUE(s.cat->wornAccessories().contains(QStringLiteral("headphones")));
     runFor(s.f, *s.cat, 6); // past the first dancing turn
-    EXPECT_TRUE(s.cat->djActive);
+    EXPECT_TRUE(s.cat->activity.djActive);
     EXPECT_TRUE(s.saw(QStringLiteral("♪")));
 
     s.cat->reactToNewTrack();
@@ -440,7 +440,7 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
     EXPECT_EQ(s.cat->djProp()->kind, QStringLiteral("turntable"));
 
     s.cat->reactToMusic(false);
-    EXPECT_FALSE(s.cat->djActive);
+    EXPECT_FALSE(s.cat->activity.djActive);
     EXPECT_FALSE(s.cat->djProp->has_value());
     EXPECT_EQ(s.cat->state, CatState::stretching);
 
@@ -448,23 +448,23 @@ TEST(DJ, StartsWithTheMusicAndStopsWithIt) {
     runFor(s.f, *s.cat, 30);
     s.cat->setState(CatState::sitting, 100);
     s.cat->reactToMusic(true);
-    EXPECT_FALSE(s.cat->djActive);
+    EXPECT_FALSE(s.cat->activity.djActive);
     EXPECT_EQ(s.cat->state, CatState::dancing);
     s.cat->setState(CatState::sitting, 100);
     s.cat->reactToNewTrack();
-    EXPECT_TRUE(s.cat->djActive);
+    EXPECT_TRUE(s.cat->activity.djActive);
 
     // Another behaviour taking over while dancing stops it.
-    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->djStage == 1; }));
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 20, [&] { return s.cat->activity.djStage == 1; }));
     s.cat->setState(CatState::lying, 5);
     runFor(s.f, *s.cat, tickStep);
-    EXPECT_FALSE(s.cat->djActive);
+    EXPECT_FALSE(s.cat->activity.djActive);
 }
 
 TEST(DJ, NeverStartsWithScenesOffOrABusyCat) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.f.extras.setScenesOn(false);
-    s.cat->musicPlaying = true;
+    s.cat->desktop.musicPlaying = true;
     EXPECT_FALSE(s.cat->startDJ(false));
     s.f.extras.setScenesOn(true);
     s.cat->setState(CatState::eating, 5);
@@ -472,5 +472,5 @@ TEST(DJ, NeverStartsWithScenesOffOrABusyCat) {
     s.cat->setState(CatState::sitting, 5);
     s.cat->x = 75; // at the left end: the deck goes right and stays 60 inside
     EXPECT_TRUE(s.cat->startDJ(false));
-    EXPECT_GE(s.cat->djProp()->x, s.cat->minX + 60);
+    EXPECT_GE(s.cat->djProp()->x, s.cat->dock.minX + 60);
 }

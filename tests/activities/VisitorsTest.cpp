@@ -27,13 +27,13 @@ struct Visit {
         f.clock.set(at);
         cat = f.make();
         calm(*cat);
-        cat->nextHobbyAt = cat->nextGuestAt = cat->nextHideAt = Clock::distantFuture;
-        cat->lastBirthdayCheck = at;
-        cat->minX = 70;
-        cat->maxX = 1000;
+        cat->schedule.nextHobbyAt = cat->schedule.nextGuestAt = cat->schedule.nextHideAt = Clock::distantFuture;
+        cat->activity.lastBirthdayCheck = at;
+        cat->dock.minX = 70;
+        cat->dock.maxX = 1000;
         cat->x = 300;
         cat->setState(CatState::sitting, 1000);
-        cat->lastExtras = at;
+        cat->activity.lastExtras = at;
     }
     double now() const { return f.clock.now(); }
     void script(std::initializer_list<double> draws) {
@@ -71,8 +71,8 @@ struct Visit {
     }
     // Opens a game behind the second icon through the scheduler.
     void openGame() {
-        cat->dockIcons = icons();
-        cat->nextHideAt = now();
+        cat->dock.dockIcons = icons();
+        cat->schedule.nextHideAt = now();
         script({2000, 1});
         tick();
     }
@@ -94,7 +94,7 @@ TEST(Guests, TheSchedulerBringsAGuestOfTheDrawnKindAtTheDrawnEnd) {
     };
     for (const auto& c : cases) {
         Visit v;
-        v.cat->nextGuestAt = v.now();
+        v.cat->schedule.nextGuestAt = v.now();
         v.script({600, c.kind, c.side});
         v.tick();
         ASSERT_TRUE(v.cat->guest->has_value()) << c.emoji;
@@ -105,9 +105,9 @@ TEST(Guests, TheSchedulerBringsAGuestOfTheDrawnKindAtTheDrawnEnd) {
         EXPECT_DOUBLE_EQ(g.vx, c.vx) << c.emoji;
         EXPECT_DOUBLE_EQ(g.y, c.y) << c.emoji;
         EXPECT_FALSE(g.noticed);
-        EXPECT_DOUBLE_EQ(v.cat->nextGuestAt, v.now() + 600);
+        EXPECT_DOUBLE_EQ(v.cat->schedule.nextGuestAt, v.now() + 600);
         // One guest at a time: a later due slot waits for this one to leave.
-        v.cat->nextGuestAt = v.now();
+        v.cat->schedule.nextGuestAt = v.now();
         const QString id = g.id;
         v.f.clock.advance(1);
         v.tick();
@@ -206,10 +206,10 @@ TEST(Guests, ABusyCatNoticesTheGuestOnlyOnceFree) {
         v.tick();
         EXPECT_TRUE(v.cat->guest()->noticed) << c.name;
         EXPECT_EQ(v.cat->state(), CatState::lookingUp);
-        EXPECT_DOUBLE_EQ(v.cat->stateDuration, 2.2);
+        EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 2.2);
         EXPECT_TRUE(v.cat->facingRight) << "it turns to the guest";
         EXPECT_EQ(v.count(QStringLiteral("❗")), 1);
-        EXPECT_LT(v.cat->guestChaseUntil, v.now()) << "no chase";
+        EXPECT_LT(v.cat->activity.guestChaseUntil, v.now()) << "no chase";
     }
 }
 
@@ -225,13 +225,13 @@ TEST(Guests, TheChaseEndsInAPounceThatMissesOrCatches) {
         v.script({0.1}); // noticed, and chased
         v.tick();
         ASSERT_TRUE(v.cat->guest()->noticed);
-        EXPECT_DOUBLE_EQ(v.cat->guestChaseUntil, v.now() + 9);
+        EXPECT_DOUBLE_EQ(v.cat->activity.guestChaseUntil, v.now() + 9);
         // After looking up the cat runs at it.
         v.f.clock.advance(2.3);
         v.cat->setState(CatState::sitting, 100);
         v.tick();
         EXPECT_EQ(v.cat->state(), CatState::walking);
-        EXPECT_NEAR(v.cat->walkTarget, v.cat->guest()->x, 1e-9);
+        EXPECT_NEAR(v.cat->motion.walkTarget, v.cat->guest()->x, 1e-9);
         EXPECT_TRUE(v.cat->facingRight);
         // Within 45 points it pounces.
         v.cat->x = v.cat->guest()->x - 40;
@@ -240,7 +240,7 @@ TEST(Guests, TheChaseEndsInAPounceThatMissesOrCatches) {
         v.tick();
         EXPECT_EQ(v.cat->state(), CatState::pouncing) << c.draw;
         EXPECT_TRUE(v.cat->guest()->leaving) << "it leaves whatever the outcome";
-        EXPECT_LT(v.cat->guestChaseUntil, v.now());
+        EXPECT_LT(v.cat->activity.guestChaseUntil, v.now());
         EXPECT_EQ(v.f.profile.bones() - bones, c.caught ? 2 : 0);
         EXPECT_EQ(v.cat->bubble() == std::optional<QString>(QStringLiteral("YAKALADIM!")), c.caught);
         EXPECT_EQ(v.count(QStringLiteral("💨")), c.caught ? 0 : 1);
@@ -261,26 +261,26 @@ TEST(HideAndSeek, TheSchedulerHidesTheCatBehindTheDrawnIcon) {
     EXPECT_TRUE(v.cat->catHidden);
     ASSERT_TRUE(v.cat->hideIcon->has_value());
     EXPECT_EQ(v.cat->hideIcon()->title, QStringLiteral("Mail"));
-    EXPECT_DOUBLE_EQ(v.cat->hideX, 600);
+    EXPECT_DOUBLE_EQ(v.cat->activity.hideX, 600);
     EXPECT_DOUBLE_EQ(v.cat->x, 600);
-    EXPECT_DOUBLE_EQ(v.cat->hideUntil, v.now() + 100);
+    EXPECT_DOUBLE_EQ(v.cat->activity.hideUntil, v.now() + 100);
     EXPECT_EQ(v.cat->state(), CatState::sitting);
-    EXPECT_DOUBLE_EQ(v.cat->stateDuration, 105);
-    EXPECT_DOUBLE_EQ(v.cat->nextHideAt, v.now() + 2000);
+    EXPECT_DOUBLE_EQ(v.cat->motion.stateDuration, 105);
+    EXPECT_DOUBLE_EQ(v.cat->schedule.nextHideAt, v.now() + 2000);
     EXPECT_EQ(v.count(QStringLiteral("💨")), 1);
 
     // Not while a guest visits, nor without icons: the slot stays due.
     Visit g;
-    g.cat->dockIcons = g.icons();
-    g.cat->nextHideAt = g.now();
+    g.cat->dock.dockIcons = g.icons();
+    g.cat->schedule.nextHideAt = g.now();
     Guest seen = g.guest(2, 900, 22);
     seen.noticed = true;
     g.cat->guest = seen;
     g.tick();
     EXPECT_FALSE(g.cat->catHidden);
-    EXPECT_DOUBLE_EQ(g.cat->nextHideAt, g.now());
+    EXPECT_DOUBLE_EQ(g.cat->schedule.nextHideAt, g.now());
     Visit none;
-    none.cat->nextHideAt = none.now();
+    none.cat->schedule.nextHideAt = none.now();
     none.tick();
     EXPECT_FALSE(none.cat->catHidden);
 }
@@ -305,7 +305,7 @@ TEST(HideAndSeek, RestingThePointerOnTheHidingPlaceFindsTheCat) {
         v.openGame();
         const qint64 bones = v.f.profile.bones();
         int tick = 0;
-        v.cat->pointerProvider = [&] { return c.pointer(tick); };
+        v.cat->hooks.pointerProvider = [&] { return c.pointer(tick); };
         int foundAt = -1;
         for (tick = 0; tick < 90 && foundAt < 0; ++tick) {
             v.f.clock.advance(tickStep);
@@ -364,11 +364,11 @@ TEST(HideAndSeek, AGameDueDuringAChimeWaitsForItsEnd) {
     {
         Visit v(localAt(11, 0, 0));
         v.f.extras.setCuckooOn(true);
-        v.cat->dockIcons = v.icons();
-        v.cat->dockIcons.push_back(DockIcon::make(QStringLiteral("Clock"), {}, 800, QRectF(776, 8, 48, 48)));
+        v.cat->dock.dockIcons = v.icons();
+        v.cat->dock.dockIcons.push_back(DockIcon::make(QStringLiteral("Clock"), {}, 800, QRectF(776, 8, 48, 48)));
         v.tick();
         ASSERT_TRUE(v.cat->cuckoo->has_value());
-        v.cat->nextHideAt = v.now();
+        v.cat->schedule.nextHideAt = v.now();
         bool chimeOver = false, gameAfter = false;
         for (int i = 0; i < 90 * 30; ++i) {
             v.f.clock.advance(tickStep);
@@ -398,7 +398,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
     } cases[] = {
         {"an illness",
          [](Visit& v) {
-             v.cat->nextSickAt = v.now();
+             v.cat->schedule.nextSickAt = v.now();
              v.script({1000, 0});
          }},
         {"a guest",
@@ -406,11 +406,11 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
              v.cat->guest = v.guest(2, 620, -22);
              v.script({0});
          }},
-        {"a guest due", [](Visit& v) { v.cat->nextGuestAt = v.now(); }},
+        {"a guest due", [](Visit& v) { v.cat->schedule.nextGuestAt = v.now(); }},
         {"a weather scene",
          [](Visit& v) {
-             v.cat->weatherInfo = WeatherInfo{32, WeatherInfo::Kind::clear, QStringLiteral("Izmir")};
-             v.cat->nextSceneAt = v.now();
+             v.cat->desktop.weatherInfo = WeatherInfo{32, WeatherInfo::Kind::clear, QStringLiteral("Izmir")};
+             v.cat->schedule.nextSceneAt = v.now();
          }},
         {"the DJ", [](Visit& v) { v.cat->reactToMusic(true); }},
         {"a calendar event", [](Visit& v) { v.cat->reactToCalendarEvent(); }},
@@ -424,7 +424,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
          [](Visit& v) {
              v.f.extras.setBirthMonth(3);
              v.f.extras.setBirthDay(10);
-             v.cat->lastBirthdayCheck = Clock::distantPast;
+             v.cat->activity.lastBirthdayCheck = Clock::distantPast;
          }},
     };
     for (const auto& c : cases) {
@@ -435,7 +435,7 @@ TEST(HideAndSeek, NothingOfTheCatsOwnStartsWhileItHides) {
         v.schedule(2);
         EXPECT_TRUE(v.cat->catHidden) << c.name;
         EXPECT_EQ(v.cat->state(), CatState::sitting) << c.name;
-        EXPECT_FALSE(v.cat->djActive) << c.name;
+        EXPECT_FALSE(v.cat->activity.djActive) << c.name;
         if (v.cat->guest->has_value()) {
             EXPECT_FALSE(v.cat->guest()->noticed) << c.name;
         }
@@ -477,20 +477,20 @@ TEST(DockSpots, RangesStayInsideTheWalkingRangeHoweverShortTheDock) {
 
 TEST(DockSpots, AGameAndATurntableOnAShortDockStayOnIt) {
     Visit v;
-    v.cat->minX = 70;
-    v.cat->maxX = 150;
+    v.cat->dock.minX = 70;
+    v.cat->dock.maxX = 150;
     v.cat->x = 110;
     // An icon beyond the walking range: the cat hides at its end.
-    v.cat->dockIcons = {DockIcon::make(QStringLiteral("Far"), {}, 400, QRectF(376, 8, 48, 48))};
-    v.cat->nextHideAt = v.now();
+    v.cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Far"), {}, 400, QRectF(376, 8, 48, 48))};
+    v.cat->schedule.nextHideAt = v.now();
     v.tick();
-    EXPECT_DOUBLE_EQ(v.cat->hideX, 150);
+    EXPECT_DOUBLE_EQ(v.cat->activity.hideX, 150);
     v.cat->endHideAndSeek(false);
     // The turntable's 60-point margins turn inside out: it stands in the middle.
     v.cat->setState(CatState::sitting, 100);
     v.f.extras.setScenesOn(true);
     v.script({0.1, 200, 200});
-    v.cat->musicPlaying = true;
+    v.cat->desktop.musicPlaying = true;
     ASSERT_TRUE(v.cat->startDJ(true));
     EXPECT_DOUBLE_EQ(v.cat->djProp()->x, 110);
 }

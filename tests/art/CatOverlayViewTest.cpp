@@ -53,7 +53,7 @@ TEST_F(OverlayTest, AClickOnTheCatPetsItOnceAtTheEnd) {
     overlay.pointerReleased(catCentre(), panel(), now());
     EXPECT_EQ(pets(), before + 1);
     EXPECT_EQ(cat.state(), CatState::petted);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
     EXPECT_FALSE(overlay.pointerBusy());
 }
 
@@ -81,15 +81,15 @@ TEST_F(OverlayTest, PickUpNeedsMoreThanEightPoints) {
         s.overlay->pointerPressed(from, panel, s.clock.now());
         s.overlay->pointerMoved(from + QPointF(c.dx, c.dy), panel, s.clock.now());
         wasHeld = s.cat->isHeld;
-        EXPECT_EQ(bool(s.cat->isDragging), c.lifted) << c.what;
+        EXPECT_EQ(bool(s.cat->motion.isDragging), c.lifted) << c.what;
         s.overlay->pointerReleased(from + QPointF(c.dx, c.dy), panel, s.clock.now());
         EXPECT_EQ(wasHeld, c.lifted) << c.what;
         EXPECT_EQ(s.profile->counter(QStringLiteral("pets")) - before, c.petted ? 1 : 0) << c.what;
-        EXPECT_FALSE(s.cat->isDragging) << c.what;
+        EXPECT_FALSE(s.cat->motion.isDragging) << c.what;
         if (c.lifted) {
             EXPECT_EQ(s.cat->state(), CatState::dropping) << c.what;
-            EXPECT_TRUE(s.cat->dropping) << c.what;
-            EXPECT_EQ(s.cat->dropV, 0) << c.what;
+            EXPECT_TRUE(s.cat->motion.dropping) << c.what;
+            EXPECT_EQ(s.cat->motion.dropV, 0) << c.what;
             EXPECT_FALSE(s.cat->isHeld) << c.what;
         }
     }
@@ -120,7 +120,7 @@ TEST_F(OverlayTest, APanelGrowingUnderTheDragDoesNotMoveTheCat) {
 
 TEST_F(OverlayTest, DragsAreMeasuredInScenePoints) {
     cat.scale = 2;
-    cat.screenWidth = 1280;
+    cat.dock.screenWidth = 1280;
     cat.windowHeight = 480;
     const QPointF from = catCentre();
     overlay.pointerPressed(from, panel(), now());
@@ -137,12 +137,12 @@ TEST_F(OverlayTest, ARefusedHoldNeitherLiftsNorPets) {
     const qint64 before = pets();
     drag(catCentre(), 40, -40);
     EXPECT_FALSE(cat.isHeld);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
     EXPECT_EQ(pets(), before);
 }
 
 TEST_F(OverlayTest, InFocusModeTheCatSlidesAlongTheDockAndIsNotPetted) {
-    cat.screenWidth = 1440;
+    cat.dock.screenWidth = 1440;
     cat.focusMode = true;
     cat.setState(CatState::inBox, 0);
     const qint64 before = pets();
@@ -156,10 +156,10 @@ TEST_F(OverlayTest, InFocusModeTheCatSlidesAlongTheDockAndIsNotPetted) {
         const QPointF from = catCentre();
         overlay.pointerPressed(from, panel(), now());
         overlay.pointerMoved(from + QPointF(c.dx, -70), panel(), now());
-        EXPECT_TRUE(cat.isDragging) << c.dx;
+        EXPECT_TRUE(cat.motion.isDragging) << c.dx;
         overlay.pointerReleased(from + QPointF(c.dx, -70), panel(), now());
         EXPECT_DOUBLE_EQ(cat.x, c.x) << c.dx;
-        EXPECT_FALSE(cat.isDragging);
+        EXPECT_FALSE(cat.motion.isDragging);
         EXPECT_FALSE(cat.isHeld);
     }
     EXPECT_EQ(pets(), before);
@@ -184,16 +184,16 @@ TEST_F(OverlayTest, TheCarrierIsDraggedWithTheCatInside) {
     const QRectF r = CarrierView{300, 0, 0, 0}.carrierRect();
     const QPointF from = at(r.center().x(), r.center().y());
     overlay.pointerPressed(from, panel(), now());
-    EXPECT_TRUE(cat.isDragging);
+    EXPECT_TRUE(cat.motion.isDragging);
     overlay.pointerMoved(from + QPointF(100, -50), panel(), now());
     overlay.pointerReleased(from + QPointF(100, -50), panel(), now());
     EXPECT_DOUBLE_EQ(cat.x, 400);
     EXPECT_DOUBLE_EQ(cat.carrierY, 50);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
     // a click leaves it where it is
     drag(at(CarrierView{400, 50, 0, 0}.carrierRect().center().x(), -60), 0, 0, 0);
     EXPECT_DOUBLE_EQ(cat.x, 400);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
 }
 
 TEST_F(OverlayTest, BowlsMoveAnyTimeOtherPiecesOnlyWhileEditing) {
@@ -213,7 +213,7 @@ TEST_F(OverlayTest, BowlsMoveAnyTimeOtherPiecesOnlyWhileEditing) {
     cat.editMode = true;
     drag(bed, 40, 0);
     EXPECT_DOUBLE_EQ(cat.furniture()[1].x, 290);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
 }
 
 TEST_F(OverlayTest, RemoveButtonTakesThePieceAwayOnlyWhenReleasedOnIt) {

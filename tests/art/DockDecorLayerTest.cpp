@@ -63,7 +63,7 @@ struct DockDecorOverlay : ::testing::Test {
 
     void SetUp() override {
         L10n::setLanguage(L10n::Lang::tr);
-        cat.screenWidth = 1400;
+        cat.dock.screenWidth = 1400;
         cat.setWalkingRange(300, 1100);
         cat.x = 700;
         cat.setState(CatState::sitting, 0);
@@ -73,7 +73,7 @@ struct DockDecorOverlay : ::testing::Test {
     QSizeF panel() const { return QSizeF(stage.panelSize()); }
     QPointF at(double gx, double gy) const { return overlay.groundToPanel(panel()).map(QPointF(gx, gy)); }
     DockDecorView view(const char* id) {
-        for (const auto& i : dockDecorItems(DockDecorSpan::of(cat.minX, cat.maxX), profile.dockDecor(), profile.dockDecorX()))
+        for (const auto& i : dockDecorItems(DockDecorSpan::of(cat.dock.minX, cat.dock.maxX), profile.dockDecor(), profile.dockDecorX()))
             if (i.decor.id == QLatin1String(id))
                 return {i.decor, i.x, bool(cat.dockEditMode)};
         return {};
@@ -110,7 +110,7 @@ TEST_F(DockDecorOverlay, ADragFollowsThePointerAndStoresTheFinalPlace) {
     dragCondo(10000);
     EXPECT_EQ(profile.dockDecorX().value(QStringLiteral("condo0")), 1.0);
     EXPECT_NEAR(view("condo0").x, 260 + 880, 1e-9);
-    EXPECT_FALSE(cat.isDragging);
+    EXPECT_FALSE(cat.motion.isDragging);
     dragCondo(-10000);
     EXPECT_EQ(profile.dockDecorX().value(QStringLiteral("condo0")), 0.0);
     // the other decoration did not move
@@ -134,7 +134,7 @@ TEST_F(DockDecorOverlay, TheStoredWritesOfADragAreCoalesced) {
     for (int i = 1; i <= 30; ++i) {
         stage.clock.advance(0.01);
         overlay.pointerMoved(at(r.center().x() + i * 3, r.center().y()), panel(), stage.clock.now());
-        ASSERT_TRUE(cat.isDragging);
+        ASSERT_TRUE(cat.motion.isDragging);
     }
     EXPECT_EQ(saves, 0);
     // the picture follows the pointer all the same

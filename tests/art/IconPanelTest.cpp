@@ -31,8 +31,8 @@ struct IconPanel : ::testing::Test {
                          [this] { return dark; }};
 
     void SetUp() override {
-        cat->dockBand = 80;
-        cat->dockIcons = {icon(QStringLiteral("a"), 100), icon(QStringLiteral("b"), 180), icon(QStringLiteral("c"), 260)};
+        cat->dock.dockBand = 80;
+        cat->dock.dockIcons = {icon(QStringLiteral("a"), 100), icon(QStringLiteral("b"), 180), icon(QStringLiteral("c"), 260)};
     }
     static DockIcon icon(const QString& name, double left) {
         return DockIcon::make(name, QUrl::fromLocalFile(QStringLiteral("/apps/") + name + QStringLiteral(".desktop")), left + 32,
@@ -40,7 +40,7 @@ struct IconPanel : ::testing::Test {
     }
     double now() const { return world.clock.now(); }
     void shake(int kind, double age, int which = 1) {
-        cat->iconShakes = std::vector<IconShake>{{QStringLiteral("s1"), cat->dockIcons[std::size_t(which)], kind, now() - age}};
+        cat->iconShakes = std::vector<IconShake>{{QStringLiteral("s1"), cat->dock.dockIcons[std::size_t(which)], kind, now() - age}};
     }
     QImage blank() const {
         QImage image(panel.toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -153,7 +153,7 @@ TEST_F(IconPanel, RepaintsOnlyWhatMovesAndNothingAtRest) {
 }
 
 TEST_F(IconPanel, AnIconWithoutAPictureShowsThePhone) {
-    cat->dockIcons[1].url = QUrl();
+    cat->dock.dockIcons[1].url = QUrl();
     shake(3, 0);
     const QImage image = picture();
     EXPECT_FALSE(anyRed(image));
@@ -169,7 +169,7 @@ TEST_F(IconPanel, AnIconWithoutAPictureShowsThePhone) {
 }
 
 TEST_F(IconPanel, TheCatsHeadPopsOutOfTheClocksIconDuringAChime) {
-    cat->cuckoo = CuckooState{212, now() - 1.5, 3, cat->dockIcons[1], false};
+    cat->cuckoo = CuckooState{212, now() - 1.5, 3, cat->dock.dockIcons[1], false};
     EXPECT_FALSE(layer.idle());
     const QRegion first = layer.changedRegion(panel, now());
     const QImage image = picture();
@@ -257,8 +257,8 @@ TEST_F(IconPanel, TheTrailFollowsTheBallAndFadesAfterIt) {
     EXPECT_EQ(t.fade, 1);
 
     cat->ball = std::nullopt; // the ball went away: the model marks the moment
-    ASSERT_TRUE(cat->yarnEnd);
-    const double end = *cat->yarnEnd;
+    ASSERT_TRUE(cat->play.yarnEnd);
+    const double end = *cat->play.yarnEnd;
     t = yarnTrail(*cat, end + 1.9, 2);
     EXPECT_EQ(t.points.size(), 3u);
     EXPECT_EQ(t.ballHeight, 0);
@@ -333,7 +333,7 @@ TEST_F(IconPanel, TheThreadPassesBehindEverySecondIcon) {
 
     // Faded out: nothing left to draw, and the place it covered is repainted once.
     layer.changedRegion(panel, now());
-    cat->yarnEnd = now() - 6;
+    cat->play.yarnEnd = now() - 6;
     EXPECT_FALSE(layer.changedRegion(panel, now()).isEmpty());
     EXPECT_EQ(picture(), blank());
 }

@@ -28,8 +28,8 @@ struct Banners : ::testing::Test {
                 seen.insert(e.id, e.emoji);
         });
         calm(*cat);
-        cat->screenWidth = W;
-        cat->fullHeight = H;
+        cat->dock.screenWidth = W;
+        cat->dock.fullHeight = H;
         cat->x = 300;
         cat->setState(CatState::sitting, 60);
     }
@@ -38,21 +38,21 @@ struct Banners : ::testing::Test {
     template <class Done>
     bool until(double limit, Done done) {
         return runUntil(f, *cat, limit, [&] {
-            if (stages.empty() || stages.back() != cat->panelStage)
-                stages.push_back(cat->panelStage);
+            if (stages.empty() || stages.back() != cat->panel.panelStage)
+                stages.push_back(cat->panel.panelStage);
             return done();
         });
     }
-    bool onTop() { return cat->panelStage == 4 && cat->perchFinal; }
-    bool landed() { return !cat->dropping && cat->heldY == 0 && cat->panelStage == 0; }
+    bool onTop() { return cat->panel.panelStage == 4 && cat->panel.perchFinal; }
+    bool landed() { return !cat->motion.dropping && cat->heldY == 0 && cat->panel.panelStage == 0; }
     int effectsOf(const QString& emoji) const { return int(seen.values().count(emoji)); }
 };
 
 TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
     cat->panelChanged(true, {upper, lower}, 900);
-    EXPECT_EQ(cat->panelStage, 1);
-    EXPECT_EQ(cat->perches, (std::vector<PanelPerch>{lower, upper}));
-    EXPECT_EQ(cat->panelInfo, QStringLiteral("Panel durakları: 2 bulundu"));
+    EXPECT_EQ(cat->panel.panelStage, 1);
+    EXPECT_EQ(cat->panel.perches, (std::vector<PanelPerch>{lower, upper}));
+    EXPECT_EQ(cat->panel.panelInfo, QStringLiteral("Panel durakları: 2 bulundu"));
 
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
     EXPECT_EQ(stages, (std::vector<qint64>{1, 2, 3, 4, 6, 7, 8, 9, 3, 4}));
@@ -60,37 +60,37 @@ TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
     EXPECT_DOUBLE_EQ(cat->x, 1140);
     EXPECT_DOUBLE_EQ(cat->heldY, 580);
     EXPECT_EQ(cat->state, CatState::panelPerch);
-    EXPECT_EQ(effectsOf(QStringLiteral("👀")), 1); // on the first popup
-    EXPECT_EQ(cat->lastRare, f.clock.now());      // the summit's photo
+    EXPECT_EQ(effectsOf(QStringLiteral("👀")), 1);     // on the first popup
+    EXPECT_EQ(cat->activity.lastRare, f.clock.now()); // the summit's photo
 
     // The popups go away: the cat falls onto the Dock where it is and stays there.
     cat->panelChanged(false, {}, 0);
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
     EXPECT_DOUBLE_EQ(cat->x, 1140);
     EXPECT_EQ(cat->state, CatState::meowing);
-    EXPECT_FALSE(cat->panelWatching);
+    EXPECT_FALSE(cat->panel.panelWatching);
     runFor(f, *cat, 3);
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
 TEST_F(Banners, TheWayBehindTheScreenEdgeIsNotPulledBackByADockReading) {
     cat->panelChanged(true, {upper, lower}, 900);
-    ASSERT_TRUE(until(60, [&] { return cat->panelStage == 7; }));
+    ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 7; }));
     cat->applyDockReading({1, 70, 1200, std::nullopt, {}});
     EXPECT_DOUBLE_EQ(cat->x, W + 90);
 }
 
 TEST_F(Banners, OnePopupEndsHangingAtTheTopUntilTheHangRunsOut) {
     cat->panelChanged(true, {lower}, 900);
-    ASSERT_TRUE(until(60, [&] { return cat->panelStage == 5; }));
+    ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 5; }));
     // No peek with one popup, and the last hop goes to the top of the screen.
     EXPECT_EQ(stages, (std::vector<qint64>{1, 2, 3, 4, 6, 7, 9, 3, 5}));
     EXPECT_DOUBLE_EQ(cat->x, W - 120);
     EXPECT_DOUBLE_EQ(cat->heldY, topLimit);
     EXPECT_EQ(cat->state, CatState::panelHang);
-    const double hangStart = cat->stateStart;
-    ASSERT_TRUE(until(130, [&] { return cat->dropping; }));
+    const double hangStart = cat->motion.stateStart;
+    ASSERT_TRUE(until(130, [&] { return cat->motion.dropping; }));
     EXPECT_NEAR(f.clock.now() - hangStart, 120, 0.1);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
 }
@@ -99,9 +99,9 @@ TEST_F(Banners, AStayEndsAfter150SecondsWithAFallFromThePopup) {
     cat->panelChanged(true, {upper, lower}, 900);
     const double start = f.clock.now();
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
-    ASSERT_TRUE(until(150, [&] { return cat->dropping; }));
+    ASSERT_TRUE(until(150, [&] { return cat->motion.dropping; }));
     EXPECT_NEAR(f.clock.now() - start, 150, 0.1);
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
     EXPECT_GT(cat->heldY, 500);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
 }
@@ -110,37 +110,37 @@ TEST_F(Banners, ThePopupUnderTheCatGoesAndItFallsThenStartsAgainOnLanding) {
     cat->panelChanged(true, {upper, lower}, 900);
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
     cat->updatePerches({lower});
-    EXPECT_TRUE(cat->dropping);
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_TRUE(cat->motion.dropping);
+    EXPECT_EQ(cat->panel.panelStage, 0);
     EXPECT_EQ(cat->bubble(), std::optional<QString>(QStringLiteral("OLAMAZ!")));
     EXPECT_EQ(effectsOf(QStringLiteral("❗")), 1);
-    ASSERT_TRUE(until(10, [&] { return !cat->dropping; }));
+    ASSERT_TRUE(until(10, [&] { return !cat->motion.dropping; }));
     // Still open: the stay starts again with the popups as they were at the fall.
-    EXPECT_EQ(cat->panelStage, 1);
-    EXPECT_EQ(cat->perches, (std::vector<PanelPerch>{lower}));
+    EXPECT_EQ(cat->panel.panelStage, 1);
+    EXPECT_EQ(cat->panel.perches, (std::vector<PanelPerch>{lower}));
     EXPECT_EQ(cat->state, CatState::panelWalk);
 }
 
 TEST_F(Banners, ThePopupsChangingWhileTheCatClimbsOrStandsOnTheFirst) {
     cat->panelChanged(true, {upper, lower}, 900);
-    ASSERT_TRUE(until(60, [&] { return cat->panelStage == 2 && cat->heldY > 100; }));
+    ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 2 && cat->heldY > 100; }));
     // The lower popup goes mid-climb: the climb aims at the one left.
     cat->updatePerches({upper});
-    EXPECT_EQ(cat->panelStage, 2);
-    ASSERT_TRUE(until(30, [&] { return cat->panelStage == 4; }));
+    EXPECT_EQ(cat->panel.panelStage, 2);
+    ASSERT_TRUE(until(30, [&] { return cat->panel.panelStage == 4; }));
     EXPECT_DOUBLE_EQ(cat->heldY, upper.topH);
     // A new list while on the first popup: no fall, the list takes effect.
     cat->updatePerches({lower, upper});
-    EXPECT_FALSE(cat->dropping);
-    EXPECT_EQ(cat->panelStage, 4);
-    EXPECT_EQ(cat->perches.size(), 2u);
+    EXPECT_FALSE(cat->motion.dropping);
+    EXPECT_EQ(cat->panel.panelStage, 4);
+    EXPECT_EQ(cat->panel.perches.size(), 2u);
 }
 
 TEST_F(Banners, AllPopupsGoneMidClimbMakeTheCatFallAndStayDown) {
     cat->panelChanged(true, {lower}, 900);
-    ASSERT_TRUE(until(60, [&] { return cat->panelStage == 2 && cat->heldY > 100; }));
+    ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 2 && cat->heldY > 100; }));
     cat->panelChanged(false, {}, 0);
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
     ASSERT_TRUE(until(10, [&] { return landed(); }));
     EXPECT_EQ(cat->state, CatState::meowing);
 }
@@ -148,14 +148,14 @@ TEST_F(Banners, AllPopupsGoneMidClimbMakeTheCatFallAndStayDown) {
 TEST_F(Banners, ASlightlyMovedListChangesNothingAWhollyNewOneMovesTheCatOn) {
     cat->panelChanged(true, {upper, lower}, 900);
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
-    cat->panelInfo = QStringLiteral("kept");
+    cat->panel.panelInfo = QStringLiteral("kept");
     cat->updatePerches({{910, 1230, 513}, {913, 1233, 593}});
-    EXPECT_EQ(cat->perches, (std::vector<PanelPerch>{lower, upper}));
-    EXPECT_EQ(cat->panelInfo, QStringLiteral("kept"));
+    EXPECT_EQ(cat->panel.perches, (std::vector<PanelPerch>{lower, upper}));
+    EXPECT_EQ(cat->panel.panelInfo, QStringLiteral("kept"));
     // A third popup appears while the cat's own is still there: on to the new top.
     cat->updatePerches({lower, upper, {900, 1220, 300}});
-    EXPECT_EQ(cat->panelStage, 6);
-    EXPECT_EQ(cat->perches.front().topH, 300);
+    EXPECT_EQ(cat->panel.panelStage, 6);
+    EXPECT_EQ(cat->panel.perches.front().topH, 300);
 }
 
 TEST_F(Banners, TheTopPopupsLookAroundOncePerSevenSecondCycle) {
@@ -164,7 +164,7 @@ TEST_F(Banners, TheTopPopupsLookAroundOncePerSevenSecondCycle) {
     seen.clear();
     // Irregular ticks, some long (the tick's step is clamped at 0.25 s).
     const double steps[] = {0.01, 0.25, 0.05, 0.2, 0.033};
-    for (int i = 0; f.clock.now() - cat->perchStart < 21 - 0.3; ++i) {
+    for (int i = 0; f.clock.now() - cat->panel.perchStart < 21 - 0.3; ++i) {
         f.clock.advance(steps[i % 5]);
         cat->tick();
     }
@@ -182,7 +182,7 @@ TEST_F(Banners, NoStayWhenTheCatWillNotOrCannot) {
         {"reactions off", [](CatFixture& f, CatBrain&) { f.profile.setNotifyOn(false); }, 900, false},
         {"busy with the ball", [](CatFixture&, CatBrain& c) { c.throwBall(false); }, 900, false},
         {"in focus", [](CatFixture&, CatBrain& c) { c.setFocusMode(true); }, 900, false},
-        {"screen too low", [](CatFixture&, CatBrain& c) { c.fullHeight = 350; }, 900, true},
+        {"screen too low", [](CatFixture&, CatBrain& c) { c.dock.fullHeight = 350; }, 900, true},
         {"popups too far left", [](CatFixture&, CatBrain&) {}, 150, true},
     };
     for (const Case& k : cases) {
@@ -190,17 +190,17 @@ TEST_F(Banners, NoStayWhenTheCatWillNotOrCannot) {
         CatFixture f;
         auto cat = f.make();
         calm(*cat);
-        cat->screenWidth = W;
-        cat->fullHeight = H;
+        cat->dock.screenWidth = W;
+        cat->dock.fullHeight = H;
         cat->setState(CatState::sitting, 60);
         k.setUp(f, *cat);
         const CatState before = cat->state;
         cat->panelChanged(true, {lower}, k.edgeX);
-        EXPECT_EQ(cat->panelStage, 0);
-        EXPECT_EQ(cat->panelWatching, k.looks);
+        EXPECT_EQ(cat->panel.panelStage, 0);
+        EXPECT_EQ(cat->panel.panelWatching, k.looks);
         if (k.looks) {
             EXPECT_EQ(cat->state, CatState::lookingAtIcon);
-            EXPECT_DOUBLE_EQ(cat->stateDuration, 90);
+            EXPECT_DOUBLE_EQ(cat->motion.stateDuration, 90);
             EXPECT_EQ(cat->effects->back().emoji, QStringLiteral("❓"));
         } else {
             EXPECT_EQ(cat->state, before);
@@ -230,13 +230,13 @@ TEST_F(Banners, AStarvingCatWalksToThePopupsSlowly) {
 
 TEST_F(Banners, PickingTheCatUpEndsTheStay) {
     cat->panelChanged(true, {lower}, 900);
-    ASSERT_TRUE(until(60, [&] { return cat->panelStage == 2; }));
+    ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 2; }));
     cat->beginHold();
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
     cat->releaseHold();
     ASSERT_TRUE(until(10, [&] { return landed(); }));
     cat->panelChanged(false, {}, 0);
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
 TEST(BannerPerches, ListsMatchWithin14PointsOnBothMeasures) {

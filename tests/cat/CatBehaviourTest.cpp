@@ -14,22 +14,22 @@ TEST(CatBehaviour, AFallFromOneHundredLandsOnTheNinthTick) {
     auto cat = f.make();
     calm(*cat);
     int layouts = 0;
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     cat->beginHold();
     cat->dragHeld(500, 100);
     cat->releaseHold();
     EXPECT_EQ(cat->state, CatState::dropping);
     for (int tick = 1; tick <= 8; ++tick) {
         runFor(f, *cat, tickStep);
-        ASSERT_TRUE(cat->dropping) << "landed early, on tick " << tick;
+        ASSERT_TRUE(cat->motion.dropping) << "landed early, on tick " << tick;
         EXPECT_GT(cat->heldY, 0);
     }
     runFor(f, *cat, tickStep);
-    EXPECT_FALSE(cat->dropping);
+    EXPECT_FALSE(cat->motion.dropping);
     EXPECT_EQ(cat->heldY, 0);
-    EXPECT_EQ(cat->dropV, 0);
+    EXPECT_EQ(cat->motion.dropV, 0);
     EXPECT_EQ(cat->state, CatState::meowing);
-    EXPECT_EQ(cat->stateDuration, 1.2);
+    EXPECT_EQ(cat->motion.stateDuration, 1.2);
     EXPECT_EQ(layouts, 2); // picked up, landed
     ASSERT_FALSE(cat->effects->empty());
     EXPECT_EQ(cat->effects->back().x, 500);
@@ -39,7 +39,7 @@ TEST(CatBehaviour, AFallFromOneHundredLandsOnTheNinthTick) {
     cat->dragHeld(500, 100);
     cat->releaseHold();
     runFor(f, *cat, 8 * tickStep);
-    EXPECT_TRUE(cat->dropping);
+    EXPECT_TRUE(cat->motion.dropping);
 }
 
 TEST(CatBehaviour, AClockFallIsSlowerAndStartsTheChimeOnLanding) {
@@ -48,19 +48,19 @@ TEST(CatBehaviour, AClockFallIsSlowerAndStartsTheChimeOnLanding) {
     calm(*cat);
     cat->clockProp = HobbyProp{QStringLiteral("c"), QStringLiteral("cuckoo"), 400, 100, 1};
     cat->cuckoo = CuckooState{400, f.clock.now() - 5, 3, std::nullopt, false};
-    cat->lastPop = 2;
-    cat->dropping = true;
+    cat->activity.lastPop = 2;
+    cat->motion.dropping = true;
     cat->heldY = 100;
-    cat->dropV = 0;
+    cat->motion.dropV = 0;
     runFor(f, *cat, 9 * tickStep);
-    EXPECT_TRUE(cat->dropping); // 1000 instead of 2200: still in the air
+    EXPECT_TRUE(cat->motion.dropping); // 1000 instead of 2200: still in the air
     EXPECT_EQ(cat->clockProp()->lift, cat->heldY);
-    ASSERT_TRUE(runUntil(f, *cat, 2, [&] { return !cat->dropping; }));
+    ASSERT_TRUE(runUntil(f, *cat, 2, [&] { return !cat->motion.dropping; }));
     EXPECT_TRUE(cat->cuckoo()->landed);
     EXPECT_EQ(cat->cuckoo()->n, 3);
     EXPECT_EQ(cat->cuckoo()->born, f.clock.now());
     EXPECT_EQ(cat->clockProp()->lift, 0);
-    EXPECT_EQ(cat->lastPop, -1);
+    EXPECT_EQ(cat->activity.lastPop, -1);
 }
 
 // ---- layers ---------------------------------------------------------------------------
@@ -97,8 +97,8 @@ TEST(CatBehaviour, LayersTakeTheTickInTheirOrder) {
     cat->setState(CatState::goingToFood, 0);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_EQ(cat->sleepUntil, Clock::distantFuture);
-    EXPECT_FALSE(cat->sleepingOnBed);
+    EXPECT_EQ(cat->rest.sleepUntil, Clock::distantFuture);
+    EXPECT_FALSE(cat->rest.sleepingOnBed);
 }
 
 // ---- idle sleep -------------------------------------------------------------------------
@@ -124,7 +124,7 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
         if (c.bed)
             addPiece(*cat, piece(FurnitureKind::bed, 900));
         const double start = f.clock.now();
-        cat->lastActivity = start;
+        cat->rest.lastActivity = start;
         cat->setState(CatState::lying, 5000);
         f.clock.set(start + 1200);
         cat->updateBehaviour(f.clock.now(), tickStep);
@@ -132,7 +132,7 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
         f.clock.set(start + 1200.5);
         cat->updateBehaviour(f.clock.now(), tickStep);
         EXPECT_EQ(cat->state, c.state) << c.name;
-        EXPECT_TRUE(cat->idleSleeping) << c.name;
+        EXPECT_TRUE(cat->rest.idleSleeping) << c.name;
         EXPECT_EQ(f.house.catInside(), c.inside) << c.name;
     }
 
@@ -142,7 +142,7 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
     auto cat = f.make();
     calm(*cat);
     cat->hunger = 24.9;
-    cat->lastActivity = f.clock.now() - 5000;
+    cat->rest.lastActivity = f.clock.now() - 5000;
     cat->setState(CatState::lying, 5000);
     cat->updateBehaviour(f.clock.now(), tickStep);
     EXPECT_EQ(cat->state, CatState::lying);
@@ -153,8 +153,8 @@ TEST(CatBehaviour, IdleSleepComesAfterTwentyMinutesAndEndsWithHunger) {
     cat->hunger = 24.9;
     cat->updateBehaviour(f.clock.now(), tickStep);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_FALSE(cat->idleSleeping);
-    EXPECT_EQ(cat->lastActivity, f.clock.now());
+    EXPECT_FALSE(cat->rest.idleSleeping);
+    EXPECT_EQ(cat->rest.lastActivity, f.clock.now());
 }
 
 TEST(CatBehaviour, ACatInItsHouseComesOutWhenHungryOrTheHouseIsHidden) {
@@ -162,7 +162,7 @@ TEST(CatBehaviour, ACatInItsHouseComesOutWhenHungryOrTheHouseIsHidden) {
     auto cat = f.make();
     calm(*cat);
     f.house.setCatInside(true);
-    cat->idleSleeping = true;
+    cat->rest.idleSleeping = true;
     cat->setState(CatState::sleeping, 0);
     runFor(f, *cat, 1);
     EXPECT_TRUE(f.house.catInside());
@@ -170,7 +170,7 @@ TEST(CatBehaviour, ACatInItsHouseComesOutWhenHungryOrTheHouseIsHidden) {
     f.profile.setShowHouse(false);
     runFor(f, *cat, tickStep);
     EXPECT_FALSE(f.house.catInside());
-    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_FALSE(cat->rest.idleSleeping);
     EXPECT_EQ(cat->state, CatState::sitting);
 }
 
@@ -197,7 +197,7 @@ TEST(CatBehaviour, OrdinarySleepEndsByEnergyTimeOrFood) {
         if (c.fill > 0)
             addPiece(*cat, piece(FurnitureKind::bowl, 900, c.fill));
         cat->setState(CatState::sleeping, 0);
-        cat->sleepUntil = c.until > 1 ? f.clock.now() + c.until : f.clock.now();
+        cat->rest.sleepUntil = c.until > 1 ? f.clock.now() + c.until : f.clock.now();
         cat->updateBehaviour(f.clock.now(), tickStep);
         EXPECT_EQ(cat->state != CatState::sleeping, c.wakes) << c.name;
     }
@@ -225,16 +225,16 @@ TEST(CatBehaviour, ArrivalsAtFurnitureByKind) {
         cat->x = 300;
         const Furniture p = piece(c.kind, c.pieceX);
         addPiece(*cat, p);
-        cat->targetFurnitureID = p.id;
+        cat->care.targetFurnitureID = p.id;
         cat->setState(CatState::goingToProp, 0);
         ASSERT_TRUE(runUntil(f, *cat, 10, [&] { return cat->state != CatState::goingToProp; }));
         EXPECT_EQ(cat->x, c.standX);
         EXPECT_EQ(cat->state, c.state);
-        EXPECT_EQ(cat->stateDuration, c.duration);
+        EXPECT_EQ(cat->motion.stateDuration, c.duration);
         EXPECT_EQ(cat->facingRight, c.pieceX > c.standX);
         if (c.kind == FurnitureKind::bed) {
-            EXPECT_TRUE(cat->sleepingOnBed);
-            EXPECT_NEAR(cat->sleepUntil, f.clock.now() + 25, 1e-6); // rested: a nap
+            EXPECT_TRUE(cat->rest.sleepingOnBed);
+            EXPECT_NEAR(cat->rest.sleepUntil, f.clock.now() + 25, 1e-6); // rested: a nap
             EXPECT_EQ(f.profile.counter(counters::bedSleeps), 1);
         }
     }
@@ -245,11 +245,11 @@ TEST(CatBehaviour, ASlowCatWalksAtFourTenths) {
     auto cat = f.make();
     calm(*cat);
     cat->x = 300;
-    cat->walkTarget = 1000;
+    cat->motion.walkTarget = 1000;
     cat->setState(CatState::walking, 15);
     runFor(f, *cat, 1);
     EXPECT_NEAR(cat->x, 360, 0.01);
-    cat->lowBattery = true;
+    cat->desktop.lowBattery = true;
     runFor(f, *cat, 1);
     EXPECT_NEAR(cat->x, 384, 0.01);
 }
@@ -259,15 +259,15 @@ TEST(CatBehaviour, BattingShakesTheIconOnceAfterThreeTenths) {
     auto cat = f.make();
     calm(*cat);
     cat->x = 500;
-    cat->dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 600, {})};
-    cat->targetIconID = QStringLiteral("Files");
+    cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 600, {})};
+    cat->icons.targetIconID = QStringLiteral("Files");
     cat->setState(CatState::goingToIcon, 0);
     f.random.then(3); // the bat kind
     ASSERT_TRUE(runUntil(f, *cat, 5, [&] { return cat->state == CatState::battingIcon; }));
     EXPECT_EQ(cat->x, 555);
-    EXPECT_EQ(cat->batKind, 3);
-    EXPECT_EQ(cat->stateDuration, 2.7);
-    const double start = cat->stateStart;
+    EXPECT_EQ(cat->icons.batKind, 3);
+    EXPECT_EQ(cat->motion.stateDuration, 2.7);
+    const double start = cat->motion.stateStart;
     runFor(f, *cat, 0.25);
     EXPECT_TRUE(cat->iconShakes->empty());
     runFor(f, *cat, 0.5);
@@ -283,22 +283,22 @@ TEST(CatBehaviour, AWeatherVisitLeftForFoodReactsAtTheNextIcon) {
     auto cat = f.make();
     calm(*cat);
     cat->x = 500;
-    cat->weatherInfo = WeatherInfo{20, WeatherInfo::Kind::cloudy, {}};
-    cat->weatherVisit = true;
-    cat->dockIcons = {DockIcon::make(QStringLiteral("Weather"), {}, 560, {})};
-    cat->targetIconID = QStringLiteral("Weather");
+    cat->desktop.weatherInfo = WeatherInfo{20, WeatherInfo::Kind::cloudy, {}};
+    cat->desktop.weatherVisit = true;
+    cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Weather"), {}, 560, {})};
+    cat->icons.targetIconID = QStringLiteral("Weather");
     cat->setState(CatState::goingToIcon, 0);
     ASSERT_TRUE(runUntil(f, *cat, 3, [&] { return cat->state != CatState::goingToIcon; }));
     EXPECT_EQ(cat->state, CatState::lookingAtIcon);
-    EXPECT_EQ(cat->stateDuration, 4);
-    EXPECT_FALSE(cat->weatherVisit);
+    EXPECT_EQ(cat->motion.stateDuration, 4);
+    EXPECT_FALSE(cat->desktop.weatherVisit);
 
     // A vanished icon ends the visit.
-    cat->weatherVisit = true;
-    cat->targetIconID = QStringLiteral("Gone");
+    cat->desktop.weatherVisit = true;
+    cat->icons.targetIconID = QStringLiteral("Gone");
     cat->setState(CatState::goingToIcon, 0);
     runFor(f, *cat, tickStep);
-    EXPECT_FALSE(cat->weatherVisit);
+    EXPECT_FALSE(cat->desktop.weatherVisit);
 }
 
 // ---- the mouse ------------------------------------------------------------------------------------
@@ -334,9 +334,9 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
-    cat->trashX = 1300;
+    cat->dock.trashX = 1300;
     cat->x = 200;
-    cat->nextMouseAt = f.clock.now() + 1;
+    cat->schedule.nextMouseAt = f.clock.now() + 1;
     cat->setState(CatState::lying, 100); // the lying cat lets it run
     runFor(f, *cat, 0.5);
     EXPECT_FALSE(cat->mouse->has_value()); // not due yet
@@ -344,7 +344,7 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     runFor(f, *cat, 0.6);
     ASSERT_TRUE(cat->mouse->has_value());
     EXPECT_EQ(cat->mouse()->x, 1300);
-    EXPECT_NEAR(cat->nextMouseAt, cat->mouse()->born + 1000, 1e-6);
+    EXPECT_NEAR(cat->schedule.nextMouseAt, cat->mouse()->born + 1000, 1e-6);
     EXPECT_EQ(cat->state, CatState::chasingMouse);
     const double born = cat->mouse()->born;
 
@@ -357,5 +357,5 @@ TEST(CatBehaviour, TheMouseComesWhenDueAndGoesHomeAfterTwelveSeconds) {
     cat->setState(CatState::chasingMouse, 0);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 1.5);
+    EXPECT_EQ(cat->motion.stateDuration, 1.5);
 }

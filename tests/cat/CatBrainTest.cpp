@@ -45,14 +45,14 @@ TEST(CatBrainCreation, StartsWithItsInitialValuesSittingForTwoSeconds) {
     EXPECT_TRUE(cat->facingRight);
     EXPECT_TRUE(cat->furniture->empty());
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 2);
-    EXPECT_EQ(cat->stateUntil, f.clock.now() + 2);
+    EXPECT_EQ(cat->motion.stateDuration, 2);
+    EXPECT_EQ(cat->motion.stateUntil, f.clock.now() + 2);
     EXPECT_EQ(f.cues, std::vector<CatState>{CatState::sitting});
-    EXPECT_EQ(cat->nextWeatherAt, f.clock.now() + 60);
-    EXPECT_EQ(cat->nextDreamAt, f.clock.now());
-    EXPECT_EQ(cat->lastWidgetReload, Clock::distantPast);
-    EXPECT_EQ(cat->sleepUntil, Clock::distantFuture);
-    EXPECT_FALSE(cat->timer.has_value());
+    EXPECT_EQ(cat->schedule.nextWeatherAt, f.clock.now() + 60);
+    EXPECT_EQ(cat->schedule.nextDreamAt, f.clock.now());
+    EXPECT_EQ(cat->timers.lastWidgetReload, Clock::distantPast);
+    EXPECT_EQ(cat->rest.sleepUntil, Clock::distantFuture);
+    EXPECT_FALSE(cat->timers.timer.has_value());
     EXPECT_EQ(f.scheduler.pendingTimers(), 0u);
     EXPECT_EQ(cat->menuStats().hunger, 80);
 }
@@ -89,10 +89,10 @@ TEST(CatBrainCreation, FirstTimesOfScheduledEventsLieWithinTheirRanges) {
             const char* name;
             double value, lo, hi;
         } ranges[] = {
-            {"nextBunnyAt", cat->nextBunnyAt, 600, 1200}, {"nextMouseAt", cat->nextMouseAt, 600, 1200},
-            {"nextHobbyAt", cat->nextHobbyAt, 200, 420},  {"nextSickAt", cat->nextSickAt, 900, 1800},
-            {"nextGuestAt", cat->nextGuestAt, 300, 700},  {"nextHideAt", cat->nextHideAt, 1200, 2400},
-            {"nextSceneAt", cat->nextSceneAt, 300, 600},
+            {"nextBunnyAt", cat->schedule.nextBunnyAt, 600, 1200}, {"nextMouseAt", cat->schedule.nextMouseAt, 600, 1200},
+            {"nextHobbyAt", cat->schedule.nextHobbyAt, 200, 420},  {"nextSickAt", cat->schedule.nextSickAt, 900, 1800},
+            {"nextGuestAt", cat->schedule.nextGuestAt, 300, 700},  {"nextHideAt", cat->schedule.nextHideAt, 1200, 2400},
+            {"nextSceneAt", cat->schedule.nextSceneAt, 300, 600},
         };
         for (const auto& r : ranges)
             EXPECT_EQ(r.value - t, low ? r.lo : r.hi) << r.name;
@@ -101,7 +101,7 @@ TEST(CatBrainCreation, FirstTimesOfScheduledEventsLieWithinTheirRanges) {
         CatFixture f;
         f.random.seed(seed);
         auto cat = f.make();
-        const double d = cat->nextHideAt - f.clock.now();
+        const double d = cat->schedule.nextHideAt - f.clock.now();
         EXPECT_GE(d, 1200);
         EXPECT_LE(d, 2400);
     }
@@ -131,7 +131,7 @@ TEST(CatBrainNeeds, FollowTheirRatesBoundsAndSleep) {
         CatFixture f;
         auto cat = f.make();
         cat->setState(c.state, 0);
-        cat->sleepingOnBed = c.onBed;
+        cat->rest.sleepingOnBed = c.onBed;
         setNeeds(*cat, c.start);
         const int steps = int(std::lround(c.hours * 3600 / 0.25));
         for (int i = 0; i < steps; ++i)
@@ -216,12 +216,12 @@ TEST(CatBrainTick, TimeStepIsHeldBetweenZeroAndAQuarterSecond) {
     for (const auto& c : cases) {
         CatFixture f;
         auto cat = f.make();
-        cat->lastTick = f.clock.now();
+        cat->motion.lastTick = f.clock.now();
         f.clock.advance(c.gap);
         const double before = cat->hunger;
         cat->tick();
         EXPECT_NEAR(cat->hunger - before, c.hungerChange, 1e-9) << c.name;
-        EXPECT_EQ(cat->lastTick, f.clock.now()) << c.name;
+        EXPECT_EQ(cat->motion.lastTick, f.clock.now()) << c.name;
     }
 }
 
@@ -299,11 +299,11 @@ TEST(CatBrainExpiry, RemovesThingsOnceTheirTimeIsOver) {
     cat->effects = {Effect{QStringLiteral("instant"), QStringLiteral("!"), 0, t, 0, 0, 0, 10},
                     Effect{QStringLiteral("heart"), QStringLiteral("💖"), 0, t - 1.3, -70, 40, 1.4, 28}};
     cat->bubble = QStringLiteral("Merhaba");
-    cat->bubbleUntil = t;
+    cat->play.bubbleUntil = t;
     cat->snowing = true;
-    cat->snowUntil = t + 1;
+    cat->play.snowUntil = t + 1;
     cat->yarn = {100, 120};
-    cat->yarnEnd = t - 6.5;
+    cat->play.yarnEnd = t - 6.5;
 
     cat->expireTransients(t);
     QStringList kept;
@@ -320,7 +320,7 @@ TEST(CatBrainExpiry, RemovesThingsOnceTheirTimeIsOver) {
     EXPECT_FALSE(cat->bubble->has_value());
     EXPECT_FALSE(cat->snowing);
     EXPECT_TRUE(cat->yarn->empty());
-    EXPECT_FALSE(cat->yarnEnd.has_value());
+    EXPECT_FALSE(cat->play.yarnEnd.has_value());
     EXPECT_TRUE(cat->effects->empty());
 }
 
@@ -359,13 +359,13 @@ TEST(CatBrainState, SettingAStateAlwaysPlaysItsCueAndRestartsItsClock) {
     f.cues.clear();
     f.clock.advance(5);
     EXPECT_EQ(changes(*cat, [&] { cat->setState(CatState::sitting, 3); }), 1);
-    EXPECT_EQ(cat->stateStart, f.clock.now());
-    EXPECT_EQ(cat->stateUntil, f.clock.now() + 3);
+    EXPECT_EQ(cat->motion.stateStart, f.clock.now());
+    EXPECT_EQ(cat->motion.stateUntil, f.clock.now() + 3);
     f.clock.advance(1);
     cat->setState(CatState::sleeping, 0);
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_EQ(cat->stateDuration, 0);
-    EXPECT_EQ(cat->stateUntil, cat->stateStart);
+    EXPECT_EQ(cat->motion.stateDuration, 0);
+    EXPECT_EQ(cat->motion.stateUntil, cat->motion.stateStart);
     EXPECT_EQ(f.cues, (std::vector<CatState>{CatState::sitting, CatState::sleeping}));
 }
 
@@ -410,13 +410,13 @@ TEST(CatBrainObservers, BallLeavingWithATrailStartsTheTrailClock) {
         cat->ball = Ball{};
         if (c.trail)
             cat->yarn = {10, 20};
-        cat->yarnEnd = c.yarnEndBefore;
+        cat->play.yarnEnd = c.yarnEndBefore;
         f.clock.advance(3);
         cat->ball = c.next;
         if (c.expectYarnEndNow)
-            EXPECT_EQ(cat->yarnEnd, f.clock.now()) << c.name;
+            EXPECT_EQ(cat->play.yarnEnd, f.clock.now()) << c.name;
         else
-            EXPECT_EQ(cat->yarnEnd, c.yarnEndBefore) << c.name;
+            EXPECT_EQ(cat->play.yarnEnd, c.yarnEndBefore) << c.name;
     }
 }
 
@@ -424,7 +424,7 @@ TEST(CatBrainObservers, CarrierModeAsksForALayoutOnlyWhenItChanges) {
     CatFixture f;
     auto cat = f.make();
     int layouts = 0;
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     cat->carrierMode = false;
     EXPECT_EQ(layouts, 0);
     cat->carrierMode = true;
@@ -439,7 +439,7 @@ TEST(CatBrainObservers, EveryAssignmentOfAPublishedFieldNotifies) {
     auto cat = f.make();
     EXPECT_EQ(changes(*cat, [&] { cat->x = 300; }), 1);
     EXPECT_EQ(changes(*cat, [&] { cat->effects.edit([](auto& l) { l.push_back({}); }); }), 1);
-    EXPECT_EQ(changes(*cat, [&] { cat->walkTarget = 10; }), 0);
+    EXPECT_EQ(changes(*cat, [&] { cat->motion.walkTarget = 10; }), 0);
 }
 
 // ---- timers --------------------------------------------------------------------
@@ -454,7 +454,7 @@ TEST(CatBrainTimers, TickAndSaveRunOnTheirIntervalsAndStopWithTheCat) {
     EXPECT_FALSE(f.defaults.contains(QStringLiteral("savedAt")));
     f.scheduler.advance(0.2);
     EXPECT_EQ(f.defaults.real(QStringLiteral("savedAt")), 1'800'000'010.0);
-    EXPECT_GT(cat->lastTick, f.clock.now() - 1.0 / 30 - 1e-6);
+    EXPECT_GT(cat->motion.lastTick, f.clock.now() - 1.0 / 30 - 1e-6);
     cat.reset();
     f.defaults.remove(QStringLiteral("savedAt"));
     f.scheduler.advance(20); // the timers find no cat and do nothing
@@ -468,8 +468,8 @@ TEST(CatBrainCreation, ReadsTheProfileOnceAtCreation) {
         f.profile.setCounter(QStringLiteral("pets"), 7);
         auto cat = f.make();
         EXPECT_EQ(cat->introPending, intro);
-        EXPECT_EQ(cat->lastPets, 7);
-        EXPECT_EQ(cat->lastFeeds, 0) << "an absent counter counts as 0";
+        EXPECT_EQ(cat->activity.lastPets, 7);
+        EXPECT_EQ(cat->activity.lastFeeds, 0) << "an absent counter counts as 0";
         f.profile.setIntroEnabled(!intro);
         EXPECT_EQ(cat->introPending, intro) << "a later change of the setting is not followed";
     }
@@ -573,7 +573,7 @@ TEST(CatBrainActivities, CanActOnlyWhenFreeAndIdleOrWalking) {
         {"ball out", [](CatFixture&, CatBrain& c) { c.ball = Ball{}; }, false},
         {"bunny visiting", [](CatFixture&, CatBrain& c) { c.bunny = Bunny{}; }, false},
         {"in the house", [](CatFixture& f, CatBrain&) { f.house.setCatInside(true); }, false},
-        {"idle-sleeping", [](CatFixture&, CatBrain& c) { c.idleSleeping = true; }, false},
+        {"idle-sleeping", [](CatFixture&, CatBrain& c) { c.rest.idleSleeping = true; }, false},
         {"hiding", [](CatFixture&, CatBrain& c) { c.catHidden = true; }, false},
     };
     for (const auto& c : cases) {

@@ -46,9 +46,9 @@ TEST(CatCare, PettingByTheCatsSituation) {
         EXPECT_EQ(f.profile.counter(counters::pets), c.pets) << c.name;
         EXPECT_EQ(cat->state, c.state) << c.name;
         EXPECT_EQ(!cat->effects->empty(), c.heart) << c.name;
-        EXPECT_EQ(cat->lastActivity, f.clock.now()) << c.name;
+        EXPECT_EQ(cat->rest.lastActivity, f.clock.now()) << c.name;
         if (c.heart) {
-            EXPECT_EQ(cat->stateDuration, 2.2) << c.name;
+            EXPECT_EQ(cat->motion.stateDuration, 2.2) << c.name;
         }
     }
 }
@@ -71,12 +71,12 @@ TEST(CatCare, BathsAreRefusedWithoutATraceWhenTheCatIsBusy) {
         CatFixture f;
         auto cat = f.make();
         calm(*cat);
-        const double before = cat->lastActivity - 1;
-        cat->lastActivity = before;
+        const double before = cat->rest.lastActivity - 1;
+        cat->rest.lastActivity = before;
         c.setup(*cat, f);
         cat->takeBath();
         EXPECT_NE(cat->state, CatState::bathing) << c.name;
-        EXPECT_EQ(cat->lastActivity, before) << c.name;
+        EXPECT_EQ(cat->rest.lastActivity, before) << c.name;
     }
     // A bath ends a special move and fills hygiene over 6.5 s.
     CatFixture f;
@@ -100,23 +100,23 @@ TEST(CatCare, TheSleepToggleAndWaking) {
     calm(*cat);
     cat->toggleSleep();
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_EQ(cat->stateDuration, 0);
+    EXPECT_EQ(cat->motion.stateDuration, 0);
     cat->toggleSleep();
     EXPECT_EQ(cat->state, CatState::sitting);
 
     // An idle sleeper is woken by the toggle's own activity, then put to sleep for good.
-    cat->idleSleeping = true;
+    cat->rest.idleSleeping = true;
     cat->setState(CatState::sleeping, 0);
     cat->toggleSleep();
     EXPECT_EQ(cat->state, CatState::sleeping);
-    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_FALSE(cat->rest.idleSleeping);
 
     // Any user action brings the cat out of its house with a heart.
     f.house.setCatInside(true);
-    cat->idleSleeping = true;
+    cat->rest.idleSleeping = true;
     cat->feed(25);
     EXPECT_FALSE(f.house.catInside());
-    EXPECT_FALSE(cat->idleSleeping);
+    EXPECT_FALSE(cat->rest.idleSleeping);
     EXPECT_EQ(cat->state, CatState::sitting);
     EXPECT_EQ(cat->effects->front().life, 1.2);
 }
@@ -135,7 +135,7 @@ TEST(CatCare, HoldingAndDraggingStayOnScreen) {
         CatFixture f;
         auto cat = f.make();
         calm(*cat);
-        cat->screenWidth = d.screenWidth;
+        cat->dock.screenWidth = d.screenWidth;
         cat->scale = d.scale;
         cat->windowHeight = d.windowHeight;
         cat->dragHeld(d.toX, d.toY); // not held: nothing
@@ -163,7 +163,7 @@ TEST(CatCare, EditFocusAndTheCarrier) {
     for (const auto& m : minutes) {
         f.profile.setFocusLevel(m[0]);
         cat->setFocusMode(true);
-        EXPECT_EQ(cat->focusRunMinutes, m[1]) << m[0];
+        EXPECT_EQ(cat->care.focusRunMinutes, m[1]) << m[0];
         EXPECT_EQ(cat->focusEndsAt(), f.clock.now() + m[1] * 60.0) << m[0];
         cat->setFocusMode(false);
     }
@@ -184,7 +184,7 @@ TEST(CatCare, EditFocusAndTheCarrier) {
 
     // The carrier: focus without an end; leaving focus always ends the carrier.
     int layouts = 0;
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     cat->setFocusMode(false);
     cat->setCarrier(true);
     EXPECT_FALSE(cat->focusEndsAt->has_value());
@@ -205,7 +205,7 @@ TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {
     cat->addFurniture(FurnitureKind::post);
     EXPECT_TRUE(cat->furniture->empty());
     EXPECT_EQ(cat->bubble(), QStringLiteral("KILITLI! BASARIM KAZAN"));
-    EXPECT_EQ(cat->bubbleUntil, f.clock.now() + 3);
+    EXPECT_EQ(cat->play.bubbleUntil, f.clock.now() + 3);
     cat->addFurniture(FurnitureKind::bowl);
     EXPECT_TRUE(cat->furniture->empty());
 
@@ -234,14 +234,14 @@ TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {
 TEST(CatCare, ClampToScreenOnANarrowScreen) {
     CatFixture f;
     auto cat = f.make();
-    cat->screenWidth = 120;
+    cat->dock.screenWidth = 120;
     cat->x = 500;
-    cat->walkTarget = 10;
+    cat->motion.walkTarget = 10;
     addPiece(*cat, piece(FurnitureKind::bed, 900));
     cat->ball = Ball{700, 0, 0, 0, 0, {}, false};
     cat->clampToScreen();
     EXPECT_EQ(cat->x, 100);
-    EXPECT_EQ(cat->walkTarget, 40);
+    EXPECT_EQ(cat->motion.walkTarget, 40);
     EXPECT_EQ(cat->furniture->front().x, 100);
     EXPECT_EQ(cat->ball()->x, 100);
 }

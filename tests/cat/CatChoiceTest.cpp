@@ -84,18 +84,18 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
          CatState::chasingMouse,
          0},
         {"a mouse of its own, rarely",
-         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; },
+         [](CatBrain& c, CatFixture& f) { c.play.lastMouseAt = f.clock.now() - 1501; },
          {0.04},
          CatState::chasingMouse,
          0},
         {"no mouse past the draw",
-         [](CatBrain& c, CatFixture& f) { c.lastMouseAt = f.clock.now() - 1501; },
+         [](CatBrain& c, CatFixture& f) { c.play.lastMouseAt = f.clock.now() - 1501; },
          {0.06, 0.45, 4},
          CatState::sitting,
          4},
         {"no mouse draw while a ball is out",
          [](CatBrain& c, CatFixture& f) {
-             c.lastMouseAt = f.clock.now() - 1501;
+             c.play.lastMouseAt = f.clock.now() - 1501;
              Ball b;
              b.x = 900;
              b.fadeStart = f.clock.now();
@@ -105,8 +105,8 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
          CatState::sitting,
          4},
         {"exhausted: sleep where it stands", [](CatBrain& c, CatFixture&) { c.energy = 11.9; }, {}, CatState::sleeping, 0},
-        {"music: a dance", [](CatBrain& c, CatFixture&) { c.musicPlaying = true; }, {0.49}, CatState::dancing, 4},
-        {"music, no dance", [](CatBrain& c, CatFixture&) { c.musicPlaying = true; }, {0.5, 0.45, 4}, CatState::sitting, 4},
+        {"music: a dance", [](CatBrain& c, CatFixture&) { c.desktop.musicPlaying = true; }, {0.49}, CatState::dancing, 4},
+        {"music, no dance", [](CatBrain& c, CatFixture&) { c.desktop.musicPlaying = true; }, {0.5, 0.45, 4}, CatState::sitting, 4},
         {"tired, to the bed",
          [](CatBrain& c, CatFixture&) {
              c.energy = 20;
@@ -141,12 +141,12 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
         {"hungry: a meow one time in three", [](CatBrain& c, CatFixture&) { c.hunger = 19; }, {0}, CatState::meowing, 3.5},
         {"sad, but no meow this time", [](CatBrain& c, CatFixture&) { c.happiness = 19; }, {1, 0.45, 4}, CatState::sitting, 4},
         {"a favourite Dock icon",
-         [](CatBrain& c, CatFixture&) { c.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
+         [](CatBrain& c, CatFixture&) { c.dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
          {0.09, 0.5},
          CatState::goingToIcon,
          0},
         {"no icon past the draw",
-         [](CatBrain& c, CatFixture&) { c.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
+         [](CatBrain& c, CatFixture&) { c.dock.dockIcons = {DockIcon::make(QStringLiteral("Files"), {}, 800, {})}; },
          {0.1, 0.45, 4},
          CatState::sitting,
          4},
@@ -184,7 +184,7 @@ TEST(CatChoice, EachRuleDecidesInOrderWithItsOwnDraws) {
             f.random.then(d);
         cat->chooseNextActivity();
         EXPECT_EQ(cat->state, c.expected) << c.name;
-        EXPECT_DOUBLE_EQ(cat->stateDuration, c.duration) << c.name;
+        EXPECT_DOUBLE_EQ(cat->motion.stateDuration, c.duration) << c.name;
         EXPECT_EQ(f.random.remaining(), 0u) << c.name << ": a draw too few or too many";
     }
 }
@@ -196,21 +196,21 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     auto cat = f.make();
     calm(*cat);
     cat->usageStats = &usage;
-    cat->dockIcons = {DockIcon::make(QStringLiteral("Mail"), {}, 800, {})};
+    cat->dock.dockIcons = {DockIcon::make(QStringLiteral("Mail"), {}, 800, {})};
 
     // A much-used application: the cat goes to look at it, at the second draw.
     f.random.then(0.05).then(0.1).then(0.54);
     cat->chooseNextActivity();
-    EXPECT_EQ(cat->targetIconID, QStringLiteral("Mail"));
-    EXPECT_TRUE(cat->iconLook);
+    EXPECT_EQ(cat->icons.targetIconID, QStringLiteral("Mail"));
+    EXPECT_TRUE(cat->icons.iconLook);
 
     // The tired cat walks to the first bed.
-    cat->dockIcons.clear();
+    cat->dock.dockIcons.clear();
     const Furniture bed = piece(FurnitureKind::bed, 900);
     addPiece(*cat, bed);
     cat->energy = 30;
     cat->chooseNextActivity();
-    EXPECT_EQ(cat->targetFurnitureID, bed.id);
+    EXPECT_EQ(cat->care.targetFurnitureID, bed.id);
 
     // The walk goes 200 toward the middle when the draw lands too close.
     cat->energy = 95;
@@ -219,7 +219,7 @@ TEST(CatChoice, TargetsOfTheChosenActivity) {
     f.random.then(0.1).then(-30);
     cat->chooseNextActivity();
     EXPECT_EQ(cat->state, CatState::walking);
-    EXPECT_EQ(cat->walkTarget, 300);
+    EXPECT_EQ(cat->motion.walkTarget, 300);
 }
 
 TEST(CatChoice, WalkStepArrivesTurnsAndNeverOvershoots) {
@@ -241,7 +241,7 @@ TEST(CatChoice, WalkStepArrivesTurnsAndNeverOvershoots) {
         auto cat = f.make();
         cat->x = s.from;
         cat->facingRight = false;
-        cat->minX = 70;
+        cat->dock.minX = 70;
         EXPECT_EQ(cat->walkStep(s.target, s.speed, s.dt), s.arrives) << s.from << "->" << s.target;
         EXPECT_DOUBLE_EQ(cat->x, s.x) << s.from << "->" << s.target;
         EXPECT_EQ(cat->facingRight, s.facingRight) << s.from << "->" << s.target;
@@ -267,8 +267,8 @@ TEST(CatChoice, StartWalkStaysInRangeAndNeverStrollsUnderSixty) {
         cat->x = w.x;
         f.random.then(w.offset);
         cat->startWalk();
-        EXPECT_EQ(cat->walkTarget, w.target) << w.x << " " << w.offset;
+        EXPECT_EQ(cat->motion.walkTarget, w.target) << w.x << " " << w.offset;
         EXPECT_EQ(cat->state, CatState::walking);
-        EXPECT_EQ(cat->stateDuration, 15);
+        EXPECT_EQ(cat->motion.stateDuration, 15);
     }
 }

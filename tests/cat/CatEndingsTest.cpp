@@ -24,12 +24,12 @@ TEST(CatEndings, MealsTakeUpToTwentyFiveAndRemoveAnEmptiedBowl) {
     calm(*cat);
     const Furniture bowl = piece(FurnitureKind::bowl, 500, 30);
     addPiece(*cat, bowl);
-    cat->bowlExpireAt = f.clock.now() + 600;
+    cat->care.bowlExpireAt = f.clock.now() + 600;
     cat->hunger = 50;
     cat->hygiene = 2;
     cat->happiness = 99;
 
-    cat->eatingBowlID = bowl.id;
+    cat->care.eatingBowlID = bowl.id;
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4); // the next choice: sitting
     cat->finishState();
@@ -37,21 +37,21 @@ TEST(CatEndings, MealsTakeUpToTwentyFiveAndRemoveAnEmptiedBowl) {
     EXPECT_EQ(fillOf(*cat, bowl.id), 5);
     EXPECT_EQ(cat->hygiene, 0); // the meal costs 4, never below 0
     EXPECT_EQ(cat->happiness, 100);
-    EXPECT_FALSE(cat->eatingBowlID);
+    EXPECT_FALSE(cat->care.eatingBowlID);
 
     cat->hunger = 98;
-    cat->eatingBowlID = bowl.id;
+    cat->care.eatingBowlID = bowl.id;
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4);
     cat->finishState();
     EXPECT_EQ(cat->hunger, 100);          // never above 100
     EXPECT_EQ(fillOf(*cat, bowl.id), -1); // 0 left: the bowl is gone
-    EXPECT_FALSE(cat->bowlExpireAt);
+    EXPECT_FALSE(cat->care.bowlExpireAt);
 
     // A bowl that vanished gives nothing but the meal still ends.
     cat->hunger = 40;
     cat->hygiene = 50;
-    cat->eatingBowlID = newId();
+    cat->care.eatingBowlID = newId();
     cat->setState(CatState::eating, 3.2);
     f.random.then(0.45).then(4);
     cat->finishState();
@@ -83,7 +83,7 @@ TEST(CatEndings, OnlySantaMayFollowAMealWithItsLastMove) {
         EXPECT_EQ(cat->state == CatState::special, c.moves) << c.skin << " " << c.draw;
         if (c.moves) {
             EXPECT_EQ(cat->special(), last);
-            EXPECT_EQ(cat->stateDuration, 3);
+            EXPECT_EQ(cat->motion.stateDuration, 3);
         }
     }
 }
@@ -114,7 +114,7 @@ TEST(CatEndings, KicksSendTheCatAfterTheBallUntilTheFourth) {
     }
     EXPECT_EQ(cat->ball()->fadeStart, f.clock.now());
     EXPECT_EQ(cat->state, CatState::dancing);
-    EXPECT_EQ(cat->stateDuration, 2.5);
+    EXPECT_EQ(cat->motion.stateDuration, 2.5);
     EXPECT_EQ(cat->happiness, 80);
 
     // The fading ball is gone 1.3 s later, and the trail starts to go then.
@@ -123,9 +123,9 @@ TEST(CatEndings, KicksSendTheCatAfterTheBallUntilTheFourth) {
     EXPECT_TRUE(cat->ball->has_value());
     runFor(f, *cat, 2 * tickStep);
     EXPECT_FALSE(cat->ball->has_value());
-    ASSERT_TRUE(cat->yarnEnd);
-    EXPECT_GT(*cat->yarnEnd, fadeAt + 1.3);
-    EXPECT_LE(*cat->yarnEnd, fadeAt + 1.3 + 2 * tickStep);
+    ASSERT_TRUE(cat->play.yarnEnd);
+    EXPECT_GT(*cat->play.yarnEnd, fadeAt + 1.3);
+    EXPECT_LE(*cat->play.yarnEnd, fadeAt + 1.3 + 2 * tickStep);
 }
 
 TEST(CatEndings, TheTrashVisitCleansTheCat) {
@@ -137,7 +137,7 @@ TEST(CatEndings, TheTrashVisitCleansTheCat) {
     cat->setState(CatState::enteringTrash, 0.6);
     cat->finishState();
     EXPECT_EQ(cat->state, CatState::inTrash);
-    EXPECT_EQ(cat->stateDuration, 3);
+    EXPECT_EQ(cat->motion.stateDuration, 3);
     cat->finishState();
     EXPECT_EQ(cat->state, CatState::leavingTrash);
     ASSERT_EQ(cat->effects->size(), 1u);
@@ -148,7 +148,7 @@ TEST(CatEndings, TheTrashVisitCleansTheCat) {
     EXPECT_EQ(cat->happiness, 52);
     EXPECT_FALSE(cat->facingRight);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 1.5);
+    EXPECT_EQ(cat->motion.stateDuration, 1.5);
 }
 
 TEST(CatEndings, BathScratchAndSpecialEndings) {
@@ -174,7 +174,7 @@ TEST(CatEndings, BathScratchAndSpecialEndings) {
     cat->setState(CatState::special, 2);
     cat->finishState();
     EXPECT_FALSE(cat->special->has_value());
-    EXPECT_EQ(cat->stateDuration, 1.5);
+    EXPECT_EQ(cat->motion.stateDuration, 1.5);
 
     // A small skin's sparkle starts lower.
     cat->art.skinSheet = [] { return QStringLiteral("kitten_grey"); };
@@ -204,12 +204,12 @@ TEST(CatEndings, WeatherReactionsShowTheirBubbleEffectAndNeeds) {
         cat->happiness = 50;
         cat->reactToWeather(); // nothing without a report
         EXPECT_EQ(cat->state, CatState::sitting);
-        cat->weatherInfo = c.info;
+        cat->desktop.weatherInfo = c.info;
         cat->reactToWeather();
         EXPECT_EQ(cat->state, CatState::lookingAtIcon);
-        EXPECT_EQ(cat->stateDuration, 4);
+        EXPECT_EQ(cat->motion.stateDuration, 4);
         EXPECT_EQ(cat->bubble(), c.bubble);
-        EXPECT_EQ(cat->bubbleUntil, f.clock.now() + 5);
+        EXPECT_EQ(cat->play.bubbleUntil, f.clock.now() + 5);
         EXPECT_EQ(cat->happiness, c.happiness);
         EXPECT_EQ(cat->snowing, c.snow);
         EXPECT_EQ(cat->effects->size(), 1u);
@@ -227,13 +227,13 @@ TEST(CatEndings, PeriodicChecksEndFocusOutsideTheCarrierAndPutOffTheWeather) {
     cat->carrierMode = true;
     cat->setFocusMode(true);
     cat->focusEndsAt = now - 1;
-    cat->nextWeatherAt = now - 1;
+    cat->schedule.nextWeatherAt = now - 1;
     cat->periodicChecks(now);
     EXPECT_TRUE(cat->focusMode);
-    EXPECT_EQ(cat->nextWeatherAt, now - 1);
+    EXPECT_EQ(cat->schedule.nextWeatherAt, now - 1);
 
     cat->carrierMode = false;
-    cat->nextWeatherAt = Clock::distantFuture;
+    cat->schedule.nextWeatherAt = Clock::distantFuture;
     cat->periodicChecks(now);
     EXPECT_FALSE(cat->focusMode);
     EXPECT_FALSE(cat->menuStats().focus);
@@ -241,12 +241,12 @@ TEST(CatEndings, PeriodicChecksEndFocusOutsideTheCarrierAndPutOffTheWeather) {
 
     // A busy cat tries again half a minute later; a free one schedules a visit.
     cat->setState(CatState::eating, 3);
-    cat->nextWeatherAt = now;
+    cat->schedule.nextWeatherAt = now;
     cat->periodicChecks(now);
-    EXPECT_EQ(cat->nextWeatherAt, now + 30);
+    EXPECT_EQ(cat->schedule.nextWeatherAt, now + 30);
     cat->setState(CatState::sitting, 3);
-    cat->nextWeatherAt = now;
+    cat->schedule.nextWeatherAt = now;
     f.random.then(6000);
     cat->periodicChecks(now);
-    EXPECT_EQ(cat->nextWeatherAt, now + 6000);
+    EXPECT_EQ(cat->schedule.nextWeatherAt, now + 6000);
 }

@@ -38,7 +38,7 @@ TEST(CatFood, TheFeedRoadFromPourToMeal) {
     EXPECT_EQ(cat->state, CatState::lying);
     runUntil(f, *cat, 1, [&] { return f.clock.now() - t0 >= 1.7; });
     EXPECT_EQ(bowlOf(*cat)->fill, 25);
-    EXPECT_EQ(cat->bowlExpireAt, f.clock.now() + 600);
+    EXPECT_EQ(cat->care.bowlExpireAt, f.clock.now() + 600);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::goingToFood);
 
@@ -52,7 +52,7 @@ TEST(CatFood, TheFeedRoadFromPourToMeal) {
     ASSERT_TRUE(runUntil(f, *cat, 5, [&] { return cat->state == CatState::eating; }));
     EXPECT_EQ(cat->x, 455);
     EXPECT_FALSE(cat->facingRight);
-    EXPECT_EQ(cat->eatingBowlID, bowlOf(*cat)->id);
+    EXPECT_EQ(cat->care.eatingBowlID, bowlOf(*cat)->id);
     const double hungerBefore = cat->hunger;
     ASSERT_TRUE(runUntil(f, *cat, 4, [&] { return cat->state != CatState::eating; }));
     EXPECT_NEAR(cat->hunger, hungerBefore + 25, 0.02); // less the hunger of 3.2 s
@@ -103,8 +103,8 @@ TEST(CatFood, BowlsFillToOneHundredAndStayInRange) {
     // A narrow range clamps whatever the draw.
     CatFixture f;
     auto cat = f.make();
-    cat->minX = 500;
-    cat->maxX = 520;
+    cat->dock.minX = 500;
+    cat->dock.maxX = 520;
     cat->x = 510;
     cat->placeBowl();
     EXPECT_GE(bowlOf(*cat)->x, 500);
@@ -161,8 +161,8 @@ TEST(CatFood, FishWithoutAnIconOrABowlStillFindTheirWay) {
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
-    cat->minX = 100;
-    cat->maxX = 200;
+    cat->dock.minX = 100;
+    cat->dock.maxX = 200;
     cat->x = 150;
     cat->dropQuitFish(std::nullopt, 20);
     ASSERT_EQ(cat->fishes->size(), 1u);
@@ -184,7 +184,7 @@ TEST(CatFood, BowlsGoTenMinutesAfterTheLastArrivalButNotDuringAPour) {
     calm(*cat);
     cat->feed(25);
     runFor(f, *cat, 3);
-    const double expire = *cat->bowlExpireAt;
+    const double expire = *cat->care.bowlExpireAt;
     cat->hunger = 100; // keep it from eating
     f.clock.set(expire - 1);
     cat->feed(25); // a pour in flight when the time comes
@@ -195,8 +195,8 @@ TEST(CatFood, BowlsGoTenMinutesAfterTheLastArrivalButNotDuringAPour) {
     cat->updatePours(f.clock.now()); // the pour expires and pushed the time on
     cat->updatePours(f.clock.now());
     EXPECT_TRUE(bowlOf(*cat));
-    f.clock.set(*cat->bowlExpireAt + 0.1);
+    f.clock.set(*cat->care.bowlExpireAt + 0.1);
     cat->updatePours(f.clock.now());
     EXPECT_FALSE(bowlOf(*cat)); // full or not
-    EXPECT_FALSE(cat->bowlExpireAt);
+    EXPECT_FALSE(cat->care.bowlExpireAt);
 }

@@ -25,7 +25,7 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
     const auto at = [](CatState s, double ago = 0) {
         return [s, ago](CatBrain& c, CatFixture& f) {
             c.setState(s, 10);
-            c.stateStart = f.clock.now() - ago;
+            c.motion.stateStart = f.clock.now() - ago;
         };
     };
     const C cases[] = {
@@ -38,7 +38,7 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
          strip(5, 6, 4)},
         {"walking, battery low",
          [](CatBrain& c, CatFixture&) {
-             c.lowBattery = true;
+             c.desktop.lowBattery = true;
              c.setState(CatState::walking, 1);
          },
          strip(5, 6, 4)},
@@ -69,7 +69,7 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
          SpriteAnim{QStringLiteral("ninja_eat"), 0, 6, 7, 64, 64, 0}},
         {"fast toy chase",
          [](CatBrain& c, CatFixture&) {
-             c.fastChase = true;
+             c.motion.fastChase = true;
              c.setState(CatState::chasingToy, 0);
          },
          strip(6, 5, 14)},
@@ -89,19 +89,19 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
         {"in the box at 18 s", at(CatState::inBox, 18), strip(9, 12, 8)},
         {"riding the icon, early",
          [at](CatBrain& c, CatFixture& f) {
-             c.batKind = 3;
+             c.icons.batKind = 3;
              at(CatState::battingIcon, 1.6)(c, f);
          },
          strip(4, 10, 8)},
         {"riding the icon, late",
          [at](CatBrain& c, CatFixture& f) {
-             c.batKind = 3;
+             c.icons.batKind = 3;
              at(CatState::battingIcon, 1.8)(c, f);
          },
          strip(14, 4, 6)},
         {"batting",
          [at](CatBrain& c, CatFixture& f) {
-             c.batKind = 1;
+             c.icons.batKind = 1;
              at(CatState::battingIcon, 1.8)(c, f);
          },
          strip(18, 7, 10)},
@@ -114,13 +114,13 @@ TEST(CatPresentation, StripsFollowTheStateAndTheCatsCondition) {
          SpriteAnim{QStringLiteral("cat_bath"), 5, 7, 6, 64, 64, 320}},
         {"perched, phase 2",
          [](CatBrain& c, CatFixture&) {
-             c.perchPhase = 2;
+             c.panel.perchPhase = 2;
              c.setState(CatState::panelPerch, 0);
          },
          strip(12, 8, 6)},
         {"perched, phase 9",
          [](CatBrain& c, CatFixture&) {
-             c.perchPhase = 9;
+             c.panel.perchPhase = 9;
              c.setState(CatState::panelPerch, 0);
          },
          strip(5, 6, 8)},
@@ -154,14 +154,14 @@ TEST(CatPresentation, LiftAndTiltOfTheMovingStates) {
     const auto timed = [](CatState s, double duration, double ago) {
         return [=](CatBrain& c, CatFixture& f) {
             c.setState(s, duration);
-            c.stateStart = f.clock.now() - ago;
+            c.motion.stateStart = f.clock.now() - ago;
         };
     };
     const auto riding = [](double a) {
         return [a](CatBrain& c, CatFixture& f) {
-            c.batKind = 3;
+            c.icons.batKind = 3;
             c.setState(CatState::battingIcon, 2.7);
-            c.stateStart = f.clock.now() - 0.3 - a;
+            c.motion.stateStart = f.clock.now() - 0.3 - a;
         };
     };
     const C cases[] = {
@@ -177,7 +177,7 @@ TEST(CatPresentation, LiftAndTiltOfTheMovingStates) {
         {"riding mid-hop", riding(0.55), -(95.0 - 45), 0},
         {"leaping at half time",
          [timed](CatBrain& c, CatFixture& f) {
-             c.leapHeight = 70;
+             c.motion.leapHeight = 70;
              timed(CatState::leaping, 0.86, 0.43)(c, f);
          },
          -70, 0},
@@ -219,10 +219,10 @@ TEST(CatPresentation, TheEntryJumpFromTheTopToItsLanding) {
     CatFixture f;
     f.extras.setCuckooOn(false); // the fixture's clock starts on a full hour
     auto cat = f.make();
-    cat->nextWeatherAt = Clock::distantFuture;
+    cat->schedule.nextWeatherAt = Clock::distantFuture;
     int meows = 0, layouts = 0;
     cat->art.meow = [&] { ++meows; };
-    cat->layoutChanged = [&] { ++layouts; };
+    cat->hooks.layoutChanged = [&] { ++layouts; };
     EXPECT_EQ(cat->isCatDrawn(), 0.0);
     f.random.then(-380);
     cat->startIntro();
@@ -238,11 +238,11 @@ TEST(CatPresentation, TheEntryJumpFromTheTopToItsLanding) {
     runFor(f, *cat, 0.2);
     EXPECT_EQ(meows, 1);
     EXPECT_EQ(cat->state, CatState::leaping);
-    EXPECT_EQ(cat->stateDuration, 1.3);
+    EXPECT_EQ(cat->motion.stateDuration, 1.3);
     ASSERT_TRUE(runUntil(f, *cat, 2, [&] { return !cat->intro->has_value(); }));
     EXPECT_EQ(cat->x, 340);
     EXPECT_EQ(cat->state, CatState::meowing);
-    EXPECT_EQ(cat->stateDuration, 2);
+    EXPECT_EQ(cat->motion.stateDuration, 2);
     EXPECT_EQ(meows, 1);
     EXPECT_EQ(layouts, 2);
 

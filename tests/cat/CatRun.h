@@ -43,17 +43,17 @@ inline void addPiece(CatBrain& cat, const Furniture& f) {
 // A calm cat: full, clean, rested and content, in the middle of a wide Dock,
 // with no weather visit, mouse or side activity due for a long while.
 inline void calm(CatBrain& cat) {
-    cat.nextSickAt = Clock::distantFuture;
-    cat.nextSceneAt = Clock::distantFuture;
-    cat.nextHobbyAt = Clock::distantFuture;
-    cat.nextBunnyAt = Clock::distantFuture;
+    cat.schedule.nextSickAt = Clock::distantFuture;
+    cat.schedule.nextSceneAt = Clock::distantFuture;
+    cat.schedule.nextHobbyAt = Clock::distantFuture;
+    cat.schedule.nextBunnyAt = Clock::distantFuture;
     cat.extras().setCuckooOn(false);
     cat.hunger = 95;
     cat.hygiene = 95;
     cat.energy = 95;
     cat.happiness = 70;
-    cat.nextWeatherAt = Clock::distantFuture;
-    cat.nextMouseAt = Clock::distantFuture;
+    cat.schedule.nextWeatherAt = Clock::distantFuture;
+    cat.schedule.nextMouseAt = Clock::distantFuture;
     cat.introPending = false;
 }
 

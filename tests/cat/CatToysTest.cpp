@@ -73,7 +73,7 @@ TEST(CatToys, ThrowingAndTheTrail) {
     // Choosing the wand takes the ball away and ends the trail.
     cat->setToyMode(ToyMode::wand);
     EXPECT_FALSE(cat->ball->has_value());
-    EXPECT_EQ(cat->yarnEnd, f.clock.now());
+    EXPECT_EQ(cat->play.yarnEnd, f.clock.now());
     EXPECT_EQ(cat->state, CatState::watchingToy);
     EXPECT_EQ(cat->menuStats().toy, ToyMode::wand);
     cat->throwBall(false); // no ball while a toy is on
@@ -83,7 +83,7 @@ TEST(CatToys, ThrowingAndTheTrail) {
 
     cat->setToyMode(ToyMode::none);
     EXPECT_EQ(cat->state, CatState::sitting);
-    EXPECT_EQ(cat->stateDuration, 1);
+    EXPECT_EQ(cat->motion.stateDuration, 1);
 
     // In focus mode the toy switch springs back.
     cat->setFocusMode(true);
@@ -96,7 +96,7 @@ TEST(CatToys, ThePointerToyPoint) {
     CatFixture f;
     auto cat = f.make();
     std::optional<QPointF> pointer = QPointF(400, 200);
-    cat->pointerProvider = [&] { return pointer; };
+    cat->hooks.pointerProvider = [&] { return pointer; };
     cat->updateToyPoint();
     EXPECT_EQ(cat->toyPoint(), QPointF(0, 0)); // no toy: unchanged
     cat->setToyMode(ToyMode::wand);
@@ -139,8 +139,8 @@ TEST(CatToys, TheToyChaseWatchesPouncesAndLeaps) {
         EXPECT_EQ(cat->state, CatState::watchingToy) << c.name;
         runFor(f, *cat, 0.15);
         EXPECT_EQ(cat->state, c.after) << c.name;
-        EXPECT_EQ(cat->stateDuration, c.duration) << c.name;
-        EXPECT_EQ(cat->leapHeight, c.leapHeight) << c.name;
+        EXPECT_EQ(cat->motion.stateDuration, c.duration) << c.name;
+        EXPECT_EQ(cat->motion.leapHeight, c.leapHeight) << c.name;
         EXPECT_EQ(cat->facingRight, c.toyX >= 500) << c.name;
         const double happy = cat->happiness;
         runFor(f, *cat, 1);
@@ -157,17 +157,17 @@ TEST(CatToys, TheToyChaseWatchesPouncesAndLeaps) {
     cat->toyPoint = QPointF(546, 0);
     runFor(f, *cat, tickStep);
     EXPECT_EQ(cat->state, CatState::chasingToy);
-    EXPECT_FALSE(cat->fastChase);
+    EXPECT_FALSE(cat->motion.fastChase);
     EXPECT_NEAR(cat->x, 500 + 170 * tickStep, 0.01);
     cat->x = 500;
     cat->toyPoint = QPointF(721, 0);
     runFor(f, *cat, tickStep);
-    EXPECT_TRUE(cat->fastChase);
+    EXPECT_TRUE(cat->motion.fastChase);
     EXPECT_NEAR(cat->x, 500 + 320 * tickStep, 0.01);
     // The toy point is followed only inside the walking range.
     cat->toyPoint = QPointF(5000, 0);
     runFor(f, *cat, 10);
-    EXPECT_LE(cat->x, cat->maxX);
+    EXPECT_LE(cat->x, cat->dock.maxX);
 }
 
 TEST(CatToys, TheMouseStaysHomeInTheseCases) {
@@ -190,9 +190,9 @@ TEST(CatToys, TheMouseStaysHomeInTheseCases) {
         auto cat = f.make();
         calm(*cat);
         c.setup(*cat, f);
-        const double before = cat->lastMouseAt;
+        const double before = cat->play.lastMouseAt;
         cat->maybeSpawnMouse();
-        EXPECT_EQ(cat->lastMouseAt, before) << c.name;
+        EXPECT_EQ(cat->play.lastMouseAt, before) << c.name;
     }
     // A busy cat lets it run; it finds it at its next choice.
     CatFixture f;

@@ -80,7 +80,7 @@ TEST(PartnerGiftReaction, EachGiftByWhatTheCatIsDoing) {
         EXPECT_EQ(g.cat->partnerCat->mode, c.visitor);
         EXPECT_EQ(g.meows, c.meows);
         EXPECT_EQ(g.cat->bubble(), QString::fromUtf8(c.bubble));
-        EXPECT_DOUBLE_EQ(g.cat->bubbleUntil, g.world.clock.now() + 4);
+        EXPECT_DOUBLE_EQ(g.cat->play.bubbleUntil, g.world.clock.now() + 4);
     }
 }
 

@@ -339,7 +339,7 @@ TEST(StateFile, ReloadIsAskedAtMostEveryFiveMinutesUnlessForced) {
         cat->pushWidgetSnapshot(p.force);
         EXPECT_EQ(f.widget.reloads, p.reloadsSoFar) << "at " << p.at;
     }
-    EXPECT_EQ(cat->lastWidgetReload, t0 + 607);
+    EXPECT_EQ(cat->timers.lastWidgetReload, t0 + 607);
 }
 
 TEST(StateFile, TheSaveWritesTheFileAndFollowsTheReloadRule) {

@@ -334,7 +334,7 @@ struct CatServicesFixture : ::testing::Test {
 TEST_F(CatServicesFixture, NetworkReactsToChangesAfterTheFirstSeconds) {
     start();
     net.report(false); // the first report, at launch: stored only
-    EXPECT_FALSE(cat->online);
+    EXPECT_FALSE(cat->desktop.online);
     EXPECT_EQ(bubble(), QString());
     f.scheduler.advance(5);
     net.report(true);
@@ -351,7 +351,7 @@ TEST_F(CatServicesFixture, BatteryLowOnceAndPluggingInCheers) {
     battery.reading = BatteryReading{50, true};
     start();
     EXPECT_EQ(battery.reads, 1);
-    EXPECT_EQ(cat->wasPlugged, std::optional<bool>(true));
+    EXPECT_EQ(cat->desktop.wasPlugged, std::optional<bool>(true));
     EXPECT_EQ(bubble(), QString()); // the first reading on power: no cheer
     struct Step {
         int percent;
@@ -371,12 +371,12 @@ TEST_F(CatServicesFixture, BatteryLowOnceAndPluggingInCheers) {
         battery.reading = BatteryReading{s.percent, s.onAC};
         f.scheduler.advance(20);
         EXPECT_EQ(bubble(), QString::fromUtf8(s.bubble)) << s.percent << s.onAC;
-        EXPECT_EQ(cat->lowBattery, s.low) << s.percent << s.onAC;
+        EXPECT_EQ(cat->desktop.lowBattery, s.low) << s.percent << s.onAC;
     }
     // No battery: the flags stay.
     battery.reading = std::nullopt;
     f.scheduler.advance(20);
-    EXPECT_EQ(cat->wasPlugged, std::optional<bool>(true));
+    EXPECT_EQ(cat->desktop.wasPlugged, std::optional<bool>(true));
 }
 
 TEST_F(CatServicesFixture, MusicCalendarAndUsageReachTheCat) {
@@ -391,10 +391,10 @@ TEST_F(CatServicesFixture, MusicCalendarAndUsageReachTheCat) {
 
     music.report(QStringLiteral("Playing"), QStringLiteral("/track/1"));
     f.scheduler.runPosted();
-    EXPECT_TRUE(cat->musicPlaying);
+    EXPECT_TRUE(cat->desktop.musicPlaying);
     music.playerLeft();
     f.scheduler.runPosted();
-    EXPECT_FALSE(cat->musicPlaying);
+    EXPECT_FALSE(cat->desktop.musicPlaying);
 
     desk.front = FrontApp{QStringLiteral("gimp"), QStringLiteral("GIMP")};
     f.scheduler.advance(60);

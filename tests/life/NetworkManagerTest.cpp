@@ -82,17 +82,17 @@ TEST(NetworkManagerTest, OfflineAndBackReachTheCat) {
     // The state at start is only stored.
     ASSERT_TRUE(spinUntil([] { return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online; }));
     spinUntil([] { return false; }, 200);
-    EXPECT_TRUE(cat->online);
+    EXPECT_TRUE(cat->desktop.online);
     EXPECT_FALSE(cat->bubble().has_value());
     f.scheduler.advance(5);
 
     setState(disconnected);
-    ASSERT_TRUE(spinUntil([&] { return !cat->online; }));
+    ASSERT_TRUE(spinUntil([&] { return !cat->desktop.online; }));
     EXPECT_EQ(cat->bubble().value_or(QString()), QStringLiteral("INTERNET YOK?"));
     EXPECT_EQ(cat->effects().back().emoji, QStringLiteral("❓"));
 
     setState(connectedGlobal);
-    ASSERT_TRUE(spinUntil([&] { return cat->online; }));
+    ASSERT_TRUE(spinUntil([&] { return cat->desktop.online; }));
     EXPECT_EQ(cat->bubble().value_or(QString()), QStringLiteral("INTERNET GELDI"));
     EXPECT_EQ(cat->effects().back().emoji, QStringLiteral("📶"));
 

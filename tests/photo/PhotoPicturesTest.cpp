@@ -187,7 +187,7 @@ TEST_F(PhotoDeskTest, APhotoCardGoesToTheAlbumAndTheClipboardAndTheCatSaysSo) {
     ASSERT_EQ(clipboard.size(), 1);
     EXPECT_EQ(clipboard[0].size(), QSize(1080, 1350));
     EXPECT_EQ(cat.bubble(), std::optional<QString>(QStringLiteral("ALBUME EKLENDI!")));
-    EXPECT_DOUBLE_EQ(cat.bubbleUntil, stage.clock.now() + 4);
+    EXPECT_DOUBLE_EQ(cat.play.bubbleUntil, stage.clock.now() + 4);
     ASSERT_EQ(cameraEffects(), 1);
     const Effect& e = cat.effects().back();
     EXPECT_DOUBLE_EQ(e.x, 300);
@@ -256,7 +256,7 @@ TEST_F(PhotoDeskTest, APhotoThatCannotBeKeptIsNotAnnounced) {
         QFile::setPermissions(album->dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         EXPECT_EQ(cat.bubble(), std::optional<QString>(QStringLiteral("FOTO ALINAMADI")));
-        EXPECT_DOUBLE_EQ(cat.bubbleUntil, stage.clock.now() + 3);
+        EXPECT_DOUBLE_EQ(cat.play.bubbleUntil, stage.clock.now() + 3);
         EXPECT_TRUE(clipboard.isEmpty());
         EXPECT_EQ(cameraEffects(), 0);
         EXPECT_TRUE(album->items().isEmpty());

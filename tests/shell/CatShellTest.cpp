@@ -41,8 +41,8 @@ TEST(CatSleep, EnergyIsCreditedAt180AnHour) {
         }
         s.cat.resumeFromSleep();
         EXPECT_NEAR(b.energy, c.expected, 1e-9) << c.name;
-        EXPECT_FALSE(b.suspendStart.has_value()) << c.name;
-        EXPECT_EQ(b.lastTick, s.clock.now()) << c.name << ": the next tick does not see the night";
+        EXPECT_FALSE(b.rest.suspendStart.has_value()) << c.name;
+        EXPECT_EQ(b.motion.lastTick, s.clock.now()) << c.name << ": the next tick does not see the night";
     }
 }
 
@@ -52,12 +52,12 @@ TEST(CatSleep, SleepsAndSavesThenSitsOnWaking) {
     b.energy = 33;
     s.cat.prepareForSleep();
     EXPECT_EQ(b.state, CatState::sleeping);
-    EXPECT_EQ(b.sleepUntil, Clock::distantFuture);
+    EXPECT_EQ(b.rest.sleepUntil, Clock::distantFuture);
     EXPECT_NEAR(s.defaults.real("energy"), 33, 1e-9) << "saved before the machine sleeps";
     s.clock.advance(600);
     s.cat.resumeFromSleep();
     EXPECT_EQ(b.state, CatState::sitting);
-    EXPECT_NEAR(b.stateUntil - s.clock.now(), 2.0, 1e-9);
+    EXPECT_NEAR(b.motion.stateUntil - s.clock.now(), 2.0, 1e-9);
     EXPECT_NEAR(s.defaults.real("energy"), 33, 1e-9) << "waking does not save";
 
     // In focus mode the cat keeps its state through the night and is still saved.

@@ -285,13 +285,13 @@ TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
     ASSERT_EQ(items.size(), 4u);
     const double s = 48.0 / 58.0; // Plank's 48-point icons
     EXPECT_NEAR(w.cat->scale, s, 1e-9);
-    EXPECT_DOUBLE_EQ(w.cat->minX, items.front().minX / s + 50);
-    EXPECT_DOUBLE_EQ(w.cat->maxX, items.back().maxX / s - 50);
-    ASSERT_TRUE(w.cat->trashX);
-    EXPECT_DOUBLE_EQ(*w.cat->trashX, hover(QStringLiteral("docklet://trash")).x() / s);
-    ASSERT_EQ(w.cat->dockIcons.size(), 3u);
-    EXPECT_EQ(w.cat->dockIcons[1].title, QStringLiteral("Beta"));
-    EXPECT_DOUBLE_EQ(w.cat->dockIcons[1].x, hover(appUri(QStringLiteral("zovaz-beta"))).x() / s);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, items.front().minX / s + 50);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, items.back().maxX / s - 50);
+    ASSERT_TRUE(w.cat->dock.trashX);
+    EXPECT_DOUBLE_EQ(*w.cat->dock.trashX, hover(QStringLiteral("docklet://trash")).x() / s);
+    ASSERT_EQ(w.cat->dock.dockIcons.size(), 3u);
+    EXPECT_EQ(w.cat->dock.dockIcons[1].title, QStringLiteral("Beta"));
+    EXPECT_DOUBLE_EQ(w.cat->dock.dockIcons[1].x, hover(appUri(QStringLiteral("zovaz-beta"))).x() / s);
 
     // Beta gets a count: at the next reading the cat turns to it.
     auto app = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("beta")));
@@ -312,13 +312,13 @@ TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
 TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
     PlankWorld w(*dock);
     w.scanner.rescanDock();
-    ASSERT_EQ(w.cat->dockIcons.size(), 3u);
+    ASSERT_EQ(w.cat->dock.dockIcons.size(), 3u);
 
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
     ASSERT_TRUE(dock->restart());
     ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     w.scanner.rescanDock();
-    EXPECT_TRUE(w.cat->dockIcons.empty());
+    EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
 
@@ -332,7 +332,7 @@ TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
         [&] {
             settle();
             w.scanner.rescanDock();
-            return w.cat->dockIcons.size() == 3;
+            return w.cat->dock.dockIcons.size() == 3;
         },
         30000));
     EXPECT_TRUE(w.cat->menuStats().dockTracked);
@@ -371,7 +371,7 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     PlankWorld w(*dock);
     w.scanner.rescanDock();
     ASSERT_TRUE(w.cat->menuStats().dockTracked);
-    const double onDockMax = w.cat->maxX;
+    const double onDockMax = w.cat->dock.maxX;
     const double s = std::max<double>(w.cat->scale, 0.1);
     const double screenWidth = QGuiApplication::primaryScreen()->geometry().width();
 
@@ -381,12 +381,12 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     ::kill(pid_t(pid), SIGKILL);
     ASSERT_TRUE(PlankSession::waitFor([&] { return w.scanner.dockCache().empty(); }, 5000)) << "the Dock is gone";
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
-    EXPECT_TRUE(w.cat->dockIcons.empty());
-    EXPECT_FALSE(w.cat->trashX.has_value());
+    EXPECT_TRUE(w.cat->dock.dockIcons.empty());
+    EXPECT_FALSE(w.cat->dock.trashX.has_value());
     // The walking range is the whole bottom of the screen, and the cat says why, once.
-    EXPECT_DOUBLE_EQ(w.cat->minX, 70);
-    EXPECT_DOUBLE_EQ(w.cat->maxX, screenWidth / s - 70);
-    EXPECT_NE(w.cat->maxX, onDockMax);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, screenWidth / s - 70);
+    EXPECT_NE(w.cat->dock.maxX, onDockMax);
     w.scanner.rescanDock();
     w.scanner.rescanDock();
     EXPECT_EQ(w.told, QStringList{DockScanner::noDockText()});
@@ -403,8 +403,8 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
             return w.cat->menuStats().dockTracked;
         },
         30000));
-    EXPECT_EQ(w.cat->dockIcons.size(), 3u);
-    EXPECT_DOUBLE_EQ(w.cat->maxX, onDockMax);
+    EXPECT_EQ(w.cat->dock.dockIcons.size(), 3u);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, onDockMax);
 
     // Gone again: told again, once.
     session->stop();

@@ -98,7 +98,7 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     ASSERT_TRUE(PlankSession::waitFor(
         [&] {
             scanner.rescanDock();
-            return brain->dockIcons.size() == 3;
+            return brain->dock.dockIcons.size() == 3;
         },
         10000))
         << "the Dock's icons were not read";
@@ -112,7 +112,7 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     ASSERT_TRUE(PlankSession::waitFor(
         [&] {
             shell.controller().layoutPanels();
-            return brain->dockBand > 0 && panel->geometry().bottom() < band->top();
+            return brain->dock.dockBand > 0 && panel->geometry().bottom() < band->top();
         },
         5000));
 
@@ -127,18 +127,18 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     // Feet on the icons' top edge: the cat panel's bottom edge, in the server's pixels.
     const QRect device = deviceGeometry(panel);
     std::printf("density %g: icons %g..%g, top %g; cat panel %d,%d %dx%d; walking %g..%g at scale %g\n", dpr, left, right, top, device.x(),
-                device.y(), device.width(), device.height(), brain->minX, brain->maxX, double(brain->scale));
+                device.y(), device.width(), device.height(), brain->dock.minX, brain->dock.maxX, double(brain->scale));
     EXPECT_NEAR(device.y() + device.height(), top, dpr) << "panel " << device.y() << "+" << device.height();
     EXPECT_EQ(device.width(), int(std::lround(QGuiApplication::primaryScreen()->geometry().width() * dpr)));
     // The walking range within the Dock's span, in the server's pixels.
     const double s = brain->scale;
-    EXPECT_GE(device.x() + brain->minX * s * dpr, left) << "from " << brain->minX << " at scale " << s;
-    EXPECT_LE(device.x() + brain->maxX * s * dpr, right) << "to " << brain->maxX << " at scale " << s;
-    EXPECT_LT(brain->minX, brain->maxX);
+    EXPECT_GE(device.x() + brain->dock.minX * s * dpr, left) << "from " << brain->dock.minX << " at scale " << s;
+    EXPECT_LE(device.x() + brain->dock.maxX * s * dpr, right) << "to " << brain->dock.maxX << " at scale " << s;
+    EXPECT_LT(brain->dock.minX, brain->dock.maxX);
     // On the screen: every art pixel of the cat is the same whole number of the
     // server's pixels wide (the nearest to what the scale asks).
     brain->introPending = false; // no entry jump: it stands where it is
-    brain->x = (brain->minX + brain->maxX) / 2;
+    brain->x = (brain->dock.minX + brain->dock.maxX) / 2;
     catView.refresh();
     panel->flushNow();
     catView.refresh(); // the first paint learnt the density: the cat's size as drawn

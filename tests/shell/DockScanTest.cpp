@@ -86,18 +86,18 @@ TEST(DockScan, WalkingRangeTrashAndIconsFollowTheDock) {
     EXPECT_TRUE(w.cat->menuStats().dockTracked);
     EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     EXPECT_DOUBLE_EQ(w.cat->scale, 1.0); // 58-point icons
-    EXPECT_DOUBLE_EQ(w.cat->minX, 350);
-    EXPECT_DOUBLE_EQ(w.cat->maxX, 1450);
-    ASSERT_TRUE(w.cat->trashX);
-    EXPECT_DOUBLE_EQ(*w.cat->trashX, 1471);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1450);
+    ASSERT_TRUE(w.cat->dock.trashX);
+    EXPECT_DOUBLE_EQ(*w.cat->dock.trashX, 1471);
     // Mail has no URL: no icon for it.
-    ASSERT_EQ(w.cat->dockIcons.size(), 2u);
-    const DockIcon& files = w.cat->dockIcons[0];
+    ASSERT_EQ(w.cat->dock.dockIcons.size(), 2u);
+    const DockIcon& files = w.cat->dock.dockIcons[0];
     EXPECT_EQ(files.id, QStringLiteral("Files"));
     EXPECT_EQ(files.url, QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/files.desktop")));
     EXPECT_DOUBLE_EQ(files.x, 329);
     EXPECT_EQ(files.rect, QRectF(300, 6, 58, 58)); // from the screen's bottom-left corner, y up
-    EXPECT_EQ(w.cat->dockIcons[1].title, QStringLiteral("Notes"));
+    EXPECT_EQ(w.cat->dock.dockIcons[1].title, QStringLiteral("Notes"));
     EXPECT_EQ(w.scanner.dockCache().size(), 4u);
     EXPECT_EQ(w.scanner.dockTop(), 836);
 
@@ -105,9 +105,9 @@ TEST(DockScan, WalkingRangeTrashAndIconsFollowTheDock) {
     w.dock.setItems({item(QStringLiteral("Big"), 500, 160), item(QStringLiteral("Bigger"), 660, 160)});
     w.scanner.rescanDock();
     EXPECT_DOUBLE_EQ(w.cat->scale, 2.0);
-    EXPECT_DOUBLE_EQ(w.cat->minX, 300);
-    EXPECT_DOUBLE_EQ(w.cat->maxX, 400);
-    EXPECT_FALSE(w.cat->trashX);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 300);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 400);
+    EXPECT_FALSE(w.cat->dock.trashX);
 }
 
 TEST(DockScan, ScaleFollowsTheSmallestApplicationIcon) {
@@ -161,14 +161,14 @@ TEST(DockScan, AnInvalidReadingKeepsThePreviousRange) {
         w.icons(300, 58);
         w.scanner.rescanDock();
         ASSERT_TRUE(w.cat->menuStats().dockTracked);
-        const double minX = w.cat->minX, maxX = w.cat->maxX;
+        const double minX = w.cat->dock.minX, maxX = w.cat->dock.maxX;
         w.dock.setItems({item(QStringLiteral("First"), c.first, 58), item(QStringLiteral("Last"), c.last - 58, 58)});
         w.scanner.rescanDock();
         EXPECT_EQ(w.cat->menuStats().dockTracked, c.valid);
         if (!c.valid) {
-            EXPECT_DOUBLE_EQ(w.cat->minX, minX);
-            EXPECT_DOUBLE_EQ(w.cat->maxX, maxX);
-            EXPECT_EQ(w.cat->dockIcons.size(), 5u);
+            EXPECT_DOUBLE_EQ(w.cat->dock.minX, minX);
+            EXPECT_DOUBLE_EQ(w.cat->dock.maxX, maxX);
+            EXPECT_EQ(w.cat->dock.dockIcons.size(), 5u);
             EXPECT_EQ(w.scanner.dockCache().size(), 6u);
         }
     }
@@ -178,28 +178,28 @@ TEST(DockScan, OnAScreenWithoutTheDockTheCatWalksThatScreensBottom) {
     DockWorld w;
     w.icons(300, 58);
     w.scanner.rescanDock();
-    ASSERT_DOUBLE_EQ(w.cat->minX, 350);
+    ASSERT_DOUBLE_EQ(w.cat->dock.minX, 350);
     // The cat moves to a second screen, right of the first; the Dock stays on the first.
     w.screen = ScreenInfo{QRectF(1600, 0, 1200, 900), QRectF(1600, 0, 1200, 900), {}};
     w.scanner.rescanDock();
-    EXPECT_DOUBLE_EQ(w.cat->minX, 70);
-    EXPECT_DOUBLE_EQ(w.cat->maxX, 1200 / w.cat->scale - 70);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1200 / w.cat->scale - 70);
     EXPECT_TRUE(w.told.isEmpty()) << "there is a Dock, only elsewhere";
     // Back on the Dock's screen: on the Dock again.
     w.screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
     w.scanner.rescanDock();
-    EXPECT_DOUBLE_EQ(w.cat->minX, 350);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
 }
 
 TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     DockWorld w;
     w.icons(300, 58);
     w.scanner.rescanDock();
-    ASSERT_EQ(w.cat->dockIcons.size(), 5u);
+    ASSERT_EQ(w.cat->dock.dockIcons.size(), 5u);
 
     w.dock.setOrientationValue(QStringLiteral("left"));
     w.scanner.rescanDock();
-    EXPECT_TRUE(w.cat->dockIcons.empty());
+    EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
     EXPECT_EQ(w.unmapped, 1);
@@ -211,7 +211,7 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     EXPECT_EQ(w.mappedRaised, 1);
     EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     EXPECT_TRUE(w.cat->menuStats().dockTracked);
-    EXPECT_EQ(w.cat->dockIcons.size(), 5u);
+    EXPECT_EQ(w.cat->dock.dockIcons.size(), 5u);
 
     // Hidden by the user: the Dock's return does not show the cat.
     w.userHidden = true;
@@ -237,7 +237,7 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     w.icons(100, 70); // the Dock changes while the pointer is on it: the last reading stays
     w.scanner.rescanDock();
     EXPECT_EQ(w.dock.reads(), 1);
-    EXPECT_DOUBLE_EQ(w.cat->minX, 350);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
 
     w.pointer = QPointF(700, 70 + 110);
     w.scanner.rescanDock();
@@ -282,14 +282,14 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     dockWith("2", "");
     w.scanner.rescanDock(); // the first reading only stores what is there
     EXPECT_TRUE(w.scanner.badgesPrimed());
-    EXPECT_EQ(w.cat->lastNotifyAt, Clock::distantPast);
+    EXPECT_EQ(w.cat->icons.lastNotifyAt, Clock::distantPast);
 
     w.f.clock.advance(1);
     dockWith("3", "1"); // two new badges: the leftmost counts
     w.scanner.rescanDock();
     EXPECT_EQ(w.cat->state, CatState::lookingAtIcon);
-    EXPECT_EQ(w.cat->stateUntil, w.f.clock.now() + 3);
-    EXPECT_EQ(w.cat->lastNotifyAt, w.f.clock.now());
+    EXPECT_EQ(w.cat->motion.stateUntil, w.f.clock.now() + 3);
+    EXPECT_EQ(w.cat->icons.lastNotifyAt, w.f.clock.now());
     EXPECT_FALSE(w.cat->facingRight); // Mail's centre, 329, is left of the cat
     ASSERT_FALSE(w.cat->effects->empty());
     const Effect& e = w.cat->effects->back();
@@ -299,7 +299,7 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     EXPECT_DOUBLE_EQ(e.rise, 35);
     EXPECT_DOUBLE_EQ(e.life, 1.6);
     EXPECT_DOUBLE_EQ(e.size, 28);
-    const double reacted = w.cat->lastNotifyAt;
+    const double reacted = w.cat->icons.lastNotifyAt;
 
     // 15 s later: too soon, and the time of the last reaction stays.
     w.f.clock.advance(15);
@@ -307,7 +307,7 @@ TEST(DockBadges, TheCatLooksAtTheLeftmostNewBadgeAtMostEvery20Seconds) {
     dockWith("3", "2");
     w.scanner.rescanDock();
     EXPECT_EQ(w.cat->state, CatState::sitting);
-    EXPECT_EQ(w.cat->lastNotifyAt, reacted);
+    EXPECT_EQ(w.cat->icons.lastNotifyAt, reacted);
     // 6 s after that, 21 s after the reaction: it looks again.
     w.f.clock.advance(6);
     w.cat->x = 200;

@@ -31,7 +31,6 @@ public:
         hovering_ = h;
         ++hoverSets;
     }
-    void setBowlHover(bool h) override { bowlHover = h; }
     void setX(double x) override { p.x = x; }
 
     void startTimers() override { note("cat timers"); }
@@ -57,7 +56,6 @@ public:
 
     CatPose p;
     double screenWidth = 0, fullHeight = 0, dockBand = -1;
-    bool bowlHover = false;
     int windowHeightSets = 0, hoverSets = 0, saves = 0, pets = 0;
     std::function<std::optional<QPointF>()> pointer;
     std::function<void()> layoutChanged;

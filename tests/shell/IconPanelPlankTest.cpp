@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(PlankSession::waitFor(
             [&] {
                 scanner->rescanDock();
-                return brain->dockIcons.size() == 3;
+                return brain->dock.dockIcons.size() == 3;
             },
             10000))
             << "the Dock's three icons were not read";
@@ -113,7 +113,7 @@ protected:
         }
         shell->desktop().setDockFrame(band);
         shell->controller().layoutPanels();
-        ASSERT_TRUE(PlankSession::waitFor([&] { return brain->dockBand > 0 && panel()->height() > 120; }, 5000));
+        ASSERT_TRUE(PlankSession::waitFor([&] { return brain->dock.dockBand > 0 && panel()->height() > 120; }, 5000));
     }
 
     X11OverlayPanel* panel() const { return shell->iconPanel(); }
@@ -163,7 +163,7 @@ double share(const QImage& image, const QRect& r, const QColor& colour, int tole
 } // namespace
 
 TEST_F(IconPanelPlank, ABattedIconShakesOverPlanksOwnIconAndRestsAgain) {
-    const DockIcon icon = brain->dockIcons[1];
+    const DockIcon icon = brain->dock.dockIcons[1];
     const QRect at = onScreen(icon);
     const QColor green = iconColours[1];
     const QColor backdrop(219, 219, 219); // the light grey hiding the real icon
@@ -173,8 +173,8 @@ TEST_F(IconPanelPlank, ABattedIconShakesOverPlanksOwnIconAndRestsAgain) {
     const quint64 paintedBefore = panel()->paintedPixels();
 
     // The cat bats the icon: a tumble (kind 1), born 0.3 s after the blow.
-    brain->targetIconID = icon.id;
-    brain->batKind = 1;
+    brain->icons.targetIconID = icon.id;
+    brain->icons.batKind = 1;
     brain->setState(CatState::battingIcon, 2.3);
     world->clock.advance(0.35);
     brain->tick();
@@ -213,14 +213,14 @@ TEST_F(IconPanelPlank, ABattedIconShakesOverPlanksOwnIconAndRestsAgain) {
 }
 
 TEST_F(IconPanelPlank, ASplitIconFallsInHalvesAndAHopLiftsTheIconAboveTheDock) {
-    const DockIcon icon = brain->dockIcons[2];
+    const DockIcon icon = brain->dock.dockIcons[2];
     const QRect at = onScreen(icon);
     const QColor blue = iconColours[2];
     const QColor backdrop(219, 219, 219);
     auto bat = [&](int kind) {
-        brain->targetIconID = icon.id;
-        brain->batKind = kind;
-        brain->batFired = false; // as arriving at an icon leaves it
+        brain->icons.targetIconID = icon.id;
+        brain->icons.batKind = kind;
+        brain->icons.batFired = false; // as arriving at an icon leaves it
         brain->setState(CatState::battingIcon, 2.6);
         world->clock.advance(0.35);
         brain->tick();
@@ -254,7 +254,7 @@ TEST_F(IconPanelPlank, ASplitIconFallsInHalvesAndAHopLiftsTheIconAboveTheDock) {
 }
 
 TEST_F(IconPanelPlank, TheYarnWindsInFrontOfOneIconAndBehindTheNext) {
-    const auto& icons = brain->dockIcons;
+    const auto& icons = brain->dock.dockIcons;
     const double s = std::max(0.1, double(brain->scale));
     brain->yarn = std::vector<double>{(icons[0].rect.left() - 40) / s, (icons[2].rect.right() + 40) / s};
     const QImage shot = frame(QStringLiteral("7-yarn"));

@@ -27,9 +27,9 @@ struct Watch : ::testing::Test {
 
     Watch() {
         cat->introPending = false;
-        cat->screenWidth = 1280;
-        cat->fullHeight = 760;
-        cat->nextWeatherAt = Clock::distantFuture;
+        cat->dock.screenWidth = 1280;
+        cat->dock.fullHeight = 760;
+        cat->schedule.nextWeatherAt = Clock::distantFuture;
         cat->setState(CatState::sitting, 600);
         watch.start();
     }
@@ -42,29 +42,29 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
     popups.frames = {popup};
     advance(0.6);
     EXPECT_TRUE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0); // the first reading comes half a second later
+    EXPECT_EQ(cat->panel.panelStage, 0); // the first reading comes half a second later
     advance(0.5);
-    ASSERT_EQ(cat->panelStage, 1);
-    ASSERT_EQ(cat->perches.size(), 1u);
-    EXPECT_EQ(cat->perches[0], (PanelPerch{948, 1270, 800 - 52 - 40}));
-    EXPECT_DOUBLE_EQ(cat->panelEdgeX, 948);
+    ASSERT_EQ(cat->panel.panelStage, 1);
+    ASSERT_EQ(cat->panel.perches.size(), 1u);
+    EXPECT_EQ(cat->panel.perches[0], (PanelPerch{948, 1270, 800 - 52 - 40}));
+    EXPECT_DOUBLE_EQ(cat->panel.panelEdgeX, 948);
 
     // A second popup below the first: the rescan (about every 2.4 s) hands both over.
     popups.frames = {popup, QRectF(948, 175, 322, 90)};
     advance(3);
-    EXPECT_EQ(cat->perches.size(), 2u);
+    EXPECT_EQ(cat->panel.perches.size(), 2u);
 
     popups.frames.clear();
     advance(0.6);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
-    EXPECT_FALSE(cat->panelWatching);
+    EXPECT_EQ(cat->panel.panelStage, 0);
+    EXPECT_FALSE(cat->panel.panelWatching);
 }
 
 TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
     // Nothing else of the cat's own comes up meanwhile.
-    for (double* at : {&cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt, &cat->nextGuestAt, &cat->nextHideAt,
-                       &cat->nextSceneAt, &cat->nextDreamAt})
+    for (double* at : {&cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt, &cat->schedule.nextSickAt,
+                       &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt, &cat->schedule.nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false); // the virtual clock starts on the hour
     cat->startTimers();
@@ -76,14 +76,14 @@ TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
     for (const QRectF& frame : {popup, QRectF(900, 300, 380, 120)}) {
         cat->setState(CatState::sitting, 600); // free to go
         popups.frames = {frame};
-        ASSERT_TRUE(runUntil(60, [&] { return cat->panelStage == 4; }));
+        ASSERT_TRUE(runUntil(60, [&] { return cat->panel.panelStage == 4; }));
         EXPECT_DOUBLE_EQ(cat->heldY, 800 - frame.top() - 40);
         // The popup goes while the cat stands on it: down it comes.
         popups.frames.clear();
-        ASSERT_TRUE(runUntil(5, [&] { return cat->panelStage == 0 && !cat->dropping && cat->heldY == 0; }));
+        ASSERT_TRUE(runUntil(5, [&] { return cat->panel.panelStage == 0 && !cat->motion.dropping && cat->heldY == 0; }));
         EXPECT_FALSE(watch.panelOpen());
         advance(3);
-        EXPECT_EQ(cat->panelStage, 0);
+        EXPECT_EQ(cat->panel.panelStage, 0);
     }
 }
 
@@ -94,22 +94,22 @@ TEST_F(Watch, APopupGoneBeforeItsFirstReadingNeverSendsTheCat) {
     popups.frames.clear();
     advance(0.6);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
-    EXPECT_FALSE(cat->panelWatching);
+    EXPECT_EQ(cat->panel.panelStage, 0);
+    EXPECT_FALSE(cat->panel.panelWatching);
 }
 
 TEST_F(Watch, APopupTheCatCannotStandOnIsIgnoredForFourSeconds) {
     popups.frames = {QRectF(948, 52, 322, 30)}; // too thin
     advance(1.2);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
     popups.frames = {popup};
     advance(3.0);
     EXPECT_FALSE(watch.panelOpen()); // still within the four seconds
     advance(2.4);
     EXPECT_TRUE(watch.panelOpen());
     advance(0.6);
-    EXPECT_EQ(cat->panelStage, 1);
+    EXPECT_EQ(cat->panel.panelStage, 1);
 }
 
 TEST_F(Watch, NothingChangesWhileTheDesktopCannotBeReadOrThePopupIsElsewhere) {
@@ -121,7 +121,7 @@ TEST_F(Watch, NothingChangesWhileTheDesktopCannotBeReadOrThePopupIsElsewhere) {
     popups.frames = {QRectF(1400, 52, 322, 113)}; // on another screen to the right
     advance(3);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
 TEST_F(Watch, TheSwitchOffMeansNoStay) {
@@ -129,8 +129,8 @@ TEST_F(Watch, TheSwitchOffMeansNoStay) {
     popups.frames = {popup};
     advance(2);
     EXPECT_TRUE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
-    EXPECT_FALSE(cat->panelWatching);
+    EXPECT_EQ(cat->panel.panelStage, 0);
+    EXPECT_FALSE(cat->panel.panelWatching);
 }
 
 TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {

@@ -101,7 +101,7 @@ TEST(NotificationPopups, WithoutADaemonNothingShowsAndTheCatStaysDown) {
     watch.start();
     world.scheduler.advance(5);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
+    EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
 class Daemons : public ::testing::TestWithParam<const char*> {};
@@ -135,12 +135,13 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     auto cat = world.make();
     cat->introPending = false;
     // Nothing else of the cat's own comes up meanwhile (the virtual clock starts on the hour).
-    for (double* at : {&cat->nextWeatherAt, &cat->nextBunnyAt, &cat->nextMouseAt, &cat->nextHobbyAt, &cat->nextSickAt, &cat->nextGuestAt,
-                       &cat->nextHideAt, &cat->nextSceneAt, &cat->nextDreamAt})
+    for (double* at : {&cat->schedule.nextWeatherAt, &cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt,
+                       &cat->schedule.nextSickAt, &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt,
+                       &cat->schedule.nextDreamAt})
         *at = Clock::distantFuture;
     world.extras.setCuckooOn(false);
-    cat->screenWidth = screen.frame.width();
-    cat->fullHeight = screen.visibleFrame.height();
+    cat->dock.screenWidth = screen.frame.width();
+    cat->dock.fullHeight = screen.visibleFrame.height();
     cat->x = 200;
     cat->setState(CatState::sitting, 600);
     NotificationWatch watch(
@@ -149,13 +150,13 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     watch.start();
     cat->startTimers();
     world.scheduler.advance(1.2);
-    ASSERT_EQ(cat->panelStage, 1);
+    ASSERT_EQ(cat->panel.panelStage, 1);
     const PanelPerch perch = NotificationWatch::toPerch(popup, screen, screen.frame.height(), 1);
-    EXPECT_EQ(cat->perches, std::vector<PanelPerch>{perch});
+    EXPECT_EQ(cat->panel.perches, std::vector<PanelPerch>{perch});
 
-    for (int i = 0; i < 600 && cat->panelStage != 4; ++i)
+    for (int i = 0; i < 600 && cat->panel.panelStage != 4; ++i)
         world.scheduler.advance(0.1);
-    ASSERT_EQ(cat->panelStage, 4);
+    ASSERT_EQ(cat->panel.panelStage, 4);
     world.scheduler.advance(1);
     EXPECT_DOUBLE_EQ(cat->heldY, perch.topH);
     EXPECT_GE(cat->x, perch.minX);
@@ -165,8 +166,8 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     ASSERT_TRUE(waitFor([&] { return popups.popupFrames().value_or(std::vector<QRectF>{1}).empty(); }));
     world.scheduler.advance(0.6);
     EXPECT_FALSE(watch.panelOpen());
-    EXPECT_EQ(cat->panelStage, 0);
-    for (int i = 0; i < 100 && (cat->dropping || cat->heldY > 0); ++i)
+    EXPECT_EQ(cat->panel.panelStage, 0);
+    for (int i = 0; i < 100 && (cat->motion.dropping || cat->heldY > 0); ++i)
         world.scheduler.advance(0.1);
     EXPECT_EQ(cat->heldY, 0);
     EXPECT_LT(cat->x, screen.frame.width());

@@ -181,12 +181,10 @@ TEST(ShellController, InteractivityFollowsThePointer) {
     s.desktop.mouse = {420, 70 + 10};
     s.scheduler.advance(1.0 / 30);
     EXPECT_TRUE(s.cat.isHovering());
-    EXPECT_FALSE(s.cat.bowlHover);
     EXPECT_FALSE(s.catPanel().ignoresMouseEvents());
     // The bowl alone.
     s.cat.p.x = 1000;
     s.scheduler.advance(1.0 / 30);
-    EXPECT_TRUE(s.cat.bowlHover);
     EXPECT_FALSE(s.catPanel().ignoresMouseEvents());
 
     // The hidden panel neither hovers nor takes the mouse.

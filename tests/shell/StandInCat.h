@@ -29,7 +29,6 @@ public:
     void setWalkingRange(double lo, double hi) override;
     bool isHovering() const override { return hovering_; }
     void setIsHovering(bool h) override;
-    void setBowlHover(bool) override {}
     void setX(double x) override;
 
     void startTimers() override;

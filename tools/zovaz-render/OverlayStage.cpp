@@ -16,31 +16,22 @@
 
 namespace zovaz {
 
-OverlayStage::OverlayStage(quint64 seed) : random(seed) {
+OverlayStage::OverlayStage(quint64 seed) : world(seed) {
+    clock.set(start);
+    extras->setCuckooOn(true); // as in the app (the simulated world switches it off)
+    world.writesStateFiles = false;
+    world.recordsCues = false;
     Defaults::setShared(&defaults);
-    profile = std::make_unique<Profile>(defaults, clock, login);
-    Profile::setShared(profile.get());
+    Profile::setShared(profile);
     installSkinCatalogue();
-    extras = std::make_unique<Extras>(defaults);
-    cat = std::make_unique<CatBrain>(CatServices{
-        .clock = clock,
-        .scheduler = scheduler,
-        .random = random,
-        .defaults = &defaults,
-        .profile = profile.get(),
-        .extras = extras.get(),
-        .partner = &partner,
-        .house = &house,
-        .widgetHost = nullptr,
-        .stateFiles = {},
-        .soundCue = {},
-    });
+    CatServices services = world.services();
+    services.widgetHost = nullptr;
+    cat = std::make_unique<CatBrain>(services);
     cat->art = catArtFromSkins();
     cat->introPending = false; // no entry jump: the cat is on the Dock from the start
-    cat->screenWidth = 640;
-    cat->windowHeight = 240;
-    cat->minX = 60;
-    cat->maxX = 580;
+    cat->setScreenWidth(640);
+    cat->setWindowHeight(240);
+    cat->setWalkingRange(60, 580);
     overlay = std::make_unique<CatOverlayView>(*cat, *profile, 128);
 }
 
@@ -82,8 +73,8 @@ double num(const QJsonObject& o, const char* key, double fallback) { return o.va
 bool OverlayStage::apply(const QJsonObject& f, QString* error) {
     CatBrain& c = *cat;
     const double now = clock.now();
-    c.screenWidth = num(f, "screenWidth", c.screenWidth);
-    c.windowHeight = num(f, "windowHeight", c.windowHeight);
+    c.setScreenWidth(num(f, "screenWidth", c.dock.screenWidth));
+    c.setWindowHeight(num(f, "windowHeight", c.windowHeight));
     c.scale = num(f, "scale", c.scale);
     if (f.contains(QStringLiteral("skin")))
         profile->setSkinID(f.value(QStringLiteral("skin")).toString());
@@ -199,11 +190,11 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
     }
     if (f.contains(QStringLiteral("bubble"))) {
         c.bubble = f.value(QStringLiteral("bubble")).toString();
-        c.bubbleUntil = now + 3600;
+        c.play.bubbleUntil = now + 3600;
     }
     c.snowing = f.value(QStringLiteral("snowing")).toBool(false);
     if (f.value(QStringLiteral("snowing")).toBool(false))
-        c.snowUntil = now + 3600;
+        c.play.snowUntil = now + 3600;
     if (f.contains(QStringLiteral("focusLeft"))) {
         c.focusMode = true;
         c.focusEndsAt = now + num(f, "focusLeft", 600);
@@ -262,7 +253,7 @@ void OverlayStage::run(double seconds) {
     scheduler.advance(seconds);
 }
 
-QSize OverlayStage::panelSize() const { return {int(std::ceil(cat->screenWidth)), int(std::ceil(cat->windowHeight))}; }
+QSize OverlayStage::panelSize() const { return {int(std::ceil(cat->dock.screenWidth)), int(std::ceil(cat->windowHeight))}; }
 
 QImage OverlayStage::picture(bool backdrop) {
     const QSize panel = panelSize();

@@ -2,15 +2,7 @@
 
 #include "app/art/CatOverlayView.h"
 #include "app/cat/CatBrain.h"
-#include "app/partner/PartnerService.h"
-#include "app/profile/Extras.h"
-#include "app/profile/Profile.h"
-#include "app/room/HouseState.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Defaults.h"
-#include "platform/core/MemoryLoginItem.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scheduler.h"
+#include "tests/support/SimCatWorld.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -45,15 +37,18 @@ public:
     QImage picture(bool backdrop = false);
     QSize panelSize() const;
 
-    ManualClock clock{start};
-    ManualScheduler scheduler{clock};
-    Random random;
-    Defaults defaults;
-    MemoryLoginItem login;
-    std::unique_ptr<Profile> profile;
-    std::unique_ptr<Extras> extras;
-    PartnerService partner;
-    HouseState house;
+    // The cat's simulated world, the same as the cat tests' and zovaz-sim's,
+    // with its clock set to `start`, the cuckoo clock on, and no state file,
+    // widget or sound. Its parts under their short names:
+    SimCatWorld<> world;
+    ManualClock& clock = world.clock;
+    ManualScheduler& scheduler = world.scheduler;
+    Random& random = world.random;
+    Defaults& defaults = world.defaults;
+    Profile* const profile = &world.profile;
+    Extras* const extras = &world.extras;
+    PartnerService& partner = world.partner;
+    HouseState& house = world.house;
     std::unique_ptr<CatBrain> cat;
     std::unique_ptr<CatOverlayView> overlay;
 };

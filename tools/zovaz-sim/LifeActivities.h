@@ -50,23 +50,23 @@ struct LifeCounts {
 
     // Called on every change of the cat; `trace` prints each start.
     void noticeChange(const CatBrain& cat, double stamp, bool trace) {
-        if (cat.hobby.has_value() != hobbyOn) {
-            hobbyOn = cat.hobby.has_value();
+        if (cat.activity.hobby.has_value() != hobbyOn) {
+            hobbyOn = cat.activity.hobby.has_value();
             hobbies += hobbyOn;
             if (trace && hobbyOn)
-                std::printf("%10.3f activity hobby %d\n", stamp, cat.hobby->kind);
+                std::printf("%10.3f activity hobby %d\n", stamp, cat.activity.hobby->kind);
         }
-        if (cat.leafy.has_value() != leafOn) {
-            leafOn = cat.leafy.has_value();
+        if (cat.activity.leafy.has_value() != leafOn) {
+            leafOn = cat.activity.leafy.has_value();
             leafPiles += leafOn;
             if (trace && leafOn)
                 std::printf("%10.3f activity leafpile\n", stamp);
         }
-        if (cat.act.has_value() != actOn) {
-            actOn = cat.act.has_value();
+        if (cat.activity.act.has_value() != actOn) {
+            actOn = cat.activity.act.has_value();
             acts += actOn;
             if (trace && actOn)
-                std::printf("%10.3f activity act %s\n", stamp, qPrintable(cat.act->kind));
+                std::printf("%10.3f activity act %s\n", stamp, qPrintable(cat.activity.act->kind));
         }
     }
     void print() const { std::printf("# life hobby=%d leafpile=%d act=%d\n", hobbies, leafPiles, acts); }
@@ -74,28 +74,28 @@ struct LifeCounts {
 
 // The rules the hobbies and scenes keep; the first broken one, or empty.
 inline QString brokenLifeRule(const CatBrain& cat) {
-    const auto onDock = [&](double v) { return std::isfinite(v) && v >= cat.minX - 1e-6 && v <= cat.maxX + 1e-6; };
+    const auto onDock = [&](double v) { return std::isfinite(v) && v >= cat.dock.minX - 1e-6 && v <= cat.dock.maxX + 1e-6; };
     if (cat.hobbyProp->has_value() && !onDock(cat.hobbyProp()->x))
         return QStringLiteral("the hobby's prop left the Dock: x=%1").arg(cat.hobbyProp()->x);
     for (const HobbyProp& p : cat.groundProps())
         if (!onDock(p.x) || !(p.lift >= 0))
             return QStringLiteral("a ground prop left the Dock: %1 x=%2 lift=%3").arg(p.kind).arg(p.x).arg(p.lift);
-    if (cat.leafy) {
-        for (double leaf : cat.leafy->leaves)
+    if (cat.activity.leafy) {
+        for (double leaf : cat.activity.leafy->leaves)
             if (!onDock(leaf))
                 return QStringLiteral("a leaf lies off the Dock: x=%1").arg(leaf);
-        if (!onDock(cat.leafy->pileX))
-            return QStringLiteral("the leaf pile is off the Dock: x=%1").arg(cat.leafy->pileX);
-        if (cat.leafy->got + int(cat.leafy->carrying) + int(cat.leafy->leaves.size()) != 3)
+        if (!onDock(cat.activity.leafy->pileX))
+            return QStringLiteral("the leaf pile is off the Dock: x=%1").arg(cat.activity.leafy->pileX);
+        if (cat.activity.leafy->got + int(cat.activity.leafy->carrying) + int(cat.activity.leafy->leaves.size()) != 3)
             return QStringLiteral("a leaf was lost or made");
     }
-    if (cat.act && (!onDock(cat.act->propX) || !onDock(cat.act->target)))
-        return QStringLiteral("a seasonal scene off the Dock: prop x=%1").arg(cat.act->propX);
-    if (cat.leafy && cat.act)
+    if (cat.activity.act && (!onDock(cat.activity.act->propX) || !onDock(cat.activity.act->target)))
+        return QStringLiteral("a seasonal scene off the Dock: prop x=%1").arg(cat.activity.act->propX);
+    if (cat.activity.leafy && cat.activity.act)
         return QStringLiteral("a leaf pile and a seasonal scene at once");
-    if (cat.clipAccessories->contains(QStringLiteral("leaf")) && !(cat.leafy && cat.leafy->carrying))
+    if (cat.clipAccessories->contains(QStringLiteral("leaf")) && !(cat.activity.leafy && cat.activity.leafy->carrying))
         return QStringLiteral("a leaf in the mouth with none carried");
-    if (cat.hobbyHeadphones && !cat.hobby)
+    if (cat.hobbyHeadphones && !cat.activity.hobby)
         return QStringLiteral("the headphones stay on after the hobby");
     return {};
 }

@@ -188,11 +188,11 @@ bool loadDock(const QString& path, CatBrain& cat) {
         return false;
     }
     const auto o = doc.object();
-    cat.screenWidth = o.value(QStringLiteral("screenWidth")).toDouble(cat.screenWidth);
+    cat.setScreenWidth(o.value(QStringLiteral("screenWidth")).toDouble(cat.dock.screenWidth));
     CatBrain::DockReading reading;
     reading.scale = cat.scale;
-    reading.minX = o.value(QStringLiteral("minX")).toDouble(cat.minX);
-    reading.maxX = o.value(QStringLiteral("maxX")).toDouble(cat.maxX);
+    reading.minX = o.value(QStringLiteral("minX")).toDouble(cat.dock.minX);
+    reading.maxX = o.value(QStringLiteral("maxX")).toDouble(cat.dock.maxX);
     if (o.contains(QStringLiteral("trashX")))
         reading.trashX = o.value(QStringLiteral("trashX")).toDouble();
     if (!(reading.minX < reading.maxX) || !std::isfinite(reading.minX) || !std::isfinite(reading.maxX)) {
@@ -397,7 +397,7 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
         later(10, 90, Action{QStringLiteral("toy"), {QStringLiteral("none")}});
         break;
     case 7: {
-        const double x = r.uniform(cat.minX, cat.maxX);
+        const double x = r.uniform(cat.dock.minX, cat.dock.maxX);
         const double h = r.uniform(0, 300);
         plan.emplace(now, Action{QStringLiteral("pickup"), {QString::number(x), QString::number(h)}});
         later(0.5, 4, Action{QStringLiteral("drop"), {}});
@@ -430,7 +430,7 @@ void randomAction(Random& r, const CatBrain& cat, double now, std::multimap<doub
     case 13: {
         // A popup at the top right of the screen for a while.
         const double w = r.uniform(250, 400), h = r.uniform(50, 140);
-        const double x = cat.screenWidth - w - r.uniform(0, 60), y = r.uniform(30, 300);
+        const double x = cat.dock.screenWidth - w - r.uniform(0, 60), y = r.uniform(30, 300);
         plan.emplace(now,
                      Action{QStringLiteral("popup"), {QString::number(x), QString::number(y), QString::number(w), QString::number(h)}});
         later(3, 120, Action{QStringLiteral("popup"), {QStringLiteral("clear")}});
@@ -463,21 +463,21 @@ QString brokenRule(const CatBrain& cat) {
     for (double v : needs)
         if (!(v >= 0 && v <= 100))
             return QStringLiteral("a need left 0 to 100: %1").arg(v);
-    if (!std::isfinite(cat.x) || !std::isfinite(cat.heldY) || !std::isfinite(cat.walkTarget))
+    if (!std::isfinite(cat.x) || !std::isfinite(cat.heldY) || !std::isfinite(cat.motion.walkTarget))
         return QStringLiteral("the cat's position is not a number");
-    const double rightEdge = cat.screenWidth / std::max(0.1, cat.scale());
-    if (cat.x < cat.minX - 120 || cat.x > std::max(cat.maxX + 120, rightEdge + 110))
+    const double rightEdge = cat.dock.screenWidth / std::max(0.1, cat.scale());
+    if (cat.x < cat.dock.minX - 120 || cat.x > std::max(cat.dock.maxX + 120, rightEdge + 110))
         return QStringLiteral("the cat left the walking range: x=%1").arg(cat.x);
     if (cat.ball->has_value()) {
         const Ball& b = *cat.ball();
         if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.vx) || !std::isfinite(b.vy))
             return QStringLiteral("the ball is not a number");
-        if (b.x < cat.minX - 20 - 1e-6 || b.x > cat.maxX + 20 + 1e-6 || b.y < 0)
+        if (b.x < cat.dock.minX - 20 - 1e-6 || b.x > cat.dock.maxX + 20 + 1e-6 || b.y < 0)
             return QStringLiteral("the ball left its range: x=%1 y=%2").arg(b.x).arg(b.y);
     }
     if (cat.mouse->has_value()) {
         const double m = cat.mouse()->x;
-        if (!std::isfinite(m) || m < cat.minX - 1e-6 || m > cat.maxX + 1e-6)
+        if (!std::isfinite(m) || m < cat.dock.minX - 1e-6 || m > cat.dock.maxX + 1e-6)
             return QStringLiteral("the mouse left the walking range: x=%1").arg(m);
     }
     for (const auto& f : cat.furniture.get())
@@ -486,16 +486,16 @@ QString brokenRule(const CatBrain& cat) {
     if (cat.bunny->has_value()) {
         const Bunny& b = *cat.bunny();
         // The play swings 120 either side of the treat, which lies 60 inside.
-        if (!std::isfinite(b.x) || b.x < cat.minX - 60 - 1e-6 || b.x > cat.maxX + 60 + 1e-6 || b.cageX < cat.minX + 60 - 1e-6 ||
-            b.cageX > std::max(cat.minX + 61, cat.maxX - 60) + 1e-6)
+        if (!std::isfinite(b.x) || b.x < cat.dock.minX - 60 - 1e-6 || b.x > cat.dock.maxX + 60 + 1e-6 ||
+            b.cageX < cat.dock.minX + 60 - 1e-6 || b.cageX > std::max(cat.dock.minX + 61, cat.dock.maxX - 60) + 1e-6)
             return QStringLiteral("the bunny left the Dock: x=%1 house=%2").arg(b.x).arg(b.cageX);
     }
     if (cat.djProp->has_value()) {
         const double d = cat.djProp()->x;
-        if (!std::isfinite(d) || d < cat.minX + 60 - 1e-6 || d > cat.maxX - 60 + 1e-6)
+        if (!std::isfinite(d) || d < cat.dock.minX + 60 - 1e-6 || d > cat.dock.maxX - 60 + 1e-6)
             return QStringLiteral("the turntable left the Dock: x=%1").arg(d);
     }
-    if (cat.djActive != cat.djProp->has_value())
+    if (cat.activity.djActive != cat.djProp->has_value())
         return QStringLiteral("a DJ run without its turntable");
     if (cat.catHidden && !cat.cuckoo->has_value() && !cat.hideIcon->has_value())
         return QStringLiteral("the cat is hidden with no chime or game");
@@ -504,26 +504,27 @@ QString brokenRule(const CatBrain& cat) {
             return QStringLiteral("the hiding tail is left on an icon");
         if (cat.cuckoo->has_value())
             return QStringLiteral("a chime during a game of hide-and-seek");
-        if (!(cat.hideX >= cat.minX - 1e-6 && cat.hideX <= std::max(cat.minX, cat.maxX) + 1e-6))
-            return QStringLiteral("the hiding place is off the Dock: x=%1").arg(cat.hideX);
+        if (!(cat.activity.hideX >= cat.dock.minX - 1e-6 && cat.activity.hideX <= std::max(cat.dock.minX, cat.dock.maxX) + 1e-6))
+            return QStringLiteral("the hiding place is off the Dock: x=%1").arg(cat.activity.hideX);
     }
     if (cat.guest->has_value()) {
         const Guest& g = *cat.guest();
-        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.minX - 60 - 30 || g.x > cat.maxX + 60 + 30 || g.y < 0 || g.y > 240 + 30)
+        if (!std::isfinite(g.x) || !std::isfinite(g.y) || g.x < cat.dock.minX - 60 - 30 || g.x > cat.dock.maxX + 60 + 30 || g.y < 0 ||
+            g.y > 240 + 30)
             return QStringLiteral("the guest left the Dock: x=%1 y=%2").arg(g.x).arg(g.y);
     }
     if (cat.clockProp->has_value() && !(cat.clockProp()->lift >= 0))
         return QStringLiteral("the cuckoo clock is below the Dock");
     if (cat.roleProp->has_value()) {
         const double l = cat.roleProp()->x;
-        if (cat.activeRole != QStringLiteral("code") && cat.activeRole != QStringLiteral("term"))
+        if (cat.apps.activeRole != QStringLiteral("code") && cat.apps.activeRole != QStringLiteral("term"))
             return QStringLiteral("a laptop without its role");
-        if (!std::isfinite(l) || l < cat.minX - 1e-6 || l > cat.maxX + 1e-6)
+        if (!std::isfinite(l) || l < cat.dock.minX - 1e-6 || l > cat.dock.maxX + 1e-6)
             return QStringLiteral("the laptop left the walking range: x=%1").arg(l);
     }
-    if (cat.clip)
-        for (const double stop : cat.clip->stops)
-            if (!std::isfinite(stop) || stop < cat.minX - 1e-6 || stop > cat.maxX + 1e-6)
+    if (cat.apps.clip)
+        for (const double stop : cat.apps.clip->stops)
+            if (!std::isfinite(stop) || stop < cat.dock.minX - 1e-6 || stop > cat.dock.maxX + 1e-6)
                 return QStringLiteral("a clip's stop lies off the Dock: x=%1").arg(stop);
     if (QString rule = sim::brokenLifeRule(cat); !rule.isEmpty())
         return rule;
@@ -563,7 +564,7 @@ int main(int argc, char** argv) {
     CatServices catServices = world.services();
     catServices.clipboard = &services.clipboard;
     CatBrain cat(catServices);
-    cat.frontWindows = &services.front;
+    cat.setFrontWindows(&services.front);
     cat.usageStats = &world.usage;
     cat.introPending = false;
     // The user owns every piece of furniture, so the furniture actions place one.
@@ -578,10 +579,10 @@ int main(int argc, char** argv) {
     // The notification popups on one screen as wide as the cat's, watched as the app does.
     ScriptedPopups popups;
     const auto screen = [&cat] {
-        const QRectF frame(0, 0, cat.screenWidth, cat.fullHeight);
+        const QRectF frame(0, 0, cat.dock.screenWidth, cat.dock.fullHeight);
         return std::optional<ScreenInfo>(ScreenInfo{frame, frame, 1u});
     };
-    NotificationWatch popupWatch(popups, cat, scheduler, clock, {screen, [&cat] { return std::optional<double>(cat.fullHeight); }});
+    NotificationWatch popupWatch(popups, cat, scheduler, clock, {screen, [&cat] { return std::optional<double>(cat.dock.fullHeight); }});
     // The desktop's services, wired to the cat as the app wires the real ones.
     profile.setCalendarOn(true);
     LifeServices life({.brain = cat,
@@ -596,15 +597,16 @@ int main(int argc, char** argv) {
                        .desktop = nullptr,
                        .meow = {}});
     // The pointer sweeps along the Dock and up and down while a toy is out.
-    cat.pointerProvider = [&]() -> std::optional<QPointF> {
+    cat.setPointerProvider([&]() -> std::optional<QPointF> {
         const double t = clock.now() - origin;
-        return QPointF(cat.minX + (cat.maxX - cat.minX) * (0.5 + 0.5 * std::sin(t / 3)), 20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
-    };
+        return QPointF(cat.dock.minX + (cat.dock.maxX - cat.dock.minX) * (0.5 + 0.5 * std::sin(t / 3)),
+                       20 + 140 * (0.5 + 0.5 * std::sin(t / 1.7)));
+    });
 
     // The weather fetch answers on the tick after it was asked, with a report
     // of the sim's own chance.
     std::function<void(std::optional<WeatherInfo>)> weatherAnswer;
-    cat.weatherFetch = [&](std::function<void(std::optional<WeatherInfo>)> done) { weatherAnswer = std::move(done); };
+    cat.setWeatherFetch([&](std::function<void(std::optional<WeatherInfo>)> done) { weatherAnswer = std::move(done); });
     auto answerWeather = [&] {
         if (!weatherAnswer)
             return;
@@ -624,9 +626,10 @@ int main(int argc, char** argv) {
     };
     auto printState = [&] {
         if (o.trace)
-            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration, cat.x());
+            std::printf("%10.3f state %s for %.3f x=%.1f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration,
+                        cat.x());
         else
-            std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.stateDuration);
+            std::printf("%10.3f state %s for %.3f\n", stamp(), qPrintable(catStateName(cat.state)), cat.motion.stateDuration);
     };
 
     if (o.hunger)
@@ -641,7 +644,7 @@ int main(int argc, char** argv) {
         cat.setState(CatState::sleeping, 0);
 
     // Every call of setState restarts stateStart, also for the same state.
-    double seenStart = cat.stateStart;
+    double seenStart = cat.motion.stateStart;
     CatState seenState = cat.state;
     QString lastEffect;
     std::optional<QString> lastBubble;
@@ -665,8 +668,8 @@ int main(int argc, char** argv) {
             if (o.trace && chiming)
                 std::printf("%10.3f activity cuckoo %d\n", stamp(), cat.cuckoo()->n);
         }
-        if (cat.djActive != djOn) {
-            djOn = cat.djActive;
+        if (cat.activity.djActive != djOn) {
+            djOn = cat.activity.djActive;
             djRuns += djOn;
             if (o.trace)
                 std::printf("%10.3f activity dj %s\n", stamp(), djOn ? "on" : "off");
@@ -683,20 +686,20 @@ int main(int argc, char** argv) {
             if (o.trace)
                 std::printf("%10.3f activity hide %s\n", stamp(), gameOn ? qPrintable(cat.hideIcon()->title) : "off");
         }
-        if (cat.activeRole != role) {
-            role = cat.activeRole;
+        if (cat.apps.activeRole != role) {
+            role = cat.apps.activeRole;
             roles += !role.isEmpty();
             if (o.trace)
                 std::printf("%10.3f activity role %s\n", stamp(), role.isEmpty() ? "none" : qPrintable(role));
         }
-        if (cat.clip.has_value() != clipOn) {
-            clipOn = cat.clip.has_value();
+        if (cat.apps.clip.has_value() != clipOn) {
+            clipOn = cat.apps.clip.has_value();
             clips += clipOn;
             if (o.trace)
-                std::printf("%10.3f activity clip %s\n", stamp(), clipOn ? qPrintable(cat.clip->kind) : "off");
+                std::printf("%10.3f activity clip %s\n", stamp(), clipOn ? qPrintable(cat.apps.clip->kind) : "off");
         }
-        if (cat.stateStart != seenStart || cat.state != seenState) {
-            seenStart = cat.stateStart;
+        if (cat.motion.stateStart != seenStart || cat.state != seenState) {
+            seenStart = cat.motion.stateStart;
             seenState = cat.state;
             printState();
         }
