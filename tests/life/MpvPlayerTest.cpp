@@ -245,12 +245,12 @@ TEST(MpvPlayerTest, TheCatDancesToItAndStopsWhenItPauses) {
         return std::any_of(e.begin(), e.end(), [&](const auto& x) { return x.emoji == emoji; });
     };
 
-    ASSERT_TRUE(spinUntil([&] { return cat->musicPlaying; }, 15000, runPosted));
+    ASSERT_TRUE(spinUntil([&] { return cat->desktop.musicPlaying; }, 15000, runPosted));
     EXPECT_TRUE(hasEffect(QStringLiteral("🎵")));
     EXPECT_TRUE(hasEffect(QStringLiteral("🎶")));
-    EXPECT_TRUE(cat->djActive); // the turntable comes out
+    EXPECT_TRUE(cat->activity.djActive); // the turntable comes out
 
     ASSERT_THAT(mpv.command(R"({"command":["set_property","pause",true]})"), HasSubstr(R"("error":"success")"));
-    ASSERT_TRUE(spinUntil([&] { return !cat->musicPlaying; }, 15000, runPosted));
-    EXPECT_FALSE(cat->djActive);
+    ASSERT_TRUE(spinUntil([&] { return !cat->desktop.musicPlaying; }, 15000, runPosted));
+    EXPECT_FALSE(cat->activity.djActive);
 }
