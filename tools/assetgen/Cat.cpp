@@ -57,6 +57,16 @@ void drawLimb(Grid& g, const Limb& l, const Look& look, double s, P o) {
             g.ellipse(T(P{l.b.x + 0.4, l.b.y}, s, o), l.r * 1.15 * s, l.r * 0.8 * s, Paint{look.socks ? 'v' : 's', 's', 'l', kFar, 0});
         return;
     }
+    if (l.flat) {
+        // heel and toes in one shape, the heel a little narrower, so that its
+        // outline runs all round where it lies over the haunch and its shade
+        // is only the sole's edge (the kittens' foot is two pixels tall: a
+        // line would leave no fur in it)
+        const char c = look.socks ? 'w' : 'f';
+        g.capsule(T(l.a, s, o), T(l.b, s, o), l.r * 0.8 * s, l.r * s,
+                  Paint{c, c == 'w' ? 'w' : 'h', c == 'w' ? 'v' : 's', kNear, look.detail == 2 ? 'l' : char(0)});
+        return;
+    }
     Paint p{'f', 'h', 's', kNear, look.detail >= 1 ? 'l' : char(0)};
     g.capsule(T(l.a, s, o), T(l.b, s, o), l.r * s, l.r * 0.95 * s, p);
     if (l.paw) {
@@ -276,7 +286,11 @@ Pose sitPose() {
     p.crx = 4.2;
     p.cry = 7.5;
     p.head = {36, 28};
-    p.limbs = {Limb{{32, 50}, {32.5, 61}, 2.7, true}, Limb{{38, 50}, {38.5, 61.2}, 2.9, false}, Limb{{26, 58}, {30, 61.4}, 2.4, false}};
+    // the near hind foot lies along the ground, from the heel under the
+    // haunch to the toes just behind the front paws, hiding the far front paw
+    Limb foot{{24.8, 61}, {32.6, 61.1}, 2.7, false};
+    foot.flat = true;
+    p.limbs = {Limb{{32, 50}, {32.5, 61}, 2.7, true}, Limb{{38, 50}, {38.5, 61.2}, 2.9, false}, foot};
     p.tail = {{20, 60}, {13, 61.5}, {7.5, 58.5}, {5.5, 53}, {7, 47.5}};
     return p;
 }

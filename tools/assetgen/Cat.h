@@ -21,6 +21,7 @@ struct Limb {
     bool far = false; // the legs on the far side are drawn behind the body, shaded
     bool paw = true;
     bool claws = false; // claws out, at the paw's far end
+    bool flat = false;  // a hind foot lying along the ground, heel to toes: one outlined paw
 };
 
 struct Pose {
