@@ -10,37 +10,26 @@
 #include "platform/sim/ScriptedFrontWindow.h"
 #include "support/QtPrinting.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 using namespace zovaz::test;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A child process, ended with the test.
 struct Child {
@@ -179,9 +168,14 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     if (!installed("xclip"))
         GTEST_SKIP() << "xclip is not installed";
     QtClipboardWatch watch;
-    // This application's own copies do not count.
+    // This application's own copies do not count. Another program reads the
+    // copy back: the X server's notices about it come to this application
+    // before that program's request, which the event loop must answer first.
     QGuiApplication::clipboard()->setText(QStringLiteral("ours"));
-    waitFor([] { return false; }, 300);
+    QProcess paste;
+    paste.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(waitFor([&] { return paste.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(paste.readAllStandardOutput(), QByteArray("ours"));
     EXPECT_EQ(watch.changeCount(), 0);
 
     CatFixture f;

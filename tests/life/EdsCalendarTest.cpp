@@ -6,13 +6,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,16 +26,9 @@
 #include <set>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
-
-template <class F>
-bool spinUntil(F done, int ms = 20000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QByteArray utc(double t) {
     return QDateTime::fromSecsSinceEpoch(qint64(t), Qt::UTC).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
@@ -96,10 +90,10 @@ public:
         };
         // The registry first: the factory asks for it as it starts.
         run(libexec + QStringLiteral("evolution-source-registry"), {});
-        if (!spinUntil([&] { return owned(&EdsCalendar::isRegistryName); }))
+        if (!waitFor([&] { return owned(&EdsCalendar::isRegistryName); }))
             return false;
         run(libexec + QStringLiteral("evolution-calendar-factory"), {QStringLiteral("-r"), QStringLiteral("-b"), QStringLiteral("0")});
-        return spinUntil([&] {
+        return waitFor([&] {
             return owned([](const QString& n) { return n.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Calendar")); });
         });
     }
@@ -147,7 +141,7 @@ TEST(EdsCalendarTest, TimedEventsOfALocalCalendarEachOnceAllDayOnesSkipped) {
     EXPECT_TRUE(calendar.available());
     std::optional<std::vector<CalendarEvent>> got;
     calendar.events(now, now + 90, [&](std::vector<CalendarEvent> e) { got = std::move(e); });
-    ASSERT_TRUE(spinUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     EXPECT_EQ(titles(*got), (std::set<QString>{QStringLiteral("Standup"), QStringLiteral("Weekly")}));
     for (const auto& e : *got) {
         EXPECT_FALSE(e.allDay);
@@ -156,22 +150,36 @@ TEST(EdsCalendarTest, TimedEventsOfALocalCalendarEachOnceAllDayOnesSkipped) {
     // The all-day event, where it begins.
     got.reset();
     calendar.events(tomorrowStart - 10, tomorrowStart + 10, [&](std::vector<CalendarEvent> e) { got = std::move(e); });
-    ASSERT_TRUE(spinUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     ASSERT_EQ(got->size(), 1u);
     EXPECT_EQ(got->front().title, QStringLiteral("Holiday"));
     EXPECT_TRUE(got->front().allDay);
 
-    // The watcher on top reports the two timed events once, however often it polls.
+    // The watcher on top reports the two timed events once, however often it
+    // polls; the test waits for each poll's answer through a counting source.
+    struct Answers : CalendarSource {
+        CalendarSource& calendar;
+        int count = 0;
+        explicit Answers(CalendarSource& c) : calendar(c) {}
+        bool available() const override { return calendar.available(); }
+        void events(double from, double to, std::function<void(std::vector<CalendarEvent>)> done) override {
+            calendar.events(from, to, [this, done](std::vector<CalendarEvent> e) {
+                ++count;
+                done(std::move(e));
+            });
+        }
+    } answers(calendar);
     QtScheduler scheduler;
-    CalendarWatcher watcher(calendar, SystemClock::shared(), scheduler);
+    CalendarWatcher watcher(answers, SystemClock::shared(), scheduler);
     int fired = 0;
     watcher.onEvent = [&] { ++fired; };
     watcher.start();
-    ASSERT_TRUE(spinUntil([&] { return fired == 2; }));
-    watcher.check();
-    spinUntil([] { return false; }, 500);
-    watcher.check();
-    spinUntil([] { return false; }, 500);
+    ASSERT_TRUE(waitFor([&] { return fired == 2; }));
+    for (int again = 0; again < 2; ++again) {
+        const int before = answers.count;
+        watcher.check();
+        ASSERT_TRUE(waitFor([&] { return answers.count > before; })) << again;
+    }
     EXPECT_EQ(fired, 2);
 }
 

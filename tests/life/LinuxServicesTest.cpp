@@ -10,38 +10,32 @@
 #include "platform/linux/QtWebGet.h"
 #include "platform/linux/UPowerBattery.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
-
-// Runs the event loop until `done` or a generous safety limit.
-template <class F>
-bool spinUntil(F done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A loopback HTTP server: answers each path from its table; "/slow" never
 // answers; "/drop" closes the connection at once. Records request lines.
@@ -104,7 +98,7 @@ TEST(QtWebGetTest, BodiesSlowAndDroppedConnections) {
             called = true;
             got = b;
         });
-        ASSERT_TRUE(spinUntil([&] { return called; })) << c.path;
+        ASSERT_TRUE(waitFor([&] { return called; })) << c.path;
         EXPECT_EQ(got, c.want) << c.path;
     }
     // Nobody listening.
@@ -118,7 +112,7 @@ TEST(QtWebGetTest, BodiesSlowAndDroppedConnections) {
         called = true;
         got = b;
     });
-    ASSERT_TRUE(spinUntil([&] { return called; }));
+    ASSERT_TRUE(waitFor([&] { return called; }));
     EXPECT_FALSE(got);
 }
 
@@ -138,7 +132,7 @@ TEST(QtWebGetTest, WeatherThroughTheIPServiceAndTheForecastServer) {
         called = true;
         got = w;
     });
-    ASSERT_TRUE(spinUntil([&] { return called; }));
+    ASSERT_TRUE(waitFor([&] { return called; }));
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, (WeatherInfo{-2, WeatherInfo::Kind::snow, QStringLiteral("Ankara")}));
     ASSERT_EQ(fake.requestLines.size(), 2);
@@ -154,7 +148,7 @@ TEST(QtWebGetTest, WeatherThroughTheIPServiceAndTheForecastServer) {
         called = true;
         got = w;
     });
-    ASSERT_TRUE(spinUntil([&] { return called; }));
+    ASSERT_TRUE(waitFor([&] { return called; }));
     EXPECT_FALSE(got);
 }
 
@@ -205,37 +199,45 @@ public:
 TEST(MprisPlayersTest, StatesTracksAndAPlayerLeaving) {
     auto bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected());
-    TestPlayer early(QStringLiteral("early"));
-    early.status = QStringLiteral("Playing");
-    early.track = QStringLiteral("/org/zovaz/track/0");
-    ASSERT_TRUE(early.publish(QStringLiteral("early")));
+    auto early = std::make_unique<TestPlayer>(QStringLiteral("early"));
+    early->status = QStringLiteral("Playing");
+    early->track = QStringLiteral("/org/zovaz/track/0");
+    ASSERT_TRUE(early->publish(QStringLiteral("early")));
 
     MprisPlayers players(bus);
     QStringList log;
     players.start([&](const QString& s, const QString& t) { log << s + QLatin1Char(' ') + t; }, [&] { log << QStringLiteral("left"); });
     // A player already playing at start is read.
-    ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }));
     EXPECT_EQ(log.takeFirst(), QStringLiteral("Playing /org/zovaz/track/0"));
 
-    early.set(QStringLiteral("Paused"), QStringLiteral("/org/zovaz/track/0"));
-    ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+    early->set(QStringLiteral("Paused"), QStringLiteral("/org/zovaz/track/0"));
+    ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }));
     EXPECT_EQ(log.takeFirst(), QStringLiteral("Paused /org/zovaz/track/0"));
 
     {
         TestPlayer late(QStringLiteral("late"));
         ASSERT_TRUE(late.publish(QStringLiteral("late")));
-        ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); })); // read as it appears
+        ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); })); // read as it appears
         EXPECT_EQ(log.takeFirst(), QStringLiteral("Stopped "));
         late.set(QStringLiteral("Playing"), QStringLiteral("/org/zovaz/track/7"));
-        ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }));
         EXPECT_EQ(log.takeFirst(), QStringLiteral("Playing /org/zovaz/track/7"));
         QDBusConnection::disconnectFromBus(QStringLiteral("late"));
     }
-    ASSERT_TRUE(spinUntil([&] { return !log.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !log.isEmpty(); }));
     EXPECT_EQ(log.takeFirst(), QStringLiteral("left"));
-    // The paused one leaving is nothing to report.
+    // The paused one leaving is nothing to report. The bus's notice that its
+    // connection closed reaches the players and a watcher of the test's own
+    // in one message: once the watcher has it, so have the players.
+    QDBusServiceWatcher gone(early->bus.baseService(), bus, QDBusServiceWatcher::WatchForUnregistration);
+    bool left = false;
+    QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, [&] { left = true; });
+    ASSERT_TRUE(bus.interface()->isServiceRegistered(early->bus.baseService()).value()); // the watch is in place at the bus
     QDBusConnection::disconnectFromBus(QStringLiteral("early"));
-    spinUntil([] { return false; }, 300);
+    early.reset(); // its last hold on the connection: now it closes
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
 }
 
@@ -289,7 +291,7 @@ TEST(UPowerBatteryTest, UPowerFromDbusmock) {
                         QStringLiteral("upower"), QStringLiteral("-p"), QStringLiteral("{\"OnBattery\": true}")});
     ASSERT_TRUE(mock.waitForStarted());
     auto bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(spinUntil([&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UPower")).value(); }));
+    ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UPower")).value(); }));
     QTemporaryDir empty;
     UPowerBattery battery(bus, empty.path());
     EXPECT_FALSE(battery.read()); // no battery yet
@@ -319,7 +321,7 @@ std::unique_ptr<QProcess> startMock(const QStringList& args, const QString& busN
     mock->start(python, QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + args);
     if (!mock->waitForStarted())
         return nullptr;
-    spinUntil([&] { return bus.interface()->isServiceRegistered(busName).value(); });
+    waitFor([&] { return bus.interface()->isServiceRegistered(busName).value(); });
     return mock;
 }
 
@@ -335,7 +337,7 @@ std::optional<GeoFix> locateOnce(GeoClueLocation& location, bool* answered) {
         *answered = true;
         got = std::move(fix);
     });
-    spinUntil([&] { return *answered; });
+    waitFor([&] { return *answered; });
     return got;
 }
 
@@ -370,7 +372,7 @@ TEST(GeoClueLocationTest, AFixFromGeoClueAndNothingWithoutItOrItsPermission) {
     EXPECT_EQ(props.value(QStringLiteral("DesktopId")).toString(), QStringLiteral("zovaz-test"));
     EXPECT_EQ(props.value(QStringLiteral("RequestedAccuracyLevel")).toUInt(), GeoClueLocation::cityAccuracy);
     stopMock(*mock);
-    spinUntil([&] { return !bus.interface()->isServiceRegistered(name).value(); });
+    waitFor([&] { return !bus.interface()->isServiceRegistered(name).value(); });
 
     // GeoClue refuses this application.
     mock = startMock(

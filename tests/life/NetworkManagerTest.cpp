@@ -8,27 +8,22 @@
 
 #include "../cat/CatFixture.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QNetworkInformation>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
-
-template <class F>
-bool spinUntil(F done, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // NetworkManager's global states.
 constexpr uint disconnected = 20;
@@ -52,7 +47,7 @@ TEST(NetworkManagerTest, OfflineAndBackReachTheCat) {
     auto bus = QDBusConnection::systemBus();
     ASSERT_TRUE(bus.isConnected());
     const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
-    ASSERT_TRUE(spinUntil([&] { return bus.interface()->isServiceRegistered(nm).value(); }));
+    ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered(nm).value(); }));
     const auto setState = [&](uint state) {
         QDBusMessage m =
             QDBusMessage::createMethodCall(nm, QStringLiteral("/org/freedesktop/NetworkManager"),
@@ -78,21 +73,25 @@ TEST(NetworkManagerTest, OfflineAndBackReachTheCat) {
                        .desktop = nullptr,
                        .meow = {}});
     life.startServices();
+    // The watch reports the state at start on the next turn of the event loop;
+    // this turn of the test's own comes after it.
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
     ASSERT_TRUE(watch.hasBackend());
     // The state at start is only stored.
-    ASSERT_TRUE(spinUntil([] { return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online; }));
-    spinUntil([] { return false; }, 200);
+    ASSERT_TRUE(
+        waitFor([&] { return turned && QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online; }));
     EXPECT_TRUE(cat->desktop.online);
     EXPECT_FALSE(cat->bubble().has_value());
     f.scheduler.advance(5);
 
     setState(disconnected);
-    ASSERT_TRUE(spinUntil([&] { return !cat->desktop.online; }));
+    ASSERT_TRUE(waitFor([&] { return !cat->desktop.online; }));
     EXPECT_EQ(cat->bubble().value_or(QString()), QStringLiteral("INTERNET YOK?"));
     EXPECT_EQ(cat->effects().back().emoji, QStringLiteral("❓"));
 
     setState(connectedGlobal);
-    ASSERT_TRUE(spinUntil([&] { return cat->desktop.online; }));
+    ASSERT_TRUE(waitFor([&] { return cat->desktop.online; }));
     EXPECT_EQ(cat->bubble().value_or(QString()), QStringLiteral("INTERNET GELDI"));
     EXPECT_EQ(cat->effects().back().emoji, QStringLiteral("📶"));
 

@@ -8,27 +8,21 @@
 #include "platform/core/Scheduler.h"
 #include "platform/linux/KeychainSecretStore.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // One keyring for the whole program: the secret-service library keeps its
 // connection to the first daemon it talked to.
@@ -55,7 +49,7 @@ protected:
         daemon->waitForStarted();
         daemon->write("throwaway");
         daemon->closeWriteChannel();
-        if (!waitUntil([] {
+        if (!waitFor([] {
                 return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
             }))
             skipReason = "the keyring did not come up on the bus";
@@ -79,19 +73,19 @@ protected:
     SecretStore::Read read() {
         std::optional<SecretStore::Read> r;
         store.read(QStringLiteral("zovazTest"), QStringLiteral("credential"), [&](const SecretStore::Read& x) { r = x; });
-        EXPECT_TRUE(waitUntil([&] { return r.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return r.has_value(); }));
         return r.value_or(SecretStore::Read{SecretStore::Read::Outcome::failed, {}});
     }
     bool write(const QString& secret) {
         std::optional<bool> ok;
         store.write(QStringLiteral("zovazTest"), QStringLiteral("credential"), secret, [&](bool x) { ok = x; });
-        EXPECT_TRUE(waitUntil([&] { return ok.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return ok.has_value(); }));
         return ok.value_or(false);
     }
     bool remove() {
         std::optional<bool> ok;
         store.remove(QStringLiteral("zovazTest"), QStringLiteral("credential"), [&](bool x) { ok = x; });
-        EXPECT_TRUE(waitUntil([&] { return ok.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return ok.has_value(); }));
         return ok.value_or(false);
     }
     // Whether any file under the private home holds `text` in the clear.
@@ -145,19 +139,19 @@ TEST_F(Keychain, APairingSurvivesARestartThroughTheKeyring) {
     {
         PartnerService svc(services);
         svc.restore();
-        ASSERT_TRUE(waitUntil([&] { return svc.status() != PartnerService::Status::off; }));
+        ASSERT_TRUE(waitFor([&] { return svc.status() != PartnerService::Status::off; }));
         EXPECT_EQ(net.last().body.value("secret").toString(), "legacy-secret-77d0");
-        ASSERT_TRUE(waitUntil([&] { return !defaults.contains("partner.secret"); }));
+        ASSERT_TRUE(waitFor([&] { return !defaults.contains("partner.secret"); }));
     }
     PartnerService again(services);
     again.restore();
-    ASSERT_TRUE(waitUntil([&] { return again.status() != PartnerService::Status::off; }));
+    ASSERT_TRUE(waitFor([&] { return again.status() != PartnerService::Status::off; }));
     EXPECT_EQ(net.last().body.value("secret").toString(), "legacy-secret-77d0");
     EXPECT_FALSE(inTheClear("legacy-secret-77d0"));
     again.leave();
     PartnerService afterLeave(services);
     std::optional<SecretStore::Read> left;
     store.read(PartnerService::keychainService, PartnerService::keychainAccount, [&](const SecretStore::Read& r) { left = r; });
-    ASSERT_TRUE(waitUntil([&] { return left.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return left.has_value(); }));
     EXPECT_EQ(left->outcome, SecretStore::Read::Outcome::missing);
 }

@@ -11,8 +11,9 @@
 #include "server/PairingRules.h"
 #include "server/PairingStore.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -26,14 +27,13 @@ namespace {
 
 // Runs the event loop (and the scheduler's posted work) until `done` or 5 s.
 bool waitUntil(const std::function<bool()>& done, ManualScheduler* scheduler = nullptr, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (scheduler)
-            scheduler->runPosted();
-    }
-    return done();
+    return zovaz::test::waitFor(
+        [&] {
+            if (scheduler)
+                scheduler->runPosted();
+            return done();
+        },
+        ms);
 }
 
 // The pairing server on loopback, on a clock the test moves.

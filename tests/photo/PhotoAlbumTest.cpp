@@ -2,10 +2,13 @@
 
 #include "platform/core/Clock.h"
 
+#include "tests/support/WaitFor.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,6 +25,13 @@ void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(data);
+}
+
+// When the album takes a file to be made: its birth, or its last change
+// where the file system keeps no birth.
+QDateTime madeAt(const QString& path) {
+    const QFileInfo f(path);
+    return f.birthTime().isValid() ? f.birthTime() : f.lastModified();
 }
 
 QByteArray readFile(const QString& path) {
@@ -60,9 +70,17 @@ TEST_F(AlbumTest, ListsOnlyPngFilesNewestFirstAndMarksStickersByName) {
     EXPECT_TRUE(QFileInfo(dir()).isDir()); // made when missing
     EXPECT_TRUE(album.items().isEmpty());
     // Made one after another, oldest first; the names sort the other way round.
+    // The file system's clock moves in ticks: a file is made again until its
+    // stamp is later than the one before.
+    QDateTime last;
     for (const char* name : {"k-1.png", "S-1.png", "s-2.png"}) {
-        writeFile(QDir(dir()).filePath(QString::fromLatin1(name)), "png");
-        QThread::msleep(30); // a new timestamp for the next file
+        const QString path = QDir(dir()).filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(zovaz::test::waitFor([&] {
+            QFile::remove(path);
+            writeFile(path, "png");
+            return !last.isValid() || madeAt(path).toMSecsSinceEpoch() > last.toMSecsSinceEpoch();
+        }));
+        last = madeAt(path);
     }
     for (const char* name : {"k-1.PNG", ".s-3.png", "notes.txt"})
         writeFile(QDir(dir()).filePath(QString::fromLatin1(name)), "x");

@@ -1,5 +1,7 @@
 #include "server/HttpServer.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,7 +119,7 @@ TEST(HttpServer, ClosesSlowRequestsAndRefusesBeyondItsConnections) {
     QTcpSocket slow;
     slow.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
     slow.write("POST /api/partner/sync HTTP/1.1\r\n");
-    exchange(slow, {}, 0, 50);
+    ASSERT_TRUE(zovaz::test::waitFor([&] { return f.server.openConnections() == 1; }));
     QTcpSocket extra;
     extra.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
     const Answer refused = exchange(extra, {}, 0);
@@ -161,10 +163,12 @@ TEST(HttpServer, ServesTlsWithTheGivenCertificate) {
     EXPECT_EQ(a.statuses, QList<int>{200});
     EXPECT_TRUE(socket.isEncrypted());
 
-    // Plain HTTP on the TLS port gets nothing.
+    // Plain HTTP on the TLS port gets nothing: the failed handshake ends the
+    // connection (the limit is a safety net, not a window to watch).
     QTcpSocket plain;
     plain.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
-    const Answer none = exchange(plain, post("/api/partner/sync", "{}"), 1, 1500);
+    const Answer none = exchange(plain, post("/api/partner/sync", "{}"), 1, 10000);
     EXPECT_TRUE(none.statuses.isEmpty());
+    EXPECT_TRUE(none.closed);
     EXPECT_EQ(f.actions, QStringList{"sync"});
 }

@@ -20,6 +20,7 @@
 using namespace zovaz;
 using zovaz::test::CatFixture;
 using zovaz::test::PlankSession;
+using zovaz::test::waitFor;
 
 namespace {
 
@@ -65,18 +66,9 @@ protected:
         settle();
     }
 
-    // Plank slides its window in after it starts; wait until it stands still.
+    // Plank places its window after it starts or restarts: wait until it stands where Plank draws the items.
     void settle() {
-        std::optional<QRect> before;
-        PlankSession::waitFor(
-            [&] {
-                const auto now = x11->dockWindowFrame();
-                const bool still = now && before && *now == *before;
-                before = now;
-                QThread::msleep(150);
-                return still;
-            },
-            10000);
+        ASSERT_TRUE(PlankSession::waitForWindow([this] { return x11->dockWindowFrame(); })) << "Plank's window did not come";
     }
 
     static QPoint hover(const QString& uri) {
@@ -163,24 +155,24 @@ TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
         return QStringLiteral("<missing>");
     };
     send({{QStringLiteral("count"), qint64(3)}, {QStringLiteral("count-visible"), true}});
-    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")) == QLatin1String("3"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return badgeOf(QStringLiteral("Beta")) == QLatin1String("3"); }, 5000));
     EXPECT_EQ(badgeOf(QStringLiteral("Alpha")), QString());
 
     send({{QStringLiteral("count-visible"), false}});
-    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")).isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return badgeOf(QStringLiteral("Beta")).isEmpty(); }, 5000));
 
     send({{QStringLiteral("count"), qint64(7)}, {QStringLiteral("count-visible"), true}});
-    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")) == QLatin1String("7"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return badgeOf(QStringLiteral("Beta")) == QLatin1String("7"); }, 5000));
     app.reset(); // the application quits
     QDBusConnection::disconnectFromBus(QStringLiteral("badge-sender"));
-    EXPECT_TRUE(PlankSession::waitFor([&] { return badgeOf(QStringLiteral("Beta")).isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return badgeOf(QStringLiteral("Beta")).isEmpty(); }, 5000));
 }
 
 TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
     EXPECT_EQ(dock->orientation(), QStringLiteral("left"));
     ASSERT_TRUE(dock->restart());
-    ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     settle();
     const auto left = dock->readItems();
     ASSERT_EQ(left.size(), 4u);
@@ -189,7 +181,7 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
 
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("bottom")));
     ASSERT_TRUE(dock->restart());
-    ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     settle();
     const auto bottom = dock->readItems();
     ASSERT_EQ(bottom.size(), 4u);
@@ -300,7 +292,7 @@ TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
     update << QStringLiteral("application://zovaz-beta.desktop")
            << QVariantMap{{QStringLiteral("count"), qint64(2)}, {QStringLiteral("count-visible"), true}};
     app->send(update);
-    ASSERT_TRUE(PlankSession::waitFor([&] { return badges->badgeFor(QStringLiteral("zovaz-beta.desktop")) == QLatin1String("2"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return badges->badgeFor(QStringLiteral("zovaz-beta.desktop")) == QLatin1String("2"); }, 5000));
     w.cat->x = 0;
     w.scanner.rescanDock();
     EXPECT_EQ(w.cat->state, CatState::lookingAtIcon);
@@ -316,7 +308,7 @@ TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
 
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
     ASSERT_TRUE(dock->restart());
-    ASSERT_TRUE(PlankSession::waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
+    ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     w.scanner.rescanDock();
     EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
@@ -324,11 +316,11 @@ TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
 
     std::optional<bool> moved;
     w.scanner.moveDockToBottom([&](bool ok) { moved = ok; });
-    ASSERT_TRUE(PlankSession::waitFor([&] { return moved.has_value(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return moved.has_value(); }, 10000));
     EXPECT_TRUE(*moved);
     EXPECT_TRUE(w.cat->menuStats().dockHorizontal);
     // Plank may still be starting at the two-second check; the 3 s rescans catch up.
-    ASSERT_TRUE(PlankSession::waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             settle();
             w.scanner.rescanDock();
@@ -350,14 +342,14 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     gamma.start(QStringLiteral(ZOVAZ_FAKE_APP), {QStringLiteral("zovaz-gamma"), QStringLiteral("ZovazGamma"), QStringLiteral("60")});
     ASSERT_TRUE(gamma.waitForStarted(5000));
     const qint32 pid = qint32(gamma.processId());
-    ASSERT_TRUE(PlankSession::waitFor([&] { return tracker.regularPIDs().contains(pid); }, 10000)); // the launch, as X11 tells it
+    ASSERT_TRUE(waitFor([&] { return tracker.regularPIDs().contains(pid); }, 10000)); // the launch, as X11 tells it
     const auto& seen = tracker.runningSnapshot().at(pid);
     EXPECT_EQ(seen.name, QStringLiteral("Gamma"));
     EXPECT_EQ(seen.desktopId, QStringLiteral("zovaz-gamma.desktop"));
 
     gamma.terminate();
     ASSERT_TRUE(gamma.waitForFinished(5000));
-    ASSERT_TRUE(PlankSession::waitFor([&] { return w.f.profile.counter(QStringLiteral("quits")) > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return w.f.profile.counter(QStringLiteral("quits")) > 0; }, 10000));
     tracker.snapshotRunningApps(); // the scan finds it gone too
     EXPECT_EQ(w.f.profile.counter(QStringLiteral("quits")), 1);
     EXPECT_EQ(w.cat->menuStats().lastQuit, QStringLiteral("Gamma (bildirim)"));
@@ -379,7 +371,7 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     const qint64 pid = PlankSession::busPid();
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
-    ASSERT_TRUE(PlankSession::waitFor([&] { return w.scanner.dockCache().empty(); }, 5000)) << "the Dock is gone";
+    ASSERT_TRUE(waitFor([&] { return w.scanner.dockCache().empty(); }, 5000)) << "the Dock is gone";
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
     EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->dock.trashX.has_value());
@@ -396,7 +388,7 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     delete session->plank;
     session->plank = nullptr;
     ASSERT_TRUE(session->start(3));
-    ASSERT_TRUE(PlankSession::waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             settle();
             w.scanner.rescanDock();
@@ -408,7 +400,7 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
 
     // Gone again: told again, once.
     session->stop();
-    ASSERT_TRUE(PlankSession::waitFor([&] { return w.scanner.dockCache().empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return w.scanner.dockCache().empty(); }, 5000));
     EXPECT_EQ(w.told.size(), 2);
     ASSERT_TRUE(session->start(3));
     settle();

@@ -29,6 +29,7 @@
 
 using namespace zovaz;
 using zovaz::test::PlankSession;
+using zovaz::test::waitFor;
 
 namespace {
 
@@ -80,22 +81,14 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     LauncherEntryBadges badges;
     PlankDock pixels(&badges, [&] { return platform.x11->dockWindowFrame(); });
 
-    // Once Plank's window has slid in and stands still.
+    // Once Plank's window stands on the bottom edge, where Plank draws its items.
     const int screenBottom = int(std::lround(QGuiApplication::primaryScreen()->geometry().bottom() * dpr + dpr)) - 1;
-    std::optional<QRect> before;
-    ASSERT_TRUE(PlankSession::waitFor(
-        [&] {
-            const auto now = platform.x11->dockWindowFrame();
-            const bool still = now && before && *now == *before && now->bottom() == screenBottom;
-            before = now;
-            QThread::msleep(150); // the next look at a window that may still be moving
-            return still;
-        },
-        20000))
+    ASSERT_TRUE(PlankSession::waitForWindow([&] { return platform.x11->dockWindowFrame(); },
+                                            [&](const QRect& window) { return window.bottom() == screenBottom; }))
         << "Plank's window did not settle on the bottom edge";
 
     // The app's reading: the Dock's band leaves the screen the cat walks on.
-    ASSERT_TRUE(PlankSession::waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             scanner.rescanDock();
             return brain->dock.dockIcons.size() == 3;
@@ -109,7 +102,7 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
     }
     shell.desktop().setDockFrame(band);
     X11OverlayPanel* panel = shell.catPanel();
-    ASSERT_TRUE(PlankSession::waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             shell.controller().layoutPanels();
             return brain->dock.dockBand > 0 && panel->geometry().bottom() < band->top();
@@ -165,7 +158,7 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
         return out;
     };
     std::vector<uint32_t> with, without;
-    ASSERT_TRUE(PlankSession::waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             with = grab();
             return int(with.size()) == box.width() * box.height() &&
@@ -174,7 +167,7 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
         5000))
         << "no cat on the screen";
     shell.controller().toggleCatVisible();
-    ASSERT_TRUE(PlankSession::waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             without = grab();
             return without.size() == with.size() && without != with;

@@ -137,9 +137,13 @@ TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
     EXPECT_EQ(again.orientation(), QStringLiteral("left"));
     EXPECT_EQ(again.readItems().size(), 2u);
 
-    // Someone else edits the file: read again.
-    QThread::msleep(20);
+    // Someone else edits the file a second later (its stamp set, not waited for): read again.
+    const QDateTime written = QFileInfo(path).lastModified();
     writeFile(path, R"({"running": false, "trusted": false})");
+    {
+        QFile edited(path);
+        ASSERT_TRUE(edited.open(QIODevice::ReadWrite) && edited.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime));
+    }
     EXPECT_FALSE(dock.isRunning());
     EXPECT_FALSE(dock.mayRead(false));
     EXPECT_EQ(dock.orientation(), std::nullopt);

@@ -1,12 +1,12 @@
 #include "platform/linux/X11RunningApps.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,9 @@
 #include <string>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& ready, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // A connection of the test's own, to change windows as their programs would.
 struct TestConnection {

@@ -4,15 +4,14 @@
 //   zovaz_fake_x11_app <wm-instance> <wm-class> [seconds]
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <signal.h>
 #include <unistd.h>
-
-static volatile std::sig_atomic_t stop = 0;
-static void onSignal(int) { stop = 1; }
 
 static xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -25,8 +24,12 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return 2;
     const int limit = argc > 3 ? std::atoi(argv[3]) : 60;
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
+    // The ending signals wait blocked, for sigtimedwait() below.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!c || xcb_connection_has_error(c))
         return 1;
@@ -45,8 +48,10 @@ int main(int argc, char** argv) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
     xcb_map_window(c, w);
     xcb_flush(c);
-    for (int i = 0; i < limit * 20 && !stop; ++i)
-        usleep(50000);
+    // Ends as soon as a signal comes, else at the time limit.
+    const timespec until{limit, 0};
+    while (sigtimedwait(&ending, nullptr, &until) < 0 && errno == EINTR) {
+    }
     xcb_destroy_window(c, w);
     xcb_flush(c);
     xcb_disconnect(c);

@@ -24,6 +24,7 @@
 
 using namespace zovaz;
 using zovaz::test::PlankSession;
+using zovaz::test::waitFor;
 
 namespace {
 
@@ -83,23 +84,14 @@ protected:
             *brain, world->clock, [](const QUrl& url, int side) { return dockAppIcon(url, side); }, [] { return false; });
         shell->setIconContent(content.get());
         shell->start();
-        ASSERT_TRUE(PlankSession::waitFor([&] { return shell->iconPanel() && shell->iconPanel()->isVisible(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return shell->iconPanel() && shell->iconPanel()->isVisible(); }, 5000));
 
-        // Read the Dock as the app does, once Plank's window has slid in and stands still.
+        // Read the Dock as the app does, once Plank's window stands where it draws the items.
         platform = std::make_unique<DockPlatform>(DockPlatform::create());
         scanner =
             std::make_unique<DockScanner>(*platform->dock, *brain, world->scheduler, dockHostFor(shell->controller(), shell->desktop()));
-        std::optional<QRect> before;
-        PlankSession::waitFor(
-            [&] {
-                const auto now = platform->x11->dockWindowFrame();
-                const bool still = now && before && *now == *before;
-                before = now;
-                QThread::msleep(150);
-                return still;
-            },
-            10000);
-        ASSERT_TRUE(PlankSession::waitFor(
+        ASSERT_TRUE(PlankSession::waitForWindow([this] { return platform->x11->dockWindowFrame(); })) << "Plank's window did not come";
+        ASSERT_TRUE(waitFor(
             [&] {
                 scanner->rescanDock();
                 return brain->dock.dockIcons.size() == 3;
@@ -113,7 +105,7 @@ protected:
         }
         shell->desktop().setDockFrame(band);
         shell->controller().layoutPanels();
-        ASSERT_TRUE(PlankSession::waitFor([&] { return brain->dock.dockBand > 0 && panel()->height() > 120; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return brain->dock.dockBand > 0 && panel()->height() > 120; }, 5000));
     }
 
     X11OverlayPanel* panel() const { return shell->iconPanel(); }
@@ -124,10 +116,11 @@ protected:
             .toAlignedRect();
     }
     // Shows the panel as it stands at the current instant and takes the screen.
+    // The panel's pixels and the grab travel on Qt's one connection to the X
+    // server, which answers the grab only after it has put the pixels.
     QImage frame(const QString& name) {
         content->refresh();
         panel()->flushNow();
-        PlankSession::waitFor([] { return false; }, 120);
         const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         if (const QString dir = qEnvironmentVariable("ZOVAZ_ICON_SHOTS"); !dir.isEmpty()) {
             QDir().mkpath(dir);

@@ -9,10 +9,10 @@
 #include "tests/shell/PlaceholderCatContent.h"
 #include "tests/shell/StandInCat.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <QtGui/qguiapplication_platform.h>
 
@@ -23,22 +23,11 @@
 #include <functional>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
 
 constexpr int kPrimaryBottom = 800; // the model's y runs up from the primary monitor's bottom edge
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 bool run(const QString& program, const QStringList& args) { return QProcess::execute(program, args) == 0; }
 

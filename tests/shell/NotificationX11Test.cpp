@@ -6,36 +6,27 @@
 #include "platform/linux/X11NotificationPopups.h"
 #include "tests/support/SimCatWorld.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
-
-bool waitFor(const std::function<bool()>& ready, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // The first screen as the shell sees it (y up), no Dock band.
 ScreenInfo firstScreen() {
@@ -116,14 +107,20 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     X11NotificationPopups popups;
     const uint id = notify(QStringLiteral("Merhaba"), QStringLiteral("Bir mesaj geldi"));
     ASSERT_NE(id, 0u);
-    // A daemon may map its popup first and move or resize it after: the
-    // frame is taken once it stays the same for a quarter of a second.
+    // No event tells that the daemon has placed its popup: dunst maps it and
+    // moves it a moment later. The frame is taken once it has stayed the same
+    // for a quarter of a second, a watch as short as that move allows.
     const ScreenInfo screen = firstScreen();
-    std::vector<QRectF> frames, before;
+    std::vector<QRectF> frames;
+    QElapsedTimer still;
+    still.start();
     ASSERT_TRUE(waitFor([&] {
-        before = std::exchange(frames, popups.popupFrames().value_or(std::vector<QRectF>{}));
-        QThread::msleep(250);
-        return frames == before && !NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()).empty();
+        std::vector<QRectF> now = popups.popupFrames().value_or(std::vector<QRectF>{});
+        if (now != frames) {
+            frames = std::move(now);
+            still.restart();
+        }
+        return still.elapsed() >= 250 && !NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()).empty();
     }));
     ASSERT_EQ(frames.size(), 1u);
     const QRectF popup = frames.front();

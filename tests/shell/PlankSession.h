@@ -4,19 +4,23 @@
 // tools/with-display.sh gives them, with its own configuration folders, its
 // own launchers and its own stand-in applications.
 
-#include <QCoreApplication>
+#include "tests/support/WaitFor.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
+#include <optional>
 #include <signal.h>
 
 namespace zovaz::test {
@@ -54,7 +58,26 @@ struct PlankSession {
         const QDBusMessage r = QDBusConnection::sessionBus().call(m);
         if (r.type() != QDBusMessage::ReplyMessage)
             qWarning("activation environment: %s", qPrintable(r.errorMessage()));
-        return r.type() == QDBusMessage::ReplyMessage;
+        return r.type() == QDBusMessage::ReplyMessage && stillTheme();
+    }
+
+    // Plank's own theme without its slide: the Dock shows itself where it
+    // stays at once, and the tests wait for nothing but its window.
+    bool stillTheme() {
+        QFile plain(QStringLiteral("/usr/share/plank/themes/Default/dock.theme"));
+        if (!plain.open(QIODevice::ReadOnly))
+            return true; // no Plank: its tests skip
+        const QString dir = dataHome + QStringLiteral("/plank/themes/Still");
+        QDir().mkpath(dir);
+        QFile still(dir + QStringLiteral("/dock.theme"));
+        if (!still.open(QIODevice::WriteOnly))
+            return false;
+        still.write(
+            QString::fromUtf8(plain.readAll())
+                .replace(QRegularExpression(QStringLiteral("\\n(Hide|Fade|Slide|ItemMove)Time=\\d+")), QStringLiteral("\n\\1Time=0"))
+                .toUtf8());
+        still.close();
+        return gsettings({QStringLiteral("set"), schema(), QStringLiteral("theme"), QStringLiteral("Still")});
     }
 
     // A desktop entry "<id>.desktop" named `name` that runs `exec`, and its launcher.
@@ -86,15 +109,40 @@ struct PlankSession {
         return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toStringList() : QStringList();
     }
 
-    static bool waitFor(const std::function<bool()>& ready, int ms) {
-        QDeadlineTimer deadline(ms);
-        while (!ready()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(50);
-        }
-        return true;
+    // The screen in the X server's pixels.
+    static QRect screenPixels() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return QRect(QPoint(0, 0), screen->geometry().size() * screen->devicePixelRatio());
+    }
+
+    // Plank lays out its items and places its window around them (again after
+    // a change). Waits until the window that `frame` reads from the X server
+    // stands on the screen, holds along the Dock the anchor of every
+    // persistent item as Plank answers it over the bus, and meets `placed`
+    // when given: the window is where Plank draws its items.
+    static bool waitForWindow(const std::function<std::optional<QRect>()>& frame, const std::function<bool(const QRect&)>& placed = {},
+                              int ms = 20000) {
+        return waitFor(
+            [&] {
+                const std::optional<QRect> window = frame();
+                if (!window || !screenPixels().contains(*window) || (placed && !placed(*window)))
+                    return false;
+                for (const QString& uri : persistent()) {
+                    QDBusMessage m =
+                        QDBusMessage::createMethodCall(QStringLiteral("net.launchpad.plank"), QStringLiteral("/net/launchpad/plank/dock1"),
+                                                       QStringLiteral("net.launchpad.plank.Items"), QStringLiteral("GetHoverPosition"));
+                    m << uri;
+                    const QVariantList a = QDBusConnection::sessionBus().call(m, QDBus::Block, 1000).arguments();
+                    if (a.size() < 4 || !a[3].toBool())
+                        return false;                        // not laid out yet
+                    const bool vertical = a[2].toInt() <= 1; // Plank's left (0) and right (1)
+                    const int along = (vertical ? a[1] : a[0]).toInt();
+                    if (vertical ? along < window->top() || along > window->bottom() : along < window->left() || along > window->right())
+                        return false;
+                }
+                return true;
+            },
+            ms);
     }
 
     // Starts Plank and waits until it shows `apps` persistent applications.

@@ -1,12 +1,13 @@
 #include "platform/linux/ProcessEntries.h"
 #include "platform/linux/DesktopEntry.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,12 @@ qint32 startHinted(QProcess& sleeper, const QString& hint) {
         return 0;
     const qint32 pid = qint32(sleeper.processId());
     QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-    for (int i = 0; i < 500; ++i) {
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().contains("BAMF_DESKTOP_FILE_HINT="))
-            return pid;
+    const bool hinted = zovaz::test::waitFor([&] {
+        const bool has = environ.open(QIODevice::ReadOnly) && environ.readAll().contains("BAMF_DESKTOP_FILE_HINT=");
         environ.close();
-        QThread::msleep(10);
-    }
-    return 0;
+        return has;
+    });
+    return hinted ? pid : 0;
 }
 
 class DesktopFolders : public ::testing::Test {

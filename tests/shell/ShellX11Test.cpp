@@ -12,11 +12,13 @@
 #include "tests/shell/PlankSession.h"
 #include "tests/shell/StandInCat.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtGui/qguiapplication_platform.h>
@@ -30,22 +32,9 @@
 
 using namespace zovaz;
 using zovaz::test::PlankSession;
+using zovaz::test::waitFor;
 
 namespace {
-
-// Runs the event loop until `done` holds or the time runs out (generous: a
-// loaded machine with a window manager and a compositor can be slow).
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 bool run(const QString& program, const QStringList& args) { return QProcess::execute(program, args) == 0; }
 
@@ -420,18 +409,10 @@ TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
     } stop{plank};
     ASSERT_TRUE(plank.start(1)) << "Plank did not come up with its launcher";
 
-    // Where Plank shows its launcher, once its window has slid in and stands still.
+    // Where Plank shows its launcher, once its window stands on the bottom edge where Plank draws its items.
     DockPlatform platform = DockPlatform::create();
-    std::optional<QRect> before;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const auto now = platform.x11->dockWindowFrame();
-            const bool still = now && before && *now == *before && now->bottom() == 799;
-            before = now;
-            QThread::msleep(150); // the next look at a window that may still be moving
-            return still;
-        },
-        20000))
+    ASSERT_TRUE(PlankSession::waitForWindow([&] { return platform.x11->dockWindowFrame(); },
+                                            [](const QRect& window) { return window.bottom() == 799; }))
         << "Plank's window did not settle on the bottom edge";
     QRectF icon;
     ASSERT_TRUE(waitFor([&] {
@@ -441,6 +422,18 @@ TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
         return !icon.isEmpty();
     })) << "the launcher was not read";
 
+    // Plank takes clicks once it has drawn its items: wait until the launcher's
+    // picture shows on the screen (the Dock's own background is the same
+    // colour along each row, the icon is not).
+    ASSERT_TRUE(waitFor([&] {
+        const QImage shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, int(icon.x()), int(icon.y()), int(icon.width()), int(icon.height())).toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 1; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != shot.pixel(0, y))
+                    return true;
+        return false;
+    })) << "Plank did not draw its launcher";
     Overlay o; // the cat at x = 300 beside the Dock, its panels over the bottom of the screen
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     ASSERT_TRUE(o.shell->iconPanel()->geometry().contains(icon.center().toPoint())) << "the icon panel covers the launcher";

@@ -12,14 +12,15 @@ mkdir -p "$XDG_CONFIG_HOME/zovaz" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$HOME" && 
 printf '{"format": 1, "values": {"profile.onboarded": {"bool": true}}}\n' > "$XDG_CONFIG_HOME/zovaz/defaults.json"
 fail() { echo "FAIL: $*"; cat "$work/app.log"; exit 1; }
 
-# Waits up to 30 s for a window with this name; false when none came.
+# Waits for a window with this name, looking every 50 ms; false when the app
+# ended or none came within 30 s (a safety net for a loaded machine).
 await_window() {
-  for _ in $(seq 150); do
-    xdotool search --name "$1" >/dev/null 2>&1 && return 0
+  local deadline=$((SECONDS + 30))
+  until xdotool search --name "$1" >/dev/null 2>&1; do
     kill -0 $pid 2>/dev/null || return 1
-    sleep 0.2
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
   done
-  return 1
 }
 
 "$app" >"$work/app.log" 2>&1 &

@@ -4,12 +4,12 @@
 #include "app/cat/StateFile.h"
 #include "platform/linux/DBusWidgetHost.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -19,26 +19,11 @@
 #include <cstring>
 
 using namespace zovaz::widget;
+using zovaz::test::waitFor;
 
 namespace {
 
 constexpr double start = 1'800'000'000;
-
-// Runs the event loop until `done` holds or a generous safety limit passes.
-template <typename F>
-bool waitFor(F done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // a safety net, not a measurement
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 std::vector<std::string> atomNames(xcb_window_t w, const char* property) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
