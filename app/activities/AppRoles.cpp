@@ -293,6 +293,7 @@ void CatBrain::endRole(double t, bool quiet) {
     roleAccessories = QStringList{};
     activeRole.clear();
     roleLostAt.reset();
+    publishChange();
 }
 
 } // namespace zovaz

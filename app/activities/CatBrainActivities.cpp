@@ -303,6 +303,7 @@ void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
     if (!info)
         return;
     weatherInfo = *info;
+    publishChange(); // the weather scenes wait for a report
     if (!canAct())
         return;
     if (const auto icon = weatherDockIcon()) {
