@@ -106,14 +106,18 @@ void FrameLoop::runFrame() {
         return;
 
     double next = again_ ? now : std::numeric_limits<double>::infinity();
+    // Asked in order until one needs the next frame (the later ones may look
+    // ahead at some cost).
+    const double soon = now + 1.5 * interval;
     for (const Entry& e : entries_) {
+        if (next < soon)
+            return;
         double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
         if (e.p.every > 0 && e.last)
             at = std::max(at, *e.last + e.p.every - interval / 2);
         next = std::min(next, at);
     }
-    // The next beat comes soon enough.
-    if (next < now + 1.5 * interval)
+    if (next < soon)
         return;
     asleep_ = true;
     wakeAt_ = next;

@@ -26,8 +26,8 @@ public:
 
     struct Participant {
         std::function<void()> frame;
-        // The earliest time this participant needs a frame, asked after every
-        // frame; none: every frame.
+        // The earliest time this participant needs a frame, asked after a
+        // frame unless one before it needs the next frame; none: every frame.
         std::function<double(double now)> nextFrameAt = {};
         // At most one frame in this many seconds (0: every frame).
         double every = 0;
