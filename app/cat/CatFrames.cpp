@@ -9,10 +9,10 @@
 #include "app/cat/CatBrain.h"
 
 #include "app/partner/PartnerService.h"
-#include "platform/core/FrameLoop.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
+#include "platform/core/FrameLoop.h"
 
 #include <QPointer>
 
@@ -96,8 +96,8 @@ void CatBrain::beforeChange() { catchUpFrames(now()); }
 
 double CatBrain::restingNextFrameAt(double t) const {
     // Moving, held, falling or anything with a motion of its own: every frame.
-    if (intro->has_value() || isHeld || dropping || panelStage != 0 || toy != ToyMode::none || mouse->has_value() ||
-        ball->has_value() || bunny->has_value() || !pours->empty() || !fishes->empty())
+    if (intro->has_value() || isHeld || dropping || panelStage != 0 || toy != ToyMode::none || mouse->has_value() || ball->has_value() ||
+        bunny->has_value() || !pours->empty() || !fishes->empty())
         return t;
     const bool sleeping = state == CatState::sleeping;
     if (!sleeping && !isIdleState(state))

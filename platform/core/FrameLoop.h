@@ -82,8 +82,8 @@ private:
     bool asleep_ = false;
     bool inFrame_ = false;
     bool woken_ = false;
-    bool again_ = false;       // a change during the frame that earlier participants missed
-    std::size_t current_ = 0;  // the participant running
+    bool again_ = false;      // a change during the frame that earlier participants missed
+    std::size_t current_ = 0; // the participant running
     bool keepsBeat_ = false;
     double wakeAt_ = 0;
     double lastBeat_ = 0;  // the last beat (kept beat) or frame run

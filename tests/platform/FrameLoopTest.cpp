@@ -82,7 +82,7 @@ TEST(FrameLoop, SleepsUntilTheEarliestDeadlineWithOneTimer) {
     }
 }
 
-TEST(FrameLoop, AWakeRestartsTheBeatAtOnceAndAChangeOfALaterParticipantGivesOneMoreFrame) {
+TEST(FrameLoop, AWakeRestartsTheBeatAtOnce) {
     Fixture f;
     f.loop.start();
     f.catNext = never;
@@ -97,7 +97,6 @@ TEST(FrameLoop, AWakeRestartsTheBeatAtOnceAndAChangeOfALaterParticipantGivesOneM
     ASSERT_EQ(f.frameTimes.size(), 1u);
     EXPECT_NEAR(f.frameTimes[0], wokenAt + frame, 1e-6);
     EXPECT_TRUE(f.loop.asleep());
-
 }
 
 TEST(FrameLoop, AChangeMadeByALaterParticipantGivesTheEarlierOnesOneMoreFrame) {

@@ -129,8 +129,8 @@ bool parse(const QCoreApplication& app, Options& o) {
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Also print actions, effects and positions."));
     const QCommandLineOption frameLoop(QStringLiteral("frame-loop"), QStringLiteral("Tick the cat from the frame loop."));
     const QCommandLineOption startDay(QStringLiteral("start"), QStringLiteral("The day the run begins."), QStringLiteral("YYYY-MM-DD"));
-    p.addOptions(
-        {seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace, startDay, frameLoop});
+    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace,
+                  startDay, frameLoop});
     p.process(app);
 
     bool ok = true;
