@@ -294,6 +294,7 @@ void CatBrain::endRole(double t, bool quiet) {
     roleAccessories = QStringList{};
     apps.activeRole.clear();
     apps.roleLostAt.reset();
+    publishChange();
 }
 
 } // namespace zovaz

@@ -304,6 +304,7 @@ void CatBrain::handleWeatherResult(std::optional<WeatherInfo> info) {
     if (!info)
         return;
     desktop.weatherInfo = *info;
+    publishChange(); // the weather scenes wait for a report
     if (!canAct())
         return;
     if (const auto icon = weatherDockIcon()) {

@@ -128,6 +128,7 @@ void CatBrain::endClip(double, bool quiet) {
         groundProps.edit([](std::vector<HobbyProp>& list) { std::erase_if(list, isClipping); });
     clipAccessories = QStringList{};
     apps.clip.reset();
+    publishChange();
     if (quiet)
         return;
     addEffect(QStringLiteral("💨"), x, -20, 20, 0.7, 22);

@@ -37,6 +37,12 @@ void CatOverlayContent::refresh() {
         Q_EMIT needsDisplay(dirty);
 }
 
+double CatOverlayContent::nextFrameAt(double now) {
+    if (panelSize().isEmpty())
+        return Clock::distantFuture;
+    return view_.nextChangeAt(now, 1.0 / 30.0, 1.0);
+}
+
 void CatOverlayContent::paint(QPainter& painter, const QRegion& dirty) {
     // The cat's art pixels are drawn whole on the panel's device pixels. A new
     // density changes the cat's drawn size: the next measure repaints its old

@@ -31,10 +31,14 @@ public:
 
     bool takesPointerAt(const QPointF& local);
     // Refreshes thirty times a second on `scheduler`: start it after the cat's
-    // own tick, so that each frame shows the tick just taken.
+    // own tick, so that each frame shows the tick just taken. The application
+    // calls refresh() from its frame loop instead.
     void start(Scheduler& scheduler);
     // Asks the panel to repaint what changed since the last time.
     void refresh();
+    // When the picture next changes by itself (an animation, an effect
+    // rising), looking a second ahead; the model's changes wake the frames.
+    double nextFrameAt(double now);
     CatOverlayView& view() { return view_; }
 
 private:

@@ -371,6 +371,24 @@ QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
 
 void CatOverlayView::invalidate() { drawn_.forget(); }
 
+double CatOverlayView::nextChangeAt(double now, double step, double horizon) {
+    const std::vector<Layer> base = layers(now);
+    const auto same = [&base](const std::vector<Layer>& other) {
+        if (other.size() != base.size())
+            return false;
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (other[i].key != base[i].key || other[i].rect != base[i].rect || other[i].look != base[i].look)
+                return false;
+        return true;
+    };
+    for (int k = 1; k * step <= horizon + 1e-9; ++k) {
+        const double t = now + k * step;
+        if (!same(layers(t)))
+            return t;
+    }
+    return now + horizon;
+}
+
 // ---- the pointer
 
 std::optional<CatOverlayView::Gesture> CatOverlayView::hitTest(const QPointF& g, double now) {

@@ -87,6 +87,10 @@ public:
     void paintMeasured(QPainter& p, const QSizeF& panel, const QRegion& dirty, double now);
     // Forget what was drawn: the next changedRegion() covers every layer.
     void invalidate();
+    // The first instant after `now`, looking `step` by `step` up to `horizon`
+    // seconds ahead, at which a layer would move or change with the model as it
+    // stands; now + horizon when none does.
+    double nextChangeAt(double now, double step, double horizon);
 
     // ---- the pointer (panel-local points)
     bool takesPointerAt(const QPointF& panelPoint, const QSizeF& panel, double now);

@@ -40,6 +40,8 @@ void IconPanelContent::refresh() {
         Q_EMIT needsDisplay(dirty);
 }
 
+double IconPanelContent::nextFrameAt(double now) const { return layer_.idle() ? Clock::distantFuture : now; }
+
 void IconPanelContent::paint(QPainter& painter, const QRegion& dirty) {
     layer_.paintMeasured(painter, QSizeF(panelSize()), dirty, clock_.now());
 }

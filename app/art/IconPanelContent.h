@@ -22,9 +22,12 @@ public:
     void paint(QPainter& painter, const QRegion& dirty) override;
     void setPanelSize(const QSize& size) override;
 
-    // Refreshes thirty times a second on `scheduler`, after the cat's own tick.
+    // Refreshes thirty times a second on `scheduler`, after the cat's own tick
+    // (the application calls refresh() from its frame loop instead).
     void start(Scheduler& scheduler);
     void refresh();
+    // Every frame while an icon shakes or the yarn's thread shows; else never.
+    double nextFrameAt(double now) const;
     IconShakeLayer& layer() { return layer_; }
 
 private:

@@ -111,8 +111,6 @@ double CatBrain::drawAhead(double lo, double hi) {
 void CatBrain::startTimers() {
     if (timers.timer)
         scheduler_.cancel(*timers.timer);
-    if (timers.saveTimer)
-        scheduler_.cancel(*timers.saveTimer);
     motion.lastTick = now();
     // The timers hold the cat weakly: once it is gone they do nothing.
     QPointer<CatBrain> self(this);
@@ -120,6 +118,14 @@ void CatBrain::startTimers() {
         if (self)
             self->tick();
     });
+    startSaveTimer();
+}
+
+void CatBrain::startSaveTimer() {
+    if (timers.saveTimer)
+        scheduler_.cancel(*timers.saveTimer);
+    motion.lastTick = now();
+    QPointer<CatBrain> self(this);
     timers.saveTimer = scheduler_.repeat(saveInterval, [self] {
         if (self)
             self->saveState();
@@ -155,9 +161,17 @@ void CatBrain::tick() {
     const double t = now();
     // Never a step back in time: a clock set back would run the needs backwards,
     // past their bounds. A long stall counts as one short step.
+    // The frames the frame loop let pass count for the needs first; this tick
+    // is the last of them.
+    catchUpFrames(t);
     double dt = t - motion.lastTick;
     dt = dt > 0 ? std::min(dt, largestStep) : 0.0;
     motion.lastTick = t;
+    frames.ticking = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{frames.ticking};
 
     updateNeeds(dt);
     updateToyPoint();
@@ -192,15 +206,40 @@ void CatBrain::updateNeeds(double dt) {
         happiness = std::max(happiness(), relaxedFloor);
         return;
     }
+    Needs n{hunger, hygiene, energy, happiness, state == CatState::sleeping, rest.sleepingOnBed};
+    stepNeeds(n, dt);
+    hunger = n.hunger;
+    hygiene = n.hygiene;
+    energy = n.energy;
+    happiness = n.happiness;
+}
+
+void CatBrain::stepNeeds(Needs& n, double dt) const {
     const double h = dt / 3600.0;
-    hunger = std::max(0.0, hunger - hungerLoss * h);
-    hygiene = std::max(0.0, hygiene - hygieneLoss * h);
-    if (state == CatState::sleeping)
-        energy = std::min(100.0, energy + (rest.sleepingOnBed ? energyGainOnBed : energyGainAsleep) * h);
+    n.hunger = std::max(0.0, n.hunger - hungerLoss * h);
+    n.hygiene = std::max(0.0, n.hygiene - hygieneLoss * h);
+    if (n.sleeping)
+        n.energy = std::min(100.0, n.energy + (n.onBed ? energyGainOnBed : energyGainAsleep) * h);
     else
-        energy = std::max(0.0, energy - energyLossAwake * h);
-    const int low = int(hunger < lowNeed) + int(hygiene < lowNeed) + int(energy < lowNeed);
-    happiness = std::max(0.0, happiness - happinessLoss * h * (1 + low));
+        n.energy = std::max(0.0, n.energy - energyLossAwake * h);
+    const int low = int(n.hunger < lowNeed) + int(n.hygiene < lowNeed) + int(n.energy < lowNeed);
+    n.happiness = std::max(0.0, n.happiness - happinessLoss * h * (1 + low));
+}
+
+void CatBrain::catchUpNeeds(double count, double dt, const Needs& rates) {
+    if (count < 1 || extras_.relaxed()) // relaxed, the needs stand still
+        return;
+    Needs n = rates;
+    n.hunger = hunger;
+    n.hygiene = hygiene;
+    n.energy = energy;
+    n.happiness = happiness;
+    for (double i = 0; i < count; ++i)
+        stepNeeds(n, dt);
+    hunger.catchUp(n.hunger);
+    hygiene.catchUp(n.hygiene);
+    energy.catchUp(n.energy);
+    happiness.catchUp(n.happiness);
 }
 
 MenuStats CatBrain::menuStats() const {
@@ -299,20 +338,31 @@ void CatBrain::pushWidgetSnapshot(bool force) {
 void CatBrain::applyDockReading(DockReading r) {
     if (r.scale != scale)
         scale = r.scale;
+    // The same reading again (the Dock is looked at every few seconds) tells
+    // nobody anything; a new one is published, the icons included.
+    const bool same = dock.minX == r.minX && dock.maxX == r.maxX && dock.trashX == r.trashX && dock.dockIcons == r.icons;
     dock.minX = r.minX;
     dock.maxX = r.maxX;
     clampToScreen();
     dock.trashX = r.trashX;
     dock.dockIcons = std::move(r.icons);
+    if (!same)
+        publishChange();
 }
 
 void CatBrain::setDockHorizontal(bool horizontal) {
-    dockHorizontal = horizontal;
-    if (!horizontal)
+    if (horizontal != dockHorizontal)
+        dockHorizontal = horizontal;
+    if (!horizontal && !dock.dockIcons.empty()) {
         dock.dockIcons = std::vector<DockIcon>{};
+        publishChange();
+    }
 }
 
-void CatBrain::setDockTracked(bool tracked) { dockTracked = tracked; }
+void CatBrain::setDockTracked(bool tracked) {
+    if (tracked != dockTracked)
+        dockTracked = tracked;
+}
 
 void CatBrain::setAutoScale(bool on) {
     autoScale = on;

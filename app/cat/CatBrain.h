@@ -31,6 +31,7 @@ namespace zovaz {
 
 class ClipboardWatch;
 class Clock;
+class FrameLoop;
 class Defaults;
 class FrontWindowSource;
 class Extras;
@@ -80,11 +81,32 @@ public:
 
     // ---- lifecycle --------------------------------------------------------
     // The 1/30 s tick and the 10 s save. Calling it again restarts both.
+    // The application ticks the cat from its frame loop instead and starts
+    // only the save.
     void startTimers();
+    void startSaveTimer();
+
+    // ---- frames (CatFrames.cpp, app/activities/ActivityFrames.cpp) --------
+    // The earliest time at which a tick would change anything (at or before
+    // `now`: the next frame). Remembered: the frames let pass until then count
+    // in full for the needs at the next tick, one frame at a time.
+    double nextFrameAt(double now);
+    // Its parts: the needs' next half point, the resting cat, the activities.
+    double needsNextFrameAt(double now) const;
+    double restingNextFrameAt(double now) const;
+    double activitiesNextFrameAt(double now) const;
 
     // ---- tick, needs, state ----------------------------------------------
     void tick();
     void updateNeeds(double dt);
+    // The needs over `count` frames of `dt` seconds each at the rates of
+    // `rates` (its sleeping and onBed), told with the next write.
+    using Needs = NeedsStep;
+    void catchUpNeeds(double count, double dt, const Needs& rates);
+    void stepNeeds(Needs& needs, double dt) const;
+    // The needs of the frames the frame loop let pass up to `now` (in a
+    // tick: up to the beat before it).
+    void catchUpFrames(double now);
     // The menu's figures as the model stands.
     MenuStats menuStats() const;
     void expireTransients(double now);
@@ -373,6 +395,10 @@ public:
 
     // Emits changed(); called by every published field.
     void publishChange() { Q_EMIT changed(); }
+    // Called by every published field before it is written: a change made
+    // outside the tick while the frame loop lets frames pass first brings the
+    // needs up to the frames that passed (CatFrames.cpp).
+    void beforeChange();
 
 Q_SIGNALS:
     // Something published changed: the needs, the state, a toy, a list...
@@ -508,11 +534,17 @@ public:
     AppsWork apps{.nextRoleCheck = created_, .roleFX = created_, .nextPasteCheck = created_};
     DesktopHooks hooks; // set through the desktop's commands
     CatTimers timers;
+    FrameWork frames; // the frame loop's bookkeeping
 
     // ---- The services kept as fields.
     Defaults& defaults;
     const std::unique_ptr<Companion> companion;
     const std::unique_ptr<PartnerCat> partnerCat;
 };
+
+// Adds the cat's tick to `loop` (next frame: CatBrain::nextFrameAt) and wakes
+// the loop on every change the tick reads: the cat's own, and those of its
+// extras, profile, house and partner.
+void addCatToFrames(FrameLoop& loop, CatBrain& cat);
 
 } // namespace zovaz

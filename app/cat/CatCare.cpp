@@ -204,15 +204,16 @@ void CatBrain::clampToScreen() {
     const double s = std::max(0.1, scale());
     const double hi = std::max(100.0, dock.screenWidth / s - 40);
     // A stay on the popups takes the cat beyond the right edge on purpose.
-    if (panel.panelStage == 0)
-        x = clampInto(x, 40, hi);
+    // Only what moves is written: an unchanged place publishes nothing.
+    if (const double cx = clampInto(x, 40, hi); panel.panelStage == 0 && cx != x)
+        x = cx;
     motion.walkTarget = clampInto(motion.walkTarget, 40, hi);
-    if (!furniture->empty())
+    if (std::any_of(furniture->begin(), furniture->end(), [hi](const Furniture& f) { return clampInto(f.x, 40, hi) != f.x; }))
         furniture.edit([&](auto& list) {
             for (auto& piece : list)
                 piece.x = clampInto(piece.x, 40, hi);
         });
-    if (ball->has_value()) {
+    if (ball->has_value() && clampInto(ball()->x, 40, hi) != ball()->x) {
         Ball b = *ball();
         b.x = clampInto(b.x, 40, hi);
         ball = b;

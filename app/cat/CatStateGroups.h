@@ -18,6 +18,7 @@
 namespace zovaz {
 
 class ClipboardWatch;
+class FrameLoop;
 class FrontWindowSource;
 
 // The cat's plain state, in groups: each is a copyable value, one member of
@@ -219,6 +220,22 @@ struct DesktopHooks {
     std::function<void(std::function<void(std::optional<WeatherInfo>)>)> weatherFetch{};
     FrontWindowSource* frontWindows = nullptr; // the front application's desktop
     ClipboardWatch* clipboard = nullptr;
+};
+
+// The needs and the rates they move at (asleep, on the bed), as a tick or
+// the frame loop's catch-up steps them.
+struct NeedsStep {
+    double hunger = 0, hygiene = 0, energy = 0, happiness = 0;
+    bool sleeping = false, onBed = false;
+};
+
+// The frame loop's bookkeeping: the time until which the cat promised that
+// nothing would change, and the rates the needs had then.
+struct FrameWork {
+    double framesQuietUntil = Clock::distantPast; // the last nextFrameAt()
+    NeedsStep framesQuietNeeds{};                 // the needs' rates it was given for
+    bool ticking = false;                         // inside tick() or a catch-up
+    const FrameLoop* frameLoop = nullptr;         // the loop that ticks the cat, if any
 };
 
 // The tick's and the save's timers, and the widget's last reload.

@@ -12,7 +12,8 @@ namespace zovaz {
 // reference, so no change can slip past the observers.
 //
 // An optional observer, a member function of the owner taking the old value,
-// runs after each new value is stored.
+// runs after each new value is stored. The owner hears of every write before
+// it, too (beforeChange()).
 template <class Owner, class T>
 class Published {
 public:
@@ -27,6 +28,7 @@ public:
     const T* operator->() const { return &value_; }
 
     Published& operator=(T value) {
+        owner_->beforeChange();
         if (observer_) {
             T old = std::exchange(value_, std::move(value));
             owner_->publishChange();
@@ -48,9 +50,15 @@ public:
         return *this = value_ - delta;
     }
 
+    // Stores a value that only catches up with time, without telling anyone:
+    // for the owner bringing a field up to date right before a write that
+    // tells (or at the start of its own tick, which tells).
+    void catchUp(T value) { value_ = std::move(value); }
+
     // Changes the value in place (e.g. appends to a list), then publishes it.
     template <class F>
     void edit(F&& change) {
+        owner_->beforeChange();
         if (observer_) {
             T copy = value_;
             change(copy);

@@ -31,7 +31,7 @@ void HousePanelContent::refresh() {
     }
     // The cat's strip runs at 6 frames a second and the "z" pulses: ten
     // looks a second are enough while the cat is inside, none otherwise.
-    if (catInside_ && !timer_) {
+    if (catInside_ && !timer_ && ownTimer_) {
         timer_ = scheduler_.repeat(0.1, [this] { refresh(); });
     } else if (!catInside_ && timer_) {
         scheduler_.cancel(*timer_);
@@ -43,6 +43,17 @@ void HousePanelContent::refresh() {
         return;
     drawnLook_ = look;
     Q_EMIT needsDisplay(QRegion(0, 0, int(HouseView::size().width()), int(HouseView::size().height())));
+}
+
+double HousePanelContent::nextFrameAt(double now) const { return catInside_ ? now : Clock::distantFuture; }
+
+void HousePanelContent::setOwnTimer(bool on) {
+    ownTimer_ = on;
+    if (!on && timer_) {
+        scheduler_.cancel(*timer_);
+        timer_.reset();
+    }
+    refresh();
 }
 
 void HousePanelContent::paint(QPainter& painter, const QRegion&) {

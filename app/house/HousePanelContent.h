@@ -31,9 +31,14 @@ public:
     void mouseLeft() override;
 
     bool hover() const { return hover_; }
+    // Repaints when the look changed.
+    void refresh();
+    // Ten looks a second while the cat is inside, else none.
+    double nextFrameAt(double now) const;
+    // Off: no timer of its own, a frame loop calls refresh().
+    void setOwnTimer(bool on);
 
 private:
-    void refresh();
     void setHover(bool hover);
 
     HouseController& controller_;
@@ -47,6 +52,7 @@ private:
     double catStart_ = 0;
     QString drawnLook_;
     std::optional<Scheduler::TimerId> timer_;
+    bool ownTimer_ = true;
 };
 
 } // namespace zovaz

@@ -1,6 +1,7 @@
 #include "app/shell/ShellApp.h"
 
 #include "app/shell/ShellWindowsQt.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/OverlayContent.h"
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/X11Events.h"
@@ -8,7 +9,8 @@
 
 namespace zovaz {
 
-ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks, QObject* parent) : QObject(parent) {
+ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks, FrameLoop* frames, QObject* parent)
+    : QObject(parent) {
     desktop_ = std::make_unique<X11Desktop>();
     events_ = std::make_unique<X11Events>();
     desktop_->setComposited(events_->composited());
@@ -16,14 +18,20 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     connect(events_.get(), &X11Events::pointerMoved, desktop_.get(), &X11Desktop::pointerMoved);
     // A click reads the pointer where it is now (connected before the click monitor).
     connect(events_.get(), &X11Events::leftButtonPressed, desktop_.get(), &X11Desktop::pointerMoved);
-    desktop_->setMotionReported(events_->watchMotion());
+    motionReported_ = events_->watchMotion();
+    desktop_->setMotionReported(motionReported_);
     connect(events_.get(), &X11Events::windowsRestacked, desktop_.get(), &X11Desktop::windowsRestacked);
     events_->watchStacking();
     clicks_ = std::make_unique<X11ClickMonitor>(*events_, [d = desktop_.get()] { return d->pointerOverOwnInput(); });
     sleep_ = std::make_unique<LogindSleepWatcher>();
     windows_ = std::make_unique<ShellWindowsQt>();
     controller_ = std::make_unique<ShellController>(
-        cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get()}, std::move(hooks));
+        cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get(), frames}, std::move(hooks));
+    if (frames)
+        connect(events_.get(), &X11Events::pointerMoved, this, [this, frames] {
+            if (frames->asleep())
+                controller_->updateInteractivity();
+        });
 }
 
 ShellApp::~ShellApp() {

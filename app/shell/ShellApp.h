@@ -9,6 +9,7 @@
 namespace zovaz {
 
 class Defaults;
+class FrameLoop;
 class LogindSleepWatcher;
 class OverlayContent;
 class ShellWindowsQt;
@@ -23,7 +24,10 @@ class X11OverlayPanel;
 class ShellApp final : public QObject {
     Q_OBJECT
 public:
-    ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks = {}, QObject* parent = nullptr);
+    // With `frames`, the frame loop runs the interactivity check (see
+    // ShellController::Seams); while it sleeps, a move of the pointer runs it.
+    ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks = {}, FrameLoop* frames = nullptr,
+             QObject* parent = nullptr);
     ~ShellApp() override;
 
     // Runs the start-up sequence, then puts the contents into the panels.
@@ -39,6 +43,9 @@ public:
     LogindSleepWatcher& sleepWatcher() { return *sleep_; }
     X11OverlayPanel* catPanel() const;
     X11OverlayPanel* iconPanel() const;
+    // Whether the window system reports the pointer's moves (else the
+    // pointer is looked at every frame).
+    bool pointerMovesReported() const { return motionReported_; }
 
 private:
     std::unique_ptr<X11Desktop> desktop_;
@@ -49,6 +56,7 @@ private:
     std::unique_ptr<ShellController> controller_;
     OverlayContent* catContent_ = nullptr;
     OverlayContent* iconContent_ = nullptr;
+    bool motionReported_ = false;
 };
 
 } // namespace zovaz

@@ -72,7 +72,8 @@ void ShellController::start() {
     if (seams_.clicks)
         clickMonitor_ = seams_.clicks->start(weakly([](ShellController& d) { d.handleGlobalClick(); }));
     // 10., 11. interactivity and panel frames
-    interactivityTimer_ = sched.repeat(1.0 / 30.0, weakly([](ShellController& d) { d.updateInteractivity(); }));
+    if (!seams_.frames)
+        interactivityTimer_ = sched.repeat(1.0 / 30.0, weakly([](ShellController& d) { d.updateInteractivity(); }));
     frameTimer_ = sched.repeat(0.5, weakly([](ShellController& d) { d.layoutPanels(); }));
     // 12. the cat's pointer provider and layout hook
     {
@@ -174,7 +175,8 @@ void ShellController::setupPanels() {
     iconPanel_->mapRaised();
     // The walking range divides by the scale as it stands (the cat keeps it positive).
     cat_.setWalkingRange(70, catFrame.width() / cat_.pose().scale - 70);
-    cat_.startTimers();
+    if (!seams_.frames)
+        cat_.startTimers();
     cat_.saveState();
 }
 

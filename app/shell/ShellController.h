@@ -13,6 +13,7 @@
 namespace zovaz {
 
 class Defaults;
+class FrameLoop;
 
 // Slots for the other subsystems the start-up wires in. An empty slot is skipped.
 struct ShellHooks {
@@ -40,6 +41,11 @@ public:
         Defaults& defaults;
         SleepWatcher* sleep = nullptr;  // none: no sleep events
         ClickMonitor* clicks = nullptr; // none: no global click
+        // The application's frame loop: it runs the cat's tick and the
+        // interactivity check, and the controller starts no frame timer of
+        // its own (the cat's save timer is the caller's then). None: the
+        // controller starts the cat's timers and a 1/30 s interactivity check.
+        FrameLoop* frames = nullptr;
     };
 
     ShellController(ShellCat& cat, Seams seams, ShellHooks hooks = {});

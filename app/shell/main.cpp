@@ -47,6 +47,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
 #include "platform/linux/MprisPlayers.h"
@@ -159,7 +160,10 @@ int main(int argc, char** argv) {
     ShellHooks hooks;
     hooks.backgroundOnly = [&profile] { return profile.backgroundOnly(); };
     hooks.onboarded = [&profile] { return profile.onboarded(); };
-    ShellApp shell(cat, scheduler, defaults, hooks);
+    // The one frame beat: the cat's tick, the pointer check and the panels'
+    // refreshes, in the order wired below; it sleeps while nothing changes.
+    FrameLoop frames(scheduler, SystemClock::shared());
+    ShellApp shell(cat, scheduler, defaults, hooks, &frames);
     ShellController& controller = shell.controller();
     profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
 
@@ -332,9 +336,21 @@ int main(int argc, char** argv) {
             homeView->showHelpGuide();
     });
 
+    // Each frame, in this order: the cat's tick, the pointer check (whether
+    // the panels take the mouse, the hover), then the pictures of the cat's
+    // panel, the icon panel and the house (ten times a second), so that a
+    // frame shows the tick just taken.
+    addCatToFrames(frames, brain);
+    frames.add({[&controller] { controller.updateInteractivity(); },
+                [&shell](double now) { return shell.pointerMovesReported() ? Clock::distantFuture : now; }});
+    frames.add({[&catView] { catView.refresh(); }, [&catView](double now) { return catView.nextFrameAt(now); }});
+    frames.add({[&iconView] { iconView.refresh(); }, [&iconView](double now) { return iconView.nextFrameAt(now); }});
+    house.content().setOwnTimer(false);
+    frames.add({[&house] { house.content().refresh(); }, [&house](double now) { return house.content().nextFrameAt(now); }, 0.1});
+
     shell.start();
-    catView.start(scheduler); // after the cat's tick: a frame shows the tick just taken
-    iconView.start(scheduler);
+    brain.startSaveTimer();
+    frames.start();
     tray.show();
     // A right click on the cat opens the same menu (the only way in without a tray).
     tray.openOnRightClick(shell.catPanel());

@@ -4,7 +4,7 @@
 //   zovaz-sim [--seed N] [--hours H] [--every S] [--hunger V] [--hygiene V]
 //             [--energy V] [--happiness V] [--sleeping] [--relaxed]
 //             [--dock FILE] [--script FILE] [--actions N] [--birthday M-D]
-//             [--start YYYY-MM-DD] [--trace]
+//             [--start YYYY-MM-DD] [--trace] [--frame-loop]
 //
 // Prints one "needs" line every S virtual seconds (and at the start and end)
 // and one "state" line for every state the cat is set to. The same arguments
@@ -45,6 +45,10 @@
 // the clipboard clips.
 // --trace also prints the actions, the effects, the speech bubbles and the
 // cat's position.
+// --frame-loop ticks the cat from the application's frame loop, which lets
+// pass the frames in which the cat says nothing would change (on the same
+// instants as the every-frame run, so the two runs print the same); the end
+// then adds a line counting the frames run and let pass.
 //
 // After every tick the run checks that the needs stay within 0 to 100, that
 // nothing is NaN, and that the cat, the ball and the mouse stay within the
@@ -60,6 +64,7 @@
 #include "LifeActivities.h"
 #include "app/activities/LifeServices.h"
 #include "app/shell/NotificationWatch.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/sim/ScriptedClipboard.h"
 #include "platform/sim/ScriptedFrontWindow.h"
 #include "platform/sim/ScriptedLifeServices.h"
@@ -97,6 +102,7 @@ struct Options {
     int birthMonth = 0;
     int birthDay = 0;
     bool trace = false;
+    bool frameLoop = false;
     std::optional<double> startAt;
 };
 
@@ -121,9 +127,10 @@ bool parse(const QCoreApplication& app, Options& o) {
                                      QStringLiteral("0"));
     const QCommandLineOption birthday(QStringLiteral("birthday"), QStringLiteral("The cat's birthday."), QStringLiteral("M-D"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Also print actions, effects and positions."));
+    const QCommandLineOption frameLoop(QStringLiteral("frame-loop"), QStringLiteral("Tick the cat from the frame loop."));
     const QCommandLineOption startDay(QStringLiteral("start"), QStringLiteral("The day the run begins."), QStringLiteral("YYYY-MM-DD"));
-    p.addOptions(
-        {seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace, startDay});
+    p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace,
+                  startDay, frameLoop});
     p.process(app);
 
     bool ok = true;
@@ -154,6 +161,7 @@ bool parse(const QCoreApplication& app, Options& o) {
     o.script = p.value(script);
     o.actionsPerHour = number(actions, 0, 3600);
     o.trace = p.isSet(trace);
+    o.frameLoop = p.isSet(frameLoop);
     if (p.isSet(birthday)) {
         const QStringList parts = p.value(birthday).split(u'-');
         o.birthMonth = parts.value(0).toInt();
@@ -749,7 +757,20 @@ int main(int argc, char** argv) {
     std::printf("# zovaz-sim seed=%llu hours=%g\n", static_cast<unsigned long long>(o.seed), o.hours);
     printNeeds();
     printState();
-    cat.startTimers();
+    // The frame loop ticks the cat; the needs lines ask for the frames just
+    // before them, so that they read the needs as ticked.
+    FrameLoop frames(scheduler, clock);
+    const double end = clock.now() + o.hours * 3600;
+    double nextLine = clock.now() + o.every;
+    if (o.frameLoop) {
+        frames.setKeepsBeat(true);
+        addCatToFrames(frames, cat);
+        frames.add({[] {}, [&](double) { return std::min(nextLine, end) - 2 * FrameLoop::interval; }});
+        frames.start();
+        cat.startSaveTimer();
+    } else {
+        cat.startTimers();
+    }
     popupWatch.start();
     life.startServices();
     // Created after the cat's tick with the same period: runs right after it.
@@ -763,7 +784,10 @@ int main(int argc, char** argv) {
         answerWeather();
         playDue();
     });
-    scheduler.repeat(o.every, printNeeds);
+    scheduler.repeat(o.every, [&] {
+        printNeeds();
+        nextLine += o.every;
+    });
     scheduler.advance(o.hours * 3600);
     if (std::fmod(o.hours * 3600, o.every) != 0)
         printNeeds();
@@ -779,6 +803,9 @@ int main(int argc, char** argv) {
     if (!plan.empty() || actions || unknown)
         std::printf("# actions=%d unknown=%d\n", actions, unknown);
     std::printf(broken ? "# invariants broken=%d\n" : "# invariants kept\n", broken);
+    if (o.frameLoop)
+        std::printf("# frames run=%llu passed=%llu\n", static_cast<unsigned long long>(frames.frames()),
+                    static_cast<unsigned long long>(frames.skipped()));
     Defaults::setShared(nullptr);
     return broken || unknown ? 1 : 0;
 }

@@ -1,0 +1,138 @@
+#include "platform/core/FrameLoop.h"
+
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zovaz {
+
+FrameLoop::FrameLoop(Scheduler& scheduler, const Clock& clock) : scheduler_(scheduler), clock_(clock) {}
+
+FrameLoop::~FrameLoop() { cancelTimers(); }
+
+void FrameLoop::add(Participant participant) { entries_.push_back(Entry{std::move(participant), std::nullopt}); }
+
+void FrameLoop::start() {
+    cancelTimers();
+    running_ = true;
+    asleep_ = false;
+    woken_ = false;
+    startBeat();
+}
+
+void FrameLoop::stop() {
+    cancelTimers();
+    running_ = false;
+    asleep_ = false;
+}
+
+void FrameLoop::cancelTimers() {
+    if (beat_)
+        scheduler_.cancel(*beat_);
+    if (alarm_)
+        scheduler_.cancel(*alarm_);
+    beat_.reset();
+    alarm_.reset();
+}
+
+void FrameLoop::startBeat() {
+    if (alarm_)
+        scheduler_.cancel(*alarm_);
+    alarm_.reset();
+    if (!beat_)
+        beat_ = scheduler_.repeat(interval, [this] { beat(); });
+}
+
+void FrameLoop::wake() {
+    if (!running_)
+        return;
+    if (inFrame_) {
+        // A change made by a later participant: the earlier ones see it on
+        // the next frame.
+        if (current_ > 0)
+            again_ = true;
+        return;
+    }
+    woken_ = true;
+    if (!asleep_)
+        return;
+    asleep_ = false;
+    if (!keepsBeat_)
+        startBeat();
+}
+
+void FrameLoop::beat() {
+    const double now = clock_.now();
+    if (keepsBeat_) {
+        priorBeat_ = lastBeat_;
+        lastBeat_ = now;
+    }
+    if (asleep_ && now < wakeAt_) {
+        ++skipped_; // only a kept beat comes here asleep
+        return;
+    }
+    runFrame();
+}
+
+double FrameLoop::beatBefore(double now) const {
+    if (keepsBeat_)
+        return inFrame_ ? priorBeat_ : lastBeat_;
+    if (inFrame_)
+        return now - interval;
+    return lastBeat_ + std::floor((now - lastBeat_) / interval + 1e-6) * interval;
+}
+
+void FrameLoop::runFrame() {
+    asleep_ = false;
+    woken_ = false;
+    again_ = false;
+    inFrame_ = true;
+    const double now = clock_.now();
+    if (!keepsBeat_)
+        lastBeat_ = now;
+    ++frames_;
+    for (current_ = 0; current_ < entries_.size(); ++current_) {
+        Entry& e = entries_[current_];
+        // Half a frame of slack: a cadence of three frames stays three frames.
+        if (e.p.every > 0 && e.last && now - *e.last < e.p.every - interval / 2)
+            continue;
+        e.last = now;
+        e.p.frame();
+    }
+    inFrame_ = false;
+    if (!running_)
+        return;
+
+    double next = again_ ? now : std::numeric_limits<double>::infinity();
+    // Asked in order until one needs the next frame (the later ones may look
+    // ahead at some cost).
+    const double soon = now + 1.5 * interval;
+    for (const Entry& e : entries_) {
+        if (next < soon)
+            return;
+        double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
+        if (e.p.every > 0 && e.last)
+            at = std::max(at, *e.last + e.p.every - interval / 2);
+        next = std::min(next, at);
+    }
+    if (next < soon)
+        return;
+    asleep_ = true;
+    wakeAt_ = next;
+    if (keepsBeat_)
+        return;
+    if (beat_)
+        scheduler_.cancel(*beat_);
+    beat_.reset();
+    if (next == std::numeric_limits<double>::infinity())
+        return; // until woken
+    alarm_ = scheduler_.after(next - now, [this] {
+        alarm_.reset();
+        startBeat();
+        runFrame();
+    });
+}
+
+} // namespace zovaz

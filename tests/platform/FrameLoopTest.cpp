@@ -1,0 +1,148 @@
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace zovaz;
+
+namespace {
+
+constexpr double frame = FrameLoop::interval;
+constexpr double never = std::numeric_limits<double>::infinity();
+
+// A loop on virtual time with the application's five participants, which
+// write their names into one log; each says when it next needs a frame.
+struct Fixture {
+    ManualClock clock{1000.0};
+    ManualScheduler scheduler{clock};
+    FrameLoop loop{scheduler, clock};
+    std::vector<std::string> log;
+    std::vector<double> frameTimes;
+    double catNext = 0; // <= now: every frame
+    double overlayNext = never;
+
+    Fixture() {
+        loop.add({[this] {
+                      log.push_back("cat");
+                      frameTimes.push_back(clock.now());
+                  },
+                  [this](double now) { return std::max(catNext, now); }});
+        loop.add({[this] { log.push_back("pointer"); }, [](double) { return never; }});
+        loop.add({[this] { log.push_back("overlay"); }, [this](double) { return overlayNext; }});
+        loop.add({[this] { log.push_back("icons"); }, [](double) { return never; }});
+        loop.add({[this] { log.push_back("house"); }, [](double) { return never; }, 0.1});
+    }
+};
+
+} // namespace
+
+TEST(FrameLoop, RunsItsParticipantsInOrderAndTheHouseEveryThirdFrame) {
+    Fixture f;
+    f.loop.start();
+    f.scheduler.advance(4 * frame + 1e-9);
+    const std::vector<std::string> expected{
+        "cat", "pointer", "overlay", "icons", "house", // frame 1
+        "cat", "pointer", "overlay", "icons",          // frame 2
+        "cat", "pointer", "overlay", "icons",          // frame 3
+        "cat", "pointer", "overlay", "icons", "house", // frame 4
+    };
+    EXPECT_EQ(f.log, expected);
+    EXPECT_FALSE(f.loop.asleep());
+}
+
+TEST(FrameLoop, SleepsUntilTheEarliestDeadlineWithOneTimer) {
+    // Each case: the cat's and the overlay's next frame (seconds after the
+    // first frame), and when the loop is expected to run its next frame.
+    struct Case {
+        double cat, overlay, expectedNext;
+    };
+    for (const Case c : {Case{2.0, never, 2.0}, Case{5.0, 0.5, 0.5}, Case{never, never, never}}) {
+        Fixture f;
+        f.loop.start();
+        f.scheduler.advance(frame);
+        const double first = f.clock.now();
+        f.catNext = first + c.cat;
+        f.overlayNext = first + c.overlay;
+        f.scheduler.advance(frame); // the frame that finds everything ahead
+        ASSERT_TRUE(f.loop.asleep());
+        EXPECT_EQ(f.scheduler.pendingTimers(), c.expectedNext == never ? 0u : 1u) << c.cat;
+        f.frameTimes.clear();
+        f.scheduler.advance(10);
+        if (c.expectedNext == never) {
+            EXPECT_TRUE(f.frameTimes.empty());
+            continue;
+        }
+        ASSERT_FALSE(f.frameTimes.empty());
+        EXPECT_NEAR(f.frameTimes.front(), first + c.expectedNext, 1e-6) << c.cat;
+    }
+}
+
+TEST(FrameLoop, AWakeRestartsTheBeatAtOnce) {
+    Fixture f;
+    f.loop.start();
+    f.catNext = never;
+    f.scheduler.advance(frame);
+    ASSERT_TRUE(f.loop.asleep());
+    f.scheduler.advance(3);
+    f.frameTimes.clear();
+    const double wokenAt = f.clock.now();
+    f.loop.wake();
+    EXPECT_FALSE(f.loop.asleep());
+    f.scheduler.advance(frame);
+    ASSERT_EQ(f.frameTimes.size(), 1u);
+    EXPECT_NEAR(f.frameTimes[0], wokenAt + frame, 1e-6);
+    EXPECT_TRUE(f.loop.asleep());
+}
+
+TEST(FrameLoop, AChangeMadeByALaterParticipantGivesTheEarlierOnesOneMoreFrame) {
+    ManualClock clock(0);
+    ManualScheduler scheduler(clock);
+    FrameLoop loop(scheduler, clock);
+    int catFrames = 0;
+    bool pointerChanges = true;
+    loop.add({[&] {
+                  ++catFrames;
+                  loop.wake(); // the cat's own change, seen by those after it
+              },
+              [](double) { return never; }});
+    loop.add({[&] {
+                  if (pointerChanges)
+                      loop.wake(); // e.g. the pointer came over the cat
+                  pointerChanges = false;
+              },
+              [](double) { return never; }});
+    loop.start();
+    scheduler.advance(10 * frame);
+    EXPECT_EQ(catFrames, 2);
+    EXPECT_TRUE(loop.asleep());
+}
+
+TEST(FrameLoop, AKeptBeatRunsItsFramesOnTheInstantsOfALoopThatNeverSleeps) {
+    Fixture sleeper;
+    Fixture always;
+    sleeper.loop.setKeepsBeat(true);
+    sleeper.loop.start();
+    always.loop.start();
+    sleeper.scheduler.advance(frame);
+    always.scheduler.advance(frame);
+    sleeper.catNext = sleeper.clock.now() + 1.0; // falls between two frames
+    sleeper.scheduler.advance(2);
+    always.scheduler.advance(2);
+    EXPECT_EQ(sleeper.scheduler.pendingTimers(), 1u); // the beat only
+    ASSERT_GE(sleeper.frameTimes.size(), 3u);
+    // The frame after the pause is the first of the never-sleeping loop's frames at or after the deadline.
+    const double resumed = sleeper.frameTimes[2];
+    double expected = 0;
+    for (double t : always.frameTimes)
+        if (t >= sleeper.catNext) {
+            expected = t;
+            break;
+        }
+    EXPECT_EQ(resumed, expected);
+    EXPECT_GT(sleeper.loop.skipped(), 25u);
+}
