@@ -104,9 +104,11 @@ void BM_TickBusy(benchmark::State& state) {
 // The bunny visiting, the cuckoo chiming and the DJ playing at once, each
 // started by the cat's own command, on a Dock wide enough for the three; the
 // DJ first, since a visit or a chime keeps the cat from starting its set.
-// Every `sceneTicks` (6 s) the scene starts again on a new cat, outside the
-// timing, so that the three stay together all through the run.
-constexpr int sceneTicks = 180;
+// The chime hides the cat, and a hidden cat stops its set: the three share the
+// Dock for the first second, so every `sceneTicks` (1 s) the scene starts
+// again on a new cat, outside the timing. The counters tell the share of ticks
+// each one and all three were on.
+constexpr int sceneTicks = 30;
 
 std::unique_ptr<World> visitorsScene() {
     auto w = std::make_unique<World>(12, 0);
@@ -116,6 +118,7 @@ std::unique_ptr<World> visitorsScene() {
     cat.minX = 60;
     cat.maxX = 1860;
     cat.x = 900;
+    cat.musicPlaying = true; // the DJ plays to the desktop's music
     const bool dj = cat.startDJ(true);
     cat.startBunny();
     cat.startCuckoo(12, w->clock.now(), true);
@@ -128,7 +131,7 @@ std::unique_ptr<World> visitorsScene() {
 void BM_TickBusyVisitors(benchmark::State& state) {
     auto w = visitorsScene();
     int ticks = 0;
-    long together = 0;
+    long together = 0, dj = 0, bunny = 0, cuckoo = 0;
     for (auto _ : state) {
         if (++ticks > sceneTicks) {
             state.PauseTiming();
@@ -139,7 +142,13 @@ void BM_TickBusyVisitors(benchmark::State& state) {
         w->clock.advance(1.0 / 30);
         w->cat->tick();
         together += w->cat->djActive && w->cat->bunny->has_value() && w->cat->cuckoo->has_value();
+        dj += w->cat->djActive;
+        bunny += w->cat->bunny->has_value();
+        cuckoo += w->cat->cuckoo->has_value();
     }
+    state.counters["dj"] = benchmark::Counter(double(dj) / double(state.iterations()));
+    state.counters["bunny"] = benchmark::Counter(double(bunny) / double(state.iterations()));
+    state.counters["cuckoo"] = benchmark::Counter(double(cuckoo) / double(state.iterations()));
     // The share of ticks with all three on the Dock: 1 when the scene holds.
     state.counters["together"] = benchmark::Counter(double(together) / double(state.iterations()));
 }

@@ -83,6 +83,7 @@ std::unique_ptr<OverlayStage> visitorsStage() {
     cat.maxX = 1860;
     cat.x = 900;
     cat.nextWeatherAt = Clock::distantFuture;
+    cat.musicPlaying = true; // the DJ plays to the desktop's music
     const bool dj = cat.startDJ(true);
     cat.startBunny();
     cat.startCuckoo(12, stage->clock.now(), true);
@@ -93,9 +94,10 @@ std::unique_ptr<OverlayStage> visitorsStage() {
     return stage;
 }
 
-// The tick's frame of the visitors' scene, the changed region repainted. Every
-// 180 frames (6 s) the scene starts again on a new stage, outside the timing,
-// so that the three stay together all through the run.
+// The tick's frame of the visitors' scene, the changed region repainted. The
+// chime hides the cat, and a hidden cat stops its set: the three share the Dock
+// for the first second, so every 30 frames the scene starts again on a new
+// stage, outside the timing.
 void BM_OverlayFrameVisitors(benchmark::State& state) {
     auto stage = visitorsStage();
     const QSizeF panel(stage->panelSize());
@@ -104,7 +106,7 @@ void BM_OverlayFrameVisitors(benchmark::State& state) {
     int frames = 0;
     long together = 0;
     for (auto _ : state) {
-        if (++frames > 180) {
+        if (++frames > 30) {
             state.PauseTiming();
             stage = visitorsStage();
             target.fill(Qt::transparent);
