@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/room/DecorCatalogue.h"
 #include "app/model/BoundedCache.h"
+#include "app/room/DecorCatalogue.h"
 #include "app/room/DecorCleaning.h"
 
 #include <QHash>

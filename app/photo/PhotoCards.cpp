@@ -1,8 +1,8 @@
 #include "app/photo/PhotoCards.h"
 
 #include "app/art/Skins.h"
-#include "app/model/BoundedCache.h"
 #include "app/art/SpriteImages.h"
+#include "app/model/BoundedCache.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelPalette.h"
 

@@ -1,8 +1,8 @@
 #include "app/pixelkit/PixelFont.h"
 
 #include "app/localisation/L10n.h"
-#include "app/pixelkit/PixelPalette.h"
 #include "app/model/BoundedCache.h"
+#include "app/pixelkit/PixelPalette.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

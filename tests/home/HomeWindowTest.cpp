@@ -7,8 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPointer>
 #include <QDir>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -270,7 +270,7 @@ TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(first); // the view and what it drew are gone
+    EXPECT_FALSE(first);     // the view and what it drew are gone
     EXPECT_EQ(running(), 0); // a closed window does not wake the app
 
     EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window with a new view

@@ -38,14 +38,14 @@ TEST(BoundedCache, KeepsWhatWasUsedLastWithinItsBound) {
         qsizetype total;
     };
     const Case cases[] = {
-        {"+a3 +b3 +c3", "abc", 9},         // up to the bound: all stay
-        {"+a3 +b3 +c3 +d3", "bcd", 9},     // past it: the oldest goes
-        {"+a3 +b3 +c3 ?a +d3", "acd", 9},  // a hit keeps an entry: the next oldest goes
+        {"+a3 +b3 +c3", "abc", 9},        // up to the bound: all stay
+        {"+a3 +b3 +c3 +d3", "bcd", 9},    // past it: the oldest goes
+        {"+a3 +b3 +c3 ?a +d3", "acd", 9}, // a hit keeps an entry: the next oldest goes
         {"+a3 +b3 +c3 ?a ?b +d3", "abd", 9},
-        {"+a3 +b3 +c3 +a3 +d3", "acd", 9}, // kept again: as good as a hit
-        {"+a3 +b3 +c3 +d7", "d", 7},       // a large entry makes room for itself
-        {"+a3 +b3 +c10", "ab", 6},         // one larger than the bound is not kept
-        {"+a3 +b3 +a6", "ab", 9},          // a new value of a key counts its new cost
+        {"+a3 +b3 +c3 +a3 +d3", "acd", 9},                           // kept again: as good as a hit
+        {"+a3 +b3 +c3 +d7", "d", 7},                                 // a large entry makes room for itself
+        {"+a3 +b3 +c10", "ab", 6},                                   // one larger than the bound is not kept
+        {"+a3 +b3 +a6", "ab", 9},                                    // a new value of a key counts its new cost
         {"+a0 +b0 +c0 +d0 +e0 +f0 +g0 +h0 +i0 +j0", "bcdefghij", 9}, // no cost counts as 1
     };
     for (const Case& c : cases) {
