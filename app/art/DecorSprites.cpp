@@ -9,8 +9,8 @@
 
 namespace zovaz {
 
-QHash<QString, QImage>& decorSpriteCache() {
-    static QHash<QString, QImage> cache;
+BoundedCache<QString, QImage>& decorSpriteCache() {
+    static BoundedCache<QString, QImage> cache(decorSpriteCacheBytes);
     return cache;
 }
 
@@ -19,29 +19,29 @@ QHash<QString, DecorMetrics>& decorMetricsCache() {
     return cache;
 }
 
-QHash<int, QImage>& roomBackgroundCache() {
-    static QHash<int, QImage> cache;
+BoundedCache<int, QImage>& roomBackgroundCache() {
+    static BoundedCache<int, QImage> cache(roomBackgroundCacheBytes);
     return cache;
 }
 
 QImage roomBackground(int index) {
     auto& cache = roomBackgroundCache();
-    if (const auto it = cache.constFind(index); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(index))
+        return *hit;
     // Five rooms to a row of the sheet, 512 x 512 each.
     const QImage sheet = cgImageNamed(QStringLiteral("cat_rooms"));
     const QRect r((index % 5) * 512, (index / 5) * 512, 512, 512);
     if (sheet.isNull() || index < 0 || !sheet.rect().contains(r))
         return {};
     const QImage room = sheet.copy(r);
-    cache.insert(index, room);
+    cache.insert(index, room, room.sizeInBytes());
     return room;
 }
 
 QImage decorSprite(const Decor& decor) {
     auto& sprites = decorSpriteCache();
-    if (const auto it = sprites.constFind(decor.id); it != sprites.constEnd())
-        return *it;
+    if (const QImage* hit = sprites.find(decor.id))
+        return *hit;
     const QImage atlas = cgImageNamed(QStringLiteral("cat_decor"));
     if (atlas.isNull())
         return {};
@@ -49,7 +49,7 @@ QImage decorSprite(const Decor& decor) {
     if (r.isEmpty() || !atlas.rect().contains(r))
         return {};
     const CleanedDecor cleaned = cleanDecorSprite(atlas.copy(r), decor);
-    sprites.insert(decor.id, cleaned.image);
+    sprites.insert(decor.id, cleaned.image, cleaned.image.sizeInBytes());
     decorMetricsCache().insert(decor.id, cleaned.metrics);
     return cleaned.image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/BoundedCache.h"
 #include "app/room/DecorCatalogue.h"
 #include "app/room/DecorCleaning.h"
 
@@ -21,11 +22,17 @@ QImage decorSprite(const Decor& decor);
 // Its metrics; from the rectangle (DecorMetrics::fallback) without a sprite.
 DecorMetrics decorMetrics(const Decor& decor);
 
-// The process-wide caches, keyed by the decoration's id; filled together.
-QHash<QString, QImage>& decorSpriteCache();
+// The process-wide caches, keyed by the decoration's id; filled together. The
+// sprites are kept up to decorSpriteCacheBytes (the least recently drawn go
+// first and are cut again when next drawn); the metrics, a few numbers for
+// each decoration of the catalogue, stay.
+inline constexpr qsizetype decorSpriteCacheBytes = 16 * 1024 * 1024;
+BoundedCache<QString, QImage>& decorSpriteCache();
 QHash<QString, DecorMetrics>& decorMetricsCache();
-// Room backgrounds (512 x 512) by index; filled by roomBackground.
-QHash<int, QImage>& roomBackgroundCache();
+// Room backgrounds (512 x 512, a megabyte each) by index, the last four used;
+// filled by roomBackground.
+inline constexpr qsizetype roomBackgroundCacheBytes = 4 * 512 * 512 * 4;
+BoundedCache<int, QImage>& roomBackgroundCache();
 // The room background `index`, cut once from the "cat_rooms" sheet (five
 // rooms to a row); a null image while the sheet or the cut cannot be had.
 QImage roomBackground(int index);

@@ -1,6 +1,7 @@
 #include "app/art/HeadDetection.h"
 
 #include "app/art/SpriteImages.h"
+#include "app/model/BoundedCache.h"
 #include "app/model/StripLayout.h"
 
 #include <QHash>
@@ -214,8 +215,10 @@ struct HeadKey {
 };
 size_t qHash(const HeadKey& k, size_t seed = 0) { return qHashMulti(seed, k.sheet, k.row, k.y, k.w, k.h, k.frames); }
 
-QHash<HeadKey, QList<std::optional<HeadInfo>>>& headCache() {
-    static QHash<HeadKey, QList<std::optional<HeadInfo>>> cache;
+// The heads of the strips drawn last, counted by frames (a few bytes each):
+// every strip of a few skins.
+BoundedCache<HeadKey, QList<std::optional<HeadInfo>>>& headCache() {
+    static BoundedCache<HeadKey, QList<std::optional<HeadInfo>>> cache(16384);
     return cache;
 }
 
@@ -247,12 +250,11 @@ QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int fra
     return QStringLiteral("%1#%2#%3#%4#%5#%6").arg(sheet).arg(row).arg(y).arg(w).arg(h).arg(frames);
 }
 
-const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h, const QList<QImage>& frames) {
+QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, int w, int h, const QList<QImage>& frames) {
     auto& cache = headCache();
     const HeadKey key{sheet, row, y, w, h, int(frames.size())};
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return *it;
+    if (const auto* hit = cache.find(key))
+        return *hit;
     const bool narrow = h == 64 && y < 0 && everydayStripName(row) == QLatin1String("stretch");
     QList<FramePixels> pixels;
     QList<Detected> found;
@@ -286,9 +288,10 @@ const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, 
         }
         heads.append(head);
     }
-    return *cache.insert(key, heads);
+    cache.insert(key, heads, heads.size());
+    return heads;
 }
 
-int headCacheSizeForTesting() { return int(headCache().size()); }
+int headCacheSizeForTesting() { return int(headCache().count()); }
 
 } // namespace zovaz

@@ -49,7 +49,7 @@ std::optional<QPointF> findEyeCentre(const FramePixels& pixels, int top, double 
 // headwear as the nearest frame of its strip whose eyes are open, or, when none
 // are, as the seated cat of that sheet (its standard row 0) shows.
 QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int frames);
-const QList<std::optional<HeadInfo>>& stripHeads(const QString& sheet, int row, int y, int w, int h, const QList<QImage>& frames);
+QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, int w, int h, const QList<QImage>& frames);
 int headCacheSizeForTesting();
 
 } // namespace zovaz

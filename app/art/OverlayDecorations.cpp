@@ -3,6 +3,7 @@
 #include "app/activities/DreamBubble.h"
 #include "app/art/OverlayMotion.h"
 #include "app/localisation/L10n.h"
+#include "app/model/BoundedCache.h"
 #include "app/pixelkit/PixelControls.h"
 #include "app/pixelkit/PixelPalette.h"
 #include "app/pixelkit/PixelSprites.h"
@@ -50,10 +51,13 @@ void paintText(QPainter& p, const QFont& font, const QString& text, const QColor
     const QTransform t = p.worldTransform();
     const double scale = std::max(1.0, std::hypot(t.m11(), t.m12()));
     const QSizeF size = textSize(font, text);
-    static QHash<QString, QImage> pictures;
+    // The texts drawn last, up to four megabytes of pictures.
+    static BoundedCache<QString, QImage> pictures(4 * 1024 * 1024);
     const QString key = QStringLiteral("%1\n%2\n%3\n%4").arg(font.key(), text).arg(color.rgba()).arg(scale);
-    auto it = pictures.constFind(key);
-    if (it == pictures.constEnd()) {
+    QImage picture;
+    if (const QImage* hit = pictures.find(key)) {
+        picture = *hit;
+    } else {
         QImage img(QSize(int(std::ceil(size.width() * scale)) + 2, int(std::ceil(size.height() * scale)) + 2),
                    QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
@@ -65,9 +69,8 @@ void paintText(QPainter& p, const QFont& font, const QString& text, const QColor
         ip.setPen(color);
         ip.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         ip.end();
-        if (pictures.size() > 512)
-            pictures.clear();
-        it = pictures.insert(key, img);
+        pictures.insert(key, img, img.sizeInBytes());
+        picture = img;
     }
     double x = box.left(), y = box.top();
     if (align & Qt::AlignHCenter)
@@ -80,7 +83,7 @@ void paintText(QPainter& p, const QFont& font, const QString& text, const QColor
         y = box.bottom() - size.height();
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QPointF(x, y), *it);
+    p.drawImage(QPointF(x, y), picture);
     p.restore();
 }
 

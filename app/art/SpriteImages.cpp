@@ -2,6 +2,8 @@
 
 #include "app/art/Skins.h"
 
+#include "app/model/BoundedCache.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -18,17 +20,25 @@ struct StripKey {
 };
 size_t qHash(const StripKey& k, size_t seed = 0) { return qHashMulti(seed, k.sheet, k.row, k.frames, k.w, k.h, k.y); }
 
-QHash<StripKey, QList<QImage>>& spriteFrameCache() {
-    static QHash<StripKey, QList<QImage>> cache;
+BoundedCache<StripKey, QList<QImage>>& spriteFrameCache() {
+    static BoundedCache<StripKey, QList<QImage>> cache(spriteFrameCacheBytes);
     return cache;
 }
-QHash<QString, QImage>& propFrameCache() {
-    static QHash<QString, QImage> cache;
+BoundedCache<QString, QImage>& propFrameCache() {
+    static BoundedCache<QString, QImage> cache(propFrameCacheBytes);
     return cache;
 }
-QHash<QString, QRect>& opaqueBoundsCache() {
-    static QHash<QString, QRect> cache;
+// One box per strip of a sheet: counted, not weighed.
+BoundedCache<QString, QRect>& opaqueBoundsCache() {
+    static BoundedCache<QString, QRect> cache(4096);
     return cache;
+}
+// The frame grid of each prop sheet, asked every frame of an animated prop:
+// kept apart so that drawing one never needs its sheet again. One entry per
+// prop sheet, a fixed set.
+QHash<QString, std::pair<int, int>>& propSheetSizes() {
+    static QHash<QString, std::pair<int, int>> sizes;
+    return sizes;
 }
 
 // A crop cut to the part that overlaps the image; null when nothing overlaps.
@@ -47,8 +57,8 @@ QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
         name = anim.sheet == kCurrentSkinSheet ? currentSkin().sheet : anim.sheet;
     const StripKey key{name, anim.row, anim.frames, anim.w, anim.h, anim.y};
     auto& cache = spriteFrameCache();
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QList<QImage>* hit = cache.find(key))
+        return *hit;
     const QImage image = cgImageNamed(name);
     if (image.isNull())
         return {};
@@ -59,8 +69,12 @@ QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
         if (!frame.isNull())
             frames << frame;
     }
-    if (!frames.isEmpty())
-        cache.insert(key, frames);
+    if (!frames.isEmpty()) {
+        qsizetype bytes = 0;
+        for (const QImage& f : frames)
+            bytes += f.sizeInBytes();
+        cache.insert(key, frames, bytes);
+    }
     return frames;
 }
 
@@ -68,8 +82,8 @@ std::optional<QRect> spriteOpaqueBounds(const SpriteAnim& anim) {
     const SpriteAnim a = remapAnimForSkin(anim);
     const QString key = QStringLiteral("%1#%2#%3").arg(currentSkin().sheet).arg(a.row).arg(a.y);
     auto& cache = opaqueBoundsCache();
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QRect* hit = cache.find(key))
+        return *hit;
     const QList<QImage> frames = spriteFrames(a);
     if (frames.isEmpty())
         return std::nullopt;
@@ -94,20 +108,25 @@ std::optional<QRect> spriteOpaqueBounds(const SpriteAnim& anim) {
 }
 
 std::optional<std::pair<int, int>> propGrid(const PropArt& art) {
-    const QImage image = cgImageNamed(art.name);
-    if (image.isNull())
-        return std::nullopt;
+    auto& sizes = propSheetSizes();
+    auto it = sizes.constFind(art.name);
+    if (it == sizes.constEnd()) {
+        const QImage image = cgImageNamed(art.name);
+        if (image.isNull())
+            return std::nullopt;
+        it = sizes.insert(art.name, {image.width(), image.height()});
+    }
     if (art.cols > 0)
         return std::pair{art.cols, art.rows < 2 ? 1 : art.rows};
-    const long n = std::lround(double(image.width()) / double(image.height()));
+    const long n = std::lround(double(it->first) / double(it->second));
     return std::pair{n < 2 ? 1 : int(n), 1};
 }
 
 QImage propFrame(const PropArt& art, int index) {
     const QString key = art.name + u'#' + QString::number(index);
     auto& cache = propFrameCache();
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(key))
+        return *hit;
     const QImage image = cgImageNamed(art.name);
     const auto grid = propGrid(art);
     if (image.isNull() || !grid)

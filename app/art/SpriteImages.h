@@ -13,9 +13,12 @@
 
 namespace zovaz {
 
-// Cutting generated images (app/pixelkit/NamedImages.h) into frames. Every
-// result is cached for the life of the process; a failure is not cached, so it
-// is tried again on the next call. Main thread only.
+// Cutting generated images (app/pixelkit/NamedImages.h) into frames. The
+// results are cached under bounds (the frames by their bytes, the least
+// recently used going first); a failure is not cached, so it is tried again on
+// the next call. Main thread only.
+inline constexpr qsizetype spriteFrameCacheBytes = 32 * 1024 * 1024;
+inline constexpr qsizetype propFrameCacheBytes = 8 * 1024 * 1024;
 
 // The frames of a strip; `sheet` (when not empty) overrides the strip's sheet.
 QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet = QString());

@@ -6,6 +6,7 @@
 #include "app/art/OverlayMotion.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/model/BoundedCache.h"
 
 #include <QHash>
 #include <QPainter>
@@ -122,10 +123,12 @@ PropView AnimatedPropView::at(double now) const { return {art, motion::propCycle
 // ---- hue rotation
 
 QImage hueRotated(const QImage& image, double degrees) {
-    static QHash<QString, QImage> cache;
+    // Keyed by the picture's cache key, which a picture loaded again does not
+    // share: the bound lets the turns of pictures gone leave.
+    static BoundedCache<QString, QImage> cache(8 * 1024 * 1024);
     const QString key = QStringLiteral("%1@%2").arg(image.cacheKey()).arg(degrees);
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(key))
+        return *hit;
     const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
     const double m[3][3] = {
         {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715, 0.072 - c * 0.072 + s * 0.928},
@@ -147,7 +150,7 @@ QImage hueRotated(const QImage& image, double degrees) {
             line[x] = qRgba(o[0], o[1], o[2], a);
         }
     }
-    cache.insert(key, out);
+    cache.insert(key, out, out.sizeInBytes());
     return out;
 }
 

@@ -30,9 +30,10 @@ struct PendingPurchase {
     bool repeatable = false;     // bought again and again: pays only, owns nothing
 };
 
-// The state of one home window, kept while its view lives and never stored: the
-// selected tab, the pending purchase, the toast, the guide. Widgets come and go
-// (a language change rebuilds them all); this object stays.
+// The state of one home window, never stored: the selected tab, the pending
+// purchase, the toast, the guide. Widgets come and go (a language change
+// rebuilds them all, a closed window lets its view go and makes it again when
+// it opens); this object stays.
 class HomeState final : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +84,9 @@ public:
     int skinFilter = 0;
     int skinSort = 0;
     std::optional<QString> previewSkin;
+
+    // The tab area's scroll, kept when the view goes and given to the next one.
+    int tabScroll = 0;
 
     Profile& profile() const { return profile_; }
 

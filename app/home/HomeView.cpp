@@ -249,9 +249,10 @@ private:
 
 } // namespace
 
-HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent)
+HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent, HomeState* state)
     : QWidget(parent), s_(std::move(services)), size_(homeWindowWidth, homeWindowHeight(visibleHeight)),
-      state_(s_.profile, s_.scheduler, s_.defaults, this), language_(s_.profile.language()), onboarded_(s_.profile.onboarded()),
+      ownState_(state ? nullptr : std::make_unique<HomeState>(s_.profile, s_.scheduler, s_.defaults)), state_(state ? *state : *ownState_),
+      restoreScroll_(state_.tabScroll > 0), language_(s_.profile.language()), onboarded_(s_.profile.onboarded()),
       menuStats_(new MenuStatsWatch(s_.brain, this)) {
     setObjectName(QStringLiteral("home"));
     setFixedSize(size_);
@@ -269,7 +270,13 @@ HomeView::HomeView(Services services, std::optional<int> visibleHeight, QWidget*
     rebuild();
 }
 
-HomeView::~HomeView() = default;
+HomeView::~HomeView() {
+    // The next view of this state opens where this one was scrolled to.
+    if (scroll_ && !restoreScroll_)
+        state_.tabScroll = scroll_->verticalScrollBar()->value();
+}
+
+bool HomeView::holdsMoreThanItsState() const { return welcome_ || guide_ || albumSheet_ || state_.albumOpen(); }
 
 void HomeView::showAlbum() {
     if (!state_.albumOpen() || !s_.album) {
@@ -794,6 +801,12 @@ void HomeView::resizeEvent(QResizeEvent*) { placeLayers(); }
 void HomeView::showEvent(QShowEvent*) {
     if (portraitTimer_)
         portraitTimer_->start();
+    // Made for a state that was scrolled: scrolled as far, once laid out.
+    if (restoreScroll_ && scroll_) {
+        restoreScroll_ = false;
+        scroll_->widget()->adjustSize();
+        scroll_->verticalScrollBar()->setValue(state_.tabScroll);
+    }
 }
 
 void HomeView::hideEvent(QHideEvent*) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QVBoxLayout;
 
@@ -30,7 +31,9 @@ class UsageStats;
 // The root of the home window "Voziz": the header plates, the Dock card, the tab bar
 // and the scrolling tab area on the paw backdrop, and over them the help button, the
 // purchase confirmation and the toast. Its state (HomeState) outlives its widgets: a
-// language change rebuilds every widget so each text is translated again.
+// language change rebuilds every widget so each text is translated again, and a
+// view made with the state of one gone before shows what that one showed (its
+// tab, its scroll, the market's choices, the purchase waiting, the toast).
 class HomeView final : public QWidget {
     Q_OBJECT
 public:
@@ -67,10 +70,16 @@ public:
     };
 
     // `visibleHeight`: the main screen's visible height, none without a screen.
-    HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent = nullptr);
+    // `state`: the state this view shows and changes, kept by the caller past
+    // the view; none: a state of the view's own.
+    HomeView(Services services, std::optional<int> visibleHeight, QWidget* parent = nullptr, HomeState* state = nullptr);
     ~HomeView() override;
 
     HomeState& state() { return state_; }
+    // Whether the view holds something of the user's that its state does not:
+    // the welcome's step, the guide's page or the open album sheet. A closed
+    // window keeps such a view; any other it may let go and make again.
+    bool holdsMoreThanItsState() const;
     QSize sizeHint() const override { return size_; }
 
     // The menu's guide request.
@@ -110,7 +119,9 @@ private:
 
     Services s_;
     QSize size_;
-    HomeState state_;
+    std::unique_ptr<HomeState> ownState_;
+    HomeState& state_;
+    bool restoreScroll_ = false;
     QString language_;
     bool onboarded_ = false;
     bool tabRebuildQueued_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/model/BoundedCache.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelPalette.h"
 
@@ -198,10 +199,12 @@ QString photoDateText(double now) {
 }
 
 QImage albumThumbnail(const QString& path, int maxPixels) {
-    static QHash<QString, QImage> cache; // never trimmed: file names are not reused
+    // The thumbnails shown last, up to albumThumbnailCacheBytes; one no longer
+    // kept is read from its file again.
+    static BoundedCache<QString, QImage> cache(albumThumbnailCacheBytes);
     const QString key = path + QLatin1Char('#') + QString::number(maxPixels);
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(key))
+        return *hit;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
@@ -212,7 +215,7 @@ QImage albumThumbnail(const QString& path, int maxPixels) {
         return {};
     if (maxPixels > 0 && std::max(image.width(), image.height()) > maxPixels)
         image = image.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    cache.insert(key, image);
+    cache.insert(key, image, image.sizeInBytes());
     return image;
 }
 

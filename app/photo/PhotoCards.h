@@ -63,8 +63,10 @@ std::optional<PhotoRender> renderPhotoCard(const PhotoCardView& card);
 QString photoDateText(double now);
 
 // A thumbnail of the picture at `path` whose longer side is at most `maxPixels`,
-// kept for the rest of the run under the path and the size; a null image when
-// the file cannot be decoded (not kept, so it is tried again).
+// kept under the path and the size while the thumbnails shown since take less
+// than albumThumbnailCacheBytes; a null image when the file cannot be decoded
+// (not kept, so it is tried again).
+inline constexpr qsizetype albumThumbnailCacheBytes = 16 * 1024 * 1024;
 QImage albumThumbnail(const QString& path, int maxPixels);
 
 } // namespace zovaz

@@ -2,14 +2,14 @@
 
 #include "platform/core/Assets.h"
 
-#include <QHash>
+#include "app/model/BoundedCache.h"
 
 namespace zovaz {
 
 namespace {
 
-QHash<QString, QImage>& namedImageCache() {
-    static QHash<QString, QImage> cache;
+BoundedCache<QString, QImage>& namedImageCache() {
+    static BoundedCache<QString, QImage> cache(namedImageCacheBytes);
     return cache;
 }
 
@@ -17,8 +17,8 @@ QHash<QString, QImage>& namedImageCache() {
 
 QImage cgImageNamed(const QString& name) {
     auto& cache = namedImageCache();
-    if (const auto it = cache.constFind(name); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(name))
+        return *hit;
     const QString path = assetPath(name, QStringLiteral("png"));
     if (path.isEmpty())
         return {};
@@ -26,13 +26,15 @@ QImage cgImageNamed(const QString& name) {
     if (image.isNull())
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.insert(name, image);
+    cache.insert(name, image, image.sizeInBytes());
     return image;
 }
 
 void storeNamedImage(const QString& name, const QImage& image) {
     if (!image.isNull())
-        namedImageCache().insert(name, image);
+        namedImageCache().insert(name, image, image.sizeInBytes());
 }
+
+void forgetNamedImage(const QString& name) { namedImageCache().remove(name); }
 
 } // namespace zovaz

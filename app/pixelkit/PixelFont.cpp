@@ -1,6 +1,7 @@
 #include "app/pixelkit/PixelFont.h"
 
 #include "app/localisation/L10n.h"
+#include "app/model/BoundedCache.h"
 #include "app/pixelkit/PixelPalette.h"
 
 #include <QFontDatabase>
@@ -120,16 +121,17 @@ QString firstGraphemes(const QString& text, int n) {
 
 // Letter images tinted with an ink colour, kept per letter and colour.
 QImage tintedGlyph(const QImage& glyph, const QColor& color) {
-    static QHash<QString, QImage> cache;
+    // Letters are small: two megabytes hold every letter in dozens of inks.
+    static BoundedCache<QString, QImage> cache(2 * 1024 * 1024);
     const QString key = QString::number(glyph.cacheKey()) + u'/' + QString::number(color.rgba(), 16);
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(key))
+        return *hit;
     QImage tinted = glyph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&tinted);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(tinted.rect(), color);
     p.end();
-    cache.insert(key, tinted);
+    cache.insert(key, tinted, tinted.sizeInBytes());
     return tinted;
 }
 

@@ -1,5 +1,6 @@
 #include "app/pixelkit/PixelPalette.h"
 
+#include "app/model/BoundedCache.h"
 #include "app/pixelkit/NamedImages.h"
 
 #include <QHash>
@@ -61,8 +62,9 @@ std::function<QImage()>& loaderOverride() {
     return loader;
 }
 
-QHash<QString, QImage>& cropCache() {
-    static QHash<QString, QImage> cache;
+// The crops of the interface sheet drawn last, up to four megabytes.
+BoundedCache<QString, QImage>& cropCache() {
+    static BoundedCache<QString, QImage> cache(4 * 1024 * 1024);
     return cache;
 }
 
@@ -78,8 +80,8 @@ QImage loadAtlas() {
 
 QImage uiSheetImage(const QString& key, const QRectF& rect) {
     auto& cache = cropCache();
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.find(key))
+        return *hit;
     const QImage atlas = loadAtlas();
     if (atlas.isNull())
         return {};
@@ -92,7 +94,7 @@ QImage uiSheetImage(const QString& key, const QRectF& rect) {
         return {};
     if (crop.format() != QImage::Format_ARGB32_Premultiplied)
         crop = crop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.insert(key, crop);
+    cache.insert(key, crop, crop.sizeInBytes());
     return crop;
 }
 
@@ -103,7 +105,7 @@ QImage uiIcon(int n) {
 }
 
 void setUiSheetLoaderForTesting(std::function<QImage()> loader) { loaderOverride() = std::move(loader); }
-int uiSheetCacheSizeForTesting() { return int(cropCache().size()); }
+int uiSheetCacheSizeForTesting() { return int(cropCache().count()); }
 void clearUiSheetCacheForTesting() { cropCache().clear(); }
 
 } // namespace zovaz

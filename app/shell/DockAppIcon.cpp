@@ -1,5 +1,6 @@
 #include "app/shell/DockAppIcon.h"
 
+#include "app/model/BoundedCache.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QFileInfo>
@@ -38,10 +39,11 @@ std::function<QImage(const QString&, int)>& loader() {
     return l;
 }
 
-// Application icons by path and size, for the life of the process; a failed
-// look-up is kept too (as a null image), so it is not tried again every frame.
-QHash<QString, QImage>& dockIconImageCache() {
-    static QHash<QString, QImage> c;
+// Application icons by path and size, the ones drawn last up to
+// dockIconCacheBytes; a failed look-up is kept too (as a null image), so it is
+// not tried again every frame.
+BoundedCache<QString, QImage>& dockIconImageCache() {
+    static BoundedCache<QString, QImage> c(dockIconCacheBytes);
     return c;
 }
 
@@ -56,11 +58,10 @@ std::optional<QImage> dockAppIcon(const QUrl& url, int side) {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
     const QString key = path + QLatin1Char('@') + QString::number(side);
     auto& cache = dockIconImageCache();
-    const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd())
+    if (const QImage* hit = cache.find(key))
         return hit->isNull() ? std::nullopt : std::optional<QImage>(*hit);
     const QImage image = loader()(path, side);
-    cache.insert(key, image);
+    cache.insert(key, image, image.sizeInBytes());
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -2,10 +2,12 @@
 
 #include "app/art/AnimBrowserView.h"
 #include "app/home/HomeState.h"
+#include "app/home/HomeView.h"
 #include "app/home/HomeWindowStyler.h"
 
 #include "platform/core/Clock.h"
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -62,6 +64,7 @@ QSize ShellWindowsQt::roomSize(std::optional<int> h) { return {620, h ? std::min
 bool ShellWindowsQt::showHomeWindow() {
     if (!home_)
         return false;
+    fillHomeWindow();
     bringForward(home_);
     return true;
 }
@@ -69,12 +72,42 @@ bool ShellWindowsQt::showHomeWindow() {
 void ShellWindowsQt::createHomeWindow() {
     if (!home_) {
         // The window takes the size its content fixes.
-        home_ = frame(QStringLiteral("Voziz"), homeSize(mainVisibleHeight()), homeView_);
+        home_ = frame(QStringLiteral("Voziz"), homeSize(mainVisibleHeight()), {});
         // The app and its tests find the window by this exact title.
         HomeWindowStyler::style(home_, QStringLiteral("Voziz"));
         home_->setFixedSize(home_->size());
+        home_->installEventFilter(this);
     }
+    fillHomeWindow();
     bringForward(home_);
+}
+
+void ShellWindowsQt::fillHomeWindow() {
+    if (!home_ || homeContent_ || !homeView_)
+        return;
+    homeContent_ = homeView_();
+    if (homeContent_)
+        home_->layout()->addWidget(homeContent_);
+}
+
+bool ShellWindowsQt::eventFilter(QObject* watched, QEvent* event) {
+    // A closed home window gives back what its view holds: the view goes once
+    // the close is done, and the next open makes a new one.
+    if (watched == home_ && event->type() == QEvent::Close && homeContent_) {
+        const auto* view = qobject_cast<HomeView*>(homeContent_.data());
+        if (!view || !view->holdsMoreThanItsState()) {
+            home_->layout()->removeWidget(homeContent_);
+            homeContent_->hide();
+            if (homeReleased_)
+                connect(homeContent_, &QObject::destroyed, this, [this] {
+                    if (homeReleased_)
+                        homeReleased_();
+                });
+            homeContent_->deleteLater();
+            homeContent_ = nullptr;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ShellWindowsQt::openRoomWindow() {

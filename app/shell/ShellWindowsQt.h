@@ -11,7 +11,10 @@ namespace zovaz {
 
 // The home window "Voziz" and the room window "Kedinin Odası". Each hosts the
 // view its subsystem makes (setHomeView / setRoomView); until then an empty frame
-// of the right size. Closing either only hides it. The animation browser
+// of the right size. Closing either only hides it; the home window lets its
+// view go as well (the pictures it drew, the widgets) and asks the factory for
+// a new one when it opens again, unless the view holds more than its state
+// (HomeView::holdsMoreThanItsState). The animation browser
 // "Animasyonlar ve Eşyalar" is declared here too; nothing in the app opens it
 // (zovaz-anim-browser shows it on its own).
 class ShellWindowsQt final : public QObject, public ShellWindows {
@@ -23,6 +26,8 @@ public:
 
     void setHomeView(ViewFactory factory) { homeView_ = std::move(factory); }
     void setRoomView(ViewFactory factory) { roomView_ = std::move(factory); }
+    // Run once a closed home window's view is gone: what else to give back.
+    void setHomeReleased(std::function<void()> released) { homeReleased_ = std::move(released); }
 
     bool showHomeWindow() override;
     void createHomeWindow() override;
@@ -30,6 +35,8 @@ public:
     void openBrowserWindow();
 
     QWidget* homeWindow() const { return home_; }
+    // The home window's view; none while the window is closed and its view let go.
+    QWidget* homeContent() const { return homeContent_; }
     QWidget* roomWindow() const { return room_; }
     QWidget* browserWindow() const { return browser_; }
 
@@ -37,11 +44,19 @@ public:
     static QSize homeSize(std::optional<int> visibleHeight);
     static QSize roomSize(std::optional<int> visibleHeight);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Puts a view from the factory into the home window when it has none.
+    void fillHomeWindow();
+
     QPointer<QWidget> home_;
+    QPointer<QWidget> homeContent_;
     QPointer<QWidget> room_;
     QPointer<QWidget> browser_;
     ViewFactory homeView_, roomView_;
+    std::function<void()> homeReleased_;
 };
 
 } // namespace zovaz

@@ -19,6 +19,7 @@
 #include "app/partner/PartnerService.h"
 #include "app/photo/CatPhoto.h"
 #include "app/photo/PhotoAlbum.h"
+#include "app/pixelkit/NamedImages.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
@@ -160,6 +161,9 @@ int main(int argc, char** argv) {
     ShellHooks hooks;
     hooks.backgroundOnly = [&profile] { return profile.backgroundOnly(); };
     hooks.onboarded = [&profile] { return profile.onboarded(); };
+    // The home window's state, made with its first view and kept past every
+    // view (a closed window lets its view go); it outlives the windows.
+    std::unique_ptr<HomeState> homeState;
     // The one frame beat: the cat's tick, the pointer check and the panels'
     // refreshes, in the order wired below; it sleeps while nothing changes.
     FrameLoop frames(scheduler, SystemClock::shared());
@@ -284,7 +288,8 @@ int main(int argc, char** argv) {
     const PhotoDesk photoDesk{[]() -> PhotoAlbum& { return PhotoAlbum::shared(); }};
     installRarePhotos(photoDesk);
 
-    // The home window's content, made when the window first opens.
+    // The home window's content, made when the window opens; a closed window
+    // lets it go, and its state (the tab, the scroll, ...) waits for the next.
     QPointer<HomeView> homeView;
     // The cat's room, its editor and inventory.
     shell.windows().setRoomView([&profile]() -> QWidget* { return new RoomWindowView(profile, SystemClock::shared()); });
@@ -292,6 +297,8 @@ int main(int argc, char** argv) {
         std::optional<int> visible;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             visible = screen->availableGeometry().height();
+        if (!homeState)
+            homeState = std::make_unique<HomeState>(profile, scheduler, defaults);
         homeView = new HomeView(
             HomeView::Services{
                 .profile = profile,
@@ -328,12 +335,18 @@ int main(int argc, char** argv) {
                 .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
                 .buildVersion = AppInfo::text(AppInfo::main(), AppInfo::buildVersionKey),
             },
-            visible);
+            visible, nullptr, homeState.get());
         return homeView;
     });
-    QObject::connect(&menu, &MenuController::showGuide, &app, [&homeView] {
-        if (homeView)
-            homeView->showHelpGuide();
+    // Once a closed window's view is gone: its interface sheet (the overlay does
+    // not draw from it; its crops stay cached) and the heap's free tail.
+    shell.windows().setHomeReleased([] {
+        forgetNamedImage(QStringLiteral("ui_sheet"));
+        malloc_trim(0);
+    });
+    QObject::connect(&menu, &MenuController::showGuide, &app, [&homeState] {
+        if (homeState)
+            homeState->showHelpGuide();
     });
 
     // Each frame, in this order: the cat's tick, the pointer check (whether

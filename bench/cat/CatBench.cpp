@@ -101,6 +101,58 @@ void BM_TickBusy(benchmark::State& state) {
     }
 }
 
+// The bunny visiting, the cuckoo chiming and the DJ playing at once, each
+// started by the cat's own command, on a Dock wide enough for the three; the
+// DJ first, since a visit or a chime keeps the cat from starting its set.
+// The chime hides the cat, and a hidden cat stops its set: the three share the
+// Dock for the first second, so every `sceneTicks` (1 s) the scene starts
+// again on a new cat, outside the timing. The counters tell the share of ticks
+// each one and all three were on.
+constexpr int sceneTicks = 30;
+
+std::unique_ptr<World> visitorsScene() {
+    auto w = std::make_unique<World>(12, 0);
+    CatBrain& cat = *w->cat;
+    cat.schedule.nextWeatherAt = Clock::distantFuture;
+    cat.dock.screenWidth = 1920;
+    cat.dock.minX = 60;
+    cat.dock.maxX = 1860;
+    cat.x = 900;
+    cat.desktop.musicPlaying = true; // the DJ plays to the desktop's music
+    const bool dj = cat.startDJ(true);
+    cat.startBunny();
+    cat.startCuckoo(12, w->clock.now(), true);
+    if (!dj || !cat.bunny->has_value() || !cat.cuckoo->has_value())
+        qFatal("the visitors' scene did not start (DJ %d, bunny %d, cuckoo %d)", int(dj), int(cat.bunny->has_value()),
+               int(cat.cuckoo->has_value()));
+    return w;
+}
+
+void BM_TickBusyVisitors(benchmark::State& state) {
+    auto w = visitorsScene();
+    int ticks = 0;
+    long together = 0, dj = 0, bunny = 0, cuckoo = 0;
+    for (auto _ : state) {
+        if (++ticks > sceneTicks) {
+            state.PauseTiming();
+            w = visitorsScene();
+            ticks = 1;
+            state.ResumeTiming();
+        }
+        w->clock.advance(1.0 / 30);
+        w->cat->tick();
+        together += w->cat->activity.djActive && w->cat->bunny->has_value() && w->cat->cuckoo->has_value();
+        dj += w->cat->activity.djActive;
+        bunny += w->cat->bunny->has_value();
+        cuckoo += w->cat->cuckoo->has_value();
+    }
+    state.counters["dj"] = benchmark::Counter(double(dj) / double(state.iterations()));
+    state.counters["bunny"] = benchmark::Counter(double(bunny) / double(state.iterations()));
+    state.counters["cuckoo"] = benchmark::Counter(double(cuckoo) / double(state.iterations()));
+    // The share of ticks with all three on the Dock: 1 when the scene holds.
+    state.counters["together"] = benchmark::Counter(double(together) / double(state.iterations()));
+}
+
 // What the overlay asks of the cat on every frame: its strip, lift, tilt,
 // opacity and accessories.
 void BM_Presentation(benchmark::State& state) {
@@ -126,4 +178,5 @@ BENCHMARK(BM_TickHeavy);
 BENCHMARK(BM_Save)->Arg(3)->Arg(300);
 BENCHMARK(BM_ChooseNextActivity);
 BENCHMARK(BM_TickBusy);
+BENCHMARK(BM_TickBusyVisitors);
 BENCHMARK(BM_Presentation);

@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -233,28 +235,66 @@ TEST(HomeWindow, LabelsFitTheirButtonsInEveryLanguage) {
 TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     QApplication::setApplicationDisplayName(QStringLiteral("Zovaz Dock"));
     HomeStage stage;
+    stage.view.reset();
+    HomeState state(stage.profile, stage.scheduler, stage.defaults);
     ShellWindowsQt windows;
-    HomeView* view = stage.view.release(); // the window owns it now
-    windows.setHomeView([view]() -> QWidget* { return view; });
+    int made = 0;
+    windows.setHomeView([&]() -> QWidget* {
+        ++made;
+        return stage.makeView(&state).release(); // the window owns it
+    });
     windows.createHomeWindow();
     QWidget* window = windows.homeWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(HomeWindowStyler::serverTitle(window), QStringLiteral("Voziz"));
     EXPECT_EQ(window->size(), QSize(580, 700));
-    const auto running = [view] {
+    const auto running = [window] {
         int n = 0;
-        for (QTimer* t : view->findChildren<QTimer*>())
+        for (QTimer* t : window->findChildren<QTimer*>())
             n += t->isActive();
         return n;
     };
     EXPECT_GT(running(), 0); // the portrait moves
+    // The market, scrolled down.
+    state.setTab(HomeState::Tab::market);
+    stage.settle();
+    QPointer<HomeView> first = qobject_cast<HomeView*>(windows.homeContent());
+    ASSERT_TRUE(first);
+    QScrollBar* bar = first->tabArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    stage.settle();
+    const QImage before = first->grab().toImage();
+
     window->close();
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(running(), 0);               // a closed window does not wake the app
-    EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window
+    EXPECT_FALSE(first);     // the view and what it drew are gone
+    EXPECT_EQ(running(), 0); // a closed window does not wake the app
+
+    EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window with a new view
     EXPECT_EQ(windows.homeWindow(), window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    stage.settle();
+    EXPECT_EQ(made, 2);
+    auto* again = qobject_cast<HomeView*>(windows.homeContent());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->state().tab(), HomeState::Tab::market);
+    EXPECT_EQ(again->tabArea()->verticalScrollBar()->value(), 200);
+    EXPECT_EQ(again->grab().toImage(), before); // the same picture as before the close
     EXPECT_EQ(HomeWindowStyler::serverTitle(window), QStringLiteral("Voziz"));
+    EXPECT_GT(running(), 0);
+
+    // A view showing the guide keeps it (and its page) over a close.
+    state.showHelpGuide();
+    stage.settle();
+    ASSERT_TRUE(again->guide());
+    window->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows.homeContent(), again);
+    EXPECT_TRUE(windows.showHomeWindow());
+    EXPECT_EQ(made, 2);
     QApplication::setApplicationDisplayName(QString());
 }

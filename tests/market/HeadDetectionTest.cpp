@@ -203,7 +203,7 @@ TEST(HeadCache, EachStripIsDetectedOnceAndLongerCutsOfTheSameRowGetTheirOwnList)
     EXPECT_EQ(headCacheSizeForTesting(), before + 1);
     // the same strip again: the cached list, nothing new
     const auto& again = stripHeads("test_sheet_a", 6, -1, 64, 64, five);
-    EXPECT_EQ(&again, &a);
+    EXPECT_EQ(again.constData(), a.constData()); // the cached list's own data, shared
     EXPECT_EQ(headCacheSizeForTesting(), before + 1);
     // the same row cut with 12 frames: every frame has its head
     const auto& b = stripHeads("test_sheet_a", 6, -1, 64, 64, twelve);

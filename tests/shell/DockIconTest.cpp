@@ -47,3 +47,28 @@ TEST(DockAppIcon, TakesTheIconThatTheDesktopEntryNames) {
     EXPECT_EQ(icon->size(), QSize(16, 16));
     EXPECT_EQ(icon->pixelColor(3, 3), QColor(Qt::blue));
 }
+
+TEST(DockAppIcon, KeepsTheIconsDrawnLastWithinItsBound) {
+    // 128-pixel icons of 64 kB: the bound holds this many.
+    constexpr int fit = int(dockIconCacheBytes / (128 * 128 * 4));
+    QStringList asked;
+    setDockAppIconLoader([&](const QString& path, int side) {
+        asked << path;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::green);
+        return image;
+    });
+    const auto url = [](int i) { return QUrl::fromLocalFile(QStringLiteral("/bound/app%1.desktop").arg(i)); };
+    for (int i = 0; i < fit; ++i)
+        ASSERT_TRUE(dockAppIcon(url(i)));
+    ASSERT_EQ(asked.size(), fit);
+    ASSERT_TRUE(dockAppIcon(url(0))); // a hit: the first stays
+    EXPECT_EQ(asked.size(), fit);
+    ASSERT_TRUE(dockAppIcon(url(fit))); // one past the bound: the second goes
+    ASSERT_TRUE(dockAppIcon(url(0)));
+    EXPECT_EQ(asked.size(), fit + 1);
+    ASSERT_TRUE(dockAppIcon(url(1)));
+    EXPECT_EQ(asked.size(), fit + 2);
+    EXPECT_EQ(asked.last(), url(1).toLocalFile());
+    setDockAppIconLoader({});
+}

@@ -31,7 +31,12 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
     album = std::make_unique<PhotoAlbum>(photoHome.filePath(QStringLiteral("Pictures/Zovozer/Album")), clock);
     desk = std::make_unique<PhotoDesk>(
         PhotoDesk{[this]() -> PhotoAlbum& { return *album; }, [this](const QImage& image) { clipboard << image; }});
-    view = std::make_unique<HomeView>(
+    visibleHeight_ = visibleHeight;
+    view = makeView();
+}
+
+std::unique_ptr<HomeView> HomeStage::makeView(HomeState* state) {
+    return std::make_unique<HomeView>(
         HomeView::Services{.profile = profile,
                            .extras = extras,
                            .brain = *brain,
@@ -45,7 +50,7 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
                            .startDock = startDock(),
                            .takePhoto = [this](bool sticker) { captureCatPhoto(*brain, sticker, false, std::nullopt, *desk); },
                            .album = album.get()},
-        visibleHeight);
+        visibleHeight_, nullptr, state);
 }
 
 HomeStage::~HomeStage() {

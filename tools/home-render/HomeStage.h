@@ -40,6 +40,9 @@ public:
     // The Dock's move for the card: answers `dockMoves` (true: the Dock got to the bottom).
     std::function<void(std::function<void(bool)>)> moveDock();
 
+    // Another view over the same world, showing `state` (none: a state of its own).
+    std::unique_ptr<HomeView> makeView(HomeState* state = nullptr);
+
     // The view as it is drawn now (laid out and polished first).
     QImage picture();
 
@@ -71,6 +74,9 @@ public:
     // Results the simulated Dock move gives, first to last (then success).
     std::vector<bool> dockMoves;
     int dockMoveCalls = 0;
+
+private:
+    std::optional<int> visibleHeight_;
 };
 
 } // namespace zovaz
