@@ -34,24 +34,29 @@ std::unique_ptr<OverlayStage> busyStage(double width) {
 }
 
 // The tick's frame: the model moves 1/30 s, the overlay finds what changed and
+// repaints that region of the panel's picture.
+void changedRegionFrame(OverlayStage& stage, QImage& target) {
+    const QSizeF panel(stage.panelSize());
+    stage.scheduler.advance(1.0 / 30);
+    const QRegion dirty = stage.overlay->changedRegion(panel, stage.clock.now());
+    QPainter p(&target);
+    p.setClipRegion(dirty);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(target.rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    stage.overlay->paint(p, panel, dirty, stage.clock.now());
+    p.end();
+    benchmark::DoNotOptimize(target.constBits());
+}
+
+// The tick's frame: the model moves 1/30 s, the overlay finds what changed and
 // repaints that region of a screen-wide panel.
 void BM_OverlayFrameChangedRegion(benchmark::State& state) {
     auto stage = busyStage(1920);
-    const QSizeF panel(stage->panelSize());
     QImage target(stage->panelSize(), QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
-    for (auto _ : state) {
-        stage->scheduler.advance(1.0 / 30);
-        const QRegion dirty = stage->overlay->changedRegion(panel, stage->clock.now());
-        QPainter p(&target);
-        p.setClipRegion(dirty);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(target.rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        stage->overlay->paint(p, panel, dirty, stage->clock.now());
-        p.end();
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    for (auto _ : state)
+        changedRegionFrame(*stage, target);
 }
 BENCHMARK(BM_OverlayFrameChangedRegion)->Unit(benchmark::kMicrosecond);
 
@@ -100,7 +105,6 @@ std::unique_ptr<OverlayStage> visitorsStage() {
 // stage, outside the timing.
 void BM_OverlayFrameVisitors(benchmark::State& state) {
     auto stage = visitorsStage();
-    const QSizeF panel(stage->panelSize());
     QImage target(stage->panelSize(), QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
     int frames = 0;
@@ -113,16 +117,7 @@ void BM_OverlayFrameVisitors(benchmark::State& state) {
             frames = 1;
             state.ResumeTiming();
         }
-        stage->scheduler.advance(1.0 / 30);
-        const QRegion dirty = stage->overlay->changedRegion(panel, stage->clock.now());
-        QPainter p(&target);
-        p.setClipRegion(dirty);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(target.rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        stage->overlay->paint(p, panel, dirty, stage->clock.now());
-        p.end();
-        benchmark::DoNotOptimize(target.constBits());
+        changedRegionFrame(*stage, target);
         const CatBrain& cat = *stage->cat;
         together += cat.activity.djActive && cat.bunny->has_value() && cat.cuckoo->has_value();
     }
