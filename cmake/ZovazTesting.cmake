@@ -29,6 +29,11 @@ function(zovaz_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "ZOVAZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(T_MONITORS)
+    # Alone: once, in a full parallel run under the sanitizers, a panel carried
+    # to the second monitor was left at its top edge; not seen when run alone.
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
 
 # zovaz_bench(<name> SOURCES <files...> [LIBS <targets...>])

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace zovaz;
 using zovaz::test::waitFor;
@@ -43,6 +44,11 @@ QRect serverGeometry(QWidget* w) {
     return r;
 }
 bool placed(QWidget* w, const QRect& r) { return w->geometry() == r && serverGeometry(w) == r && w->isVisible(); }
+// Both places, for a failure's message.
+std::string where(QWidget* w) {
+    const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    return QStringLiteral("Qt %1, X server %2").arg(text(w->geometry()), text(serverGeometry(w))).toStdString();
+}
 
 void setSecondMonitor(bool on) {
     const QStringList args =
@@ -110,8 +116,7 @@ TEST_F(MonitorsX11, HeldCatFollowsThePointerOntoTheOtherMonitorAndWalksThere) {
     o.cat.mutablePose().isHeld = true;
     o.pointTo(1280 + 500, 400);
     ASSERT_TRUE(waitFor([&] { return o.catOn("DUMMY1"); })) << "the panels stayed on the first monitor";
-    EXPECT_TRUE(waitFor([&] { return placed(o.shell->catPanel(), QRect(1280, 768 - 380, 1024, 380)); }))
-        << serverGeometry(o.shell->catPanel()).x() << "," << serverGeometry(o.shell->catPanel()).y();
+    EXPECT_TRUE(waitFor([&] { return placed(o.shell->catPanel(), QRect(1280, 768 - 380, 1024, 380)); })) << where(o.shell->catPanel());
     const auto held = o.controller().pointerInCat();
     ASSERT_TRUE(held);
     EXPECT_DOUBLE_EQ(held->x(), 500.5 / s);
@@ -155,8 +160,7 @@ TEST_F(MonitorsX11, MonitorTakenAwayMidRunBringsTheCatBack) {
 
     // Plugged in again: the cat goes back to the monitor it was put on.
     setSecondMonitor(true);
-    EXPECT_TRUE(waitFor([&] { return placed(o.shell->catPanel(), QRect(1280, 768 - 380, 1024, 380)); }))
-        << serverGeometry(o.shell->catPanel()).x() << "," << serverGeometry(o.shell->catPanel()).y();
+    EXPECT_TRUE(waitFor([&] { return placed(o.shell->catPanel(), QRect(1280, 768 - 380, 1024, 380)); })) << where(o.shell->catPanel());
     EXPECT_TRUE(o.catOn("DUMMY1"));
     EXPECT_EQ(o.cat.maxX(), 1024 / s - 70);
 }
