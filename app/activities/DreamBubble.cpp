@@ -60,4 +60,12 @@ void DreamBubble::paint(QPainter& painter, QPointF topLeft, double spriteSeconds
     p.small.paint(painter, QPointF(topLeft.x() + 2, bigTop + p.big.size().height() + spacing), spriteSeconds);
 }
 
+QString DreamBubble::frames(double spriteSeconds) const {
+    const Parts p = parts(item);
+    return QStringLiteral("%1 %2 %3")
+        .arg(p.sprite ? p.sprite->frameIndex(spriteSeconds) : -1)
+        .arg(p.big.frameIndex(spriteSeconds))
+        .arg(p.small.frameIndex(spriteSeconds));
+}
+
 } // namespace zovaz

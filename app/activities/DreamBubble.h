@@ -17,6 +17,9 @@ struct DreamBubble {
     QSizeF size() const;
     // `spriteSeconds`: the shared clock of the pixel sprites (spriteClockSeconds).
     void paint(QPainter& p, QPointF topLeft, double spriteSeconds) const;
+    // The sprite frames paint() shows at `spriteSeconds`: the same text, the
+    // same picture.
+    QString frames(double spriteSeconds) const;
 };
 
 } // namespace zovaz

@@ -286,7 +286,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
     for (const Effect& e : b.effects()) {
         const EffectView v{e};
-        out.push_back({QStringLiteral("effect:") + e.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
+        out.push_back({QStringLiteral("effect:") + e.id, v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
     // 22: snow

@@ -239,6 +239,8 @@ const QString pixelSigns = QStringLiteral("+!?.:-%/");
 struct Glyph {
     QSizeF size;
     std::function<void(QPainter&, QPointF, double)> paint;
+    // The sprite frames shown at a time: the same text, the same picture.
+    std::function<QString(double)> frames = [](double) { return QString(); };
 };
 
 bool drawsInPixelText(const QString& w) {
@@ -252,7 +254,8 @@ Glyph wordGlyph(const QString& w, int n, double size) {
     const QString sprite = spriteForEmoji(w);
     if (!sprite.isEmpty()) {
         const PXView view{sprite, qreal(std::max(2, n)), false, 5};
-        return {view.size(), [view](QPainter& p, QPointF at, double t) { view.paint(p, at, spriteClockSeconds(t)); }};
+        return {view.size(), [view](QPainter& p, QPointF at, double t) { view.paint(p, at, spriteClockSeconds(t)); },
+                [view](double t) { return QString::number(view.frameIndex(spriteClockSeconds(t))); }};
     }
     if (drawsInPixelText(w)) {
         const PixelText text(w, n >= 2 ? n - 1 : 1, Qt::white);
@@ -270,7 +273,8 @@ Glyph effectGlyph(const Effect& e) {
     const int n = motion::effectStep(e.size);
     if (text.startsWith(dreamPrefix)) {
         const DreamBubble dream{text.mid(dreamPrefix.size())};
-        return {dream.size(), [dream](QPainter& p, QPointF at, double t) { dream.paint(p, at, spriteClockSeconds(t)); }};
+        return {dream.size(), [dream](QPainter& p, QPointF at, double t) { dream.paint(p, at, spriteClockSeconds(t)); },
+                [dream](double t) { return dream.frames(spriteClockSeconds(t)); }};
     }
     if (text.contains(QLatin1Char(' '))) {
         std::vector<Glyph> words;
@@ -290,6 +294,12 @@ Glyph effectGlyph(const Effect& e) {
                         g.paint(p, QPointF(x, at.y() + (height - g.size.height()) / 2), t);
                         x += g.size.width() + gap;
                     }
+                },
+                [words](double t) {
+                    QString frames;
+                    for (const Glyph& g : words)
+                        frames += g.frames(t) + QLatin1Char(',');
+                    return frames;
                 }};
     }
     return wordGlyph(text, n, e.size);
@@ -310,6 +320,13 @@ QRectF EffectView::bounds(double now) const {
     const QSizeF s = effectGlyph(effect).size;
     const QRectF glyph(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
     return b.united(glyph).adjusted(-1, -1, 2, 2); // the text's shadow
+}
+
+QString EffectView::look(double now) const {
+    return QStringLiteral("%1 %2 %3")
+        .arg(box(now).top(), 0, 'f', 2)
+        .arg(motion::effectOpacity(now - effect.born, effect.life), 0, 'f', 3)
+        .arg(effectGlyph(effect).frames(now));
 }
 
 void EffectView::paint(QPainter& p, double now) const {

@@ -69,6 +69,9 @@ struct EffectView {
     QRectF bounds(double now) const;
     // The size of the glyph: a sprite, pixel text, an emoji, a dream or a row.
     QSizeF glyphSize() const;
+    // Changes whenever the picture inside bounds(now) changes: the rise, the
+    // fade and the glyph's sprite frames (a glyph held still draws the same).
+    QString look(double now) const;
     void paint(QPainter& p, double now) const;
 };
 

@@ -70,8 +70,8 @@ void NotificationWatch::watchNotificationPanels() {
     if (*open && panelOpen_) {
         if (now - lastRescan_ > rescanAfter) {
             lastRescan_ = now;
-            const ScreenInfo at = *screen;
-            scanPanels(at, [this, at, s](std::vector<QRectF> rects) { applyPanelRescan(rects, at, s); });
+            // The frames just read are the desktop now: no second reading.
+            applyPanelRescan(findNotificationPanelRects(lastFrames_, *screen, firstHeight(*screen)), *screen, s);
         }
         return;
     }

@@ -95,6 +95,38 @@ TEST(EffectView, RisesThenFades) {
     EXPECT_EQ(opaquePixels(mid, b.toAlignedRect()), opaquePixels(mid));
 }
 
+// The overlay repaints an effect and wakes for it only when its look or its
+// bounds change: a look that misses a change leaves a stale picture, one that
+// changes with the time alone keeps the frame loop beating while the glyph
+// stands still.
+TEST(EffectView, LookChangesWithThePictureOnly) {
+    const struct {
+        const char* what;
+        QString emoji;
+    } cases[] = {
+        {"sprite", QStringLiteral("⭐")},
+        {"pixel text", QStringLiteral("+5")},
+        {"row", QStringLiteral("ABC ⭐")},
+        {"dream", QStringLiteral("💭|🐟")},
+    };
+    for (const auto& c : cases) {
+        const EffectView v{effect(c.emoji, 22)};
+        const auto picture = [&v](double t) { return ground(400, 300, [&](QPainter& p) { v.paint(p, t); }); };
+        int stillChanges = 0;
+        for (int k = 0; k < 66; ++k) {
+            const double a = 1000 + k / 30.0, b = 1000 + (k + 1) / 30.0;
+            const bool moved = v.bounds(a) != v.bounds(b) || v.look(a) != v.look(b);
+            if (picture(a) != picture(b)) {
+                EXPECT_TRUE(moved) << c.what << " at frame " << k;
+            }
+            // risen (0.6 s) and not yet fading (1.3 s): only sprite frames change it
+            if (a >= 1000.6 && b <= 1001.3 && moved)
+                ++stillChanges;
+        }
+        EXPECT_LE(stillChanges, 4) << c.what; // 5 sprite frames a second at most
+    }
+}
+
 TEST(SpeechBubble, KeepsItsTextOnOneLine) {
     const SpeechBubble shortOne{QStringLiteral("MIYAV")};
     const SpeechBubble longOne{QStringLiteral("BU COK UZUN BIR CUMLE VE HIC BITMIYOR GIBI GORUNUYOR")};

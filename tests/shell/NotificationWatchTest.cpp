@@ -61,6 +61,18 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
     EXPECT_FALSE(cat->panel.panelWatching);
 }
 
+TEST_F(Watch, ReadsTheDesktopOnceAWatchWhileAPopupStays) {
+    popups.frames = {popup};
+    advance(1.3); // open, and its first reading
+    ASSERT_EQ(cat->panel.panelStage, 1);
+    // The rescans (every 2.4 s) take the watch's own reading: one per 0.6 s.
+    const int before = popups.reads;
+    popups.frames = {popup, QRectF(948, 175, 322, 90)};
+    advance(6);
+    EXPECT_EQ(popups.reads - before, 10);
+    EXPECT_EQ(cat->panel.perches.size(), 2u);
+}
+
 TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
     // Nothing else of the cat's own comes up meanwhile.
     for (double* at : {&cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt, &cat->schedule.nextSickAt,
