@@ -123,6 +123,23 @@ struct Overlay {
     }
 };
 
+// Whether the window the X server would give a click to, following the
+// pointer down to the deepest child, belongs to this process.
+bool windowUnderPointerIsOurs() {
+    xcb_connection_t* c = conn();
+    xcb_window_t w = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    for (;;) {
+        auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+        const xcb_window_t child = r ? r->child : xcb_window_t(XCB_WINDOW_NONE);
+        free(r);
+        if (child == XCB_WINDOW_NONE)
+            return QWidget::find(WId(w)) != nullptr;
+        if (QWidget::find(WId(child)))
+            return true;
+        w = child;
+    }
+}
+
 // Moves the pointer and waits until the shell sees it there: a bare warp makes
 // no motion report, so the shell may take up to a second to look again.
 void pointTo(Overlay& o, int x, int y) {
@@ -441,11 +458,21 @@ TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
 
     const QPoint at = icon.center().toPoint();
     pointTo(o, at.x(), at.y(), false);
-    click();
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(launched); }, 20000)) << "Plank did not start its application";
+    // Ours is that the X server hands the click to Plank: the window under the
+    // pointer, down to the deepest child, is none of the app's.
+    ASSERT_TRUE(waitFor([&] { return !windowUnderPointerIsOurs(); })) << "the panels take the click over the launcher";
+    // Plank's is starting the application; a busy Plank can drop a click while
+    // it settles, so it gets a few, each given time to launch.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        click();
+        started = waitFor([&] { return QFile::exists(launched); }, 8000);
+    }
+    EXPECT_TRUE(started) << "Plank did not start its application";
     EXPECT_EQ(o.cat.pets(), 0);
 
     pointTo(o, 300, 780, true);
+    EXPECT_TRUE(waitFor([&] { return windowUnderPointerIsOurs(); })) << "the cat panel does not take the click over the cat";
     click();
     EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; })) << "the cat was not petted";
 }
