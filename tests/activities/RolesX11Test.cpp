@@ -10,6 +10,7 @@
 #include "platform/sim/ScriptedFrontWindow.h"
 #include "support/QtPrinting.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/WaitFor.h"
 
 #include <QClipboard>
@@ -30,22 +31,6 @@ using zovaz::test::waitFor;
 using namespace zovaz::test;
 
 namespace {
-
-// A child process, ended with the test.
-struct Child {
-    QProcess p;
-    Child(const QString& program, const QStringList& args) {
-        p.start(program, args);
-        p.waitForStarted();
-    }
-    ~Child() {
-        p.terminate();
-        if (!p.waitForFinished(2000))
-            p.kill();
-        p.waitForFinished(1000);
-    }
-    qint32 pid() const { return qint32(p.processId()); }
-};
 
 bool installed(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
 
@@ -95,7 +80,7 @@ protected:
 
         x = XcbConnection::open();
         ASSERT_TRUE(x.c);
-        wm = std::make_unique<Child>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")});
+        wm = std::make_unique<ChildProcess>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")});
         ASSERT_TRUE(waitFor([&] { return windowManagerUp(x.c, x.root); })) << "the window manager did not come up";
     }
     void TearDown() override {
@@ -106,7 +91,7 @@ protected:
 
     QTemporaryDir data;
     XcbConnection x;
-    std::unique_ptr<Child> wm;
+    std::unique_ptr<ChildProcess> wm;
 };
 
 } // namespace
@@ -116,7 +101,7 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     X11FrontWindow front(apps, QStringLiteral("zovaz.desktop"));
     ASSERT_TRUE(front.connected());
 
-    Child term(QStringLiteral("xterm"), {});
+    ChildProcess term(QStringLiteral("xterm"), {});
     ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == term.pid(); })) << "the xterm did not become active";
     const FrontProcess seen = *front.frontmost();
     EXPECT_EQ(appRoleCategory(seen.id), QStringLiteral("term")) << seen.id.toStdString();
@@ -133,7 +118,7 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     EXPECT_TRUE(cat->roleProp->has_value());
 
     // A "browser" comes to the front: no role until its window is full screen.
-    Child browser(QStringLiteral("xterm"),
+    ChildProcess browser(QStringLiteral("xterm"),
                   {QStringLiteral("-name"), QStringLiteral("firefox"), QStringLiteral("-class"), QStringLiteral("firefox")});
     ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == browser.pid(); }));
     EXPECT_EQ(front.frontmost()->id, QStringLiteral("firefox.desktop"));

@@ -3,6 +3,7 @@
 // X server count device pixels and the application counts points.
 #include "PlankSession.h"
 #include "tests/support/SimCatWorld.h"
+#include "tests/support/X11Windows.h"
 
 #include "app/art/CatOverlayContent.h"
 #include "app/shell/CatBrainShellCat.h"
@@ -29,20 +30,10 @@
 
 using namespace zovaz;
 using zovaz::test::PlankSession;
+using zovaz::test::serverGeometry;
 using zovaz::test::waitFor;
 
 namespace {
-
-// A window's place in the X server's pixels.
-QRect deviceGeometry(QWidget* w) {
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(w->winId())), nullptr);
-    QRect r;
-    if (g)
-        r = QRect(g->x, g->y, g->width, g->height);
-    free(g);
-    return r;
-}
 
 TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensity) {
     if (PlankSession::plankProgram().isEmpty())
@@ -118,7 +109,7 @@ TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensit
         top = std::min(top, it.minYTop);
     }
     // Feet on the icons' top edge: the cat panel's bottom edge, in the server's pixels.
-    const QRect device = deviceGeometry(panel);
+    const QRect device = serverGeometry(panel);
     std::printf("density %g: icons %g..%g, top %g; cat panel %d,%d %dx%d; walking %g..%g at scale %g\n", dpr, left, right, top, device.x(),
                 device.y(), device.width(), device.height(), brain->dock.minX, brain->dock.maxX, double(brain->scale));
     EXPECT_NEAR(device.y() + device.height(), top, dpr) << "panel " << device.y() << "+" << device.height();

@@ -6,8 +6,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
 #include "platform/linux/X11Panels.h"
-#include "tests/shell/PlaceholderCatContent.h"
-#include "tests/shell/StandInCat.h"
+#include "tests/shell/StandInOverlay.h"
 
 #include "tests/support/WaitFor.h"
 
@@ -24,7 +23,7 @@
 #include <string>
 
 using namespace zovaz;
-using zovaz::test::waitFor;
+using namespace zovaz::test;
 
 namespace {
 
@@ -32,17 +31,6 @@ constexpr int kPrimaryBottom = 800; // the model's y runs up from the primary mo
 
 bool run(const QString& program, const QStringList& args) { return QProcess::execute(program, args) == 0; }
 
-// Where the window is, for Qt and for the X server (no window manager here:
-// the panels are children of the root window).
-QRect serverGeometry(QWidget* w) {
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(w->winId())), nullptr);
-    QRect r;
-    if (g)
-        r = QRect(g->x, g->y, g->width, g->height);
-    free(g);
-    return r;
-}
 bool placed(QWidget* w, const QRect& r) { return w->geometry() == r && serverGeometry(w) == r && w->isVisible(); }
 // Both places, for a failure's message.
 std::string where(QWidget* w) {
@@ -57,24 +45,7 @@ void setSecondMonitor(bool on) {
 }
 
 // The shell with a cat that stands still at x = 300 on the primary monitor.
-struct Overlay {
-    QtScheduler scheduler;
-    Defaults defaults;
-    StandInCat cat{scheduler, SystemClock::shared()};
-    std::unique_ptr<ShellApp> shell;
-    std::unique_ptr<PlaceholderCatContent> content;
-
-    Overlay() {
-        cat.setSpeed(0);
-        cat.mutablePose().x = 300;
-        shell = std::make_unique<ShellApp>(cat, scheduler, defaults);
-        content = std::make_unique<PlaceholderCatContent>([this] { return cat.pose(); }, [this] { cat.pet(); });
-        shell->setCatContent(content.get());
-        shell->start();
-        EXPECT_TRUE(waitFor([this] {
-            return shell->catPanel() && shell->iconPanel() && shell->catPanel()->isVisible() && shell->catPanel()->paintedPixels() > 0;
-        })) << "the panels did not come up";
-    }
+struct Overlay : StandInOverlay {
     ShellController& controller() { return shell->controller(); }
     // The monitor the cat is on, by its output's name.
     bool catOn(const char* output) { return controller().catScreenID() == X11Desktop::displayID(output); }

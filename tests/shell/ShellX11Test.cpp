@@ -8,9 +8,9 @@
 #include "platform/linux/X11Panels.h"
 #include "platform/linux/X11RunningApps.h"
 #include "platform/linux/X11ShmRing.h"
-#include "tests/shell/PlaceholderCatContent.h"
 #include "tests/shell/PlankSession.h"
-#include "tests/shell/StandInCat.h"
+#include "tests/shell/StandInOverlay.h"
+#include "tests/support/ChildProcess.h"
 
 #include "tests/support/WaitFor.h"
 
@@ -32,7 +32,7 @@
 
 using namespace zovaz;
 using zovaz::test::PlankSession;
-using zovaz::test::waitFor;
+using namespace zovaz::test;
 
 namespace {
 
@@ -41,7 +41,7 @@ bool run(const QString& program, const QStringList& args) { return QProcess::exe
 // xdotool clicks through the X server's test extension where the pointer is.
 void click(int button = 1) { ASSERT_TRUE(run("xdotool", {"click", QString::number(button)})); }
 
-xcb_connection_t* conn() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+xcb_connection_t* conn() { return qtXcb(); }
 
 QStringList atomNames(xcb_window_t w, const char* property) {
     xcb_connection_t* c = conn();
@@ -73,34 +73,8 @@ int boundingRects(QWidget* w) {
     return n;
 }
 
-bool viewable(xcb_window_t w) {
-    auto* a = xcb_get_window_attributes_reply(conn(), xcb_get_window_attributes(conn(), w), nullptr);
-    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(a);
-    return v;
-}
-
 // The shell on the test's X server with a cat that stands still at x = 300.
-struct Overlay {
-    QtScheduler scheduler;
-    Defaults defaults;
-    StandInCat cat{scheduler, SystemClock::shared()};
-    std::unique_ptr<ShellApp> shell;
-    std::unique_ptr<PlaceholderCatContent> content;
-
-    Overlay() {
-        cat.setSpeed(0);
-        cat.mutablePose().x = 300;
-        shell = std::make_unique<ShellApp>(cat, scheduler, defaults);
-        content = std::make_unique<PlaceholderCatContent>([this] { return cat.pose(); }, [this] { cat.pet(); });
-        QObject::connect(&cat, &StandInCat::changed, content.get(), &PlaceholderCatContent::refresh);
-        shell->setCatContent(content.get());
-        shell->start();
-        EXPECT_TRUE(waitFor([this] {
-            return shell->catPanel() && shell->iconPanel() && viewable(xcb_window_t(shell->catPanel()->winId())) &&
-                   viewable(xcb_window_t(shell->iconPanel()->winId())) && shell->catPanel()->paintedPixels() > 0;
-        })) << "the panels did not come up";
-    }
+struct Overlay : StandInOverlay {
     // The panels stand above every other window on the screen (ours may
     // stand above them: menus).
     bool panelsOnTop() const {
@@ -155,28 +129,6 @@ void pointTo(Overlay& o, int x, int y, bool panelTakesMouse) {
         << "the panel " << (panelTakesMouse ? "does not take" : "takes") << " the mouse at " << x << ", " << y;
 }
 
-// A child process, ended with the test.
-struct Child {
-    QProcess p;
-    Child(const QString& program, const QStringList& args) {
-        p.setProcessChannelMode(QProcess::SeparateChannels);
-        p.start(program, args);
-        p.waitForStarted();
-    }
-    ~Child() {
-        p.terminate();
-        if (!p.waitForFinished(2000))
-            p.kill();
-        p.waitForFinished(1000);
-    }
-    QString output() {
-        QCoreApplication::processEvents();
-        out += QString::fromLocal8Bit(p.readAllStandardOutput());
-        return out;
-    }
-    QString out;
-};
-
 QString clickTarget() { return QString::fromLocal8Bit(qgetenv("ZOVAZ_BUILD_DIR")) + "/tests/shell/zovaz_click_target"; }
 
 // The desktop the panels run on: a window manager (none, or one that frames
@@ -220,7 +172,7 @@ protected:
                 GTEST_SKIP() << program->front().toStdString() << " is not installed";
         if (!d.windowManager.isEmpty()) {
             const xcb_window_t before = windowManagerCheck();
-            windowManager = std::make_unique<Child>(d.windowManager.front(), d.windowManager.mid(1));
+            windowManager = std::make_unique<ChildProcess>(d.windowManager.front(), d.windowManager.mid(1));
             ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 10000))
                 << "the window manager did not come up";
             // It names itself before it manages windows, and a window mapped
@@ -228,13 +180,13 @@ protected:
             // a window of another program comes up.
             bool manages = false;
             for (int attempt = 0; attempt < 15 && !manages; ++attempt) {
-                Child probe(clickTarget(), {"0", "0", "10", "10", "20"});
+                ChildProcess probe(clickTarget(), {"0", "0", "10", "10", "20"});
                 manages = waitFor([&] { return probe.output().contains("ready"); }, 1000);
             }
             ASSERT_TRUE(manages) << "the window manager does not map new windows";
         }
         if (!d.compositor.isEmpty())
-            compositor = std::make_unique<Child>(d.compositor.front(), d.compositor.mid(1));
+            compositor = std::make_unique<ChildProcess>(d.compositor.front(), d.compositor.mid(1));
     }
     void TearDown() override {
         compositor.reset();
@@ -242,7 +194,7 @@ protected:
         waitFor([] { return windowManagerCheck() == 0; }, 3000);
     }
     bool composited() const { return !GetParam().compositor.isEmpty(); }
-    std::unique_ptr<Child> windowManager, compositor;
+    std::unique_ptr<ChildProcess> windowManager, compositor;
 };
 
 TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
@@ -288,7 +240,7 @@ TEST_P(ShellX11, PanelsFloatOverTheBottomOfTheScreen) {
 TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     Overlay o;
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
-    Child target(clickTarget(), {"100", "500", "1000", "300", "60"}); // down to the bottom edge
+    ChildProcess target(clickTarget(), {"100", "500", "1000", "300", "60"}); // down to the bottom edge
     ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }, 15000)) << target.output().toStdString();
     // The new window came up above the panels; they go back above it by themselves.
     ASSERT_TRUE(waitFor([&] { return o.panelsOnTop(); })) << "the panels stay beneath the new window";
@@ -492,7 +444,7 @@ TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     const int cut = boundingRects(cat);
     EXPECT_GT(cut, 1);
     {
-        Child compositor("xcompmgr", {});
+        ChildProcess compositor("xcompmgr", {});
         ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited(); }));
         EXPECT_TRUE(waitFor([&] { return boundingRects(cat) == 1; })) << boundingRects(cat);
     }
