@@ -76,11 +76,11 @@ QImage bunnyFoodImage(int kind) {
     const int k = ((kind % 4) + 4) % 4;
     if (const auto it = cache.constFind(k); it != cache.cend())
         return *it;
-    const QImage sheet = cgImageNamed(QStringLiteral("cat_bunnyfood"));
+    const QImage sheet = namedSheet(QStringLiteral("cat_bunnyfood"));
     if (sheet.isNull())
         return {};
     static const QRect crops[4] = {QRect(1, 0, 15, 16), QRect(35, 4, 12, 12), QRect(1, 32, 16, 16), QRect(32, 48, 16, 15)};
-    const QImage cut = sheet.copy(crops[k]);
+    const QImage cut = cutSheet(sheet, crops[k]);
     cache.insert(k, cut);
     return cut;
 }

@@ -29,11 +29,11 @@ QImage roomBackground(int index) {
     if (const QImage* hit = cache.find(index))
         return *hit;
     // Five rooms to a row of the sheet, 512 x 512 each.
-    const QImage sheet = cgImageNamed(QStringLiteral("cat_rooms"));
+    const QImage sheet = namedSheet(QStringLiteral("cat_rooms"));
     const QRect r((index % 5) * 512, (index / 5) * 512, 512, 512);
     if (sheet.isNull() || index < 0 || !sheet.rect().contains(r))
         return {};
-    const QImage room = sheet.copy(r);
+    const QImage room = cutSheet(sheet, r);
     cache.insert(index, room, room.sizeInBytes());
     return room;
 }
@@ -42,13 +42,13 @@ QImage decorSprite(const Decor& decor) {
     auto& sprites = decorSpriteCache();
     if (const QImage* hit = sprites.find(decor.id))
         return *hit;
-    const QImage atlas = cgImageNamed(QStringLiteral("cat_decor"));
+    const QImage atlas = namedSheet(QStringLiteral("cat_decor"));
     if (atlas.isNull())
         return {};
     const QRect r = decor.rect.toRect();
     if (r.isEmpty() || !atlas.rect().contains(r))
         return {};
-    const CleanedDecor cleaned = cleanDecorSprite(atlas.copy(r), decor);
+    const CleanedDecor cleaned = cleanDecorSprite(cutSheet(atlas, r), decor);
     sprites.insert(decor.id, cleaned.image, cleaned.image.sizeInBytes());
     decorMetricsCache().insert(decor.id, cleaned.metrics);
     return cleaned.image;

@@ -41,14 +41,6 @@ QHash<QString, std::pair<int, int>>& propSheetSizes() {
     return sizes;
 }
 
-// A crop cut to the part that overlaps the image; null when nothing overlaps.
-QImage crop(const QImage& image, const QRect& rect) {
-    const QRect r = rect.intersected(image.rect());
-    if (r.isEmpty())
-        return {};
-    return image.copy(r);
-}
-
 } // namespace
 
 QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
@@ -59,13 +51,13 @@ QList<QImage> spriteFrames(const SpriteAnim& anim, const QString& sheet) {
     auto& cache = spriteFrameCache();
     if (const QList<QImage>* hit = cache.find(key))
         return *hit;
-    const QImage image = cgImageNamed(name);
+    const QImage image = namedSheet(name);
     if (image.isNull())
         return {};
     QList<QImage> frames;
     const int top = anim.top();
     for (int i = 0; i < anim.frames; ++i) {
-        QImage frame = crop(image, QRect(i * anim.w, top, anim.w, anim.h));
+        QImage frame = cutSheet(image, QRect(i * anim.w, top, anim.w, anim.h));
         if (!frame.isNull())
             frames << frame;
     }
@@ -111,7 +103,7 @@ std::optional<std::pair<int, int>> propGrid(const PropArt& art) {
     auto& sizes = propSheetSizes();
     auto it = sizes.constFind(art.name);
     if (it == sizes.constEnd()) {
-        const QImage image = cgImageNamed(art.name);
+        const QImage image = namedSheet(art.name);
         if (image.isNull())
             return std::nullopt;
         it = sizes.insert(art.name, {image.width(), image.height()});
@@ -127,7 +119,7 @@ QImage propFrame(const PropArt& art, int index) {
     auto& cache = propFrameCache();
     if (const QImage* hit = cache.find(key))
         return *hit;
-    const QImage image = cgImageNamed(art.name);
+    const QImage image = namedSheet(art.name);
     const auto grid = propGrid(art);
     if (image.isNull() || !grid)
         return {};
@@ -146,7 +138,7 @@ QImage propFrame(const PropArt& art, int index) {
         frameW = std::min(image.width() - x, art.frameW);
     }
     const int top = cellH * (j / cols);
-    const QImage frame = crop(image, QRect(x, top, frameW, cellH));
+    const QImage frame = cutSheet(image, QRect(x, top, frameW, cellH));
     if (frame.isNull())
         return {};
     cache.insert(key, frame);

@@ -499,8 +499,8 @@ private:
 
     // The decoration's sprite from the atlas once it exists; until then the chair.
     static void paintDecor(QPainter& p, const QRectF& frame, const Decor& d, qreal scale) {
-        const QImage atlas = cgImageNamed(QStringLiteral("cat_decor"));
-        const QImage sprite = atlas.isNull() ? QImage() : atlas.copy(d.rect.toAlignedRect());
+        const QImage atlas = namedSheet(QStringLiteral("cat_decor"));
+        const QImage sprite = atlas.isNull() ? QImage() : cutSheet(atlas, d.rect.toAlignedRect());
         if (sprite.isNull()) {
             QFont f = p.font();
             f.setPixelSize(28);

@@ -73,7 +73,7 @@ BoundedCache<QString, QImage>& cropCache() {
 QImage loadAtlas() {
     if (loaderOverride())
         return loaderOverride()();
-    return cgImageNamed(QStringLiteral("ui_sheet"));
+    return namedSheet(QStringLiteral("ui_sheet"));
 }
 
 } // namespace
@@ -89,11 +89,9 @@ QImage uiSheetImage(const QString& key, const QRectF& rect) {
     const QRect wanted = rect.toAlignedRect().intersected(atlas.rect());
     if (wanted.isEmpty())
         return {};
-    QImage crop = atlas.copy(wanted);
+    const QImage crop = cutSheet(atlas, wanted);
     if (crop.isNull())
         return {};
-    if (crop.format() != QImage::Format_ARGB32_Premultiplied)
-        crop = crop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     cache.insert(key, crop, crop.sizeInBytes());
     return crop;
 }
