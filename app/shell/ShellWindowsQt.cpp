@@ -107,6 +107,8 @@ bool ShellWindowsQt::eventFilter(QObject* watched, QEvent* event) {
             homeContent_ = nullptr;
         }
     }
+    if (watched == room_ && event->type() == QEvent::Close && roomClosed_)
+        roomClosed_();
     return QObject::eventFilter(watched, event);
 }
 
@@ -114,6 +116,7 @@ void ShellWindowsQt::openRoomWindow() {
     if (!room_) {
         room_ = frame(QStringLiteral("Kedinin Odası"), roomSize(mainVisibleHeight()), roomView_);
         room_->setMinimumSize(520, 700);
+        room_->installEventFilter(this);
     }
     bringForward(room_);
 }

@@ -14,7 +14,8 @@ namespace zovaz {
 // of the right size. Closing either only hides it; the home window lets its
 // view go as well (the pictures it drew, the widgets) and asks the factory for
 // a new one when it opens again, unless the view holds more than its state
-// (HomeView::holdsMoreThanItsState). The animation browser
+// (HomeView::holdsMoreThanItsState); the room window keeps its view and lets
+// go of the pictures only it draws (setRoomClosed). The animation browser
 // "Animasyonlar ve Eşyalar" is declared here too; nothing in the app opens it
 // (zovaz-anim-browser shows it on its own).
 class ShellWindowsQt final : public QObject, public ShellWindows {
@@ -28,6 +29,8 @@ public:
     void setRoomView(ViewFactory factory) { roomView_ = std::move(factory); }
     // Run once a closed home window's view is gone: what else to give back.
     void setHomeReleased(std::function<void()> released) { homeReleased_ = std::move(released); }
+    // Run when the room window closes: what only it draws from.
+    void setRoomClosed(std::function<void()> closed) { roomClosed_ = std::move(closed); }
 
     bool showHomeWindow() override;
     void createHomeWindow() override;
@@ -57,6 +60,7 @@ private:
     QPointer<QWidget> browser_;
     ViewFactory homeView_, roomView_;
     std::function<void()> homeReleased_;
+    std::function<void()> roomClosed_;
 };
 
 } // namespace zovaz

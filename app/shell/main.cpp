@@ -1,6 +1,7 @@
 #include "app/activities/LifeServices.h"
 #include "app/art/CatArtBinding.h"
 #include "app/art/CatOverlayContent.h"
+#include "app/art/DecorSprites.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/IconPanelContent.h"
 #include "app/art/PartnerSkins.h"
@@ -342,6 +343,13 @@ int main(int argc, char** argv) {
     // not draw from it; its crops stay cached) and the heap's free tail.
     shell.windows().setHomeReleased([] {
         forgetNamedImage(QStringLiteral("ui_sheet"));
+        malloc_trim(0);
+    });
+    // The room's backgrounds: a sheet of fifteen 512-pixel rooms, more colours
+    // than the compact form takes, drawn by the room window only.
+    shell.windows().setRoomClosed([] {
+        forgetNamedImage(QStringLiteral("cat_rooms"));
+        roomBackgroundCache().clear();
         malloc_trim(0);
     });
     QObject::connect(&menu, &MenuController::showGuide, &app, [&homeState] {

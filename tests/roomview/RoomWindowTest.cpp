@@ -1,3 +1,5 @@
+#include "app/art/DecorSprites.h"
+#include "app/pixelkit/NamedImages.h"
 #include "app/profile/Profile.h"
 #include "app/roomview/RoomWindowView.h"
 #include "app/shell/ShellWindowsQt.h"
@@ -164,4 +166,23 @@ TEST(RoomWindow, OldPlacementsAreMovedOntoTheGridWhenShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_EQ(profile.placed().size(), 1);
     EXPECT_EQ(std::pair(profile.placed()[0].gx, profile.placed()[0].gy), std::pair(std::optional(4), std::optional(4)));
+}
+
+TEST(RoomWindow, AClosedRoomLetsItsBackgroundsGoAndDrawsTheSameWhenOpenedAgain) {
+    Defaults store;
+    RoomOnScreen r(store);
+    int closed = 0;
+    r.windows.setRoomClosed([&] {
+        ++closed;
+        forgetNamedImage(QStringLiteral("cat_rooms"));
+        roomBackgroundCache().clear();
+    });
+    const QImage before = r.canvas()->grab().toImage();
+    r.windows.roomWindow()->close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(roomBackgroundCache().count(), 0);
+
+    r.windows.openRoomWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r.windows.roomWindow()));
+    EXPECT_EQ(r.canvas()->grab().toImage(), before);
 }
