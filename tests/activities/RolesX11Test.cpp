@@ -166,7 +166,7 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
 
 // The front window read from the server's events: each change another client
 // makes to the root's or the active window's properties is seen, with no
-// window manager (the test plays its part on the root window).
+// window manager (the test stands in for one on the root window).
 TEST(FrontWindowX11, FollowsTheActiveWindowItsProcessAndStateAsTheyChange) {
     XcbConnection x = XcbConnection::open();
     ASSERT_TRUE(x.c);
