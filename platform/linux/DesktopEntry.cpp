@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <ctime>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zovaz {
 
@@ -212,9 +215,63 @@ DesktopEntryCatalog::Stamp DesktopEntryCatalog::stamp(const QString& path) {
     return s;
 }
 
-bool DesktopEntryCatalog::changed() const {
+DesktopEntryCatalog::~DesktopEntryCatalog() {
+    if (watch_ >= 0)
+        ::close(watch_);
+}
+
+bool DesktopEntryCatalog::startWatch() {
+    if (watch_ >= 0)
+        ::close(watch_);
+    watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    watchFailed_ = watch_ < 0;
+    return !watchFailed_;
+}
+
+void DesktopEntryCatalog::watch(const QString& folder) {
+    if (watch_ < 0 || watchFailed_)
+        return;
+    // What changes a folder's modification time, and the folder itself going.
+    constexpr uint32_t events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+    QString at = folder;
+    for (int up = 0; up < 64; ++up) {
+        if (::inotify_add_watch(watch_, QFile::encodeName(at).constData(), events | IN_ONLYDIR) >= 0)
+            return;
+        if (errno != ENOENT && errno != ENOTDIR)
+            break;
+        const QString parent = QFileInfo(at).path();
+        if (parent == at || parent.isEmpty())
+            break;
+        at = parent;
+    }
+    watchFailed_ = true; // out of watches, or a folder that cannot be read: stamps then
+}
+
+bool DesktopEntryCatalog::toldChange() {
+    if (watch_ < 0 || watchFailed_)
+        return true;
+    bool told = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(watch_, buffer, sizeof buffer);
+        if (n > 0) {
+            told = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // EAGAIN: all read. Anything else: the watch cannot be trusted.
+        if (n == 0 || errno != EAGAIN)
+            watchFailed_ = told = true;
+        return told;
+    }
+}
+
+bool DesktopEntryCatalog::changed() {
     if (!read_ || recent_ || DesktopEntry::applicationDirs() != roots_)
         return true;
+    if (!toldChange())
+        return false;
     for (const Stamp& s : stamps_)
         if (stamp(s.path) != s)
             return true;
@@ -226,16 +283,23 @@ const std::vector<DesktopEntry>& DesktopEntryCatalog::entries() {
         return entries_;
     // The folders are stamped before their files are read, so a change made
     // during the read shows on the next call.
+    // Each folder is watched before it is stamped: a change after its stamp
+    // is told.
     std::vector<Stamp> stamps;
     QStringList roots = DesktopEntry::applicationDirs();
+    startWatch();
     for (const QString& root : roots) {
+        watch(root);
         stamps.push_back(stamp(root));
         if (!stamps.back().exists)
             continue;
         // The folders that all() goes through: not hidden, symbolic links not followed.
         QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            stamps.push_back(stamp(it.next()));
+        while (it.hasNext()) {
+            const QString folder = it.next();
+            watch(folder);
+            stamps.push_back(stamp(folder));
+        }
     }
     std::vector<DesktopEntry> fresh = DesktopEntry::all();
     // File times come from the coarse wall clock: a folder changed within the

@@ -55,8 +55,15 @@ struct DesktopEntry {
 // subfolders, a folder created or removed, or the list of folders itself.
 // A folder is known by its modification time; one modified too recently for
 // its time to tell a later change apart is looked at again on the next call.
+// The folders are stamped again only when the system told that something
+// changed in them (or when it cannot tell).
 class DesktopEntryCatalog {
 public:
+    DesktopEntryCatalog() = default;
+    ~DesktopEntryCatalog();
+    DesktopEntryCatalog(const DesktopEntryCatalog&) = delete;
+    DesktopEntryCatalog& operator=(const DesktopEntryCatalog&) = delete;
+
     // The entries, first read again if a folder changed since the last read.
     const std::vector<DesktopEntry>& entries();
 
@@ -72,13 +79,25 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stamp(const QString& path);
-    bool changed() const;
+    bool changed();
+    // Starts telling the folders' changes afresh (closing the last watch);
+    // false when the system cannot.
+    bool startWatch();
+    // Follows `folder`, or when it does not exist the closest folder above
+    // it that does (where it would be created).
+    void watch(const QString& folder);
+    // Whether the system told a change since the last look (or cannot tell).
+    bool toldChange();
 
     std::vector<DesktopEntry> entries_;
     QStringList roots_;         // DesktopEntry::applicationDirs(), as last read
     std::vector<Stamp> stamps_; // those folders and their subfolders
     bool read_ = false;
     bool recent_ = false; // a stamp that a change in the same clock tick would not alter
+    // The folders' changes told by the system (inotify): while it tells none,
+    // the stamps are not taken again. -1: not watched, every call stamps.
+    int watch_ = -1;
+    bool watchFailed_ = false;
     quint64 generation_ = 0;
 };
 

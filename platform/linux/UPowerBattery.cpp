@@ -3,12 +3,17 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace zovaz {
 
@@ -29,12 +34,119 @@ QString readLine(const QString& path) {
 UPowerBattery::UPowerBattery(QDBusConnection bus, QString powerSupplyDir) : bus_(std::move(bus)), dir_(std::move(powerSupplyDir)) {}
 
 std::optional<BatteryReading> UPowerBattery::read() {
-    if (auto r = readUPower())
-        return r;
+    if (!following_) {
+        // Signals first: a change after the reading below is told.
+        if (bus_.isConnected())
+            subscribe();
+        upower_ = readUPower();
+        following_ = answered_ && subscribed_;
+    }
+    if (upower_)
+        return upower_;
     return readPowerSupply();
 }
 
+void UPowerBattery::subscribe() {
+    if (!subscribed_ && !watcher_) {
+        // Any of UPower's objects: the daemon's own (OnBattery) and each device's.
+        const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
+        subscribed_ = bus_.connect(kService, QString(), props, QStringLiteral("PropertiesChanged"), this, SLOT(upowerChanged())) &&
+                      bus_.connect(kService, QStringLiteral("/org/freedesktop/UPower"), kService, QStringLiteral("DeviceAdded"), this,
+                                   SLOT(upowerChanged())) &&
+                      bus_.connect(kService, QStringLiteral("/org/freedesktop/UPower"), kService, QStringLiteral("DeviceRemoved"), this,
+                                   SLOT(upowerChanged()));
+        // UPower gone or restarted: its signals may have been missed. (Without
+        // the signals, every reading asks, as it did before.)
+        watcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { following_ = false; });
+    }
+}
+
+void UPowerBattery::upowerChanged() {
+    if (following_)
+        refresh();
+}
+
+void UPowerBattery::refresh() {
+    if (refreshing_) {
+        again_ = true;
+        return;
+    }
+    refreshing_ = true;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UPower"), kService, QStringLiteral("EnumerateDevices"));
+    auto* enumerated = new QDBusPendingCallWatcher(bus_.asyncCall(call, kTimeoutMs), this);
+    connect(enumerated, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<QList<QDBusObjectPath>> devices = *w;
+        if (devices.isError()) {
+            refreshed(std::nullopt);
+            return;
+        }
+        // Every device's properties and the daemon's, asked at once; the
+        // answer is worked out once all have come, in the devices' order.
+        struct Answers {
+            QList<QDBusObjectPath> devices;
+            std::vector<QVariantMap> properties;
+            QVariant onBattery;
+            int waiting = 0;
+        };
+        auto answers = std::make_shared<Answers>();
+        answers->devices = devices.value();
+        answers->properties.resize(size_t(answers->devices.size()));
+        answers->waiting = int(answers->devices.size()) + 1;
+        const auto arrived = [this, answers] {
+            if (--answers->waiting > 0)
+                return;
+            for (const QVariantMap& p : answers->properties) {
+                if (p.value(QStringLiteral("Type")).toUInt() != kTypeBattery || !p.value(QStringLiteral("PowerSupply")).toBool())
+                    continue;
+                const QVariant pct = p.value(QStringLiteral("Percentage"));
+                if (!pct.isValid())
+                    continue;
+                const double v = std::clamp(pct.toDouble(), 0.0, 100.0);
+                refreshed(BatteryReading{int(std::round(v)), answers->onBattery.isValid() ? !answers->onBattery.toBool() : false});
+                return;
+            }
+            refreshed(std::nullopt);
+        };
+        const QString deviceIface = kService + QStringLiteral(".Device");
+        for (qsizetype i = 0; i < answers->devices.size(); ++i) {
+            QDBusMessage getAll = QDBusMessage::createMethodCall(kService, answers->devices[i].path(), kProps, QStringLiteral("GetAll"));
+            getAll << deviceIface;
+            auto* got = new QDBusPendingCallWatcher(bus_.asyncCall(getAll, kTimeoutMs), this);
+            connect(got, &QDBusPendingCallWatcher::finished, this, [answers, arrived, i](QDBusPendingCallWatcher* g) {
+                g->deleteLater();
+                const QDBusPendingReply<QVariantMap> r = *g;
+                if (!r.isError())
+                    answers->properties[size_t(i)] = r.value();
+                arrived();
+            });
+        }
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UPower"), kProps, QStringLiteral("Get"));
+        get << kService << QStringLiteral("OnBattery");
+        auto* got = new QDBusPendingCallWatcher(bus_.asyncCall(get, kTimeoutMs), this);
+        connect(got, &QDBusPendingCallWatcher::finished, this, [answers, arrived](QDBusPendingCallWatcher* g) {
+            g->deleteLater();
+            const QDBusPendingReply<QDBusVariant> r = *g;
+            if (!r.isError())
+                answers->onBattery = r.value().variant();
+            arrived();
+        });
+    });
+}
+
+void UPowerBattery::refreshed(std::optional<BatteryReading> reading) {
+    refreshing_ = false;
+    if (following_)
+        upower_ = reading;
+    if (std::exchange(again_, false))
+        refresh();
+}
+
 std::optional<BatteryReading> UPowerBattery::readUPower() {
+    answered_ = false;
     if (!bus_.isConnected())
         return std::nullopt;
     QDBusMessage call =
@@ -42,6 +154,7 @@ std::optional<BatteryReading> UPowerBattery::readUPower() {
     const QDBusReply<QList<QDBusObjectPath>> devices = bus_.call(call, QDBus::Block, kTimeoutMs);
     if (!devices.isValid())
         return std::nullopt;
+    answered_ = true;
     auto property = [this](const QString& path, const QString& iface, const QString& name) -> QVariant {
         QDBusMessage get = QDBusMessage::createMethodCall(kService, path, kProps, QStringLiteral("Get"));
         get << iface << name;

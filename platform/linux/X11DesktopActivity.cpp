@@ -7,30 +7,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace zovaz {
 
-namespace {
-// The first 32-bit value of a window's property; 0 when none.
-unsigned cardinal(xcb_connection_t* c, unsigned window, unsigned property, unsigned type) {
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), nullptr);
-    unsigned v = 0;
-    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
-        std::memcpy(&v, xcb_get_property_value(r), 4);
-    std::free(r);
-    return v;
-}
-} // namespace
-
-X11DesktopActivity::X11DesktopActivity(RunningApps& apps, QString ownID) : apps_(apps), ownID_(std::move(ownID)) {
+X11DesktopActivity::X11DesktopActivity(RunningApps& apps, QString ownID) : apps_(apps), ownID_(ownID), front_(apps, ownID) {
     const XcbConnection x = XcbConnection::open();
     c_ = x.c;
     root_ = x.root;
-    if (!c_)
-        return;
-    activeAtom_ = xcbAtom(c_, "_NET_ACTIVE_WINDOW");
-    pidAtom_ = xcbAtom(c_, "_NET_WM_PID");
 }
 
 X11DesktopActivity::~X11DesktopActivity() {
@@ -39,16 +22,11 @@ X11DesktopActivity::~X11DesktopActivity() {
 }
 
 std::optional<FrontApp> X11DesktopActivity::frontmost() {
-    if (!c_ || !root_)
-        return std::nullopt;
-    const unsigned window = cardinal(c_, root_, activeAtom_, XCB_ATOM_WINDOW);
-    if (!window)
-        return std::nullopt;
-    const auto pid = qint32(cardinal(c_, window, pidAtom_, XCB_ATOM_CARDINAL));
-    if (!pid)
+    const auto front = front_.frontmost();
+    if (!front || !front->pid)
         return std::nullopt;
     for (const RunningApp& app : apps_.runningApps())
-        if (app.pid == pid)
+        if (app.pid == front->pid)
             return FrontApp{app.desktopId.value_or(QString()), app.name};
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/LifeSeams.h"
+#include "platform/linux/X11FrontWindow.h"
 
 struct xcb_connection_t;
 
@@ -9,8 +10,9 @@ namespace zovaz {
 class RunningApps;
 
 // The application in front on X11 (the window manager's _NET_ACTIVE_WINDOW,
-// its process, that process's desktop entry among the running applications)
-// and the time since the last input (the MIT-SCREEN-SAVER extension).
+// its process, that process's desktop entry among the running applications;
+// read as X11FrontWindow reads them, from the server's events) and the time
+// since the last input (the MIT-SCREEN-SAVER extension).
 class X11DesktopActivity final : public DesktopActivity {
 public:
     X11DesktopActivity(RunningApps& apps, QString ownID);
@@ -25,8 +27,9 @@ public:
 private:
     RunningApps& apps_;
     QString ownID_;
+    X11FrontWindow front_;
     xcb_connection_t* c_ = nullptr;
-    unsigned root_ = 0, activeAtom_ = 0, pidAtom_ = 0;
+    unsigned root_ = 0;
 };
 
 } // namespace zovaz

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 
 #include <algorithm>
 
@@ -58,28 +59,121 @@ X11FrontWindow::X11FrontWindow(RunningApps& apps, QString ownID, std::function<s
     atoms_.type = xcbAtom(c_, "_NET_WM_WINDOW_TYPE");
     atoms_.normal = xcbAtom(c_, "_NET_WM_WINDOW_TYPE_NORMAL");
     atoms_.dialog = xcbAtom(c_, "_NET_WM_WINDOW_TYPE_DIALOG");
+    // The root's property changes (the active window, what the manager
+    // supports), selected before anything is read so that no change is missed.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c_);
+    if (QCoreApplication::instance()) {
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { takeEvents(); });
+    }
 }
 
 X11FrontWindow::~X11FrontWindow() {
+    notifier_.reset();
     if (c_)
         xcb_disconnect(c_);
+}
+
+void X11FrontWindow::takeEvents() {
+    if (!c_)
+        return;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == root_ && p->atom == atoms_.active) {
+                active_.reset();
+            } else if (p->window == root_ && p->atom == atoms_.supported) {
+                fullScreenSupported_.reset();
+            } else if (p->window == followed_ && p->atom == atoms_.pid) {
+                pid_.reset();
+            } else if (p->window == followed_ && p->atom == atoms_.state) {
+                state_.reset();
+            }
+        } else if (type == XCB_DESTROY_NOTIFY && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == followed_) {
+            // The window manager names another active window soon; until then
+            // the gone window is asked about again, as it would be without events.
+            active_.reset();
+            followed_ = 0;
+            pid_.reset();
+            state_.reset();
+        }
+        std::free(e);
+    }
+    if (xcb_connection_has_error(c_)) {
+        if (notifier_)
+            notifier_->setEnabled(false);
+        active_.reset();
+        fullScreenSupported_.reset();
+        pid_.reset();
+        state_.reset();
+    }
+}
+
+void X11FrontWindow::follow(unsigned window) {
+    if (window == followed_)
+        return;
+    // Only this connection's interest changes: other clients keep theirs.
+    const uint32_t none = 0;
+    if (followed_)
+        xcb_change_window_attributes(c_, followed_, XCB_CW_EVENT_MASK, &none);
+    followed_ = window;
+    pid_.reset();
+    state_.reset();
+    if (window) {
+        // Selected before the window is read, so a later change is told. A
+        // window already gone answers with an error, which the reads meet too.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
+    }
 }
 
 unsigned X11FrontWindow::activeWindow() {
     if (!c_ || !root_)
         return 0;
-    const auto v = values(c_, root_, atoms_.active, XCB_ATOM_WINDOW);
-    return v && !v->empty() ? (*v)[0] : 0;
+    takeEvents();
+    if (!active_) {
+        const auto v = values(c_, root_, atoms_.active, XCB_ATOM_WINDOW);
+        if (!v)
+            return 0; // no answer: asked again next time
+        active_ = v->empty() ? 0 : (*v)[0];
+        follow(*active_);
+    }
+    return *active_;
 }
 
 qint32 X11FrontWindow::windowPid(unsigned window) {
+    if (window && window == followed_) {
+        if (!pid_) {
+            const auto v = values(c_, window, atoms_.pid, XCB_ATOM_CARDINAL);
+            if (!v)
+                return 0;
+            pid_ = v->empty() ? 0 : qint32((*v)[0]);
+        }
+        return *pid_;
+    }
     const auto v = values(c_, window, atoms_.pid, XCB_ATOM_CARDINAL);
     return v && !v->empty() ? qint32((*v)[0]) : 0;
 }
 
+std::optional<std::vector<std::uint32_t>> X11FrontWindow::activeState() {
+    if (!followed_)
+        return std::nullopt;
+    if (!state_)
+        state_ = values(c_, followed_, atoms_.state, XCB_ATOM_ATOM, 64);
+    return state_;
+}
+
 bool X11FrontWindow::managerKnowsFullScreen() {
-    const auto v = values(c_, root_, atoms_.supported, XCB_ATOM_ATOM, 1024);
-    return v && std::find(v->begin(), v->end(), atoms_.fullScreen) != v->end();
+    if (!fullScreenSupported_) {
+        const auto v = values(c_, root_, atoms_.supported, XCB_ATOM_ATOM, 1024);
+        if (!v)
+            return false;
+        fullScreenSupported_ = std::find(v->begin(), v->end(), atoms_.fullScreen) != v->end();
+    }
+    return *fullScreenSupported_;
 }
 
 std::optional<FrontProcess> X11FrontWindow::frontmost() {
@@ -100,7 +194,7 @@ std::optional<bool> X11FrontWindow::focusedWindowFullScreen(qint32 pid) {
     const unsigned window = activeWindow();
     if (!window || pid <= 0 || windowPid(window) != pid)
         return std::nullopt;
-    const auto state = values(c_, window, atoms_.state, XCB_ATOM_ATOM, 64);
+    const auto state = activeState();
     if (!state)
         return std::nullopt;
     if (std::find(state->begin(), state->end(), atoms_.fullScreen) != state->end())

@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <set>
 
+class QSocketNotifier;
 struct xcb_connection_t;
 
 namespace zovaz {
@@ -17,8 +20,13 @@ bool isNotificationPopup(bool typeNotification, bool overrideRedirect, const QSt
 
 // The popups on X11: the viewable windows among the root's children and the
 // window manager's clients (_NET_CLIENT_LIST) that isNotificationPopup()
-// accepts, with their frames on the root window. One connection of its own;
-// every reading is one batch of requests.
+// accepts, with their frames on the root window. One connection of its own,
+// whose events (read in the event loop, and before each answer) tell when the
+// popups may have changed: top-level windows created, mapped, unmapped,
+// reparented or destroyed, a popup (or the frame of a managed one) moved or
+// resized, the client list or a window's type or class changed. Only then is
+// the desktop read again, in one batch of requests; otherwise the last
+// reading is the answer.
 class X11NotificationPopups final : public NotificationPopups {
 public:
     // `devicePixelRatio` turns the server's pixels into points (1 when empty).
@@ -30,9 +38,23 @@ public:
     std::optional<std::vector<QRectF>> popupFrames() override;
 
 private:
+    struct Frame {
+        int x = 0, y = 0, width = 0, height = 0; // in the server's pixels
+    };
+    // Reads the events the server has sent (never waits for one).
+    void takeEvents();
+    // Reads the popups' frames from the server; none when it does not answer.
+    std::optional<std::vector<Frame>> read();
+
     std::function<double()> ratio_;
     xcb_connection_t* c_ = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier_;
     unsigned root_ = 0, typeAtom_ = 0, notificationAtom_ = 0, clientListAtom_ = 0;
+    bool stale_ = true;           // the last reading may no longer be the desktop
+    std::vector<Frame> frames_;   // the last reading
+    std::set<unsigned> popups_;   // the popups of the last reading
+    bool managedPopup_ = false;   // one of them is not a child of the root (a frame holds it)
+    std::set<unsigned> followed_; // windows whose property changes are followed
 };
 
 } // namespace zovaz

@@ -258,10 +258,8 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
         scanned_.clear();
         return scanned_;
     }
-    xcb_connection_t* c = connection_;
-    // Once this round trip is answered, every change the server made before
-    // has been told by the events read here.
-    XcbReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // The events the server has sent so far (read without waiting): the
+    // last scan stands unless they tell a change.
     takeEvents();
     const bool otherEntries = entries_.entriesChanged();
     if (scannedOnce_ && !listChanged_ && !windowsChanged_ && !otherEntries)

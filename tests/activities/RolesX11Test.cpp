@@ -149,6 +149,88 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
     EXPECT_EQ(cat->roleAccessories(), QStringList{QStringLiteral("glasses3d")});
 }
 
+// The front window read from the server's events: each change another client
+// makes to the root's or the active window's properties is seen, with no
+// window manager (the test stands in for one on the root window).
+TEST(FrontWindowX11, FollowsTheActiveWindowItsProcessAndStateAsTheyChange) {
+    XcbConnection x = XcbConnection::open();
+    ASSERT_TRUE(x.c);
+    xcb_connection_t* c = x.c;
+    X11RunningApps apps(QStringLiteral("zovaz.desktop"));
+    X11FrontWindow front(apps, QStringLiteral("zovaz.desktop"));
+    ASSERT_TRUE(front.connected());
+
+    const xcb_atom_t active = xcbAtom(c, "_NET_ACTIVE_WINDOW"), pidAtom = xcbAtom(c, "_NET_WM_PID"), state = xcbAtom(c, "_NET_WM_STATE"),
+                     full = xcbAtom(c, "_NET_WM_STATE_FULLSCREEN"), supported = xcbAtom(c, "_NET_SUPPORTED");
+    const auto window = [&] {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x.root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                          nullptr);
+        return w;
+    };
+    // Sets (or with no values, deletes) a property and waits until the server has done so.
+    const auto set = [&](xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::vector<uint32_t> v) {
+        if (v.empty())
+            xcb_delete_property(c, w, property);
+        else
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 32, uint32_t(v.size()), v.data());
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    };
+    const xcb_window_t a = window(), b = window();
+    const auto pidOf = [&] { return front.frontmost().value_or(FrontProcess{QString(), -1}).pid; };
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        qint32 frontPid;                // -1: no front window
+        std::optional<bool> fullScreen; // of the front window's process
+    } steps[] = {
+        {"a window made active",
+         [&] {
+             set(a, pidAtom, XCB_ATOM_CARDINAL, {1111});
+             set(x.root, supported, XCB_ATOM_ATOM, {state, full});
+             set(x.root, active, XCB_ATOM_WINDOW, {a});
+         },
+         1111, false},
+        {"it goes full screen", [&] { set(a, state, XCB_ATOM_ATOM, {full}); }, 1111, true},
+        {"it names another process", [&] { set(a, pidAtom, XCB_ATOM_CARDINAL, {3333}); }, 3333, true},
+        {"another window made active",
+         [&] {
+             set(b, pidAtom, XCB_ATOM_CARDINAL, {2222});
+             set(x.root, active, XCB_ATOM_WINDOW, {b});
+         },
+         2222, false},
+        {"the one behind leaves full screen", [&] { set(a, state, XCB_ATOM_ATOM, {}); }, 2222, false},
+        {"the front one goes full screen",
+         [&] {
+             set(b, state, XCB_ATOM_ATOM, {state, full});
+         },
+         2222, true},
+        {"and leaves it", [&] { set(b, state, XCB_ATOM_ATOM, {state}); }, 2222, false},
+        {"a manager that keeps no full-screen state", [&] { set(x.root, supported, XCB_ATOM_ATOM, {state}); }, 2222, std::nullopt},
+        {"the front window destroyed",
+         [&] {
+             xcb_destroy_window(c, b);
+             set(x.root, supported, XCB_ATOM_ATOM, {state});
+         },
+         0, std::nullopt},
+        {"no window active", [&] { set(x.root, active, XCB_ATOM_WINDOW, {0}); }, -1, std::nullopt},
+        {"the first one active again", [&] { set(x.root, active, XCB_ATOM_WINDOW, {a}); }, 3333, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(waitFor([&] { return pidOf() == step.frontPid; }, 5000)) << pidOf();
+        const qint32 pid = step.frontPid > 0 ? step.frontPid : 1111;
+        EXPECT_TRUE(waitFor([&] { return front.focusedWindowFullScreen(pid) == step.fullScreen; }, 5000))
+            << testing::PrintToString(front.focusedWindowFullScreen(pid));
+    }
+    xcb_destroy_window(c, a);
+    set(x.root, active, XCB_ATOM_WINDOW, {});
+    set(x.root, supported, XCB_ATOM_ATOM, {});
+    xcb_disconnect(c);
+}
+
 TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     if (!installed("xclip"))
         GTEST_SKIP() << "xclip is not installed";

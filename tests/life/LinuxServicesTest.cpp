@@ -300,7 +300,25 @@ TEST(UPowerBatteryTest, UPowerFromDbusmock) {
     add << QStringLiteral("mock_BAT") << QStringLiteral("Mock battery") << 8.0 << qint64(1200);
     const QDBusMessage reply = bus.call(add);
     ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(battery.read(), (BatteryReading{8, false}));
+    ASSERT_EQ(reply.arguments().size(), 1);
+    const QVariant added = reply.arguments().first();
+    const QDBusObjectPath device =
+        added.metaType() == QMetaType::fromType<QDBusObjectPath>() ? added.value<QDBusObjectPath>() : QDBusObjectPath(added.toString());
+    // Once UPower has answered, its signals keep the reading current: each
+    // change is read in the background, and a reading asks nothing.
+    std::optional<BatteryReading> seen;
+    EXPECT_TRUE(waitFor([&] { return (seen = battery.read()) == BatteryReading{8, false}; }, 5000)) << testing::PrintToString(seen);
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower"),
+                                                      QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetDeviceProperties"));
+    set << QVariant::fromValue(device) << QVariantMap{{QStringLiteral("Percentage"), QVariant(61.4)}};
+    ASSERT_NE(bus.call(set).type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(waitFor([&] { return (seen = battery.read()) == BatteryReading{61, false}; }, 5000)) << testing::PrintToString(seen);
+    QDBusMessage remove =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower"),
+                                       QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("RemoveDevice"));
+    remove << QVariant::fromValue(device);
+    ASSERT_NE(bus.call(remove).type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(waitFor([&] { return !(seen = battery.read()); }, 5000)) << testing::PrintToString(seen);
     mock.terminate();
     mock.waitForFinished(5000);
 }

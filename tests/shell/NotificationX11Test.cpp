@@ -4,6 +4,8 @@
 // shows and nothing breaks.
 #include "app/shell/NotificationWatch.h"
 #include "platform/linux/X11NotificationPopups.h"
+#include "platform/linux/XcbConnection.h"
+#include "support/QtPrinting.h"
 #include "tests/support/SimCatWorld.h"
 
 #include "tests/support/WaitFor.h"
@@ -93,6 +95,93 @@ TEST(NotificationPopups, WithoutADaemonNothingShowsAndTheCatStaysDown) {
     world.scheduler.advance(5);
     EXPECT_FALSE(watch.panelOpen());
     EXPECT_EQ(cat->panel.panelStage, 0);
+}
+
+// The popups read again as the server tells changes: windows of the test's
+// own stand for a daemon's popups, an override-redirect one named like a
+// daemon and a managed one of the notification type inside a frame (the test
+// plays the window manager: it keeps the client list).
+TEST(NotificationPopups, FollowThePopupsAsTheyComeMoveChangeAndGo) {
+    const XcbConnection x = XcbConnection::open();
+    ASSERT_TRUE(x.c);
+    xcb_connection_t* c = x.c;
+    X11NotificationPopups popups;
+    ASSERT_EQ(popups.popupFrames(), std::vector<QRectF>{});
+
+    const auto window = [&](xcb_window_t parent, QRect r, bool overrideRedirect) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t on = overrideRedirect ? 1 : 0;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &on);
+        return w;
+    };
+    const auto sync = [&] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    const auto setClass = [&](xcb_window_t w, const std::string& cls) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(cls.size()), cls.data());
+    };
+    const auto move = [&](xcb_window_t w, QPoint at) {
+        const uint32_t v[] = {uint32_t(at.x()), uint32_t(at.y())};
+        xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
+    };
+    const xcb_atom_t typeAtom = xcbAtom(c, "_NET_WM_WINDOW_TYPE"), notification = xcbAtom(c, "_NET_WM_WINDOW_TYPE_NOTIFICATION"),
+                     clientList = xcbAtom(c, "_NET_CLIENT_LIST");
+
+    const xcb_window_t bubble = window(x.root, QRect(1000, 40, 300, 80), true);
+    setClass(bubble, std::string("notify-osd\0Notify-osd\0", 22));
+    const xcb_window_t frame = window(x.root, QRect(900, 300, 320, 120), false);
+    const xcb_window_t managed = window(frame, QRect(10, 20, 300, 100), false);
+    xcb_map_window(c, managed);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<QRectF> expected;
+    } steps[] = {
+        {"the popup shows", [&] { xcb_map_window(c, bubble); }, {QRectF(1000, 40, 300, 80)}},
+        {"it moves",
+         [&] {
+             move(bubble, {1000, 140});
+         },
+         {QRectF(1000, 140, 300, 80)}},
+        {"its class no longer names a daemon", [&] { setClass(bubble, std::string("term\0Term\0", 10)); }, {}},
+        {"and again does", [&] { setClass(bubble, std::string("notifyd\0Notifyd\0", 16)); }, {QRectF(1000, 140, 300, 80)}},
+        {"a managed window shows", [&] { xcb_map_window(c, frame); }, {QRectF(1000, 140, 300, 80)}},
+        {"the manager lists it",
+         [&] { xcb_change_property(c, XCB_PROP_MODE_REPLACE, x.root, clientList, XCB_ATOM_WINDOW, 32, 1, &managed); },
+         {QRectF(1000, 140, 300, 80)}},
+        {"it takes the notification type",
+         [&] { xcb_change_property(c, XCB_PROP_MODE_REPLACE, managed, typeAtom, XCB_ATOM_ATOM, 32, 1, &notification); },
+         {QRectF(1000, 140, 300, 80), QRectF(910, 320, 300, 100)}},
+        {"its frame moves",
+         [&] {
+             move(frame, {800, 500});
+         },
+         {QRectF(1000, 140, 300, 80), QRectF(810, 520, 300, 100)}},
+        {"it moves in its frame",
+         [&] {
+             move(managed, {0, 0});
+         },
+         {QRectF(1000, 140, 300, 80), QRectF(800, 500, 300, 100)}},
+        {"the first popup goes", [&] { xcb_unmap_window(c, bubble); }, {QRectF(800, 500, 300, 100)}},
+        {"the frame is destroyed", [&] { xcb_destroy_window(c, frame); }, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        sync();
+        std::vector<QRectF> seen;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                seen = popups.popupFrames().value_or(std::vector<QRectF>{QRectF()});
+                return seen == step.expected;
+            },
+            5000))
+            << testing::PrintToString(seen);
+    }
+    xcb_delete_property(c, x.root, clientList);
+    xcb_destroy_window(c, bubble);
+    sync();
+    xcb_disconnect(c);
 }
 
 class Daemons : public ::testing::TestWithParam<const char*> {};
