@@ -4,6 +4,7 @@
 #include "platform/linux/LauncherEntryBadges.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -279,16 +280,25 @@ std::vector<DockItem> PlankDock::readItems() {
         if (!uris.contains(uri))
             uris << uri;
 
-    std::vector<Anchor> anchors;
+    // Every item's question goes out at once and the answers are taken in
+    // order: one wait for the lot instead of one per item.
+    std::vector<QDBusPendingCall> asked;
+    asked.reserve(size_t(uris.size()));
     for (const QString& uri : uris) {
         QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(service), objectPath(), QString::fromLatin1(itemsInterface),
                                                         QStringLiteral("GetHoverPosition"));
         m << uri;
-        const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
+        asked.push_back(bus_.asyncCall(m, options_.timeoutMs));
+    }
+    std::vector<Anchor> anchors;
+    for (qsizetype i = 0; i < uris.size(); ++i) {
+        QDBusPendingCall& call = asked[size_t(i)];
+        call.waitForFinished();
+        const QDBusMessage reply = call.reply();
         const QVariantList args = reply.arguments();
         if (reply.type() != QDBusMessage::ReplyMessage || args.size() < 4 || !args[3].toBool())
             continue; // not on the dock (or no answer): skipped, as an item without a frame
-        anchors.push_back({uri, args[0].toInt(), args[1].toInt(), args[2].toInt()});
+        anchors.push_back({uris[i], args[0].toInt(), args[1].toInt(), args[2].toInt()});
     }
     if (anchors.empty())
         return {};
