@@ -18,6 +18,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +31,38 @@ namespace {
 QString num(double v) { return QString::number(v, 'f', 2); }
 
 constexpr double clickSlop = 8; // a drag of at most this many points is a click
+
+// The numbers of a look, written as printf's "%d" and "%.2f" would write them
+// (std::to_chars, without the locale and the format parsing).
+class LookNumbers {
+public:
+    LookNumbers(char* buffer, std::size_t size) : at_(buffer), begin_(buffer), end_(buffer + size) {}
+    LookNumbers& put(char separator, int v) {
+        if (sep(separator))
+            at_ = std::to_chars(at_, end_, v).ptr;
+        return *this;
+    }
+    LookNumbers& put(char separator, double v) {
+        if (sep(separator))
+            at_ = std::to_chars(at_, end_, v, std::chars_format::fixed, 2).ptr;
+        return *this;
+    }
+    int end(char separator) {
+        sep(separator);
+        return int(at_ - begin_);
+    }
+
+private:
+    bool sep(char c) {
+        if (end_ - at_ < 40) // room for any number written here
+            return false;
+        *at_++ = c;
+        return true;
+    }
+    char* at_;
+    char* begin_;
+    char* end_;
+};
 
 } // namespace
 
@@ -210,8 +243,16 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
             const SpriteAnim& a = c.sprite.anim;
             // Built in one pass: the cat's layer is looked at thirty times a second.
             char numbers[160];
-            const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f,%.2f %d %.2f %.2f ", a.row, a.y, c.sprite.frameIndex(now),
-                                        c.box.x(), c.box.y(), int(c.mirrored), c.tilt, c.opacity);
+            const int n = LookNumbers(numbers, sizeof numbers)
+                              .put(' ', a.row)
+                              .put(' ', a.y)
+                              .put(' ', c.sprite.frameIndex(now))
+                              .put(' ', c.box.x())
+                              .put(',', c.box.y())
+                              .put(' ', int(c.mirrored))
+                              .put(' ', c.tilt)
+                              .put(' ', c.opacity)
+                              .end(' ');
             const QString sheet = c.sprite.drawnSheet();
             QString look;
             look.reserve(sheet.size() + n + 16);

@@ -27,9 +27,13 @@ namespace zovaz {
 namespace {
 
 xcb_connection_t* qtConnection() {
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return x11->connection();
-    return nullptr;
+    // Qt keeps one connection for the application's life; asking for it goes
+    // through a dynamic cast, once a frame and more.
+    static xcb_connection_t* connection = nullptr;
+    if (!connection)
+        if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+            connection = x11->connection();
+    return connection;
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
