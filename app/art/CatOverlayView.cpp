@@ -235,7 +235,9 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         }
         const CatPicture c = catPicture(b, drawnCatSize(), spriteStart_);
         if (c.opacity > 0) {
-            QRectF area = c.box;
+            // What the frame of `now` draws (a cell has transparent margins):
+            // less to paint, send and cut the shape from as the cat walks.
+            QRectF area = c.sprite.pictureBounds(now).translated(c.box.topLeft());
             const QRectF acc = c.sprite.accessoryBounds(now);
             if (!acc.isEmpty())
                 area = area.united(acc.translated(c.box.topLeft()));
