@@ -390,12 +390,13 @@ void CatOverlayView::paintMeasured(QPainter& p, const QSizeF& panel, const QRegi
 
 void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const {
     const QSizeF scene = sceneSize();
+    const QTransform toPanel = groundToPanel(panel);
     p.save();
-    p.setTransform(groundToPanel(panel), true);
+    p.setTransform(toPanel, true);
     p.setClipRect(QRectF(0, -scene.height(), scene.width(), scene.height()), Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const Layer& layer : list) {
-        if (!dirty.isEmpty() && !dirty.intersects(panelRect(layer.rect, panel).toAlignedRect()))
+        if (!dirty.isEmpty() && !dirty.intersects(toPanel.mapRect(layer.rect).toAlignedRect()))
             continue;
         layer.paint(p);
     }
@@ -404,10 +405,12 @@ void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
 
 QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
     QRegion region = drawn_.start(panel); // a new panel size moves everything
-    const QRectF visible = panelRect(QRectF(QPointF(0, -sceneSize().height()), sceneSize()), panel);
+    const QTransform toPanel = groundToPanel(panel);
+    const QSizeF scene = sceneSize();
+    const QRectF visible = toPanel.mapRect(QRectF(QPointF(0, -scene.height()), scene));
     measured_ = layers(now);
     for (const Layer& layer : *measured_)
-        drawn_.add(layer.key, panelRect(layer.rect, panel).intersected(visible).adjusted(-1, -1, 1, 1), layer.look, region);
+        drawn_.add(layer.key, toPanel.mapRect(layer.rect).intersected(visible).adjusted(-1, -1, 1, 1), layer.look, region);
     drawn_.finish(region);
     return region;
 }
