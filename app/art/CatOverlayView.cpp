@@ -235,9 +235,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         }
         const CatPicture c = catPicture(b, drawnCatSize(), spriteStart_);
         if (c.opacity > 0) {
-            // What the frame of `now` draws (a cell has transparent margins):
-            // less to paint, send and cut the shape from as the cat walks.
-            QRectF area = c.sprite.pictureBounds(now).translated(c.box.topLeft());
+            QRectF area = c.box;
             const QRectF acc = c.sprite.accessoryBounds(now);
             if (!acc.isEmpty())
                 area = area.united(acc.translated(c.box.topLeft()));

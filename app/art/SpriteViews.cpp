@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace zovaz {
@@ -62,67 +61,6 @@ QRectF SpriteView::accessoryBounds(double now) const {
         if (const auto r = art.bounds())
             all = all.united(*r);
     return all;
-}
-
-namespace {
-
-// The box of the pixels of `frame` that are not fully transparent; empty when
-// none is. A frame's pixels never change (the cut frames are cached and
-// shared): kept by the image's key.
-QRect visiblePixels(const QImage& frame) {
-    static QHash<qint64, QRect> known;
-    const qint64 key = frame.cacheKey();
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return it.value();
-    if (known.size() > 4096)
-        known.clear();
-    const QImage argb = frame.hasAlphaChannel() && frame.format() != QImage::Format_ARGB32 &&
-                                frame.format() != QImage::Format_ARGB32_Premultiplied
-                            ? frame.convertToFormat(QImage::Format_ARGB32)
-                            : frame;
-    QRect r;
-    if (!argb.hasAlphaChannel()) {
-        r = argb.rect();
-    } else {
-        int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
-        for (int y = 0; y < argb.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                if (qAlpha(line[x]) == 0)
-                    continue;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = y;
-            }
-        }
-        if (right >= 0)
-            r = QRect(QPoint(left, top), QPoint(right, bottom));
-    }
-    known.insert(key, r);
-    return r;
-}
-
-} // namespace
-
-QRectF SpriteView::pictureBounds(double now) const {
-    const SpriteAnim a = strip();
-    const QList<QImage> frames = spriteFrames(a, sheet);
-    const QSizeF box = boxSize();
-    if (frames.isEmpty())
-        return QRectF(QPointF(0, 0), box);
-    const int i = motion::spriteFrameIndex(now, start, a.fps, int(frames.size()));
-    const QImage& frame = frames[i];
-    if (frame.isNull() || frame.width() <= 0 || frame.height() <= 0)
-        return QRectF(QPointF(0, 0), box);
-    // Painted as paint() does: the frame stretched over the drawn size, centred in the box.
-    const QSizeF drawn(a.w * size / 64, a.h * size / 64);
-    const QPointF origin((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2);
-    const QRect pixels = visiblePixels(frame);
-    if (pixels.isEmpty())
-        return {};
-    const double sx = drawn.width() / frame.width(), sy = drawn.height() / frame.height();
-    return QRectF(origin.x() + pixels.x() * sx, origin.y() + pixels.y() * sy, pixels.width() * sx, pixels.height() * sy);
 }
 
 void SpriteView::paint(QPainter& p, const QRectF& box, double now) const {

@@ -35,10 +35,6 @@ struct SpriteView {
     // Where the accessories lie at `now`, relative to the box's top-left corner
     // (they may stick out of the box); empty when none is drawn.
     QRectF accessoryBounds(double now) const;
-    // Where the frame of `now` has visible pixels, relative to the box's
-    // top-left corner: the part of the box a paint can change (the whole box
-    // when the sheet is missing).
-    QRectF pictureBounds(double now) const;
     // Paints the frame of `now` filling `box`, the accessories over it.
     void paint(QPainter& p, const QRectF& box, double now) const;
 };
