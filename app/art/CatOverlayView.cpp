@@ -18,6 +18,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +31,38 @@ namespace {
 QString num(double v) { return QString::number(v, 'f', 2); }
 
 constexpr double clickSlop = 8; // a drag of at most this many points is a click
+
+// The numbers of a look, written as printf's "%d" and "%.2f" would write them
+// (std::to_chars, without the locale and the format parsing).
+class LookNumbers {
+public:
+    LookNumbers(char* buffer, std::size_t size) : at_(buffer), begin_(buffer), end_(buffer + size) {}
+    LookNumbers& put(char separator, int v) {
+        if (sep(separator))
+            at_ = std::to_chars(at_, end_, v).ptr;
+        return *this;
+    }
+    LookNumbers& put(char separator, double v) {
+        if (sep(separator))
+            at_ = std::to_chars(at_, end_, v, std::chars_format::fixed, 2).ptr;
+        return *this;
+    }
+    int end(char separator) {
+        sep(separator);
+        return int(at_ - begin_);
+    }
+
+private:
+    bool sep(char c) {
+        if (end_ - at_ < 40) // room for any number written here
+            return false;
+        *at_++ = c;
+        return true;
+    }
+    char* at_;
+    char* begin_;
+    char* end_;
+};
 
 } // namespace
 
@@ -210,8 +243,16 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
             const SpriteAnim& a = c.sprite.anim;
             // Built in one pass: the cat's layer is looked at thirty times a second.
             char numbers[160];
-            const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f,%.2f %d %.2f %.2f ", a.row, a.y, c.sprite.frameIndex(now),
-                                        c.box.x(), c.box.y(), int(c.mirrored), c.tilt, c.opacity);
+            const int n = LookNumbers(numbers, sizeof numbers)
+                              .put(' ', a.row)
+                              .put(' ', a.y)
+                              .put(' ', c.sprite.frameIndex(now))
+                              .put(' ', c.box.x())
+                              .put(',', c.box.y())
+                              .put(' ', int(c.mirrored))
+                              .put(' ', c.tilt)
+                              .put(' ', c.opacity)
+                              .end(' ');
             const QString sheet = c.sprite.drawnSheet();
             QString look;
             look.reserve(sheet.size() + n + 16);
@@ -347,12 +388,13 @@ void CatOverlayView::paintMeasured(QPainter& p, const QSizeF& panel, const QRegi
 
 void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const {
     const QSizeF scene = sceneSize();
+    const QTransform toPanel = groundToPanel(panel);
     p.save();
-    p.setTransform(groundToPanel(panel), true);
+    p.setTransform(toPanel, true);
     p.setClipRect(QRectF(0, -scene.height(), scene.width(), scene.height()), Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const Layer& layer : list) {
-        if (!dirty.isEmpty() && !dirty.intersects(panelRect(layer.rect, panel).toAlignedRect()))
+        if (!dirty.isEmpty() && !dirty.intersects(toPanel.mapRect(layer.rect).toAlignedRect()))
             continue;
         layer.paint(p);
     }
@@ -361,10 +403,12 @@ void CatOverlayView::paintLayers(QPainter& p, const QSizeF& panel, const QRegion
 
 QRegion CatOverlayView::changedRegion(const QSizeF& panel, double now) {
     QRegion region = drawn_.start(panel); // a new panel size moves everything
-    const QRectF visible = panelRect(QRectF(QPointF(0, -sceneSize().height()), sceneSize()), panel);
+    const QTransform toPanel = groundToPanel(panel);
+    const QSizeF scene = sceneSize();
+    const QRectF visible = toPanel.mapRect(QRectF(QPointF(0, -scene.height()), scene));
     measured_ = layers(now);
     for (const Layer& layer : *measured_)
-        drawn_.add(layer.key, panelRect(layer.rect, panel).intersected(visible).adjusted(-1, -1, 1, 1), layer.look, region);
+        drawn_.add(layer.key, toPanel.mapRect(layer.rect).intersected(visible).adjusted(-1, -1, 1, 1), layer.look, region);
     drawn_.finish(region);
     return region;
 }

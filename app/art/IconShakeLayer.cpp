@@ -20,19 +20,37 @@ namespace {
 
 QString num(double v) { return QString::number(v, 'f', 2); }
 
-// The icon's picture filling `frame`: its image, smoothly stretched, or the
-// phone emoji when there is none.
-void paintIconPicture(QPainter& p, const QRectF& frame, const std::optional<QImage>& image) {
-    if (image && !image->isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(frame, *image);
-        return;
-    }
+// The phone emoji standing for an icon without a picture, `frame` points at
+// `ratio` device pixels a point. Laid out and drawn once per size: the icon
+// turns and shrinks every frame of its shake, and text drawn under a new
+// transform is shaped and rasterised afresh each time.
+const QImage& phonePicture(const QSizeF& frame, double ratio) {
+    static QImage picture;
+    const QSize pixels(std::max(1, int(std::ceil(frame.width() * ratio))), std::max(1, int(std::ceil(frame.height() * ratio))));
+    if (picture.size() == pixels && picture.devicePixelRatio() == ratio)
+        return picture;
+    picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
     QFont font = p.font();
     font.setPixelSize(std::max(1, int(std::lround(0.7 * frame.height()))));
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(frame, Qt::AlignCenter, QStringLiteral("📱"));
+    p.drawText(QRectF(QPointF(0, 0), frame), Qt::AlignCenter, QStringLiteral("📱"));
+    return picture;
+}
+
+// The icon's picture filling `frame`: its image, smoothly stretched, or the
+// phone emoji when there is none.
+void paintIconPicture(QPainter& p, const QRectF& frame, const std::optional<QImage>& image) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (image && !image->isNull()) {
+        p.drawImage(frame, *image);
+        return;
+    }
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.drawImage(frame, phonePicture(frame.size(), ratio));
 }
 
 } // namespace

@@ -21,8 +21,13 @@ QRegion drawnRegion(const QImage& source, int threshold) {
                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Runs of drawn pixels per row; rows with the same runs are joined into one
     // band, which keeps the rectangle list short and banded (y, then x).
-    std::vector<QRect> rects;
-    std::vector<std::pair<int, int>> prev, cur;
+    // Kept between calls (a panel cuts its shape every frame): no allocation
+    // once they have grown to the pictures' size.
+    thread_local std::vector<QRect> rects;
+    thread_local std::vector<std::pair<int, int>> prev, cur;
+    rects.clear();
+    prev.clear();
+    cur.clear();
     int bandTop = 0;
     auto flush = [&](int bottom) {
         for (const auto& [x0, x1] : prev)

@@ -27,9 +27,13 @@ namespace zovaz {
 namespace {
 
 xcb_connection_t* qtConnection() {
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return x11->connection();
-    return nullptr;
+    // Qt keeps one connection for the application's life; asking for it goes
+    // through a dynamic cast, once a frame and more.
+    static xcb_connection_t* connection = nullptr;
+    if (!connection)
+        if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+            connection = x11->connection();
+    return connection;
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -349,9 +353,22 @@ void X11OverlayPanel::flushNow() {
     xcb_connection_t* c = qtConnection();
     if (!ring_)
         ring_ = std::make_unique<X11ShmRing>(c);
-    uchar* memory = ring_->acquire(size_t(bytes));
+    // Through the ring the picture is painted into the top-left corner of a
+    // canvas that keeps its size from frame to frame (it only grows): each
+    // slot's canvas keeps its image, and with it Qt's paint engine, instead
+    // of making one for every frame.
+    QSize canvas = pixels;
+    if (ring_->usable() && size_t(bytes) <= X11ShmRing::largest) {
+        const auto roundUp = [](int v) { return (v + 31) / 32 * 32; };
+        const QSize grown = ringCanvas_.expandedTo(QSize(roundUp(pixels.width()), roundUp(pixels.height())));
+        if (size_t(grown.width()) * size_t(grown.height()) * 4 <= X11ShmRing::largest)
+            canvas = ringCanvas_ = grown;
+    }
+    uchar* memory = ring_->acquire(size_t(canvas.width()) * size_t(canvas.height()) * 4);
     const bool viaRing = memory != nullptr;
     QImage once; // a picture too large to keep memory for between paints
+    if (!viaRing)
+        canvas = pixels;
     if (!memory && size_t(bytes) > X11ShmRing::largest) {
         once = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         memory = once.bits();
@@ -360,12 +377,26 @@ void X11OverlayPanel::flushNow() {
             scratch_ = QImage(pixels.width(), pixels.height() * 2, QImage::Format_ARGB32_Premultiplied); // room to grow
         memory = scratch_.bits();
     }
-    QImage scratch(memory, pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_ARGB32_Premultiplied);
+    // The picture: the top-left `pixels` of the canvas, rows canvas.width() apart.
+    QImage scratch(memory, pixels.width(), pixels.height(), canvas.width() * 4, QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(dpr);
     scratch.fill(Qt::transparent);
     const QPointF origin(device.x() / dpr, device.y() / dpr);
     if (content_) {
-        QPainter ip(&scratch);
+        QImage* target = &scratch;
+        if (viaRing) {
+            auto kept = std::find_if(ringImages_.begin(), ringImages_.end(), [&](const QImage& i) {
+                return i.constBits() == memory && i.size() == canvas && i.devicePixelRatio() == dpr;
+            });
+            if (kept == ringImages_.end()) {
+                kept = ringImages_.begin() + std::ptrdiff_t(nextRingImage_);
+                nextRingImage_ = (nextRingImage_ + 1) % ringImages_.size();
+                *kept = QImage(memory, canvas.width(), canvas.height(), canvas.width() * 4, QImage::Format_ARGB32_Premultiplied);
+                kept->setDevicePixelRatio(dpr);
+            }
+            target = &*kept;
+        }
+        QPainter ip(target);
         ip.translate(-origin);
         ip.setClipRegion(dirty);
         content_->paint(ip, dirty);
@@ -403,7 +434,9 @@ void X11OverlayPanel::flushNow() {
         // Deep, into the same memory while the size holds: the scratch may be shared memory.
         if (lastPixels_.size() != pixels || lastPixels_.format() != scratch.format())
             lastPixels_ = QImage(pixels, scratch.format());
-        std::memcpy(lastPixels_.bits(), scratch.constBits(), size_t(bytes));
+        const size_t rowBytes = size_t(pixels.width()) * 4;
+        for (int y = 0; y < pixels.height(); ++y)
+            std::memcpy(lastPixels_.scanLine(y), scratch.constScanLine(y), rowBytes);
     } else {
         lastPixels_ = QImage();
     }
@@ -412,7 +445,7 @@ void X11OverlayPanel::flushNow() {
 
     if (viaRing) {
         for (const QRect& d : parts)
-            ring_->put(pixmap_, gc_, pixmapDepth_, pixels, d.translated(-at), d.topLeft());
+            ring_->put(pixmap_, gc_, pixmapDepth_, canvas, d.translated(-at), d.topLeft());
         ring_->release();
     } else if (parts.empty()) {
     } else if (parts.size() == 1 && parts.front() == QRect(at, pixels)) {

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -99,6 +100,11 @@ private:
     QRegion shape_;
     QImage scratch_; // reused between paints when there is no shared memory
     std::unique_ptr<X11ShmRing> ring_;
+    // The ring's canvases: their size, and the images painted into them (by
+    // the slot's memory), each with its paint engine.
+    QSize ringCanvas_;
+    std::array<QImage, 6> ringImages_;
+    std::size_t nextRingImage_ = 0;
     quint64 paintedPixels_ = 0;
     quint64 sentPixels_ = 0;
     // The last paint, as the pixmap holds it: the device rectangles painted and

@@ -96,6 +96,7 @@ std::uint8_t* X11ShmRing::acquire(std::size_t bytes) {
     if (!usable_ || bytes > largest)
         return nullptr;
     current_ = (current_ + 1) % slots_.size();
+    putSince_ = false;
     Slot& slot = slots_[current_];
     settle(slot);
     if (slot.size < bytes) {
@@ -110,6 +111,7 @@ std::uint8_t* X11ShmRing::acquire(std::size_t bytes) {
 
 void X11ShmRing::put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t depth, QSize size, QRect source, QPoint at) {
     const Slot& slot = slots_[current_];
+    putSince_ = true;
     xcb_shm_put_image(c_, drawable, gc, std::uint16_t(size.width()), std::uint16_t(size.height()), std::uint16_t(source.x()),
                       std::uint16_t(source.y()), std::uint16_t(source.width()), std::uint16_t(source.height()), std::int16_t(at.x()),
                       std::int16_t(at.y()), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot.seg, 0);
@@ -117,8 +119,10 @@ void X11ShmRing::put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t de
 
 void X11ShmRing::release() {
     Slot& slot = slots_[current_];
-    if (!slot.memory)
+    // A frame that sent nothing leaves the slot free and asks the server nothing.
+    if (!slot.memory || !putSince_)
         return;
+    putSince_ = false;
     slot.upload = ++uploads_;
     if (uploads_ % fenceEvery == 0)
         fences_.push_back({xcb_get_input_focus(c_), uploads_});

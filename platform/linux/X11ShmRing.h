@@ -17,9 +17,10 @@ namespace zovaz {
 // round trip per frame. Each frame takes the next of a few slots; a slot is
 // written again only once the server has read it, which the reply to a small
 // request sent after its upload proves (the server handles a client's requests
-// in order). One such request follows every third upload, so replies do not
-// wake the app every frame; by the time a slot comes round again the reply
-// that covers it has long arrived, so no frame waits. Without MIT-SHM (a
+// in order). One such request follows every fifth upload, so replies do not
+// wake the app every frame; a slot comes round again at least two uploads
+// after the request that covers it, by when its reply has long arrived, so no
+// frame waits. A frame that puts nothing is no upload. Without MIT-SHM (a
 // remote display) the ring is not usable and the caller sends pixels over the
 // connection instead.
 class X11ShmRing {
@@ -39,7 +40,8 @@ public:
     // Sends the part `source` of the image last acquired (`size` pixels, rows of
     // size.width() * 4 bytes) to `at` in `drawable`.
     void put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t depth, QSize size, QRect source, QPoint at);
-    // Marks the acquired slot busy until the server has read what was put.
+    // Marks the acquired slot busy until the server has read what was put
+    // (nothing when nothing was).
     void release();
 
     // How many times a frame had to wait for the server (for the measurement tools).
@@ -56,7 +58,7 @@ private:
         xcb_get_input_focus_cookie_t cookie;
         std::uint64_t covers; // every upload up to this number
     };
-    static constexpr std::uint64_t fenceEvery = 3;
+    static constexpr std::uint64_t fenceEvery = 5; // fewer than the slots
     bool create(Slot& slot, std::size_t bytes);
     void destroy(Slot& slot);
     void settle(Slot& slot);
@@ -69,6 +71,7 @@ private:
     std::uint64_t uploads_ = 0;
     std::deque<Fence> fences_;
     std::uint64_t waits_ = 0;
+    bool putSince_ = false; // something was put from the slot acquired last
 };
 
 } // namespace zovaz

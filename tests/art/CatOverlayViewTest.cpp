@@ -401,6 +401,42 @@ TEST_F(OverlayTest, RepaintingTheChangedRegionGivesTheWholePicture) {
     }
 }
 
+// A step of a walk, however small and whichever way the cat faces, repaints
+// every pixel that changed, through the strip's frames, and the repainted
+// part is the picture painted whole: the cat's layer takes its whole cell, so
+// the clip never cuts through the scaled frame (Qt then samples a cropped
+// frame from another phase, a pixel off).
+TEST_F(OverlayTest, EveryStepOfAWalkRepaintsAllThatChanged) {
+    struct Case {
+        const char* what;
+        bool right;
+        double step; // points a frame
+    };
+    const Case cases[] = {{"right, a third of a point", true, 0.3}, {"left, a third of a point", false, 0.3},
+                          {"right, two points", true, 2}, {"left, five points", false, 5}};
+    for (const Case& c : cases) {
+        cat.setState(CatState::walking, 10);
+        cat.facingRight = c.right;
+        cat.x = 300;
+        overlay.invalidate();
+        overlay.changedRegion(panel(), now());
+        QImage shown = stage.picture();
+        for (int i = 0; i < 24; ++i) {
+            stage.clock.advance(1.0 / 30);
+            cat.x = cat.x + (c.right ? c.step : -c.step);
+            const QRegion dirty = overlay.changedRegion(panel(), now());
+            QPainter p(&shown);
+            p.setClipRegion(dirty);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(shown.rect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            overlay.paint(p, panel(), dirty, now());
+            p.end();
+            ASSERT_EQ(differingPixels(shown, stage.picture()), 0) << c.what << ", step " << i;
+        }
+    }
+}
+
 TEST_F(OverlayTest, AStillSceneAsksForNoRepaint) {
     cat.furniture = std::vector<Furniture>{{QStringLiteral("B"), FurnitureKind::bed, 100, 0, 0}};
     const QRegion first = overlay.changedRegion(panel(), now());
