@@ -119,7 +119,7 @@ TEST_F(RolesX11, AnActiveXtermGivesTheTerminalRoleAndAFullScreenBrowserTheWatchi
 
     // A "browser" comes to the front: no role until its window is full screen.
     ChildProcess browser(QStringLiteral("xterm"),
-                  {QStringLiteral("-name"), QStringLiteral("firefox"), QStringLiteral("-class"), QStringLiteral("firefox")});
+                         {QStringLiteral("-name"), QStringLiteral("firefox"), QStringLiteral("-class"), QStringLiteral("firefox")});
     ASSERT_TRUE(waitFor([&] { return front.frontmost() && front.frontmost()->pid == browser.pid(); }));
     EXPECT_EQ(front.frontmost()->id, QStringLiteral("firefox.desktop"));
     EXPECT_FALSE(isFullScreenViewer(front, front.frontmost()->id, browser.pid()));

@@ -27,6 +27,15 @@ struct OverlayTest : ::testing::Test {
     }
     double now() const { return stage.clock.now(); }
     QSizeF panel() const { return QSizeF(stage.panelSize()); }
+    // Paints the changed region over what a panel shows, as the panel does.
+    void repaint(QImage& shown, const QRegion& dirty) {
+        QPainter p(&shown);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(shown.rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        overlay.paint(p, panel(), dirty, now());
+    }
     // A ground point in panel coordinates.
     QPointF at(double gx, double gy) const { return overlay.groundToPanel(panel()).map(QPointF(gx, gy)); }
     QPointF catCentre() const { return at(cat.x, -50); }
@@ -388,13 +397,7 @@ TEST_F(OverlayTest, RepaintingTheChangedRegionGivesTheWholePicture) {
         if (step == 6)
             cat.x = cat.x + 120; // the cat moves far
         const QRegion dirty = overlay.changedRegion(panel(), now());
-        QPainter p(&shown);
-        p.setClipRegion(dirty);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(shown.rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        overlay.paint(p, panel(), dirty, now());
-        p.end();
+        repaint(shown, dirty);
         const QImage whole = stage.picture();
         EXPECT_EQ(differingPixels(shown, whole), 0) << "step " << step;
         EXPECT_LT(dirty.boundingRect().width() * dirty.boundingRect().height(), whole.width() * whole.height() + 1);
@@ -412,8 +415,10 @@ TEST_F(OverlayTest, EveryStepOfAWalkRepaintsAllThatChanged) {
         bool right;
         double step; // points a frame
     };
-    const Case cases[] = {{"right, a third of a point", true, 0.3}, {"left, a third of a point", false, 0.3},
-                          {"right, two points", true, 2}, {"left, five points", false, 5}};
+    const Case cases[] = {{"right, a third of a point", true, 0.3},
+                          {"left, a third of a point", false, 0.3},
+                          {"right, two points", true, 2},
+                          {"left, five points", false, 5}};
     for (const Case& c : cases) {
         cat.setState(CatState::walking, 10);
         cat.facingRight = c.right;
@@ -425,13 +430,7 @@ TEST_F(OverlayTest, EveryStepOfAWalkRepaintsAllThatChanged) {
             stage.clock.advance(1.0 / 30);
             cat.x = cat.x + (c.right ? c.step : -c.step);
             const QRegion dirty = overlay.changedRegion(panel(), now());
-            QPainter p(&shown);
-            p.setClipRegion(dirty);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(shown.rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            overlay.paint(p, panel(), dirty, now());
-            p.end();
+            repaint(shown, dirty);
             ASSERT_EQ(differingPixels(shown, stage.picture()), 0) << c.what << ", step " << i;
         }
     }
