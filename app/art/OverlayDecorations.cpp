@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zovaz {
@@ -268,7 +270,7 @@ Glyph wordGlyph(const QString& w, int n, double size) {
     return {s, [w, size, s](QPainter& p, QPointF at, double) { paintEmoji(p, w, size, QRectF(at, s), true); }};
 }
 
-Glyph effectGlyph(const Effect& e) {
+Glyph makeEffectGlyph(const Effect& e) {
     const QString& text = e.emoji;
     const int n = motion::effectStep(e.size);
     if (text.startsWith(dreamPrefix)) {
@@ -288,7 +290,8 @@ Glyph effectGlyph(const Effect& e) {
         }
         if (!words.empty())
             width += gap * qreal(words.size() - 1);
-        return {{width, height}, [words, gap, height](QPainter& p, QPointF at, double t) {
+        return {{width, height},
+                [words, gap, height](QPainter& p, QPointF at, double t) {
                     qreal x = at.x();
                     for (const Glyph& g : words) {
                         g.paint(p, QPointF(x, at.y() + (height - g.size.height()) / 2), t);
@@ -305,6 +308,19 @@ Glyph effectGlyph(const Effect& e) {
     return wordGlyph(text, n, e.size);
 }
 
+// An effect's glyph by its text and size. Laying one out (pixel text, sprite
+// and emoji sizes) costs more than a frame should, and each frame asks for it
+// for the effect's look, its bounds and its paint.
+std::shared_ptr<const Glyph> effectGlyph(const Effect& e) {
+    static BoundedCache<std::pair<QString, double>, std::shared_ptr<const Glyph>> cache(64);
+    const std::pair<QString, double> key{e.emoji, e.size};
+    if (const auto* hit = cache.find(key))
+        return *hit;
+    auto glyph = std::make_shared<const Glyph>(makeEffectGlyph(e));
+    cache.insert(key, glyph);
+    return glyph;
+}
+
 } // namespace
 
 QRectF EffectView::box(double now) const {
@@ -313,11 +329,11 @@ QRectF EffectView::box(double now) const {
     return {effect.x - 20, top, 40, 40};
 }
 
-QSizeF EffectView::glyphSize() const { return effectGlyph(effect).size; }
+QSizeF EffectView::glyphSize() const { return effectGlyph(effect)->size; }
 
 QRectF EffectView::bounds(double now) const {
     const QRectF b = box(now);
-    const QSizeF s = effectGlyph(effect).size;
+    const QSizeF s = effectGlyph(effect)->size;
     const QRectF glyph(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
     return b.united(glyph).adjusted(-1, -1, 2, 2); // the text's shadow
 }
@@ -326,18 +342,18 @@ QString EffectView::look(double now) const {
     return QStringLiteral("%1 %2 %3")
         .arg(box(now).top(), 0, 'f', 2)
         .arg(motion::effectOpacity(now - effect.born, effect.life), 0, 'f', 3)
-        .arg(effectGlyph(effect).frames(now));
+        .arg(effectGlyph(effect)->frames(now));
 }
 
 void EffectView::paint(QPainter& p, double now) const {
     const double opacity = motion::effectOpacity(now - effect.born, effect.life);
     if (opacity <= 0)
         return;
-    const Glyph g = effectGlyph(effect);
+    const std::shared_ptr<const Glyph> g = effectGlyph(effect);
     const QRectF b = box(now);
     p.save();
     p.setOpacity(p.opacity() * opacity);
-    g.paint(p, QPointF(b.center().x() - g.size.width() / 2, b.center().y() - g.size.height() / 2), now);
+    g->paint(p, QPointF(b.center().x() - g->size.width() / 2, b.center().y() - g->size.height() / 2), now);
     p.restore();
 }
 
