@@ -29,7 +29,19 @@ if [ ! -e "$conf" ]; then
     printf '[PlankDockItemPreferences]\nLauncher=file://%s\n' "$1" > "$conf/launchers/$id.dockitem"
     items+=("'$id.dockitem'")
   }
-  shown() { grep -q '^Type=Application' "$1" && ! grep -qE '^(NoDisplay|Hidden|Terminal)=true' "$1"; }
+  # An icon Plank can draw: a picture file, or a name found in the icon folders
+  # (an application without one would leave a blank place on the dock).
+  drawn() {
+    local icon; icon=$(grep -m1 '^Icon=' "$1" | cut -d= -f2-)
+    [ -n "$icon" ] || return 1
+    [[ "$icon" == /* ]] && { [ -f "$icon" ]; return; }
+    local d
+    for d in "${XDG_DATA_HOME:-$HOME/.local/share}/icons" "${data[@]/%//icons}" /usr/share/pixmaps; do
+      [ -d "$d" ] && [ -n "$(find "$d" -name "$icon.*" -print -quit 2>/dev/null)" ] && return 0
+    done
+    return 1
+  }
+  shown() { grep -q '^Type=Application' "$1" && ! grep -qE '^(NoDisplay|Hidden|Terminal)=true' "$1" && drawn "$1"; }
   # Familiar applications first, then whatever else is installed.
   for id in firefox-esr firefox chromium org.gnome.Nautilus thunar pcmanfm org.gnome.Terminal xfce4-terminal \
             lxterminal xterm org.gnome.TextEditor org.gnome.gedit mousepad gimp libreoffice-writer vlc code; do
