@@ -1,148 +1,98 @@
 #include "platform/linux/EdsCalendar.h"
 
+#include "platform/linux/EdsCalendarReader.h"
+
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QTimeZone>
+#include <QFileInfo>
+#include <QLibrary>
 
-#include <cmath>
-
-// libecal's headers use GLib's names; keep Qt's keywords out of their way.
-#undef signals
-#include <libecal/libecal.h>
-#define signals Q_SIGNALS
+#include <memory>
 
 namespace zovaz {
 
-// Lives on the calendar thread: the registry of sources and one client per
-// enabled calendar, connected on first use and kept.
-class EdsCalendar::Reader final : public QObject {
+// Lives on the calendar thread and deletes the reader there, where it made its
+// connections to the service.
+class EdsCalendar::Worker final : public QObject {
 public:
-    Reader() : cancel_(g_cancellable_new()) {}
-    ~Reader() override {
-        for (ECalClient* c : std::as_const(clients_))
-            g_object_unref(c);
-        if (registry_)
-            g_object_unref(registry_);
-        g_object_unref(cancel_);
-    }
-    GCancellable* cancellable() const { return cancel_; }
-
-    std::vector<CalendarEvent> read(double from, double to) {
-        std::vector<CalendarEvent> out;
-        if (!registry_) {
-            registry_ = e_source_registry_new_sync(cancel_, nullptr);
-            if (!registry_)
-                return out;
-        }
-        ICalTimezone* local = localZone();
-        GList* sources = e_source_registry_list_enabled(registry_, E_SOURCE_EXTENSION_CALENDAR);
-        QSet<QString> present;
-        for (GList* l = sources; l; l = l->next) {
-            ESource* source = E_SOURCE(l->data);
-            const QString uid = QString::fromUtf8(e_source_get_uid(source));
-            present.insert(uid);
-            ECalClient* client = clients_.value(uid);
-            if (!client) {
-                EClient* c = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 5, cancel_, nullptr);
-                if (!c)
-                    continue; // tried again on the next read
-                client = E_CAL_CLIENT(c);
-                if (local)
-                    e_cal_client_set_default_timezone(client, local);
-                clients_.insert(uid, client);
-            }
-            Collect collect{&out, from, to, local};
-            e_cal_client_generate_instances_sync(client, time_t(std::floor(from)), time_t(std::ceil(to)), cancel_, &Reader::instance,
-                                                 &collect);
-        }
-        g_list_free_full(sources, g_object_unref);
-        // Calendars that went away.
-        for (auto it = clients_.begin(); it != clients_.end();) {
-            if (present.contains(it.key())) {
-                ++it;
-                continue;
-            }
-            g_object_unref(it.value());
-            it = clients_.erase(it);
-        }
-        return out;
-    }
-
-private:
-    struct Collect {
-        std::vector<CalendarEvent>* out;
-        double from, to;
-        ICalTimezone* local;
-    };
-
-    static ICalTimezone* localZone() {
-        const QByteArray id = QTimeZone::systemTimeZoneId();
-        ICalTimezone* zone = id.isEmpty() ? nullptr : i_cal_timezone_get_builtin_timezone(id.constData());
-        return zone ? zone : i_cal_timezone_get_utc_timezone();
-    }
-
-    // One instance of an event (a recurring event gives one per occurrence).
-    static gboolean instance(ICalComponent* comp, ICalTime* start, ICalTime*, gpointer data, GCancellable*, GError**) {
-        auto* c = static_cast<Collect*>(data);
-        CalendarEvent e;
-        e.allDay = i_cal_time_is_date(start);
-        ICalTimezone* zone = i_cal_time_get_timezone(start);
-        if (!zone)
-            zone = i_cal_time_is_utc(start) ? i_cal_timezone_get_utc_timezone() : c->local;
-        e.start = double(i_cal_time_as_timet_with_zone(start, zone));
-        // The service gives every event overlapping the range; only those starting in it count.
-        if (e.start < c->from || e.start > c->to)
-            return TRUE;
-        e.id = QString::fromUtf8(i_cal_component_get_uid(comp));
-        e.title = QString::fromUtf8(i_cal_component_get_summary(comp));
-        c->out->push_back(std::move(e));
-        return TRUE;
-    }
-
-    GCancellable* cancel_;
-    ESourceRegistry* registry_ = nullptr;
-    QHash<QString, ECalClient*> clients_;
+    explicit Worker(EdsCalendarReader* reader) : reader(reader) {}
+    std::unique_ptr<EdsCalendarReader> reader;
 };
 
-EdsCalendar::EdsCalendar(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)), reader_(new Reader) {
-    thread_.setObjectName(QStringLiteral("calendar"));
-    reader_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, reader_, &QObject::deleteLater);
-    thread_.start();
-}
+EdsCalendar::EdsCalendar(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {}
 
 EdsCalendar::~EdsCalendar() {
-    g_cancellable_cancel(reader_->cancellable());
+    if (!worker_)
+        return;
+    reader_->cancel();
     thread_.quit();
     thread_.wait();
 }
 
 bool EdsCalendar::isRegistryName(const QString& name) { return name.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Sources")); }
 
+QString EdsCalendar::moduleFile() {
+    const QString name = QStringLiteral("libzovaz-eds-calendar.so");
+    QStringList places{QStringLiteral(ZOVAZ_BUILD_MODULE_DIR)};
+    if (QCoreApplication::instance())
+        places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz"));
+    for (const QString& dir : std::as_const(places))
+        if (const QFileInfo file(dir + u'/' + name); file.isFile())
+            return file.canonicalFilePath();
+    return {};
+}
+
 bool EdsCalendar::available() const {
     const QDBusConnectionInterface* bus = bus_.isConnected() ? bus_.interface() : nullptr;
-    if (!bus)
+    if (!bus || moduleFile().isEmpty())
         return false;
     const auto any = [](const QStringList& names) { return std::any_of(names.begin(), names.end(), &EdsCalendar::isRegistryName); };
     return any(bus->registeredServiceNames().value()) || any(bus->activatableServiceNames().value());
 }
 
+bool EdsCalendar::startReader() {
+    if (worker_)
+        return true;
+    if (loadFailed_)
+        return false;
+    // The module stays loaded for the app's life (a reader's code must outlive it).
+    QLibrary module(moduleFile());
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto make = reinterpret_cast<EdsCalendarReaderMaker>(module.resolve(edsCalendarReaderEntry));
+    EdsCalendarReader* reader = make ? make() : nullptr;
+    if (!reader) {
+        qWarning("calendar: cannot load the calendar module: %s", qUtf8Printable(module.errorString()));
+        loadFailed_ = true;
+        return false;
+    }
+    reader_ = reader;
+    worker_ = new Worker(reader);
+    thread_.setObjectName(QStringLiteral("calendar"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+    return true;
+}
+
 void EdsCalendar::events(double from, double to, std::function<void(std::vector<CalendarEvent>)> done) {
     const quint64 ticket = ++next_;
     waiting_.insert(ticket, std::move(done));
-    Reader* reader = reader_;
+    const auto answer = [this, ticket](std::vector<CalendarEvent> found) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, found = std::move(found)]() mutable {
+                if (auto f = waiting_.take(ticket))
+                    f(std::move(found));
+            },
+            Qt::QueuedConnection);
+    };
+    if (!startReader()) {
+        answer({});
+        return;
+    }
+    EdsCalendarReader* reader = reader_;
     QMetaObject::invokeMethod(
-        reader_,
-        [this, reader, ticket, from, to] {
-            std::vector<CalendarEvent> found = reader->read(from, to);
-            QMetaObject::invokeMethod(
-                this,
-                [this, ticket, found = std::move(found)]() mutable {
-                    if (auto f = waiting_.take(ticket))
-                        f(std::move(found));
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+        worker_, [reader, answer, from, to] { answer(reader->read(from, to)); }, Qt::QueuedConnection);
 }
 
 } // namespace zovaz
