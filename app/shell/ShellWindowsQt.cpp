@@ -7,8 +7,10 @@
 
 #include "platform/core/Clock.h"
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
 
 #include <QVBoxLayout>
@@ -33,8 +35,26 @@ void bringForward(QWidget* w) {
     w->activateWindow();
 }
 
+// A top-level window that, once hidden, gives back its backing store (the
+// picture of the whole window, in memory shared with the X server): the next
+// paint after a show sizes it to the window again. Closing it has Qt give back
+// the X window.
+class Frame final : public QWidget {
+public:
+    Frame() : QWidget(nullptr, Qt::Window) {}
+
+protected:
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        // A minimised window stays visible and keeps its own.
+        if (!event->spontaneous() && !isVisible())
+            if (QBackingStore* store = backingStore())
+                store->resize(QSize(1, 1));
+    }
+};
+
 QWidget* frame(const QString& title, const QSize& size, const std::function<QWidget*()>& view) {
-    auto* w = new QWidget(nullptr, Qt::Window);
+    auto* w = new Frame;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setWindowTitle(title);
     auto* layout = new QVBoxLayout(w);

@@ -357,19 +357,24 @@ void X11OverlayPanel::flushNow() {
     // canvas that keeps its size from frame to frame (it only grows): each
     // slot's canvas keeps its image, and with it Qt's paint engine, instead
     // of making one for every frame.
+    // A picture larger than the canvas can grow to (a whole panel painted once,
+    // at the start or after a resize) goes over the connection from memory of
+    // its own, so that no slot keeps that size for good.
     QSize canvas = pixels;
-    if (ring_->usable() && size_t(bytes) <= X11ShmRing::largest) {
+    bool fits = false;
+    if (ring_->usable()) {
         const auto roundUp = [](int v) { return (v + 31) / 32 * 32; };
         const QSize grown = ringCanvas_.expandedTo(QSize(roundUp(pixels.width()), roundUp(pixels.height())));
-        if (size_t(grown.width()) * size_t(grown.height()) * 4 <= X11ShmRing::largest)
+        fits = size_t(grown.width()) * size_t(grown.height()) * 4 <= X11ShmRing::largest;
+        if (fits)
             canvas = ringCanvas_ = grown;
     }
-    uchar* memory = ring_->acquire(size_t(canvas.width()) * size_t(canvas.height()) * 4);
+    uchar* memory = fits ? ring_->acquire(size_t(canvas.width()) * size_t(canvas.height()) * 4) : nullptr;
     const bool viaRing = memory != nullptr;
     QImage once; // a picture too large to keep memory for between paints
     if (!viaRing)
         canvas = pixels;
-    if (!memory && size_t(bytes) > X11ShmRing::largest) {
+    if (!memory && (size_t(bytes) > X11ShmRing::largest || (ring_->usable() && !fits))) {
         once = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         memory = once.bits();
     } else if (!memory) {

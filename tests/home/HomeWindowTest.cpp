@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QPointer>
 #include <QScrollArea>
@@ -270,7 +271,9 @@ TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(first);     // the view and what it drew are gone
+    EXPECT_FALSE(first); // the view and what it drew are gone
+    // and the window's picture in its backing store too
+    EXPECT_TRUE(!window->backingStore() || window->backingStore()->size().width() <= 1);
     EXPECT_EQ(running(), 0); // a closed window does not wake the app
 
     EXPECT_TRUE(windows.showHomeWindow()); // reopening raises the same window with a new view
@@ -278,6 +281,7 @@ TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     stage.settle();
     EXPECT_EQ(made, 2);
+    EXPECT_EQ(window->backingStore()->size(), window->size() * window->devicePixelRatio());
     auto* again = qobject_cast<HomeView*>(windows.homeContent());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->state().tab(), HomeState::Tab::market);
