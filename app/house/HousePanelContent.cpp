@@ -57,7 +57,7 @@ void HousePanelContent::setOwnTimer(bool on) {
 }
 
 void HousePanelContent::paint(QPainter& painter, const QRegion&) {
-    const HouseView view{profile_.houseStyle(), catInside_, hover_, catStart_};
+    const HouseView view{profile_.houseStyle(), catInside_, hover_, catStart_, &zText_};
     view.paint(painter, clock_.now());
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/house/HouseView.h"
 #include "platform/core/OverlayContent.h"
 #include "platform/core/Scheduler.h"
+
+#include <QStaticText>
 
 #include <optional>
 
@@ -51,6 +54,7 @@ private:
     bool catInside_ = false;
     double catStart_ = 0;
     QString drawnLook_;
+    QStaticText zText_ = HouseView::zText();
     std::optional<Scheduler::TimerId> timer_;
     bool ownTimer_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,13 @@ int HouseView::frameFor(int houseStyle) { return std::clamp(houseStyle, 0, 3); }
 double HouseView::zOpacity(double now) { return 0.55 + 0.45 * pulse(now); }
 
 QRectF HouseView::zBox(double now) { return {65.76, 23.04 - 4 * pulse(now), 12, 18}; }
+
+QStaticText HouseView::zText() {
+    QStaticText text(QStringLiteral("z"));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), zFont());
+    return text;
+}
 
 QString HouseView::look(double now) const {
     QString s = QStringLiteral("%1 %2 %3").arg(frameFor(houseStyle)).arg(int(catInside)).arg(int(hover));
@@ -73,10 +81,16 @@ void HouseView::paint(QPainter& p, double now) const {
         p.save();
         p.setOpacity(std::clamp(zOpacity(now), 0.0, 1.0));
         p.setFont(zFont());
+        const auto drawZ = [&](const QRectF& at) {
+            if (preparedZ && !hover)
+                p.drawStaticText(at.topLeft(), *preparedZ);
+            else
+                p.drawText(at, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("z"));
+        };
         p.setPen(QColor(0, 0, 0, 153));
-        p.drawText(z.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("z"));
+        drawZ(z.translated(1, 1));
         p.setPen(Qt::white);
-        p.drawText(z, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("z"));
+        drawZ(z);
         p.restore();
     }
     p.restore();

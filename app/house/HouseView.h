@@ -5,6 +5,7 @@
 #include <QString>
 
 class QPainter;
+class QStaticText;
 
 namespace zovaz {
 
@@ -17,6 +18,10 @@ struct HouseView {
     bool catInside = false;
     bool hover = false;
     double catStart = 0; // when the cat's strip started (seconds)
+    // The "z" laid out once (zText()), drawn instead of laying it out on every
+    // picture; the same pixels. Without it, or under the hover's growth, the
+    // text is laid out.
+    const QStaticText* preparedZ = nullptr;
 
     static QSizeF size() { return {104, 104}; }
     // The house sheet's frame drawn for a style: 0 to 3.
@@ -26,6 +31,9 @@ struct HouseView {
     static QRectF zBox(double now);
     // Where the doorway shows the cat, in the house's own points (before the hover's growth).
     static QRectF doorwayMask() { return {30.4, -5.76, 41.6, 101.6}; }
+
+    // The "z" to keep and pass as preparedZ (needs the application's fonts).
+    static QStaticText zText();
 
     // Changes whenever the picture does.
     QString look(double now) const;

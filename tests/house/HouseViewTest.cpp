@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +79,18 @@ TEST(HouseView, TheZPulses) {
     }
     EXPECT_NEAR(lo, 0.1, 0.01);
     EXPECT_NEAR(hi, 1.0, 0.01);
+}
+
+TEST(HouseView, TheZLaidOutOnceDrawsTheSamePixels) {
+    const QStaticText z = HouseView::zText();
+    for (bool hover : {false, true})
+        for (int i = 0; i < 32; ++i) { // a whole pulse, about 3.1 s
+            const double t = kNow + i * 0.1;
+            HouseView view{0, true, hover, kNow};
+            const QImage laidOut = render(view, t);
+            view.preparedZ = &z;
+            EXPECT_EQ(render(view, t), laidOut) << "hover " << hover << " at " << i * 0.1 << " s";
+        }
 }
 
 TEST(HouseView, HoverGrowsTheHouseAboutItsBottomCentre) {
