@@ -49,13 +49,15 @@ QString StateFileLocations::containerFile() const {
 }
 
 void writeStatSnapshot(const StatSnapshot& snapshot, const StateFileLocations& where) {
+    // Written again every ten seconds and only read by the widget: not worth a
+    // flush of the disk each time.
     const QByteArray data = encodeStatSnapshot(snapshot);
     if (!where.sharedFile.isEmpty()) {
         QDir().mkpath(QFileInfo(where.sharedFile).absolutePath());
-        writeFileAtomically(where.sharedFile, data);
+        writeFileAtomically(where.sharedFile, data, nullptr, AtomicWrite::unsynced);
     }
     if (!where.containerFolder.isEmpty() && QFileInfo::exists(where.containerFolder))
-        writeFileAtomically(where.containerFile(), data);
+        writeFileAtomically(where.containerFile(), data, nullptr, AtomicWrite::unsynced);
 }
 
 } // namespace zovaz

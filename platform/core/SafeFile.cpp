@@ -181,7 +181,7 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes) {
     return out;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, AtomicWrite how) {
     QString why;
     auto fail = [&](const QString& reason) {
         if (error)
@@ -212,7 +212,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         ::fchmod(fd.get(), mode);
     bool ok = writeAll(fd.get(), data);
     int savedErrno = errno;
-    if (ok && ::fsync(fd.get()) != 0) {
+    if (ok && how == AtomicWrite::synced && ::fsync(fd.get()) != 0) {
         ok = false;
         savedErrno = errno;
     }
@@ -228,7 +228,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         ::unlink(nativeTemporary.constData());
         return fail(describe(target, systemError(savedErrno)));
     }
-    syncFolder(folder);
+    if (how == AtomicWrite::synced)
+        syncFolder(folder);
     return true;
 }
 

@@ -40,6 +40,11 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes);
 // own folder). Where `path`, or what it links to, is not a regular file (a
 // folder, FIFO, socket or device) or a link leads nowhere, nothing is written
 // and false is returned. `error`, when given, says why it failed.
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+//
+// `AtomicWrite::unsynced` leaves out the syncs, for a file written again every
+// few seconds that nobody loses anything by (a power cut may leave it old or
+// empty; readers still never see it torn): each sync is a flush of the disk.
+enum class AtomicWrite { synced, unsynced };
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr, AtomicWrite how = AtomicWrite::synced);
 
 } // namespace zovaz
