@@ -436,7 +436,7 @@ void X11OverlayPanel::flushNow() {
     }
     lastParts_ = partsRegion;
     // A picture painted once (too large for the ring) is not kept to compare.
-    if (partsRegion.boundingRect() == device && size_t(bytes) <= X11ShmRing::largest && once.isNull()) {
+    if (partsRegion.boundingRect() == device && once.isNull()) {
         // Deep, into the same memory while the size holds: the scratch may be shared memory.
         if (lastPixels_.size() != pixels || lastPixels_.format() != scratch.format())
             lastPixels_ = QImage(pixels, scratch.format());
