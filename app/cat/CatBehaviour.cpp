@@ -5,6 +5,7 @@
 #include "app/cat/CatBrain.h"
 
 #include "app/life/Achievements.h"
+#include "app/model/Ranges.h"
 #include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
 #include "platform/core/Random.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr double fallGravity = 2200;
 constexpr double clockFallGravity = 1000;
 constexpr double idleHungerFloor = 25;
-
-double atMost100(double v) { return std::min(v, 100.0); }
 
 // A target `gap` short of tx, on the cat's side of it.
 double towardCat(const CatBrain& cat, double tx, double gap) { return tx > cat.x ? tx - gap : tx + gap; }

@@ -18,8 +18,6 @@ namespace zovaz {
 
 namespace {
 
-double atMost100(double v) { return std::min(v, 100.0); }
-
 // Upper case as the pixel font draws it: Turkish letters folded to plain ones,
 // at most 24 characters.
 QString pixelLabel(const QString& text) {

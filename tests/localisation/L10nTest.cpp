@@ -1,12 +1,14 @@
 #include "app/localisation/L10n.h"
 #include "app/localisation/PreferredLanguages.h"
 #include "platform/core/Defaults.h"
+#include "tests/localisation/Utf8Text.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using namespace zovaz::test;
 using L10n::Lang;
 
 namespace {
@@ -27,8 +29,6 @@ protected:
         Defaults::setShared(nullptr);
     }
 };
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/localisation/L10n.h"
+#include "tests/localisation/Utf8Text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -7,10 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using namespace zovaz::test;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Line {
     int number;

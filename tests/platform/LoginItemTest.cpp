@@ -5,27 +5,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 using namespace zovaz;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-} // namespace
+using namespace zovaz::test;
 
 TEST(XdgAutostart, RegisteringWritesTheEntryAndRemovingDeletesIt) {
     QTemporaryDir config;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 using namespace zovaz;
+using namespace zovaz::test;
 
 // Every fsync of this test program is recorded with the path it synced, so a
 // test can see that a folder was synced after a rename.
@@ -32,17 +35,6 @@ extern "C" int fsync(int fd) {
 }
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 bool isFifo(const QString& path) {
     struct stat st {};

@@ -12,24 +12,21 @@
 
 #include <sys/stat.h>
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using namespace zovaz::test;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
 
 TEST(DesktopEntry, ReadsTheApplicationGroupInTheUsersLanguage) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("files.desktop"));
-    writeFile(path, "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[tr]=Dosyalar\nName[tr_TR]=Dosyalar TR\n"
-                    "Icon=system-file-manager\nExec=nautilus --new-window %U\nStartupWMClass=org.gnome.Nautilus\n"
-                    "[Desktop Action new]\nName=Ignored\nIcon=ignored\n");
+    writeAll(path, "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[tr]=Dosyalar\nName[tr_TR]=Dosyalar TR\n"
+                   "Icon=system-file-manager\nExec=nautilus --new-window %U\nStartupWMClass=org.gnome.Nautilus\n"
+                   "[Desktop Action new]\nName=Ignored\nIcon=ignored\n");
     const auto tr = DesktopEntry::read(path, {QStringLiteral("tr_TR"), QStringLiteral("tr")});
     ASSERT_TRUE(tr);
     EXPECT_EQ(tr->name, QStringLiteral("Dosyalar TR"));
@@ -39,9 +36,9 @@ TEST(DesktopEntry, ReadsTheApplicationGroupInTheUsersLanguage) {
     EXPECT_EQ(DesktopEntry::read(path, {QStringLiteral("tr")})->name, QStringLiteral("Dosyalar"));
     EXPECT_EQ(DesktopEntry::read(path, {QStringLiteral("de")})->name, QStringLiteral("Files"));
 
-    writeFile(dir.filePath(QStringLiteral("link.desktop")), "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n");
+    writeAll(dir.filePath(QStringLiteral("link.desktop")), "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n");
     EXPECT_FALSE(DesktopEntry::read(dir.filePath(QStringLiteral("link.desktop"))));
-    writeFile(dir.filePath(QStringLiteral("none.desktop")), "Name=No group\n");
+    writeAll(dir.filePath(QStringLiteral("none.desktop")), "Name=No group\n");
     EXPECT_FALSE(DesktopEntry::read(dir.filePath(QStringLiteral("none.desktop"))));
     EXPECT_FALSE(DesktopEntry::read(dir.filePath(QStringLiteral("missing.desktop"))));
 }
@@ -67,9 +64,9 @@ TEST(DesktopEntry, FindsEntriesByIdInTheUsersFolderFirst) {
     qputenv("XDG_DATA_DIRS", system.path().toUtf8());
     QDir().mkpath(home.filePath(QStringLiteral("applications")));
     QDir().mkpath(system.filePath(QStringLiteral("applications/kde")));
-    writeFile(home.filePath(QStringLiteral("applications/a.desktop")), "[Desktop Entry]\nType=Application\nName=Mine\n");
-    writeFile(system.filePath(QStringLiteral("applications/a.desktop")), "[Desktop Entry]\nType=Application\nName=System\n");
-    writeFile(system.filePath(QStringLiteral("applications/kde/b.desktop")), "[Desktop Entry]\nType=Application\nName=Nested\n");
+    writeAll(home.filePath(QStringLiteral("applications/a.desktop")), "[Desktop Entry]\nType=Application\nName=Mine\n");
+    writeAll(system.filePath(QStringLiteral("applications/a.desktop")), "[Desktop Entry]\nType=Application\nName=System\n");
+    writeAll(system.filePath(QStringLiteral("applications/kde/b.desktop")), "[Desktop Entry]\nType=Application\nName=Nested\n");
     EXPECT_EQ(DesktopEntry::find(QStringLiteral("a.desktop"))->name, QStringLiteral("Mine"));
     const auto nested = DesktopEntry::find(QStringLiteral("kde-b.desktop"));
     ASSERT_TRUE(nested);
@@ -114,7 +111,7 @@ TEST(LauncherEntryBadges, KeepsTheCountWhileItIsVisible) {
 TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dock.json"));
-    writeFile(path, R"({"orientation": "bottom", "items": [
+    writeAll(path, R"({"orientation": "bottom", "items": [
         {"title": "Trash", "kind": "trash", "minX": 900, "maxX": 948, "minYTop": 840, "height": 48},
         {"title": "Files", "kind": "application", "minX": 300, "maxX": 348, "minYTop": 840, "height": 48,
          "url": "file:///usr/share/applications/files.desktop", "badge": "2"}]})");
@@ -139,7 +136,7 @@ TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
 
     // Someone else edits the file a second later (its stamp set, not waited for): read again.
     const QDateTime written = QFileInfo(path).lastModified();
-    writeFile(path, R"({"running": false, "trusted": false})");
+    writeAll(path, R"({"running": false, "trusted": false})");
     {
         QFile edited(path);
         ASSERT_TRUE(edited.open(QIODevice::ReadWrite) && edited.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime));
@@ -149,7 +146,7 @@ TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
     EXPECT_EQ(dock.orientation(), std::nullopt);
     EXPECT_TRUE(dock.readItems().empty());
 
-    writeFile(path, "{not json");
+    writeAll(path, "{not json");
     EXPECT_TRUE(dock.readItems().empty());
     EXPECT_FALSE(dock.loaded());
 }
@@ -157,7 +154,7 @@ TEST(SimulatedDock, ReadsItsFileSortedAndFollowsChanges) {
 TEST(SimulatedDock, MovingTheDockChangesOnlyTheOrientationAndNeverAFileItCouldNotRead) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dock.json"));
-    writeFile(path, R"({"items": [], "comment": "mine", "orientation": "left"})");
+    writeAll(path, R"({"items": [], "comment": "mine", "orientation": "left"})");
     SimulatedDock dock(path);
     ASSERT_TRUE(dock.setOrientation(QStringLiteral("bottom")));
     QFile f(path);
@@ -168,7 +165,7 @@ TEST(SimulatedDock, MovingTheDockChangesOnlyTheOrientationAndNeverAFileItCouldNo
     EXPECT_EQ(root.value(QStringLiteral("orientation")).toString(), QStringLiteral("bottom"));
 
     // Malformed, or not a file at all: left as it is.
-    writeFile(path, "{\"items\": [ half a file");
+    writeAll(path, "{\"items\": [ half a file");
     EXPECT_FALSE(dock.setOrientation(QStringLiteral("left")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("{\"items\": [ half a file"));

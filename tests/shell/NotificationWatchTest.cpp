@@ -11,7 +11,7 @@ using namespace zovaz;
 namespace {
 
 // One 1280 x 800 screen with a 40-point Dock band at the bottom.
-const ScreenInfo screen{QRectF(0, 0, 1280, 800), QRectF(0, 40, 1280, 760), 1u};
+const ScreenInfo dockScreen{QRectF(0, 0, 1280, 800), QRectF(0, 40, 1280, 760), 1u};
 // A popup at the top right, in window-list space (y down from the top).
 const QRectF popup(948, 52, 322, 113);
 
@@ -23,7 +23,7 @@ struct Watch : ::testing::Test {
                             *cat,
                             world.scheduler,
                             world.clock,
-                            {[] { return std::optional<ScreenInfo>(screen); }, [] { return std::optional<double>(800); }}};
+                            {[] { return std::optional<ScreenInfo>(dockScreen); }, [] { return std::optional<double>(800); }}};
 
     Watch() {
         cat->introPending = false;
@@ -165,17 +165,17 @@ TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(NotificationWatch::findNotificationPanelRects({k.frame}, screen, 800).size(), k.kept ? 1u : 0u);
+        EXPECT_EQ(NotificationWatch::findNotificationPanelRects({k.frame}, dockScreen, 800).size(), k.kept ? 1u : 0u);
     }
 }
 
 TEST(NotificationPerches, OverlapsKeepTheLargerAndTheLargestComesFirst) {
     const QRectF big(900, 100, 350, 200), inside(920, 120, 300, 160), apart(900, 320, 300, 100),
         touching(900, 180, 350, 150); // shares 120 of its 150 rows with big: 0.8 of the smaller
-    const auto kept = NotificationWatch::findNotificationPanelRects({apart, inside, big, touching}, screen, 800);
+    const auto kept = NotificationWatch::findNotificationPanelRects({apart, inside, big, touching}, dockScreen, 800);
     EXPECT_EQ(kept, (std::vector<QRectF>{big, apart}));
     const QRectF half(900, 200, 350, 200); // shares half of its rows
-    EXPECT_EQ(NotificationWatch::findNotificationPanelRects({half, big}, screen, 800).size(), 2u);
+    EXPECT_EQ(NotificationWatch::findNotificationPanelRects({half, big}, dockScreen, 800).size(), 2u);
 }
 
 TEST(NotificationPerches, FramesBecomeCatCoordinates) {
@@ -188,7 +188,7 @@ TEST(NotificationPerches, FramesBecomeCatCoordinates) {
     };
     expectPerch(NotificationWatch::toPerch(QRectF(2900, 100, 300, 80), right, 800, 2), {810, 960, (800 - 100 + 170) / 2.0});
     // A scale below 0.1 divides by 0.1.
-    expectPerch(NotificationWatch::toPerch(QRectF(948, 52, 322, 113), screen, 800, 0.05), {9480, 12700, 7080});
+    expectPerch(NotificationWatch::toPerch(QRectF(948, 52, 322, 113), dockScreen, 800, 0.05), {9480, 12700, 7080});
 }
 
 } // namespace

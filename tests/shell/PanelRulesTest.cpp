@@ -1,14 +1,12 @@
 #include "app/model/PanelRules.h"
+#include "tests/shell/ScreenFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using namespace zovaz::test;
 
 namespace {
-
-ScreenInfo screen(double x, double y, double w, double h, double dock, std::optional<std::uint32_t> id) {
-    return {QRectF(x, y, w, h), QRectF(x, y + dock, w, h - dock), id};
-}
 
 TEST(PanelRules, CatScreenChoice) {
     const std::vector<ScreenInfo> screens = {screen(0, 0, 1440, 900, 0, 1), screen(1440, 0, 1920, 1080, 70, 2),

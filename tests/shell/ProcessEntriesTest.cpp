@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -18,14 +20,9 @@
 #include <unistd.h>
 
 using namespace zovaz;
+using namespace zovaz::test;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
 
 QByteArray entryText(const char* name) {
     return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=/nonexistent/" + name + "\n";
@@ -92,13 +89,13 @@ protected:
 };
 
 TEST_F(DesktopFolders, CatalogReadsAgainOnlyWhenAFolderChanged) {
-    writeFile(systemApps(QStringLiteral("a.desktop")), entryText("System"));
+    writeAll(systemApps(QStringLiteral("a.desktop")), entryText("System"));
     DesktopEntryCatalog catalog;
     EXPECT_EQ(names(catalog), QStringList{QStringLiteral("a.desktop=System")});
     const quint64 first = catalog.generation();
 
     // A file added right after a read, within the same tick of the file clock.
-    writeFile(systemApps(QStringLiteral("b.desktop")), entryText("Bee"));
+    writeAll(systemApps(QStringLiteral("b.desktop")), entryText("Bee"));
     EXPECT_EQ(names(catalog), QStringList({QStringLiteral("a.desktop=System"), QStringLiteral("b.desktop=Bee")}));
     EXPECT_GT(catalog.generation(), first);
 
@@ -107,7 +104,7 @@ TEST_F(DesktopFolders, CatalogReadsAgainOnlyWhenAFolderChanged) {
     ageFolders({home.path(), system.path()});
     names(catalog);
     const quint64 settled = catalog.generation();
-    writeFile(systemApps(QStringLiteral("b.desktop")), entryText("Wasp"));
+    writeAll(systemApps(QStringLiteral("b.desktop")), entryText("Wasp"));
     EXPECT_EQ(names(catalog), QStringList({QStringLiteral("a.desktop=System"), QStringLiteral("b.desktop=Bee")}));
     EXPECT_EQ(catalog.generation(), settled);
     ageFolders({system.path()});
@@ -119,13 +116,13 @@ TEST_F(DesktopFolders, CatalogReadsAgainOnlyWhenAFolderChanged) {
         QStringList expected;
     } changes[] = {
         {"a file in a subfolder",
-         [&] { writeFile(systemApps(QStringLiteral("kde/c.desktop")), entryText("Nested")); },
+         [&] { writeAll(systemApps(QStringLiteral("kde/c.desktop")), entryText("Nested")); },
          {"a.desktop=System", "b.desktop=Wasp", "kde-c.desktop=Nested"}},
         {"a file removed", [&] { QFile::remove(systemApps(QStringLiteral("b.desktop"))); }, {"a.desktop=System", "kde-c.desktop=Nested"}},
         {"the user's folder created",
          [&] {
              QDir().mkpath(userApps());
-             writeFile(userApps(QStringLiteral("a.desktop")), entryText("Mine"));
+             writeAll(userApps(QStringLiteral("a.desktop")), entryText("Mine"));
          },
          {"a.desktop=Mine", "kde-c.desktop=Nested"}},
         {"a file renamed",
@@ -170,10 +167,10 @@ TEST(ProcessEntries, ReadsTheStartTimeOfAProcess) {
 
 TEST_F(DesktopFolders, ProcessEntriesRememberAProcessWhileItIsTheSame) {
     QDir().mkpath(userApps());
-    writeFile(userApps(QStringLiteral("org.example.Lettuce.desktop")), entryText("Lettuce"));
+    writeAll(userApps(QStringLiteral("org.example.Lettuce.desktop")), entryText("Lettuce"));
     QTemporaryDir elsewhere;
     const QString hint = elsewhere.filePath(QStringLiteral("hinted.desktop"));
-    writeFile(hint, entryText("Hinted"));
+    writeAll(hint, entryText("Hinted"));
     // A process its launcher told which entry it started.
     QProcess sleeper;
     const qint32 pid = startHinted(sleeper, hint);
@@ -205,7 +202,7 @@ TEST_F(DesktopFolders, ProcessEntriesRememberAProcessWhileItIsTheSame) {
     // Changed applications folders: every process is worked out again.
     EXPECT_FALSE(entries.entryFor(pid, "fresh", "Fresh"));
     EXPECT_FALSE(entries.entriesChanged());
-    writeFile(userApps(QStringLiteral("Fresh.desktop")), entryText("Fresh"));
+    writeAll(userApps(QStringLiteral("Fresh.desktop")), entryText("Fresh"));
     EXPECT_TRUE(entries.entriesChanged());
     EXPECT_EQ(entries.size(), 0u);
     ASSERT_TRUE(entries.entryFor(pid, "fresh", "Fresh"));
@@ -218,7 +215,7 @@ TEST_F(DesktopFolders, ProcessEntriesRememberAProcessWhileItIsTheSame) {
 TEST_F(DesktopFolders, ProcessEntriesTellAProcessThatIsGone) {
     QTemporaryDir elsewhere;
     const QString hint = elsewhere.filePath(QStringLiteral("hinted.desktop"));
-    writeFile(hint, entryText("Hinted"));
+    writeAll(hint, entryText("Hinted"));
     QProcess sleeper;
     const qint32 pid = startHinted(sleeper, hint);
     ASSERT_NE(pid, 0);

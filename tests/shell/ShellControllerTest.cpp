@@ -4,17 +4,15 @@
 #include "platform/core/Scheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "tests/shell/FakeShellCat.h"
+#include "tests/shell/ScreenFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace zovaz;
+using namespace zovaz::test;
 using zovaz::test::FakeShellCat;
 
 namespace {
-
-ScreenInfo screen(double x, double y, double w, double h, double dock, std::optional<std::uint32_t> id) {
-    return {QRectF(x, y, w, h), QRectF(x, y + dock, w, h - dock), id};
-}
 
 struct Shell {
     ManualClock clock;

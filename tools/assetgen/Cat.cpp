@@ -9,8 +9,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 P T(P p, double s, P o) { return P{o.x + p.x * s, o.y + p.y * s}; }
 
 // Parts, so that shapes drawn over others get a dividing line.

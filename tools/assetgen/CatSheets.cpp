@@ -11,8 +11,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Little things the cat eats, holds or shows, in palette letters.
 const QHash<QString, QStringList>& items() {
     static const QHash<QString, QStringList> table{

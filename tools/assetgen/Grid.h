@@ -14,6 +14,8 @@
 
 namespace assetgen {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 struct P {
     double x = 0, y = 0;
 };

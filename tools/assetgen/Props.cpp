@@ -15,8 +15,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Letters of the prop sheets. 'A' is a variant's colour, 'B' its shade, 'C' its light.
 QHash<char, QRgb> basePalette() { return palette(QStringLiteral("props")); }
 

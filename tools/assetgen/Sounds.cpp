@@ -1,4 +1,5 @@
 #include "Sounds.h"
+#include "Grid.h"
 #include "Sources.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@ namespace assetgen {
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
 
 // A small deterministic noise source, seeded by the sound's name.
 struct Noise {
