@@ -3,9 +3,12 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
-# `make fuzz`: every fuzz target for FUZZ_SECONDS each, built apart in FUZZ_BUILD.
-FUZZ_BUILD ?= build-fuzz
+# `make fuzz`: every fuzz target for FUZZ_SECONDS each, built in the sanitizer build.
 FUZZ_SECONDS ?= 120
+# The sanitizer build is clang's, so that the fuzz targets (libFuzzer) come out
+# of the same build; warnings fail only the ordinary build.
+SANITIZE_CONFIGURE = CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+  -DZOVAZ_SANITIZE=ON -DZOVAZ_FUZZ=ON -DZOVAZ_BENCHMARKS=OFF -DZOVAZ_WERROR=OFF
 
 .PHONY: all setup configure build run test test-sanitize bench fuzz clean
 
@@ -30,7 +33,7 @@ test: build
 
 # Its own build directory; the first fault a sanitizer finds ends the test.
 test-sanitize: setup
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DZOVAZ_SANITIZE=ON
+	$(SANITIZE_CONFIGURE)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && \
 	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
@@ -41,9 +44,9 @@ bench: build
 	@tools/run-benchmarks.sh $(BUILD)
 
 fuzz: setup
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DZOVAZ_FUZZ=ON -DZOVAZ_WERROR=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
-	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	$(SANITIZE_CONFIGURE)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz-targets
+	@tools/run-fuzz.sh $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -6,14 +6,14 @@
 #   tools/run-fuzz.sh <fuzz build folder> <seconds per target>
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-fuzz}
+build=${1:-build-sanitize}
 seconds=${2:-120}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zovaz-fuzz.XXXXXX")
 status=0
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
   target="$build/fuzz/fuzz_$name"
-  [ -x "$target" ] || { echo "fuzz: $target is missing (build it with make fuzz)"; exit 1; }
+  [ -x "$target" ] || { echo "fuzz: $target is missing (make fuzz builds it)"; exit 1; }
   mkdir -p "$scratch/$name/found" "$scratch/$name/artifacts"
   echo "fuzz: $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

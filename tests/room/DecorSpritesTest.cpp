@@ -39,7 +39,7 @@ TEST(DecorSprites, AnUncuttableSpriteFallsBackAndIsNotRemembered) {
     EXPECT_EQ(decorMetrics(lost), (DecorMetrics{20, 30, 1, 1}));
     EXPECT_FALSE(decorSpriteCache().contains(lost.id));
     EXPECT_FALSE(decorMetricsCache().contains(lost.id));
-    EXPECT_EQ(DecorImage(lost, 2).size(), QSizeF(40, 40));
+    EXPECT_EQ((DecorImage{lost, 2}.size()), QSizeF(40, 40));
 }
 
 TEST(DecorSprites, DecorImageDrawsAtItsScaleWithoutSmoothing) {
