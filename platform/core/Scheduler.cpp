@@ -109,7 +109,7 @@ void QtScheduler::cancel(TimerId id) {
 
 Scheduler::TimerId ManualScheduler::add(double delay, double interval, Task task) {
     const TimerId id = next_++;
-    timers_[id] = Timer{clock_.now() + std::max(0.0, delay), interval, order_++, std::move(task)};
+    timers_[id] = Timer{clock_.now() + std::max(0.0, delay), interval, order_++, std::make_shared<const Task>(std::move(task))};
     return id;
 }
 
@@ -148,14 +148,14 @@ void ManualScheduler::advance(double seconds) {
         if (best == timers_.end())
             break;
         clock_.set(std::max(clock_.now(), best->second.due));
-        Task task = best->second.task; // the task may cancel its own timer
+        const std::shared_ptr<const Task> task = best->second.task; // the task may cancel its own timer
         if (best->second.interval > 0) {
             best->second.due += best->second.interval;
             best->second.order = order_++;
         } else {
             timers_.erase(best);
         }
-        task();
+        (*task)();
         runPosted();
     }
     clock_.set(std::max(clock_.now(), end));

@@ -82,7 +82,8 @@ private:
         double due;
         double interval; // 0 for one-shots
         std::uint64_t order;
-        Task task;
+        // Shared, so that running a repeating task copies no closure.
+        std::shared_ptr<const Task> task;
     };
     TimerId add(double delay, double interval, Task task);
     ManualClock& clock_;

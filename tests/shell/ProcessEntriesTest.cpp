@@ -38,9 +38,12 @@ QStringList names(DesktopEntryCatalog& catalog) {
 // Gives every folder below `roots` a modification time long past, a different
 // one on each call, as if nothing had changed there for an hour.
 void ageFolders(const QStringList& roots) {
+    // Each call an hour back and a second further than the last, whatever the
+    // time between the calls: two calls never leave the same time.
+    static const time_t base = ::time(nullptr) - 3600;
     static int step = 0;
     ++step;
-    const timespec times[2] = {{::time(nullptr) - 3600 - step, 0}, {::time(nullptr) - 3600 - step, 0}};
+    const timespec times[2] = {{base - step, 0}, {base - step, 0}};
     for (const QString& root : roots) {
         QStringList dirs{root};
         QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
