@@ -42,6 +42,23 @@ QString normalizePairingCode(const QString& typed) {
     return out;
 }
 
+bool isPairingCode(const QString& code) { return code.size() == 8 && normalizePairingCode(code) == code; }
+
+namespace {
+
+// What a 200 answer issues, when this side can pair with it: a code of the
+// protocol's form, a credential that is not empty.
+std::optional<QString> issuedCode(const std::optional<PartnerReply>& r) {
+    const QJsonValue v = r && r->status == 200 ? r->body.value(QLatin1String("code")) : QJsonValue();
+    return v.isString() && isPairingCode(v.toString()) ? std::optional(v.toString()) : std::nullopt;
+}
+std::optional<QString> issuedSecret(const std::optional<PartnerReply>& r) {
+    const QJsonValue v = r && r->status == 200 ? r->body.value(QLatin1String("secret")) : QJsonValue();
+    return v.isString() && !v.toString().isEmpty() ? std::optional(v.toString()) : std::nullopt;
+}
+
+} // namespace
+
 PartnerService::PartnerService(QObject* parent) : QObject(parent), lastGiftSent_(Clock::distantPast) {}
 
 PartnerService::PartnerService(const PartnerServices& services, QObject* parent) : PartnerService(parent) { wire(services); }
@@ -191,10 +208,10 @@ void PartnerService::create() {
     services_->transport.post(PartnerAction::create, mineBody(), [self, tag](std::optional<PartnerReply> r) {
         if (!self)
             return;
-        if (self->pairingTag_ == tag && r && r->status == 200 && r->body.value(QLatin1String("code")).isString() &&
-            r->body.value(QLatin1String("secret")).isString()) {
-            self->beginPairing(r->body.value(QLatin1String("code")).toString(), r->body.value(QLatin1String("secret")).toString(),
-                               QStringLiteral("A"));
+        const auto code = issuedCode(r);
+        const auto secret = issuedSecret(r);
+        if (self->pairingTag_ == tag && code && secret) {
+            self->beginPairing(*code, *secret, QStringLiteral("A"));
             return;
         }
         if (self->pairingTag_ == tag)
@@ -220,8 +237,9 @@ void PartnerService::join(const QString& typed) {
     services_->transport.post(PartnerAction::join, body, [self, tag, code](std::optional<PartnerReply> r) {
         if (!self)
             return;
-        if (self->pairingTag_ == tag && r && r->status == 200 && r->body.value(QLatin1String("secret")).isString()) {
-            self->beginPairing(code, r->body.value(QLatin1String("secret")).toString(), QStringLiteral("B"));
+        const auto secret = issuedSecret(r);
+        if (self->pairingTag_ == tag && secret) {
+            self->beginPairing(code, *secret, QStringLiteral("B"));
             self->sync();
             return;
         }

@@ -145,5 +145,7 @@ private:
 const QString& pairingCodeAlphabet();
 // Upper-cases `typed` and drops every character outside the alphabet.
 QString normalizePairingCode(const QString& typed);
+// Exactly 8 characters of the alphabet: the only codes the server issues.
+bool isPairingCode(const QString& code);
 
 } // namespace zovaz
