@@ -39,7 +39,11 @@ struct PartnerServices {
 class PartnerService : public QObject {
     Q_OBJECT
 public:
-    enum class Status { off, waiting, linked, partnerLeft };
+    // `locked`: a pairing is stored but its credential cannot be read now (the
+    // keyring is locked, its prompt was dismissed, or no secret service
+    // answers); it is kept, tried again every `lockedRetry` seconds, and only a
+    // leave removes it.
+    enum class Status { off, waiting, linked, partnerLeft, locked };
 
     // What this side reports about its cat.
     struct Mine {
@@ -99,6 +103,7 @@ public:
     static constexpr double pollInterval = 6.0;
     static constexpr double giftCooldown = 4.0;
     static constexpr double freshFor = 150.0;
+    static constexpr double lockedRetry = 60.0;
     // Where the credential lives in the secret service.
     static const QString keychainService;
     static const QString keychainAccount;
@@ -111,7 +116,13 @@ Q_SIGNALS:
 
 private:
     void beginPairing(const QString& code, const QString& secret, const QString& slot);
+    void readStoredSecret();
     void finishRestore(const QString& secret);
+    // Asks the secret service to keep something before a pairing is asked for;
+    // `go` runs only when it can, else the card says it cannot.
+    void whenSecretsCanBeKept(std::function<void()> go);
+    void postCreate();
+    void postJoin(const QString& code);
     void persist();
     void reset();
     void startPolling();
