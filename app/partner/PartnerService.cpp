@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace zovaz {
 
 namespace {
@@ -183,16 +185,20 @@ void PartnerService::readStoredSecret() {
         // A credential that cannot be read now (a locked keyring, a dismissed
         // prompt, which some keyrings report as no entry, no secret service)
         // says nothing about the pairing: it is kept and asked for again.
-        if (self->status_ == Status::locked)
+        // Asking may show the keyring's prompt again: later each time, up to
+        // half an hour apart.
+        const bool first = self->status_ != Status::locked;
+        self->retryDelay_ = first ? lockedRetry : std::min(2 * self->retryDelay_, lockedRetryAtMost);
+        self->timer_ = self->services_->scheduler.after(self->retryDelay_, [self] {
+            if (!self || self->status_ != Status::locked)
+                return;
+            self->timer_ = 0;
+            self->readStoredSecret();
+        });
+        if (!first)
             return;
         self->code_ = d.text(kCode);
         self->status_ = Status::locked;
-        if (self->timer_)
-            self->services_->scheduler.cancel(self->timer_);
-        self->timer_ = self->services_->scheduler.repeat(lockedRetry, [self] {
-            if (self && self->status_ == Status::locked)
-                self->readStoredSecret();
-        });
         Q_EMIT self->changed();
     });
 }

@@ -41,8 +41,9 @@ class PartnerService : public QObject {
 public:
     // `locked`: a pairing is stored but its credential cannot be read now (the
     // keyring is locked, its prompt was dismissed, or no secret service
-    // answers); it is kept, tried again every `lockedRetry` seconds, and only a
-    // leave removes it.
+    // answers); it is kept, asked for again after `lockedRetry` seconds, then
+    // twice as long each time up to `lockedRetryAtMost`, and only a leave
+    // removes it.
     enum class Status { off, waiting, linked, partnerLeft, locked };
 
     // What this side reports about its cat.
@@ -94,7 +95,7 @@ public:
     qint64 mySeq() const { return mySeq_; }
     const QString& myGift() const { return myGift_; }
     bool syncing() const { return syncing_; }
-    bool polling() const { return timer_ != 0; }
+    bool polling() const { return timer_ != 0 && status_ != Status::locked; }
 
     // For tests and tools.
     void setStatus(Status s);
@@ -104,6 +105,7 @@ public:
     static constexpr double giftCooldown = 4.0;
     static constexpr double freshFor = 150.0;
     static constexpr double lockedRetry = 60.0;
+    static constexpr double lockedRetryAtMost = 1800.0;
     // Where the credential lives in the secret service.
     static const QString keychainService;
     static const QString keychainAccount;
@@ -148,6 +150,7 @@ private:
     qint64 mySeq_ = 0;
     QString myGift_;
     bool syncing_ = false;
+    double retryDelay_ = 0; // while locked: until the credential is asked for again
     // Which pairing is current: raised whenever one begins or ends.
     quint64 pairingTag_ = 0;
 };

@@ -305,8 +305,11 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
         f.scheduler.advance(PartnerService::lockedRetry);
         EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
         EXPECT_EQ(f.net.sent.size(), sent) << c.name << ": nothing is asked of the server, no new pairing replaces it";
-        // Asked again a minute later, once the keyring answers.
+        // Asked again after twice as long (each ask may show the keyring's
+        // prompt), and the keyring answers now.
         c.bringBack(f.secrets);
+        f.scheduler.advance(PartnerService::lockedRetry);
+        EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
         f.scheduler.advance(PartnerService::lockedRetry);
         EXPECT_EQ(f.svc->status(), Status::linked) << c.name;
         EXPECT_EQ(f.net.last().action, A::sync) << c.name;
