@@ -1,8 +1,11 @@
 #include "server/HttpServer.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSslSocket>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace zovaz::pairing {
 
@@ -29,35 +32,97 @@ QByteArray reason(int status) {
 
 const QByteArray kPrefix = QByteArrayLiteral("/api/partner/");
 
+// Answer bytes written for the client and not yet taken by it.
+qint64 pendingOutputOf(const QTcpSocket* socket) {
+    const auto* ssl = qobject_cast<const QSslSocket*>(socket);
+    return socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+}
+
 } // namespace
 
 // One client connection: reads requests one after the other and answers each.
 class HttpServer::Connection : public QObject {
 public:
-    Connection(HttpServer& server, QTcpSocket* socket) : QObject(socket), server_(server), socket_(socket) {
-        peer_ = socket->peerAddress().toString();
+    Connection(HttpServer& server, QTcpSocket* socket, const QString& peer)
+        : QObject(socket), server_(server), socket_(socket), peer_(peer), network_(clientNetwork(peer)) {
+        age_.start();
         timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            // A request still arriving is told so; an idle connection just closes.
-            if (!buffer_.isEmpty() || inBody_)
-                respond(408, {}, true);
-            else
-                socket_->abort();
-        });
+        connect(&timer_, &QTimer::timeout, this, &Connection::timedOut);
         connect(socket, &QTcpSocket::readyRead, this, &Connection::readMore);
+        connect(socket, &QTcpSocket::bytesWritten, this, &Connection::wrote);
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, &Connection::wrote);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         ++server_.connections_;
+        ++server_.perAddress_[peer_];
+        ++server_.perNetwork_[network_];
         timer_.start(server_.options_.requestTimeoutMs);
     }
-    ~Connection() override { --server_.connections_; }
+    ~Connection() override {
+        --server_.connections_;
+        release(server_.perAddress_, peer_);
+        release(server_.perNetwork_, network_);
+    }
 
-    // Answers at once and closes: the server is full.
+    // Answers at once and closes: the server, or the client's share of it, is full.
     void refuse() { respond(503, {}, true); }
 
 private:
+    qint64 pendingOutput() const { return pendingOutputOf(socket_); }
+
+    static void release(QHash<QString, int>& counts, const QString& key) {
+        auto it = counts.find(key);
+        if (it != counts.end() && --*it <= 0)
+            counts.erase(it);
+    }
+
+    void timedOut() {
+        // A client that takes none of its answers, or none of the last one
+        // before the close, is gone.
+        if (stalled_ || closing_) {
+            socket_->abort();
+            return;
+        }
+        // A request still arriving is told so; an idle connection just closes.
+        if (!buffer_.isEmpty() || inBody_)
+            respond(408, {}, true);
+        else
+            socket_->abort();
+    }
+
+    // The client took some of its answers.
+    void wrote() {
+        const Options& o = server_.options_;
+        if (closing_) {
+            timer_.start(o.requestTimeoutMs);
+            return;
+        }
+        if (!stalled_)
+            return;
+        if (pendingOutput() > o.maxPendingOutputBytes / 2) {
+            timer_.start(o.requestTimeoutMs); // it is reading: give it time
+            return;
+        }
+        stalled_ = false;
+        timer_.start(buffer_.isEmpty() && !inBody_ ? idleWait() : o.requestTimeoutMs);
+        readMore(); // what arrived meanwhile waits in the socket
+    }
+
+    // How long a kept-alive connection may wait for its next request.
+    int idleWait() const {
+        const Options& o = server_.options_;
+        return int(std::clamp<qint64>(o.maxConnectionLifetimeMs - age_.elapsed(), 0, o.idleTimeoutMs));
+    }
+
     void readMore() {
         const Options& o = server_.options_;
-        while (!closing_) {
+        while (!closing_ && !stalled_) {
+            // A client that does not read its answers is not read from.
+            if (pendingOutput() > o.maxPendingOutputBytes) {
+                stalled_ = true;
+                timer_.start(o.requestTimeoutMs);
+                return;
+            }
             // Never hold more than one request's worth.
             const qsizetype room = o.maxHeadBytes + o.maxBodyBytes + 4 - buffer_.size();
             const bool wasEmpty = buffer_.isEmpty() && !inBody_;
@@ -106,7 +171,7 @@ private:
             respond(r.status, r.body, closeAfter_);
         }
         if (!closing_)
-            timer_.start(buffer_.isEmpty() ? o.idleTimeoutMs : o.requestTimeoutMs);
+            timer_.start(buffer_.isEmpty() ? idleWait() : o.requestTimeoutMs);
         return true;
     }
 
@@ -165,6 +230,10 @@ private:
     }
 
     void respond(int status, const QJsonObject& body, bool close) {
+        const Options& o = server_.options_;
+        // A kept-alive connection ends after so many requests or so long.
+        ++served_;
+        close = close || served_ >= o.maxRequestsPerConnection || age_.elapsed() >= o.maxConnectionLifetimeMs;
         const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
         QByteArray out;
         out.reserve(160 + json.size());
@@ -176,22 +245,27 @@ private:
         socket_->write(out);
         if (close) {
             closing_ = true;
-            timer_.stop();
+            // The close waits for the answer to go out, but not forever.
+            timer_.start(o.requestTimeoutMs);
             socket_->disconnectFromHost();
         }
     }
 
     HttpServer& server_;
     QTcpSocket* socket_;
-    QString peer_;
+    const QString peer_;
+    const QString network_;
     QTimer timer_;
+    QElapsedTimer age_;
     QByteArray buffer_;
     QByteArray method_;
     QByteArray path_;
     qsizetype contentLength_ = 0;
+    int served_ = 0;
     bool inBody_ = false;
     bool closeAfter_ = false;
     bool closing_ = false;
+    bool stalled_ = false; // its answers wait for the client
 };
 
 HttpServer::HttpServer(Handler handler, Options options, QObject* parent)
@@ -224,10 +298,22 @@ void HttpServer::incomingConnection(qintptr descriptor) {
         }
     }
     socket->setReadBufferSize(options_.maxHeadBytes + options_.maxBodyBytes + 4);
-    const bool full = connections_ >= options_.maxConnections;
-    auto* connection = new Connection(*this, socket);
+    // The kernel's share of unsent answers is bounded too (it would grow to
+    // megabytes for a client that does not read); answers are small.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(options_.kernelSendBufferBytes));
+    const QString peer = clientAddress(socket->peerAddress());
+    const bool full = connections_ >= options_.maxConnections || perAddress_.value(peer) >= options_.maxConnectionsPerAddress ||
+                      perNetwork_.value(clientNetwork(peer)) >= options_.maxConnectionsPerNetwork;
+    auto* connection = new Connection(*this, socket, peer);
     if (full)
         connection->refuse();
+}
+
+qint64 HttpServer::pendingOutputBytes() const {
+    qint64 total = 0;
+    for (const QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        total += pendingOutputOf(socket);
+    return total;
 }
 
 } // namespace zovaz::pairing

@@ -2,6 +2,7 @@
 
 #include "server/PairingRules.h"
 
+#include <QHash>
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -17,10 +18,16 @@ namespace zovaz::pairing {
 // with a JSON body, answered with a JSON body. Keep-alive, no chunked bodies.
 //
 // Every limit is enforced while reading, before anything is buffered beyond it:
-// the request head, the body's declared length, the number of connections, and
-// the time a request may take to arrive. With a TLS configuration every
-// connection is TLS; without one it serves plain HTTP (the program allows that
-// on loopback only).
+// the request head, the body's declared length, the number of connections (in
+// all, from one address and from one network), and the time a request may take
+// to arrive. Answers wait for the client: a connection whose unsent answers
+// pass `maxPendingOutputBytes` is not read from until they drain, and one that
+// takes in nothing of them for `requestTimeoutMs` is closed; the kernel keeps
+// at most `kernelSendBufferBytes` (twice that, as Linux counts) of them. A kept-alive
+// connection is closed after `maxRequestsPerConnection` requests or once it is
+// `maxConnectionLifetimeMs` old. With a TLS configuration every connection is
+// TLS; without one it serves plain HTTP (the program allows that on loopback
+// only).
 class HttpServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -30,8 +37,14 @@ public:
         qsizetype maxHeadBytes = 8192;
         qsizetype maxBodyBytes = 2048;
         int maxConnections = 2000;
-        int requestTimeoutMs = 10000; // from a request's first byte to its last
-        int idleTimeoutMs = 60000;    // a kept-alive connection without a request
+        int maxConnectionsPerAddress = 32;
+        int maxConnectionsPerNetwork = 128; // an IPv4 /24, an IPv6 /64
+        int requestTimeoutMs = 10000;       // from a request's first byte to its last
+        int idleTimeoutMs = 60000;          // a kept-alive connection without a request
+        int maxRequestsPerConnection = 1000;
+        int maxConnectionLifetimeMs = 10 * 60 * 1000;
+        qsizetype maxPendingOutputBytes = 16 * 1024; // answers written but not yet taken by the client
+        qsizetype kernelSendBufferBytes = 32 * 1024; // the socket's send buffer in the kernel (which doubles it)
         std::optional<QSslConfiguration> tls;
     };
 
@@ -39,6 +52,8 @@ public:
     ~HttpServer() override;
 
     int openConnections() const { return connections_; }
+    // Bytes of answers held for clients that have not taken them yet.
+    qint64 pendingOutputBytes() const;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -49,6 +64,8 @@ private:
     Handler handler_;
     Options options_;
     int connections_ = 0;
+    QHash<QString, int> perAddress_;
+    QHash<QString, int> perNetwork_;
 };
 
 } // namespace zovaz::pairing

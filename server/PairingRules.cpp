@@ -50,6 +50,28 @@ bool readText(const QJsonObject& in, const char* key, int max, QString& out, con
 
 } // namespace
 
+// ---- clients ----------------------------------------------------------------------
+
+QString clientAddress(const QHostAddress& address) {
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : address.toString();
+}
+
+QString clientNetwork(const QString& peer) {
+    const QHostAddress address(peer);
+    if (address.isNull())
+        return peer;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4 & 0xFFFFFF00u).toString() + QStringLiteral("/24");
+    Q_IPV6ADDR v6 = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        v6[i] = 0;
+    return QHostAddress(v6).toString() + QStringLiteral("/64");
+}
+
 // ---- rate limiter ----------------------------------------------------------------
 
 double RateLimiter::level(const Bucket& b, double now) const {
@@ -84,7 +106,19 @@ void RateLimiter::prune(double now) {
 
 PairingRules::PairingRules(PairingStore& store, Clock clock, Limits limits)
     : store_(store), clock_(std::move(clock)), limits_(limits), attempts_(limits.attemptBurst, limits.attemptEvery),
-      syncs_(limits.syncBurst, limits.syncEvery) {}
+      networkAttempts_(limits.networkAttemptBurst, limits.networkAttemptEvery), syncs_(limits.syncBurst, limits.syncEvery) {}
+
+bool PairingRules::attemptAvailable(const QString& peer, double now) const {
+    return attempts_.available(peer, now) && networkAttempts_.available(clientNetwork(peer), now);
+}
+
+bool PairingRules::takeAttempt(const QString& peer, double now) {
+    if (!attemptAvailable(peer, now))
+        return false;
+    attempts_.take(peer, now);
+    networkAttempts_.take(clientNetwork(peer), now);
+    return true;
+}
 
 const QString& PairingRules::codeAlphabet() {
     static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
@@ -145,7 +179,7 @@ Reply PairingRules::create(const QJsonObject& in, const QString& peer) {
     if (!readInfo(in, info))
         return status(400);
     const double now = clock_();
-    if (!attempts_.take(peer, now))
+    if (!takeAttempt(peer, now))
         return status(429);
     const QString secret = newSecret();
     const QByteArray hash = hashSecret(secret);
@@ -167,7 +201,7 @@ Reply PairingRules::join(const QJsonObject& in, const QString& peer) {
     if (!readInfo(in, info) || !code.isString() || !isValidCode(code.toString()))
         return status(400);
     const double now = clock_();
-    if (!attempts_.take(peer, now))
+    if (!takeAttempt(peer, now))
         return status(429);
     const QString secret = newSecret();
     switch (store_.insertJoiner(code.toString(), hashSecret(secret), info, now)) {
@@ -193,7 +227,7 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
     const double now = clock_();
     // Wrong codes and credentials spend the peer's attempts; once they are
     // spent, nothing more is looked up for it.
-    if (!attempts_.available(peer, now)) {
+    if (!attemptAvailable(peer, now)) {
         fail = status(429);
         return std::nullopt;
     }
@@ -203,7 +237,7 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
         return std::nullopt;
     }
     if (sides->isEmpty()) {
-        attempts_.take(peer, now);
+        takeAttempt(peer, now);
         fail = status(404);
         return std::nullopt;
     }
@@ -212,7 +246,7 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
         if (side.slot == slot && !side.left && sameBytes(side.secretHash, hash))
             return sides;
     }
-    attempts_.take(peer, now);
+    takeAttempt(peer, now);
     fail = status(401);
     return std::nullopt;
 }
@@ -274,6 +308,7 @@ void PairingRules::sweep() {
     const double now = clock_();
     store_.expire(now - limits_.unjoinedTtl, now - limits_.idleTtl);
     attempts_.prune(now);
+    networkAttempts_.prune(now);
     syncs_.prune(now);
 }
 

@@ -3,6 +3,7 @@
 #include "server/PairingStore.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QString>
 
@@ -20,9 +21,13 @@ struct Limits {
     double idleTtl = 30 * 24 * 3600.0; // a pairing neither side synced for 30 days lapses
     // Attempts that can be guessed at (create, join, and syncs or leaves whose code
     // or credential is wrong): per peer address, a burst of `attemptBurst`, then one
-    // every `attemptEvery` seconds.
+    // every `attemptEvery` seconds; and per network (clientNetwork), whose
+    // addresses one client may take turns with, a burst of `networkAttemptBurst`,
+    // then one every `networkAttemptEvery` seconds.
     double attemptBurst = 10;
     double attemptEvery = 6;
+    double networkAttemptBurst = 20;
+    double networkAttemptEvery = 2;
     // Syncs of one side: a burst of `syncBurst`, then one every `syncEvery` seconds
     // (the app syncs every 6 s, and at once after a gift).
     double syncBurst = 10;
@@ -51,6 +56,14 @@ private:
     double every_;
     QHash<QString, Bucket> buckets_;
 };
+
+// A client's address as one text: an IPv4 address mapped into IPv6 (a
+// dual-stack listener's view of an IPv4 client) is written as IPv4.
+QString clientAddress(const QHostAddress& address);
+// The network a client's address belongs to, as one text: its IPv4 /24 or its
+// IPv6 /64, the block one client is likely to hold whole. A peer that is not
+// an address is its own network.
+QString clientNetwork(const QString& peer);
 
 struct Reply {
     int status = 200;
@@ -94,11 +107,15 @@ private:
     bool readInfo(const QJsonObject& in, SideInfo& out) const;
     // The side that `in` names and proves; sets `fail` to the reply otherwise.
     std::optional<QList<Side>> authorise(const QJsonObject& in, const QString& peer, QString& code, QString& slot, Reply& fail);
+    // The peer's attempts, counted against its address and its network.
+    bool attemptAvailable(const QString& peer, double now) const;
+    bool takeAttempt(const QString& peer, double now);
 
     PairingStore& store_;
     Clock clock_;
     Limits limits_;
     RateLimiter attempts_;
+    RateLimiter networkAttempts_;
     RateLimiter syncs_;
 };
 

@@ -212,6 +212,8 @@ void StatsWidgetView::paint(QPainter& p, bool background) const {
         p.drawRoundedRect(QRectF(QPointF(0, 0), s), ZovozerStatsWidget::cornerRadius, ZovozerStatsWidget::cornerRadius);
     }
     const QList<RingStat> rings = ringStats(entry, language);
+    // Without data there is no number to show.
+    auto shownPercent = [this](double value) { return entry.hasData ? percentText(value) : QStringLiteral("–"); };
     const double margin = 16;
     const QRectF content(margin, margin, s.width() - 2 * margin, s.height() - 2 * margin);
 
@@ -226,7 +228,7 @@ void StatsWidgetView::paint(QPainter& p, bool background) const {
             const double x = std::round(content.left() + (i % 2) * (column + columnGap) + column / 2);
             const double y = top + (i / 2) * (cell + rowGap);
             RingView{rings[i], diameter, line}.paint(p, QPointF(x, y + diameter / 2), theme);
-            drawCentred(p, percentText(rings[i].value), percentFont, theme.primary, x, y + diameter + gap);
+            drawCentred(p, shownPercent(rings[i].value), percentFont, theme.primary, x, y + diameter + gap);
         }
     } else {
         const double diameter = 62, line = 7, gap = 6, columnGap = 10;
@@ -241,7 +243,7 @@ void StatsWidgetView::paint(QPainter& p, bool background) const {
             const double x = std::round(content.left() + i * (column + columnGap) + column / 2);
             RingView{rings[i], diameter, line}.paint(p, QPointF(x, top + diameter / 2), theme);
             double y = top + diameter + gap;
-            y += drawCentred(p, percentText(rings[i].value), percentFont, theme.primary, x, y) + gap;
+            y += drawCentred(p, shownPercent(rings[i].value), percentFont, theme.primary, x, y) + gap;
             drawCentred(p, rings[i].name, nameFont, theme.secondary, x, y);
         }
     }

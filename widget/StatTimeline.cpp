@@ -1,5 +1,6 @@
 #include "widget/StatTimeline.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zovaz::widget {
@@ -21,12 +22,23 @@ StatEntry Provider::placeholder() const { return {clock_(), defaultHunger, defau
 
 StatEntry Provider::snapshot() const { return entry(clock_()); }
 
+namespace {
+// A need is 0 to 100; a file edited by hand (or by another program) may say otherwise.
+double need(double value) { return std::clamp(value, 0.0, 100.0); }
+} // namespace
+
 StatEntry Provider::entry(double date) const {
     const auto snapshot = reader_();
+    // Without data the rings stand empty: nothing that could be read as the cat's needs.
     if (!snapshot)
-        return {date, defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, false};
-    const StatSnapshot p = snapshot->projected(date);
-    return {date, p.hunger, p.hygiene, p.energy, p.happiness, true};
+        return {date, 0, 0, 0, 0, false};
+    StatSnapshot read = *snapshot;
+    read.hunger = need(read.hunger);
+    read.hygiene = need(read.hygiene);
+    read.energy = need(read.energy);
+    read.happiness = need(read.happiness);
+    const StatSnapshot p = read.projected(date);
+    return {date, need(p.hunger), need(p.hygiene), need(p.energy), need(p.happiness), true};
 }
 
 StatTimeline Provider::timeline() const {

@@ -17,7 +17,7 @@ struct StatEntry {
     double hygiene = 0;
     double energy = 0;
     double happiness = 0;
-    bool hasData = false; // false: no state file could be used, the needs are the defaults
+    bool hasData = false; // false: no state file could be used, the needs are 0 and shown as none
     bool operator==(const StatEntry&) const = default;
 };
 
@@ -40,7 +40,7 @@ public:
     static constexpr int entryCount = 12;
     static constexpr double entrySpacing = 300;
     static constexpr double reloadDelay = 900;
-    // A new cat's needs: shown when there is no data, and in the placeholder.
+    // A new cat's needs: shown in the placeholder.
     static constexpr double defaultHunger = 80;
     static constexpr double defaultHygiene = 90;
     static constexpr double defaultEnergy = 90;
@@ -55,6 +55,8 @@ public:
     StatEntry snapshot() const;
     // Twelve entries 300 s apart from now, to be reloaded after 900 s.
     StatTimeline timeline() const;
+    // The file's needs held to 0 to 100 and aged to `date`; all 0 and no data
+    // without a file.
     StatEntry entry(double date) const;
 
 private:

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         {"full", {0, 100, 96, 100, 92, true}},
         {"half", {0, 52, 45, 50, 38, true}},
         {"low", {0, 18, 6, 12, 0, true}},
-        {"nodata", {0, Provider::defaultHunger, Provider::defaultHygiene, Provider::defaultEnergy, Provider::defaultHappiness, false}},
+        {"nodata", {0, 0, 0, 0, 0, false}},
     };
     int written = 0;
     // Every picture also goes onto one sheet: a row per size, language and

@@ -83,12 +83,12 @@ double iconShakeLifetime(int kind) {
 // ---- creation ----------------------------------------------------------------
 
 CatBrain::CatBrain(CatServices s, QObject* parent)
-    : QObject(parent), clock_(s.clock), scheduler_(s.scheduler), random_(s.random), profile_(s.profile ? *s.profile : Profile::shared()),
-      extras_(s.extras ? *s.extras : Extras::shared()), partner_(s.partner ? *s.partner : PartnerService::shared()),
-      house_(s.house ? *s.house : HouseState::shared()), widgetHost_(s.widgetHost), stateFiles_(std::move(s.stateFiles)),
-      soundCue_(std::move(s.soundCue)), created_(s.clock.now()), introPending{this, profile_.introEnabled()},
-      defaults(s.defaults ? *s.defaults : Defaults::shared()), companion(std::make_unique<Companion>(&s.random)),
-      partnerCat(std::make_unique<PartnerCat>(&s.random)) {
+    : QObject(parent), clock_(s.clock), wallClock_(s.wallClock ? *s.wallClock : s.clock), scheduler_(s.scheduler), random_(s.random),
+      profile_(s.profile ? *s.profile : Profile::shared()), extras_(s.extras ? *s.extras : Extras::shared()),
+      partner_(s.partner ? *s.partner : PartnerService::shared()), house_(s.house ? *s.house : HouseState::shared()),
+      widgetHost_(s.widgetHost), stateFiles_(std::move(s.stateFiles)), soundCue_(std::move(s.soundCue)),
+      created_(s.clock.now()), introPending{this, profile_.introEnabled()}, defaults(s.defaults ? *s.defaults : Defaults::shared()),
+      companion(std::make_unique<Companion>(&s.random)), partnerCat(std::make_unique<PartnerCat>(&s.random)) {
     activity.lastPets = profile_.counter(QStringLiteral("pets"));
     activity.lastFeeds = profile_.counter(QStringLiteral("feeds"));
     hooks.clipboard = s.clipboard;
@@ -291,7 +291,7 @@ void CatBrain::setState(CatState next, double duration) {
 // ---- saving and restoring ----------------------------------------------------
 
 void CatBrain::saveState() {
-    writeSavedCat(defaults, SavedCat{hunger, hygiene, energy, happiness, now(), furniture.get()});
+    writeSavedCat(defaults, SavedCat{hunger, hygiene, energy, happiness, wallClock_.now(), furniture.get()});
     pushWidgetSnapshot(false);
 }
 
@@ -307,7 +307,7 @@ void CatBrain::loadState() {
     double en = within(saved.energy, 0, 100);
     double ha = within(saved.happiness, 0, 100);
 
-    double elapsed = now() - *saved.savedAt;
+    double elapsed = wallClock_.now() - *saved.savedAt;
     if (elapsed > offlineCap)
         elapsed = offlineCap;
     if (elapsed > 0) {
@@ -325,7 +325,7 @@ void CatBrain::loadState() {
 
 void CatBrain::pushWidgetSnapshot(bool force) {
     const double t = now();
-    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, t}, stateFiles_);
+    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, wallClock_.now()}, stateFiles_);
     if (!force && t - timers.lastWidgetReload <= widgetReloadWindow)
         return;
     timers.lastWidgetReload = t;

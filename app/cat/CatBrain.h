@@ -45,7 +45,10 @@ class WidgetHost;
 // it reads. Clock, scheduler and random are required; any other member left
 // empty takes the process-wide instance (or, for the last four, nothing).
 struct CatServices {
-    Clock& clock;
+    Clock& clock; // the cat's time: states, schedules, frames (the app's never steps back)
+    // The date the user sees, for what outlives the run: the save's time and
+    // the needs' catch-up from it at the next start. None: `clock`.
+    const Clock* wallClock = nullptr;
     Scheduler& scheduler;
     Random& random;
     Defaults* defaults = nullptr;           // Defaults::shared()
@@ -411,6 +414,7 @@ private:
     void scaleChanged(const double& old);
 
     Clock& clock_;
+    const Clock& wallClock_;
     Scheduler& scheduler_;
     Random& random_;
     Profile& profile_;

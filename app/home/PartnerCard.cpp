@@ -256,7 +256,8 @@ PartnerCard::PartnerCard(PartnerService& svc, const Clock& clock, Scheduler& sch
     buildWaitingFace();
     buildLinkedFace();
     buildLeftFace();
-    for (QWidget* face : {offFace_, waitingFace_, linkedFace_, leftFace_})
+    buildLockedFace();
+    for (QWidget* face : {offFace_, waitingFace_, linkedFace_, leftFace_, lockedFace_})
         v->addWidget(face, 0, Qt::AlignLeft);
     message_ = new PartnerCardText(
         SystemTextBlock{QString(), homeSystemFont(12, QFont::DemiBold), QColor::fromRgbF(0.7f, 0.2f, 0.2f), Qt::AlignLeft}, width_);
@@ -394,6 +395,18 @@ void PartnerCard::buildLeftFace() {
     v->addWidget(ok, 0, Qt::AlignLeft);
 }
 
+void PartnerCard::buildLockedFace() {
+    lockedFace_ = new QWidget;
+    lockedFace_->setObjectName(QStringLiteral("partner.face.locked"));
+    auto* v = stack(lockedFace_, 10);
+    v->addWidget(
+        text(QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."), 13,
+             QFont::Medium, PixelPalette::ink(), width_));
+    auto* leave = darkButton(QStringLiteral("partner.leaveLocked"), QStringLiteral("AYRIL"), 150);
+    connect(leave, &QAbstractButton::clicked, this, &PartnerCard::confirmLeave);
+    v->addWidget(leave, 0, Qt::AlignLeft);
+}
+
 void PartnerCard::setMode(int mode) {
     mode_ = mode;
     refresh();
@@ -408,6 +421,7 @@ void PartnerCard::refresh() {
     waitingFace_->setVisible(s == Status::waiting);
     linkedFace_->setVisible(s == Status::linked);
     leftFace_->setVisible(s == Status::partnerLeft);
+    lockedFace_->setVisible(s == Status::locked);
 
     startRow_->setVisible(mode_ == 0);
     entry_->setVisible(mode_ != 0);

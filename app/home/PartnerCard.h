@@ -20,7 +20,8 @@ class Scheduler;
 
 // The pairing card of the settings tab: one face for each state of the partner
 // service (not paired: create a code or type one; waiting with the code on
-// show; linked with the partner's cat and the gift buttons; partner left),
+// show; linked with the partner's cat and the gift buttons; partner left; a
+// pairing kept while the keyring is locked, which only a leave ends),
 // then the service's last message and the privacy line. It shows what the
 // service publishes and calls its operations; `mode` and `input` are the
 // card's own and survive the service's changes.
@@ -57,6 +58,7 @@ private:
     void buildWaitingFace();
     void buildLinkedFace();
     void buildLeftFace();
+    void buildLockedFace();
     void refresh();
     void refreshPartnerRow();
     void setMode(int mode);
@@ -88,6 +90,7 @@ private:
     QList<PixelButtonWidget*> giftButtons_;
 
     QWidget* leftFace_ = nullptr;
+    QWidget* lockedFace_ = nullptr;
 
     PartnerCardText* message_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/life/UsageStats.h"
 
+#include "app/profile/StoredValues.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Random.h"
@@ -19,32 +21,46 @@ const QString kDay = QStringLiteral("usage.day");
 
 constexpr double kIdleLimit = 120;
 
-// A stored table of numbers; empty when any value is not a number.
-QHash<QString, double> numberTable(const Defaults& d, const QString& key) {
+// A stored table of numbers; none when any value is not a number or the
+// entry is not a table. Nothing stored is an empty table.
+std::optional<QHash<QString, double>> numberTable(const Defaults& d, const QString& key) {
     QHash<QString, double> out;
-    if (d.type(key) != Defaults::Type::Map)
+    if (!d.contains(key) && d.undecodedEntry(key).isUndefined())
         return out;
+    if (d.type(key) != Defaults::Type::Map)
+        return std::nullopt;
     const QVariantMap m = d.map(key);
     for (auto it = m.cbegin(); it != m.cend(); ++it) {
         const auto t = it.value().typeId();
         if (t != QMetaType::Double && t != QMetaType::Int && t != QMetaType::LongLong)
-            return {};
+            return std::nullopt;
         out.insert(it.key(), it.value().toDouble());
     }
     return out;
 }
 
-QHash<QString, QString> textTable(const Defaults& d, const QString& key) {
+std::optional<QHash<QString, QString>> textTable(const Defaults& d, const QString& key) {
     QHash<QString, QString> out;
-    if (d.type(key) != Defaults::Type::Map)
+    if (!d.contains(key) && d.undecodedEntry(key).isUndefined())
         return out;
+    if (d.type(key) != Defaults::Type::Map)
+        return std::nullopt;
     const QVariantMap m = d.map(key);
     for (auto it = m.cbegin(); it != m.cend(); ++it) {
         if (it.value().typeId() != QMetaType::QString)
-            return {};
+            return std::nullopt;
         out.insert(it.key(), it.value().toString());
     }
     return out;
+}
+
+// What cannot be read is written over by the next save: a copy is kept aside.
+template <class T>
+T readOrSetAside(Defaults& d, const QString& key, std::optional<T> read) {
+    if (read)
+        return *read;
+    setAsideStoredEntry(d, key);
+    return {};
 }
 
 template <class T>
@@ -68,12 +84,16 @@ UsageStats::UsageStats(Defaults* defaults, Clock* clock) : defaults_(defaults), 
     day_ = todayDate();
     if (!defaults_)
         return;
-    total_ = numberTable(*defaults_, kTotal);
-    names_ = textTable(*defaults_, kNames);
-    if (defaults_->type(kDay) == Defaults::Type::Text)
-        day_ = defaults_->text(kDay);
+    Defaults& d = *defaults_;
+    total_ = readOrSetAside(d, kTotal, numberTable(d, kTotal));
+    names_ = readOrSetAside(d, kNames, textTable(d, kNames));
+    if (d.type(kDay) == Defaults::Type::Text)
+        day_ = d.text(kDay);
+    else
+        setAsideStoredEntry(d, kDay); // nothing when nothing is stored
+    const auto today = readOrSetAside(d, kToday, numberTable(d, kToday));
     if (day_ == todayDate())
-        today_ = numberTable(*defaults_, kToday);
+        today_ = today;
 }
 
 UsageStats& UsageStats::shared() {

@@ -1,5 +1,7 @@
 #include "app/partner/HttpPartnerTransport.h"
 
+#include "platform/linux/BoundedReply.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -41,14 +43,19 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(timeoutMs_);
     QNetworkReply* reply = nam_.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    boundReply(reply, kPartnerReplyLimit, 2 * timeoutMs_);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // Anything huge is not an answer: it is not even read.
+        if (status.isValid() && replyWasTooLarge(reply)) {
+            done(PartnerReply{status.toInt(), {}});
+            return;
+        }
         if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
             done(std::nullopt);
             return;
         }
-        // Anything huge is not an answer: it is not even read.
         const QByteArray bytes = reply->bytesAvailable() <= kPartnerReplyLimit ? reply->readAll() : QByteArray();
         done(PartnerReply{status.toInt(), partnerReplyBody(bytes)});
     });

@@ -9,8 +9,10 @@
 namespace zovaz {
 
 // The pairing protocol over HTTPS with QNetworkAccessManager: POST
-// <base>/api/partner/<action>, a JSON body, 15 s to answer, no redirects
-// followed (a redirect is an answer like any other status).
+// <base>/api/partner/<action>, a JSON body, 15 s without a byte at most and
+// twice that in all, no redirects followed (a redirect is an answer like any
+// other status). A body past kPartnerReplyLimit is not read: the answer keeps
+// its status with an empty body.
 class HttpPartnerTransport final : public QObject, public PartnerTransport {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
 
     void post(PartnerAction action, const QJsonObject& body, Done done) override;
 
+    // The time without a byte; the whole request may take twice as long.
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
     // The request URL, or nullopt when none can be formed from `base`: it must be

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace zovaz {
 
 namespace {
@@ -21,6 +23,9 @@ const QString kMyGift = QStringLiteral("partner.myGift");
 const QString kLegacySecret = QStringLiteral("partner.secret"); // older versions kept the credential here
 
 const QString kNoInternet = QStringLiteral("İnternet bağlantısı yok");
+const QString kNoKeyring = QStringLiteral("Anahtarlığa yazılamıyor, eşleşme kurulmadı");
+// What is written to the secret service to learn whether it keeps anything.
+const QString kProbeAccount = QStringLiteral("probe");
 
 } // namespace
 
@@ -41,6 +46,23 @@ QString normalizePairingCode(const QString& typed) {
     }
     return out;
 }
+
+bool isPairingCode(const QString& code) { return code.size() == 8 && normalizePairingCode(code) == code; }
+
+namespace {
+
+// What a 200 answer issues, when this side can pair with it: a code of the
+// protocol's form, a credential that is not empty.
+std::optional<QString> issuedCode(const std::optional<PartnerReply>& r) {
+    const QJsonValue v = r && r->status == 200 ? r->body.value(QLatin1String("code")) : QJsonValue();
+    return v.isString() && isPairingCode(v.toString()) ? std::optional(v.toString()) : std::nullopt;
+}
+std::optional<QString> issuedSecret(const std::optional<PartnerReply>& r) {
+    const QJsonValue v = r && r->status == 200 ? r->body.value(QLatin1String("secret")) : QJsonValue();
+    return v.isString() && !v.toString().isEmpty() ? std::optional(v.toString()) : std::nullopt;
+}
+
+} // namespace
 
 PartnerService::PartnerService(QObject* parent) : QObject(parent), lastGiftSent_(Clock::distantPast) {}
 
@@ -134,12 +156,16 @@ void PartnerService::restore() {
     Defaults& d = services_->defaults;
     if (d.text(kCode).isEmpty())
         return;
+    readStoredSecret();
+}
+
+void PartnerService::readStoredSecret() {
     // The credential comes back from the secret service later; a pairing begun
-    // in the meantime wins.
+    // or left in the meantime wins.
     const quint64 tag = pairingTag_;
     QPointer<PartnerService> self(this);
     services_->secrets.read(keychainService, keychainAccount, [self, tag](const SecretStore::Read& r) {
-        if (!self || self->pairingTag_ != tag || self->status_ != Status::off)
+        if (!self || self->pairingTag_ != tag || (self->status_ != Status::off && self->status_ != Status::locked))
             return;
         if (r.outcome == SecretStore::Read::Outcome::found && !r.secret.isEmpty()) {
             self->finishRestore(r.secret);
@@ -156,10 +182,24 @@ void PartnerService::restore() {
             self->finishRestore(legacy);
             return;
         }
-        // A secret service that cannot be read (locked, absent) says nothing about
-        // the pairing: it stays stored for the next start.
-        if (r.outcome != SecretStore::Read::Outcome::failed)
-            self->reset();
+        // A credential that cannot be read now (a locked keyring, a dismissed
+        // prompt, which some keyrings report as no entry, no secret service)
+        // says nothing about the pairing: it is kept and asked for again.
+        // Asking may show the keyring's prompt again: later each time, up to
+        // half an hour apart.
+        const bool first = self->status_ != Status::locked;
+        self->retryDelay_ = first ? lockedRetry : std::min(2 * self->retryDelay_, lockedRetryAtMost);
+        self->timer_ = self->services_->scheduler.after(self->retryDelay_, [self] {
+            if (!self || self->status_ != Status::locked)
+                return;
+            self->timer_ = 0;
+            self->readStoredSecret();
+        });
+        if (!first)
+            return;
+        self->code_ = d.text(kCode);
+        self->status_ = Status::locked;
+        Q_EMIT self->changed();
     });
 }
 
@@ -181,20 +221,48 @@ void PartnerService::finishRestore(const QString& secret) {
     sync();
 }
 
+void PartnerService::whenSecretsCanBeKept(std::function<void()> go) {
+    const quint64 tag = pairingTag_;
+    QPointer<PartnerService> self(this);
+    SecretStore& secrets = services_->secrets;
+    secrets.write(keychainService, kProbeAccount, QStringLiteral("zovaz"), [self, tag, go = std::move(go)](bool ok) {
+        if (!self)
+            return;
+        if (ok)
+            self->services_->secrets.remove(keychainService, kProbeAccount, {});
+        if (self->pairingTag_ != tag) {
+            self->setBusy(false);
+            return;
+        }
+        if (ok) {
+            go();
+            return;
+        }
+        // Without a place for the credential the pairing would be lost at the
+        // next start while the partner stayed paired: none is made.
+        self->showMessage(kNoKeyring, false);
+        self->setBusy(false);
+    });
+}
+
 void PartnerService::create() {
-    if (!wired() || busy_)
+    if (!wired() || busy_ || status_ == Status::locked)
         return;
     setBusy(true);
     setMessage(std::nullopt);
+    whenSecretsCanBeKept([this] { postCreate(); });
+}
+
+void PartnerService::postCreate() {
     const quint64 tag = pairingTag_;
     QPointer<PartnerService> self(this);
     services_->transport.post(PartnerAction::create, mineBody(), [self, tag](std::optional<PartnerReply> r) {
         if (!self)
             return;
-        if (self->pairingTag_ == tag && r && r->status == 200 && r->body.value(QLatin1String("code")).isString() &&
-            r->body.value(QLatin1String("secret")).isString()) {
-            self->beginPairing(r->body.value(QLatin1String("code")).toString(), r->body.value(QLatin1String("secret")).toString(),
-                               QStringLiteral("A"));
+        const auto code = issuedCode(r);
+        const auto secret = issuedSecret(r);
+        if (self->pairingTag_ == tag && code && secret) {
+            self->beginPairing(*code, *secret, QStringLiteral("A"));
             return;
         }
         if (self->pairingTag_ == tag)
@@ -204,7 +272,7 @@ void PartnerService::create() {
 }
 
 void PartnerService::join(const QString& typed) {
-    if (!wired() || busy_)
+    if (!wired() || busy_ || status_ == Status::locked)
         return;
     const QString code = normalizePairingCode(typed);
     if (code.size() != 8) {
@@ -213,6 +281,10 @@ void PartnerService::join(const QString& typed) {
     }
     setBusy(true);
     setMessage(std::nullopt);
+    whenSecretsCanBeKept([this, code] { postJoin(code); });
+}
+
+void PartnerService::postJoin(const QString& code) {
     QJsonObject body = mineBody();
     body.insert(QStringLiteral("code"), code);
     const quint64 tag = pairingTag_;
@@ -220,8 +292,9 @@ void PartnerService::join(const QString& typed) {
     services_->transport.post(PartnerAction::join, body, [self, tag, code](std::optional<PartnerReply> r) {
         if (!self)
             return;
-        if (self->pairingTag_ == tag && r && r->status == 200 && r->body.value(QLatin1String("secret")).isString()) {
-            self->beginPairing(code, r->body.value(QLatin1String("secret")).toString(), QStringLiteral("B"));
+        const auto secret = issuedSecret(r);
+        if (self->pairingTag_ == tag && secret) {
+            self->beginPairing(code, *secret, QStringLiteral("B"));
             self->sync();
             return;
         }
@@ -241,13 +314,13 @@ void PartnerService::beginPairing(const QString& code, const QString& secret, co
     mySeq_ = 0;
     myGift_.clear();
     syncing_ = false;
-    persist();
     status_ = Status::waiting;
     partner_.reset();
     busy_ = false;
     setBusy(false); // after a setBusy(true) still queued
     Q_EMIT changed();
     startPolling();
+    persist(); // last: a secret service that refuses the credential ends the pairing
 }
 
 void PartnerService::persist() {
@@ -258,8 +331,17 @@ void PartnerService::persist() {
     d.setInteger(kLastSeq, lastSeq_);
     d.setInteger(kMySeq, mySeq_);
     d.setText(kMyGift, myGift_);
-    // Only in the secret service; if it refuses, the pairing lasts until the app quits.
-    services_->secrets.write(keychainService, keychainAccount, secret_, {});
+    // Only in the secret service. It said it could keep it just before; if it
+    // refuses now after all, the pairing is left at once rather than lost at
+    // the next start while the partner stays paired.
+    const quint64 tag = pairingTag_;
+    QPointer<PartnerService> self(this);
+    services_->secrets.write(keychainService, keychainAccount, secret_, [self, tag](bool ok) {
+        if (ok || !self || self->pairingTag_ != tag)
+            return;
+        self->leave();
+        self->setMessage(kNoKeyring);
+    });
 }
 
 void PartnerService::reset() {

@@ -39,7 +39,12 @@ struct PartnerServices {
 class PartnerService : public QObject {
     Q_OBJECT
 public:
-    enum class Status { off, waiting, linked, partnerLeft };
+    // `locked`: a pairing is stored but its credential cannot be read now (the
+    // keyring is locked, its prompt was dismissed, or no secret service
+    // answers); it is kept, asked for again after `lockedRetry` seconds, then
+    // twice as long each time up to `lockedRetryAtMost`, and only a leave
+    // removes it.
+    enum class Status { off, waiting, linked, partnerLeft, locked };
 
     // What this side reports about its cat.
     struct Mine {
@@ -90,7 +95,7 @@ public:
     qint64 mySeq() const { return mySeq_; }
     const QString& myGift() const { return myGift_; }
     bool syncing() const { return syncing_; }
-    bool polling() const { return timer_ != 0; }
+    bool polling() const { return timer_ != 0 && status_ != Status::locked; }
 
     // For tests and tools.
     void setStatus(Status s);
@@ -99,6 +104,8 @@ public:
     static constexpr double pollInterval = 6.0;
     static constexpr double giftCooldown = 4.0;
     static constexpr double freshFor = 150.0;
+    static constexpr double lockedRetry = 60.0;
+    static constexpr double lockedRetryAtMost = 1800.0;
     // Where the credential lives in the secret service.
     static const QString keychainService;
     static const QString keychainAccount;
@@ -111,7 +118,13 @@ Q_SIGNALS:
 
 private:
     void beginPairing(const QString& code, const QString& secret, const QString& slot);
+    void readStoredSecret();
     void finishRestore(const QString& secret);
+    // Asks the secret service to keep something before a pairing is asked for;
+    // `go` runs only when it can, else the card says it cannot.
+    void whenSecretsCanBeKept(std::function<void()> go);
+    void postCreate();
+    void postJoin(const QString& code);
     void persist();
     void reset();
     void startPolling();
@@ -137,6 +150,7 @@ private:
     qint64 mySeq_ = 0;
     QString myGift_;
     bool syncing_ = false;
+    double retryDelay_ = 0; // while locked: until the credential is asked for again
     // Which pairing is current: raised whenever one begins or ends.
     quint64 pairingTag_ = 0;
 };
@@ -145,5 +159,7 @@ private:
 const QString& pairingCodeAlphabet();
 // Upper-cases `typed` and drops every character outside the alphabet.
 QString normalizePairingCode(const QString& typed);
+// Exactly 8 characters of the alphabet: the only codes the server issues.
+bool isPairingCode(const QString& code);
 
 } // namespace zovaz

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     // Copies made in other applications, which the cat notices.
     QtClipboardWatch clipboardWatch;
     CatBrain brain(CatServices{
-        .clock = SystemClock::shared(),
+        .clock = SteadyClock::shared(),
+        .wallClock = &SystemClock::shared(),
         .scheduler = scheduler,
         .random = random,
         .defaults = &defaults,
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<HomeState> homeState;
     // The one frame beat: the cat's tick, the pointer check and the panels'
     // refreshes, in the order wired below; it sleeps while nothing changes.
-    FrameLoop frames(scheduler, SystemClock::shared());
+    FrameLoop frames(scheduler, SteadyClock::shared());
     ShellApp shell(cat, scheduler, defaults, hooks, &frames);
     ShellController& controller = shell.controller();
     profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
@@ -175,17 +176,17 @@ int main(int argc, char** argv) {
     // The cat and its world, drawn from the model; it repaints what changed.
     brain.art = catArtFromSkins();
     brain.art.meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); };
-    CatOverlayContent catView(brain, profile, SystemClock::shared());
+    CatOverlayContent catView(brain, profile, SteadyClock::shared());
     shell.setCatContent(&catView);
     // The Dock's icons that the cat bats and the yarn's thread, over the Dock.
     DesktopColorScheme colorScheme;
     IconPanelContent iconView(
-        brain, SystemClock::shared(), [](const QUrl& url, int side) { return dockAppIcon(url, side); },
+        brain, SteadyClock::shared(), [](const QUrl& url, int side) { return dockAppIcon(url, side); },
         [&colorScheme] { return darkDesktop(colorScheme.prefersDark(), QGuiApplication::palette().color(QPalette::Window)); });
     shell.setIconContent(&iconView);
 
     // The cat's house on the desktop; a click opens the room and calls the cat out.
-    HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SystemClock::shared(), scheduler,
+    HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SteadyClock::shared(), scheduler,
                      [&controller] { controller.openRoomWindow(); });
     controller.hooks().startHouse = [&house] { house.controller().start(); };
     controller.hooks().placeHouse = [&house] { house.controller().placePanel(); };
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
         brain.say(L10n::translate(text), 6);
     }));
-    AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SystemClock::shared(), &profile);
+    AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SteadyClock::shared(), &profile);
     controller.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
     // The Dock's band is not part of the screen the cat walks on; without a Dock there is none.
     QObject::connect(&dockScanner, &DockScanner::scanned, &shell, [&dockScanner, &shell] {
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
     KeychainSecretStore secrets;
     HttpPartnerTransport partnerTransport([&defaults] { return PartnerService::serverAddress(defaults); });
     PartnerService& partner = PartnerService::shared();
-    partner.wire(PartnerServices{SystemClock::shared(), scheduler, defaults, secrets, partnerTransport,
+    partner.wire(PartnerServices{SteadyClock::shared(), scheduler, defaults, secrets, partnerTransport,
                                  [&profile] { return profile.name(); }, [&profile] { return profile.skinID(); },
                                  [] { return Extras::shared().accessory(); }});
     PartnerCat::installLookups({partnerSheet, [](const QString& id) { return findAccessory(id) != nullptr; }});
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
     LifeServices life({.brain = brain,
                        .profile = profile,
                        .usage = UsageStats::shared(),
-                       .clock = SystemClock::shared(),
+                       .clock = SystemClock::shared(), // calendar events are dates the user sees
                        .scheduler = scheduler,
                        .network = &networkWatch,
                        .music = &musicPlayers,
@@ -252,7 +253,7 @@ int main(int argc, char** argv) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->devicePixelRatio() : 1.0;
     });
-    NotificationWatch notificationWatch(notificationPopups, brain, scheduler, SystemClock::shared(),
+    NotificationWatch notificationWatch(notificationPopups, brain, scheduler, SteadyClock::shared(),
                                         {[&controller] { return controller.catScreen(); },
                                          [&shell]() -> std::optional<double> {
                                              const auto screens = shell.desktop().screens();
@@ -293,7 +294,7 @@ int main(int argc, char** argv) {
     // lets it go, and its state (the tab, the scroll, ...) waits for the next.
     QPointer<HomeView> homeView;
     // The cat's room, its editor and inventory.
-    shell.windows().setRoomView([&profile]() -> QWidget* { return new RoomWindowView(profile, SystemClock::shared()); });
+    shell.windows().setRoomView([&profile]() -> QWidget* { return new RoomWindowView(profile, SteadyClock::shared()); });
     shell.windows().setHomeView([&]() -> QWidget* {
         std::optional<int> visible;
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -308,7 +309,7 @@ int main(int argc, char** argv) {
                 .scheduler = scheduler,
                 .defaults = defaults,
                 .usage = UsageStats::shared(),
-                .clock = SystemClock::shared(),
+                .clock = SteadyClock::shared(),
                 .moveDockToBottom = [&dockScanner](std::function<void(bool)> done) { dockScanner.moveDockToBottom(std::move(done)); },
                 .openRoomWindow = [&controller] { controller.openRoomWindow(); },
                 .toggleCatVisible = [&controller] { controller.toggleCatVisible(); },

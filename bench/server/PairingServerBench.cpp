@@ -128,13 +128,24 @@ static void BM_PairingServerSyncs(benchmark::State& state) {
                     return;
                 const int status = buffers[i].mid(9, 3).toInt();
                 (status == 200 ? ok : status == 429 ? limited : other)++;
+                // The server ends a kept-alive connection after so many
+                // requests; a proxy would open a new one, and so does this.
+                const bool closing = buffers[i].left(head).contains("Connection: close");
                 buffers[i].remove(0, head + 4 + length);
+                if (closing) {
+                    buffers[i].clear();
+                    s->abort();
+                    s->connectToHost(QHostAddress::LocalHost, port);
+                    s->waitForConnected(5000);
+                }
                 if (++answered == batch)
                     loop.quit();
                 if (sent < batch) {
                     send(s);
                     ++sent;
                 }
+                if (closing)
+                    return;
             }
         });
     }

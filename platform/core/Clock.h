@@ -20,6 +20,30 @@ public:
     static SystemClock& shared();
 };
 
+// The system clock for pacing: it never steps back. While the system clock runs
+// it is the system clock; when the system clock is set back, this one goes on
+// from where it was at the pace of the monotonic clock until the system clock
+// has caught up again (a clock set forward, or time spent suspended, it
+// follows at once). Frames, timers' dates and everything the cat compares
+// with "now" run on it, so a clock set back a day freezes nothing; what must
+// say the date the user sees (a save's time) reads SystemClock.
+class SteadyClock final : public Clock {
+public:
+    double now() const override;
+    static SteadyClock& shared();
+
+    // For tests: the system and monotonic readings it is made of.
+    SteadyClock(double (*system)(), double (*monotonic)()) : system_(system), monotonic_(monotonic) {}
+    SteadyClock();
+
+private:
+    double (*system_)();
+    double (*monotonic_)();
+    mutable double last_ = 0;
+    mutable double lastMonotonic_ = 0;
+    mutable bool started_ = false;
+};
+
 // A clock that moves only when told to.
 class ManualClock final : public Clock {
 public:

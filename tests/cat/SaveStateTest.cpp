@@ -231,6 +231,28 @@ TEST(CatSave, WhatIsSavedComesBackInTheNextRun) {
               (Furniture{QStringLiteral("11111111-2222-4333-8444-555555555555"), FurnitureKind::tree, 250, 1, 0}));
 }
 
+// The cat's own time never steps back (the app's clock goes on when the system
+// clock is set back); what outlives the run says the date the user sees.
+TEST(CatSave, TheSaveAndTheCatchUpReadTheWallClock) {
+    CatFixture f;
+    ManualClock wall(t0 - 86400); // the system clock, set back a day
+    CatServices services = f.services();
+    services.wallClock = &wall;
+    {
+        CatBrain cat(services);
+        cat.saveState();
+    }
+    EXPECT_EQ(f.defaults.real(QStringLiteral("savedAt")), t0 - 86400);
+    const auto o = QJsonDocument::fromJson(readFile(f.files().sharedFile)).object();
+    EXPECT_EQ(o.value(QStringLiteral("savedAt")).toString(), isoDateTime(t0 - 86400));
+
+    // The next start, two hours later by the wall clock: two hours of catch-up.
+    storeNeeds(f.defaults, 50, 50, 50, 50);
+    wall.advance(2 * 3600);
+    CatBrain again(services);
+    EXPECT_NEAR(again.hunger, 44, 1e-9);
+}
+
 // ---- the widget's state file ---------------------------------------------------------
 
 TEST(StateFile, IsCompactJsonWithTheSixKeysAndAnIsoDate) {

@@ -69,7 +69,7 @@ struct Card {
     }
     QString label(const QString& name) const { return child(name)->accessibleName(); }
     QString face() const {
-        for (const char* f : {"off", "waiting", "linked", "left"})
+        for (const char* f : {"off", "waiting", "linked", "left", "locked"})
             if (child(QStringLiteral("face.") + QLatin1String(f))->isVisible())
                 return QLatin1String(f);
         return {};
@@ -244,6 +244,43 @@ TEST(PartnerCard, PartnerLeftFace) {
     c.click(QStringLiteral("ok"));
     EXPECT_EQ(c.face(), QStringLiteral("off"));
     EXPECT_EQ(c.svc.code(), QString());
+}
+
+// A stored pairing whose credential the keyring does not give now: the card
+// says so in the user's language and offers only a confirmed leave; pairing
+// anew is not offered over it.
+TEST(PartnerCard, KeyringLockedFace) {
+    Card c;
+    c.defaults.setText("partner.code", "ABCD2345");
+    c.secrets.failing = true;
+    c.svc.restore();
+    c.settle();
+    EXPECT_EQ(c.face(), QStringLiteral("locked"));
+    const QString locked =
+        QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder.");
+    bool said = false;
+    for (QWidget* w : c.child(QStringLiteral("face.locked"))->findChildren<QWidget*>())
+        said = said || w->accessibleName() == locked;
+    EXPECT_TRUE(said);
+    // The view is built again in another language; the text is in the tables.
+    L10n::setLanguage(L10n::Lang::en);
+    EXPECT_TRUE(L10n::translate(locked).startsWith(QStringLiteral("The pairing cannot be used right now because the keyring is locked.")));
+    c.answer = false;
+    c.click(QStringLiteral("leaveLocked"));
+    EXPECT_EQ(c.face(), QStringLiteral("locked"));
+    EXPECT_TRUE(c.defaults.contains("partner.code"));
+    c.answer = true;
+    c.click(QStringLiteral("leaveLocked"));
+    EXPECT_EQ(c.asked, 2);
+    EXPECT_EQ(c.face(), QStringLiteral("off"));
+    EXPECT_FALSE(c.defaults.contains("partner.code"));
+
+    // With no keyring to keep the credential, creating a code says why nothing happened.
+    c.click(QStringLiteral("create"));
+    EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(),
+              QStringLiteral("The keyring cannot be written to, so no pairing was made"));
+    EXPECT_EQ(c.transport.sent.size(), 0);
+    L10n::setLanguage(L10n::Lang::tr);
 }
 
 // The leave alert itself, in the chosen language: "Vazgeç" is the default and

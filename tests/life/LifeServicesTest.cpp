@@ -217,6 +217,53 @@ TEST_F(UsageFixture, SavedTablesComeBackAndAnOldDayIsDropped) {
     EXPECT_EQ(UsageStats(&defaults, &clock).totalSeconds(QStringLiteral("firefox")), 0);
 }
 
+TEST_F(UsageFixture, EntriesOfAnotherKindAreSetAsideBeforeTheSaveWritesOverThem) {
+    using Store = std::function<void(Defaults&, const QString&)>;
+    struct Case {
+        const char* key;
+        Store store;
+        const char* aside; // empty: nothing set aside
+    } cases[] = {
+        {"usage.total",
+         [](Defaults& d, const QString& k) {
+             d.setMap(k, {{"a", "x"}});
+         },
+         "profile.setAside.total"},
+        {"usage.total", [](Defaults& d, const QString& k) { d.setText(k, "12"); }, "profile.setAside.total"},
+        {"usage.names",
+         [](Defaults& d, const QString& k) {
+             d.setMap(k, {{"a", 3}});
+         },
+         "profile.setAside.names"},
+        {"usage.today", [](Defaults& d, const QString& k) { d.setInteger(k, 40); }, "profile.setAside.today"},
+        {"usage.day", [](Defaults& d, const QString& k) { d.setInteger(k, 20270301); }, "profile.setAside.day"},
+        {"usage.total",
+         [](Defaults& d, const QString& k) {
+             d.setMap(k, {{"a", 7.5}});
+         },
+         ""},
+        {"usage.day", [](Defaults& d, const QString& k) { d.setText(k, "2027-03-01"); }, ""},
+    };
+    for (const Case& c : cases) {
+        Defaults d;
+        c.store(d, QString::fromLatin1(c.key));
+        UsageStats stats(&d, &clock);
+        stats.saveUsage();
+        const QString aside = QString::fromLatin1(c.aside);
+        if (aside.isEmpty()) {
+            for (const QString& key : d.keys())
+                EXPECT_FALSE(key.startsWith("profile.setAside.")) << c.key << " " << key.toStdString();
+            continue;
+        }
+        Defaults want;
+        c.store(want, aside);
+        ASSERT_EQ(d.type(aside), want.type(aside)) << c.key;
+        EXPECT_EQ(d.map(aside), want.map(aside)) << c.key;
+        EXPECT_EQ(d.text(aside), want.text(aside)) << c.key;
+        EXPECT_EQ(d.integer(aside), want.integer(aside)) << c.key;
+    }
+}
+
 TEST_F(UsageFixture, TopAppsFavouriteAndTopIcons) {
     stats.addSeconds(QStringLiteral("a"), 75 * 60);
     stats.addSeconds(QStringLiteral("b"), 59 * 60 + 59);

@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,15 @@ using zovaz::test::waitFor;
 namespace {
 
 // A loopback HTTP server: answers each path from its table; "/slow" never
-// answers; "/drop" closes the connection at once. Records request lines.
+// answers; "/drop" closes the connection at once; "/endless" sends a body
+// that never ends as fast as it is taken; "/trickle" sends a byte of its body
+// every 100 ms. Records request lines and counts the bytes of body it sent.
 class FakeServer : public QObject {
 public:
     QHash<QByteArray, QByteArray> bodies;
     QList<QByteArray> requestLines;
     QTcpServer server;
+    qint64 streamed = 0;
 
     FakeServer() {
         server.listen(QHostAddress::LocalHost, 0);
@@ -62,6 +66,28 @@ public:
                         return;
                     if (bare == "/drop") {
                         s->abort();
+                        return;
+                    }
+                    if (bare == "/endless") {
+                        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+                        auto more = [this, s] {
+                            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536) {
+                                s->write(QByteArray(16384, ' '));
+                                streamed += 16384;
+                            }
+                        };
+                        connect(s, &QTcpSocket::bytesWritten, s, more);
+                        more();
+                        return;
+                    }
+                    if (bare == "/trickle") {
+                        s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+                        auto* tick = new QTimer(s);
+                        connect(tick, &QTimer::timeout, s, [this, s] {
+                            s->write(" ");
+                            ++streamed;
+                        });
+                        tick->start(100);
                         return;
                     }
                     const bool known = bodies.contains(bare);
@@ -83,15 +109,20 @@ TEST(QtWebGetTest, BodiesSlowAndDroppedConnections) {
     FakeServer fake;
     ASSERT_TRUE(fake.server.isListening());
     fake.bodies["/ok"] = "hello";
+    fake.bodies["/big"] = QByteArray(QtWebGet::defaultMaxBytes, 'x');
     QtWebGet web(1.0);
     struct Case {
         const char* path;
         std::optional<QByteArray> want;
     } cases[] = {{"/ok", QByteArray("hello")},
                  {"/missing", QByteArray("{\"error\":true}")}, // an error status still has its body
+                 {"/big", QByteArray(QtWebGet::defaultMaxBytes, 'x')},
                  {"/slow", std::nullopt},
-                 {"/drop", std::nullopt}};
+                 {"/drop", std::nullopt},
+                 {"/endless", std::nullopt},  // read up to the bound, not on
+                 {"/trickle", std::nullopt}}; // a byte now and then, but past the deadline
     for (const Case& c : cases) {
+        fake.streamed = 0;
         bool called = false;
         std::optional<QByteArray> got;
         web.get(QUrl(fake.base() + QString::fromLatin1(c.path)), [&](std::optional<QByteArray> b) {
@@ -100,6 +131,7 @@ TEST(QtWebGetTest, BodiesSlowAndDroppedConnections) {
         });
         ASSERT_TRUE(waitFor([&] { return called; })) << c.path;
         EXPECT_EQ(got, c.want) << c.path;
+        EXPECT_LT(fake.streamed, 16 << 20) << c.path;
     }
     // Nobody listening.
     QTcpServer closed;

@@ -67,11 +67,18 @@ TEST(PartnerService, CreateAndJoinOutcomes) {
         {"create ok", A::create, reply(200, {{"code", "ABCD2345"}, {"secret", "s"}}), Status::waiting, {}, "A"},
         {"create without secret", A::create, reply(200, {{"code", "ABCD2345"}}), Status::off, kGeneric, {}},
         {"create with a number for code", A::create, reply(200, {{"code", 5}, {"secret", "s"}}), Status::off, kGeneric, {}},
+        {"create with an empty code", A::create, reply(200, {{"code", ""}, {"secret", "s"}}), Status::off, kGeneric, {}},
+        {"create with a code of 7", A::create, reply(200, {{"code", "ABCD234"}, {"secret", "s"}}), Status::off, kGeneric, {}},
+        {"create with a code in lower case", A::create, reply(200, {{"code", "abcd2345"}, {"secret", "s"}}), Status::off, kGeneric, {}},
+        {"create with an O in the code", A::create, reply(200, {{"code", "ABCD234O"}, {"secret", "s"}}), Status::off, kGeneric, {}},
+        {"create with a hyphen", A::create, reply(200, {{"code", "ABCD-2345"}, {"secret", "s"}}), Status::off, kGeneric, {}},
+        {"create with an empty secret", A::create, reply(200, {{"code", "ABCD2345"}, {"secret", ""}}), Status::off, kGeneric, {}},
         {"create 404", A::create, reply(404), Status::off, kGeneric, {}},
         {"create 429", A::create, reply(429), Status::off, "Çok fazla deneme yaptın, biraz sonra tekrar dene", {}},
         {"create no reply", A::create, std::nullopt, Status::off, kOffline, {}},
         {"join ok", A::join, reply(200, {{"secret", "s"}}), Status::waiting, {}, "B"},
         {"join without secret", A::join, reply(200, {}), Status::off, kGeneric, {}},
+        {"join with an empty secret", A::join, reply(200, {{"secret", ""}}), Status::off, kGeneric, {}},
         {"join 400", A::join, reply(400), Status::off, "Kod 8 karakter olmalı", {}},
         {"join 404", A::join, reply(404), Status::off, "Kod bulunamadı", {}},
         {"join 409", A::join, reply(409), Status::off, "Bu kod başka biriyle eşleşmiş", {}},
@@ -269,28 +276,93 @@ TEST(PartnerService, RestoreAfterARestart) {
     EXPECT_FALSE(f.svc->partner().has_value());
     EXPECT_TRUE(f.net.last().answered == false && f.net.last().action == A::sync);
     EXPECT_EQ(f.net.last().body.value("secret").toString(), "s3cret");
+}
 
-    // A code without a credential is dropped.
+TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
+    struct Case {
+        const char* name;
+        std::function<void(MemorySecretStore&)> hide, bringBack;
+    } cases[] = {
+        {"no entry (how some keyrings answer a dismissed prompt)", [](MemorySecretStore& s) { s.items.clear(); },
+         [](MemorySecretStore& s) { s.items.insert(kSecretKey, "s3cret"); }},
+        {"a locked keyring or no secret service", [](MemorySecretStore& s) { s.failing = true; },
+         [](MemorySecretStore& s) { s.failing = false; }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.paired();
+        c.hide(f.secrets);
+        f.start();
+        const qsizetype sent = f.net.sent.size();
+        f.svc->restore();
+        EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
+        EXPECT_EQ(f.svc->code(), "ABCD2345") << c.name;
+        EXPECT_EQ(f.defaults.text("partner.code"), "ABCD2345") << c.name;
+        EXPECT_TRUE(f.defaults.boolValue("partner.everLinked")) << c.name;
+        EXPECT_FALSE(f.svc->canSendGift()) << c.name;
+        f.svc->create();
+        f.svc->join("ZZZZ-2222");
+        f.scheduler.advance(PartnerService::lockedRetry);
+        EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
+        EXPECT_EQ(f.net.sent.size(), sent) << c.name << ": nothing is asked of the server, no new pairing replaces it";
+        // Asked again after twice as long (each ask may show the keyring's
+        // prompt), and the keyring answers now.
+        c.bringBack(f.secrets);
+        f.scheduler.advance(PartnerService::lockedRetry);
+        EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
+        f.scheduler.advance(PartnerService::lockedRetry);
+        EXPECT_EQ(f.svc->status(), Status::linked) << c.name;
+        EXPECT_EQ(f.net.last().action, A::sync) << c.name;
+        EXPECT_EQ(f.net.last().body.value("secret").toString(), "s3cret") << c.name;
+    }
+
+    // A leave confirmed while locked removes the record; without the credential
+    // nothing can be sent.
     Fixture g;
     g.paired();
-    g.secrets.items.clear();
+    g.secrets.failing = true;
     g.start();
     g.svc->restore();
+    ASSERT_EQ(g.svc->status(), Status::locked);
+    const qsizetype sent = g.net.sent.size();
+    g.svc->leave();
     EXPECT_EQ(g.svc->status(), Status::off);
     EXPECT_FALSE(g.defaults.contains("partner.code"));
+    EXPECT_EQ(g.net.sent.size(), sent);
+    g.scheduler.advance(10 * PartnerService::lockedRetry);
+    EXPECT_EQ(g.svc->status(), Status::off);
+}
 
-    // A secret service that cannot be read keeps the pairing for the next start.
-    Fixture h;
-    h.paired();
-    h.secrets.failing = true;
-    h.start();
-    h.svc->restore();
-    EXPECT_EQ(h.svc->status(), Status::off);
-    EXPECT_TRUE(h.defaults.contains("partner.code"));
-    h.secrets.failing = false;
-    h.start();
-    h.svc->restore();
-    EXPECT_EQ(h.svc->status(), Status::linked);
+TEST(PartnerService, NoPairingIsAskedForWhenTheCredentialCouldNotBeKept) {
+    const QString noKeyring = QStringLiteral("Anahtarlığa yazılamıyor, eşleşme kurulmadı");
+    for (A action : {A::create, A::join}) {
+        Fixture f;
+        f.secrets.failing = true;
+        if (action == A::create)
+            f.svc->create();
+        else
+            f.svc->join(QStringLiteral("abcd-2345"));
+        f.settle();
+        EXPECT_TRUE(f.net.sent.isEmpty());
+        EXPECT_EQ(f.svc->status(), Status::off);
+        EXPECT_FALSE(f.svc->busy());
+        EXPECT_EQ(f.svc->message(), noKeyring);
+    }
+    // The keyring took the probe, then refused the credential: the pairing is
+    // left at once instead of being lost at the next start.
+    Fixture f;
+    f.svc->create();
+    f.settle();
+    ASSERT_EQ(f.net.sent.size(), 1);
+    EXPECT_TRUE(f.secrets.items.isEmpty()) << "the probe is gone";
+    f.secrets.failing = true;
+    f.net.answer(0, reply(200, {{"code", "ABCD2345"}, {"secret", "s3cret"}}));
+    f.settle();
+    EXPECT_EQ(f.svc->status(), Status::off);
+    EXPECT_EQ(f.svc->message(), noKeyring);
+    EXPECT_FALSE(f.defaults.contains("partner.code"));
+    ASSERT_EQ(f.net.last().action, A::leave);
+    EXPECT_EQ(f.net.last().body.value("secret").toString(), "s3cret");
 }
 
 TEST(PartnerService, APlainLegacyCredentialMovesIntoTheSecretService) {

@@ -169,6 +169,8 @@ struct ScriptedServer {
     struct Step {
         QByteArray response; // written as it is; empty: close without answering
         int delayMs = 0;
+        bool endless = false; // then a body that never ends, as fast as it is taken
+        int trickleMs = 0;    // then a byte of body this often, for ever
     };
     QTcpServer server;
     QList<Step> script;
@@ -197,7 +199,20 @@ struct ScriptedServer {
                             return;
                         }
                         s->write(step.response);
-                        s->disconnectFromHost();
+                        if (step.endless) {
+                            auto more = [s] {
+                                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536)
+                                    s->write(QByteArray(16384, ' '));
+                            };
+                            QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+                            more();
+                        } else if (step.trickleMs > 0) {
+                            auto* tick = new QTimer(s);
+                            QObject::connect(tick, &QTimer::timeout, s, [s] { s->write(" "); });
+                            tick->start(step.trickleMs);
+                        } else {
+                            s->disconnectFromHost();
+                        }
                     });
                 });
             }
@@ -230,6 +245,9 @@ TEST(PartnerWire, BadAnswersFromAScriptedServer) {
         {"redirect: not followed", {http(302, "", "Location: http://127.0.0.1:1/elsewhere\r\n")}, 302, {}},
         {"slow but in time", {http(200, "{}"), 100}, 200, {}},
         {"too slow", {http(200, "{}"), 1500}, std::nullopt, {}},
+        {"endless body: not read", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, true}, 200, {}},
+        {"declared too large", {"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n{", 0, false, 50}, 200, {}},
+        {"trickling past the deadline", {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{", 0, false, 100}, std::nullopt, {}},
         {"dropped", {QByteArray()}, std::nullopt, {}},
         {"not HTTP", {"SSH-2.0-nope\r\n\r\n"}, std::nullopt, {}},
     };

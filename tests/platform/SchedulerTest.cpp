@@ -74,3 +74,30 @@ TEST(QtScheduler, FrameTimersShareOneTimerInStartingOrder) {
     s.cancel(late);
     EXPECT_EQ(s.qtTimers(), 2u); // the first task still holds the beat
 }
+
+namespace {
+double scriptedSystem = 0;
+double scriptedMonotonic = 0;
+} // namespace
+
+TEST(SteadyClock, NeverStepsBackAndFollowsTheSystemClockWhenItIsAhead) {
+    struct Step {
+        const char* what;
+        double system, monotonic;
+        double now;
+    } steps[] = {
+        {"starts at the system clock", 1'800'000'000, 50, 1'800'000'000},
+        {"runs with it", 1'800'000'010, 60, 1'800'000'010},
+        {"set back a day: goes on at the monotonic pace", 1'799'913'611, 61, 1'800'000'011},
+        {"still behind", 1'799'913'641, 91, 1'800'000'041},
+        {"set forward again: follows it", 1'800'000'100, 100, 1'800'000'100},
+        {"suspended for an hour (the monotonic clock stood)", 1'800'003'700, 101, 1'800'003'700},
+        {"a monotonic reading out of order moves nothing back", 1'800'003'700, 99, 1'800'003'700},
+    };
+    SteadyClock clock([] { return scriptedSystem; }, [] { return scriptedMonotonic; });
+    for (const Step& s : steps) {
+        scriptedSystem = s.system;
+        scriptedMonotonic = s.monotonic;
+        EXPECT_DOUBLE_EQ(clock.now(), s.now) << s.what;
+    }
+}

@@ -172,3 +172,76 @@ TEST(HttpServer, ServesTlsWithTheGivenCertificate) {
     EXPECT_TRUE(none.closed);
     EXPECT_EQ(f.actions, QStringList{"sync"});
 }
+
+namespace {
+
+// A client socket bound to `from` (any address of 127.0.0.0/8 is this machine).
+std::unique_ptr<QTcpSocket> clientFrom(const char* from, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QString::fromLatin1(from)));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket;
+}
+
+} // namespace
+
+TEST(HttpServer, SharesItsConnectionsOutAmongAddressesAndNetworks) {
+    HttpServer::Options o;
+    o.maxConnectionsPerAddress = 2;
+    o.maxConnectionsPerNetwork = 3;
+    Fixture f(o);
+    const quint16 port = f.server.serverPort();
+    struct Case {
+        const char* from;
+        int status;
+        bool closes;
+    } cases[] = {
+        {"127.0.0.1", 200, false}, {"127.0.0.1", 200, false}, {"127.0.0.1", 503, true}, // the address's share
+        {"127.0.0.2", 200, false}, {"127.0.0.3", 503, true},                            // the network's share
+        {"127.0.1.1", 200, false},                                                      // another network
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    int open = 0;
+    for (const Case& c : cases) {
+        held.push_back(clientFrom(c.from, port));
+        const Answer a = exchange(*held.back(), post("/api/partner/sync", "{}"), c.closes ? 0 : 1);
+        ASSERT_EQ(a.statuses.size(), 1) << c.from;
+        EXPECT_EQ(a.statuses[0], c.status) << c.from;
+        EXPECT_EQ(a.closed, c.closes) << c.from;
+        open += c.closes ? 0 : 1;
+        // A refused connection's share comes back once the server let it go.
+        ASSERT_TRUE(zovaz::test::waitFor([&] { return f.server.openConnections() == open; })) << c.from;
+    }
+    // A share given back is there for the next connection.
+    held.front()->abort();
+    ASSERT_TRUE(zovaz::test::waitFor([&] { return f.server.openConnections() == 3; }));
+    auto again = clientFrom("127.0.0.1", port);
+    EXPECT_EQ(exchange(*again, post("/api/partner/sync", "{}"), 1).statuses, QList<int>{200});
+}
+
+TEST(HttpServer, EndsAKeptAliveConnectionAfterSoManyRequestsOrSoLong) {
+    struct Case {
+        const char* name;
+        int maxRequests;
+        int lifetimeMs;
+        int requests;       // sent one after the other
+        QList<int> answers; // answered before the close
+    } cases[] = {
+        {"the third request is the last", 3, 60000, 5, {200, 200, 200}},
+        {"an old connection closes without a further request", 1000, 300, 1, {200}},
+    };
+    for (const Case& c : cases) {
+        HttpServer::Options o;
+        o.maxRequestsPerConnection = c.maxRequests;
+        o.maxConnectionLifetimeMs = c.lifetimeMs;
+        Fixture f(o);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, f.server.serverPort());
+        QByteArray requests;
+        for (int i = 0; i < c.requests; ++i)
+            requests += post("/api/partner/sync", "{}");
+        const Answer a = exchange(socket, requests, 0, 5000);
+        EXPECT_EQ(a.statuses, c.answers) << c.name;
+        EXPECT_TRUE(a.closed) << c.name;
+    }
+}

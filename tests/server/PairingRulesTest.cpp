@@ -183,6 +183,37 @@ TEST(PairingRules, RateLimits) {
     EXPECT_EQ(s.post("sync", s.side(code, "B", b), "10.5.1.1").status, 200);
 }
 
+TEST(PairingRules, AttemptsFromTakingTurnsWithAddressesCountForTheirNetwork) {
+    Server s;
+    struct Case {
+        const char* name;
+        QString (*peer)(int i);
+        int limited; // of 30 joins, one from each address
+    } cases[] = {
+        {"IPv4 /24", [](int i) { return QStringLiteral("10.8.0.%1").arg(i + 1); }, 10},
+        {"IPv4 mapped into IPv6", [](int i) { return QStringLiteral("::ffff:10.9.0.%1").arg(i + 1); }, 10},
+        {"IPv6 /64", [](int i) { return QStringLiteral("2001:db8:0:7:%1::1").arg(i + 1, 0, 16); }, 10},
+        {"a network each", [](int i) { return QStringLiteral("10.10.%1.1").arg(i); }, 0},
+    };
+    for (const Case& c : cases) {
+        int limited = 0;
+        for (int i = 0; i < 30; ++i)
+            limited += s.post("join", {{"code", "ZZZZ2222"}}, c.peer(i)).status == 429;
+        EXPECT_EQ(limited, c.limited) << c.name;
+    }
+    // The network's share comes back at its own pace.
+    s.now += 2;
+    EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "10.8.0.200").status, 404);
+    EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "10.8.0.201").status, 429);
+
+    EXPECT_EQ(clientNetwork("127.0.3.7"), "127.0.3.0/24");
+    EXPECT_EQ(clientNetwork("::ffff:127.0.3.7"), "127.0.3.0/24");
+    EXPECT_EQ(clientNetwork("2001:db8:1:2:aaaa::1"), "2001:db8:1:2::/64");
+    EXPECT_EQ(clientNetwork("a proxy"), "a proxy");
+    EXPECT_EQ(clientAddress(QHostAddress("::ffff:10.1.2.3")), "10.1.2.3");
+    EXPECT_EQ(clientAddress(QHostAddress("2001:db8::1")), "2001:db8::1");
+}
+
 TEST(PairingRules, UnjoinedCodesAndIdlePairingsExpire) {
     Server s;
     const QString unjoined = s.post("create", {}).body.value("code").toString();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zovaz::widget;
 
 namespace {
@@ -19,12 +21,12 @@ Provider provider(std::optional<StatSnapshot> snapshot, int* reads = nullptr) {
 
 } // namespace
 
-TEST(WidgetTimeline, WithoutAFileTwelveDefaultEntriesFiveMinutesApart) {
+TEST(WidgetTimeline, WithoutAFileTwelveEmptyEntriesFiveMinutesApart) {
     int reads = 0;
     const StatTimeline t = provider(std::nullopt, &reads).timeline();
     ASSERT_EQ(t.entries.size(), 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(t.entries[i], (StatEntry{now + 300 * i, 80, 90, 90, 70, false})) << i;
+        EXPECT_EQ(t.entries[i], (StatEntry{now + 300 * i, 0, 0, 0, 0, false})) << i;
     EXPECT_EQ(t.reloadAfter, now + 900);
     EXPECT_EQ(reads, 12); // the files are read again for every entry
 }
@@ -36,6 +38,25 @@ TEST(WidgetTimeline, EachEntryIsTheSnapshotAgedToItsDate) {
     EXPECT_DOUBLE_EQ(t.entries[0].hunger, 79);                     // 300 s in full
     EXPECT_DOUBLE_EQ(t.entries[1].hunger, 80 - 12 * 375.0 / 3600); // then a quarter
     EXPECT_DOUBLE_EQ(t.entries[11].hunger, 80 - 12 * (300 + 0.25 * 3300) / 3600);
+}
+
+TEST(WidgetTimeline, NeedsOutsideZeroToAHundredAreHeldToIt) {
+    struct Case {
+        double stored;
+        bool sleeping;
+        double shown; // at once, and its hunger an hour on (awake: 300 s in full, then a quarter)
+    } cases[] = {
+        {1e308, false, 100}, {250, false, 100}, {-50, false, 0}, {-1e308, true, 0}, {100, true, 100}, {42, false, 42},
+    };
+    for (const Case& c : cases) {
+        const double v = c.stored;
+        const Provider p = provider(StatSnapshot{v, v, v, v, c.sleeping, now});
+        EXPECT_EQ(p.entry(now), (StatEntry{now, c.shown, c.shown, c.shown, c.shown, true})) << c.stored;
+        const StatEntry later = p.entry(now + 3600);
+        for (double need : {later.hunger, later.hygiene, later.energy, later.happiness})
+            EXPECT_TRUE(need >= 0 && need <= 100) << c.stored;
+        EXPECT_DOUBLE_EQ(later.hunger, std::max(0.0, c.shown - 12 * (300 + 0.25 * 3300) / 3600)) << c.stored;
+    }
 }
 
 TEST(WidgetTimeline, ThePlaceholderIsADefaultCatWithData) {

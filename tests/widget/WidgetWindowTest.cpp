@@ -123,7 +123,7 @@ TEST_F(WidgetWindowTest, WithoutAFileItShowsTheDefaultsThenTheFirstFileThatAppea
     WidgetWindow window(clock(), Provider(clock()), settings);
     window.show();
     EXPECT_FALSE(window.currentEntry().hasData);
-    EXPECT_EQ(window.currentEntry().hunger, 80);
+    EXPECT_EQ(window.currentEntry().hunger, 0);
     // The app starts for the first time: its folder is new. The widget's own folder is watched.
     QDir().mkpath(widgetDataFolder());
     window.reload(); // the timeline's own reload picks up the new folder

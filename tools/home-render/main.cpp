@@ -6,7 +6,7 @@
 //       [--dock-side [--dock-failed]] [--usage APP=MINUTES,...] [--scroll N|end]
 //       [--market-page MODE,SUB] [--rich] [--preview-skin ID] [--visible-height H]
 //       [--guide tour|help [--guide-page N]] [--welcome STEP [--dock ready|stopped|missing]]
-//       [--partner off|entry|waiting|linked|left] [--where OBJECT-NAME]
+//       [--partner off|entry|waiting|linked|left|locked] [--where OBJECT-NAME]
 //
 // The same arguments always give the same picture.
 #include "HomeStage.h"
@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("STEP"));
     const QCommandLineOption dock(QStringLiteral("dock"), QStringLiteral("With --welcome: Plank ready, stopped or missing."),
                                   QStringLiteral("STATE"), QStringLiteral("ready"));
-    const QCommandLineOption partner(
-        QStringLiteral("partner"), QStringLiteral("The pairing card's face: off, entry, waiting, linked or left."), QStringLiteral("FACE"));
+    const QCommandLineOption partner(QStringLiteral("partner"),
+                                     QStringLiteral("The pairing card's face: off, entry, waiting, linked, left or locked."),
+                                     QStringLiteral("FACE"));
     const QCommandLineOption where(QStringLiteral("where"),
                                    QStringLiteral("Print the centre of the widget of this object name in window points, then draw."),
                                    QStringLiteral("NAME"));
@@ -225,11 +226,11 @@ int main(int argc, char** argv) {
     StagedServer server;
     MemorySecretStore secrets;
     if (p.isSet(partner)) {
-        static const QStringList faces = {QStringLiteral("off"), QStringLiteral("entry"), QStringLiteral("waiting"),
-                                          QStringLiteral("linked"), QStringLiteral("left")};
+        static const QStringList faces = {QStringLiteral("off"),    QStringLiteral("entry"), QStringLiteral("waiting"),
+                                          QStringLiteral("linked"), QStringLiteral("left"),  QStringLiteral("locked")};
         const int face = int(faces.indexOf(p.value(partner)));
         if (face < 0)
-            return fail("--partner must be off, entry, waiting, linked or left");
+            return fail("--partner must be off, entry, waiting, linked, left or locked");
         stage.partner.wire(PartnerServices{stage.clock, stage.scheduler, stage.defaults, secrets, server});
         const auto settle = [&] {
             for (int i = 0; i < 3; ++i) {
@@ -248,9 +249,15 @@ int main(int argc, char** argv) {
                 field->setText(QStringLiteral("k7mx-4qp"));
             press("partner.join");
         }
-        if (face >= 2)
+        if (face == 5) { // a stored pairing, the keyring locked
+            stage.defaults.setText(QStringLiteral("partner.code"), QStringLiteral("K7MX4QPR"));
+            secrets.failing = true;
+            stage.partner.restore();
+            settle();
+        }
+        if (face >= 2 && face <= 4)
             press("partner.create");
-        if (face >= 3) {
+        if (face >= 3 && face <= 4) {
             stage.partner.sync();
             settle();
         }

@@ -1,0 +1,45 @@
+#include "platform/linux/BoundedReply.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace zovaz {
+
+namespace {
+constexpr const char* kTooLarge = "zovaz.tooLarge";
+} // namespace
+
+void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs) {
+    // Never more than the bound (and what one read brings) in memory.
+    reply->setReadBufferSize(maxBytes + 1);
+    auto tooLarge = [reply] {
+        if (reply->isRunning()) {
+            reply->setProperty(kTooLarge, true);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > maxBytes)
+            tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [maxBytes, tooLarge](qint64 received, qint64) {
+        if (received > maxBytes)
+            tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes, tooLarge] {
+        if (reply->bytesAvailable() > maxBytes)
+            tooLarge();
+    });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
+    deadline->start(deadlineMs);
+}
+
+bool replyWasTooLarge(const QNetworkReply* reply) { return reply->property(kTooLarge).toBool(); }
+
+} // namespace zovaz
