@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
         brain, SystemClock::shared(), [](const QUrl& url, int side) { return dockAppIcon(url, side); },
         [&colorScheme] { return darkDesktop(colorScheme.prefersDark(), QGuiApplication::palette().color(QPalette::Window)); });
     shell.setIconContent(&iconView);
+    // The banner and the buttons of the editing modes take presses wherever they are drawn.
+    cat.setEditControls([&catView] { return catView.view().editControls(); });
 
     // The cat's house on the desktop; a click opens the room and calls the cat out.
     HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SystemClock::shared(), scheduler,

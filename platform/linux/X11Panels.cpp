@@ -201,6 +201,24 @@ void X11OverlayPanel::setIgnoresMouseEvents(bool ignores) {
     applyInputShape();
 }
 
+void X11OverlayPanel::setInputArea(const std::vector<QRectF>& area) {
+    QRegion region;
+    for (const QRectF& r : area)
+        region += r.toAlignedRect();
+    region &= rect();
+    if (region == inputArea_)
+        return;
+    inputArea_ = region;
+    if (ignoresMouse_)
+        applyInputShape();
+}
+
+bool X11OverlayPanel::takesMouseAt(const QPoint& local) const {
+    if (!rect().contains(local) || (ignoresMouse_ && !inputArea_.contains(local)))
+        return false;
+    return composited_ || shape_.contains(local);
+}
+
 void X11OverlayPanel::mapRaised() {
     show();
     desktop_.restack();
@@ -213,9 +231,12 @@ void X11OverlayPanel::applyInputShape() {
     if (!c)
         return;
     const xcb_window_t w = static_cast<xcb_window_t>(winId());
-    if (ignoresMouse_)
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, 0, nullptr);
-    else
+    if (ignoresMouse_) {
+        // Only the input area: everywhere else presses go to what is beneath.
+        const auto rects = deviceRects(inputArea_, devicePixelRatioF());
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
+    } else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_PIXMAP_NONE);
     xcb_flush(c);
 }
@@ -758,12 +779,9 @@ bool X11Desktop::pointerOverOwnInput() const {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !w->frameGeometry().contains(pos))
             continue;
-        if (auto* panel = qobject_cast<X11OverlayPanel*>(w)) {
-            if (panel->ignoresMouseEvents())
+        if (auto* panel = qobject_cast<X11OverlayPanel*>(w))
+            if (!panel->takesMouseAt(panel->mapFromGlobal(pos)))
                 continue;
-            if (!panel->composited() && !panel->shape().contains(panel->mapFromGlobal(pos)))
-                continue;
-        }
         return true;
     }
     return false;

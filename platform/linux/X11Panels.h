@@ -64,6 +64,11 @@ public:
     void setLayer(int layer) override;
     bool ignoresMouseEvents() const override { return ignoresMouse_; }
     void setIgnoresMouseEvents(bool ignores) override;
+    void setInputArea(const std::vector<QRectF>& area) override;
+    // Where it takes the mouse while it ignores it elsewhere (panel-local).
+    const QRegion& inputArea() const { return inputArea_; }
+    // Whether a press at this panel-local point reaches the panel.
+    bool takesMouseAt(const QPoint& local) const;
     bool isVisible() const override { return QWidget::isVisible(); }
     void mapRaised() override;
     void unmap() override;
@@ -95,6 +100,7 @@ private:
     QPointer<OverlayContent> content_;
     int layer_ = PanelLayer::above;
     bool ignoresMouse_ = true;
+    QRegion inputArea_;
     bool composited_ = false;
     bool shapeKnown_ = false;
     QRegion shape_;

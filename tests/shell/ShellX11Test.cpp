@@ -435,6 +435,27 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11Plank,
                                            DesktopSetup{"Bare", {}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A press that comes at once after the pointer jumped onto the cat, before the
+// shell has looked where the pointer is (a warp makes no motion report), goes
+// to the panel: the cat is picked up or tapped, not petted through the desktop.
+TEST(ShellX11Input, APressRightAfterThePointerArrivesReachesThePanel) {
+    ASSERT_TRUE(run("xdotool", {"mousemove", "900", "500"}));
+    Overlay o;
+    int presses = 0; // every left press on the desktop, as the global click sees them
+    QObject::connect(&o.shell->events(), &X11Events::leftButtonPressed, [&] { ++presses; });
+    pointTo(o, 900, 500, false);
+    // Once the shell has looked: the cat's place takes presses before the pointer is seen there.
+    ASSERT_TRUE(waitFor([&] { return !o.shell->catPanel()->inputArea().isEmpty(); }));
+    ASSERT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
+    ASSERT_TRUE(run("xdotool", {"mousemove", "300", "780", "click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return o.content->presses() == 1; })) << "the press went through the panel";
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; }));
+    // A later press elsewhere: once the shell has seen it, it has seen the first.
+    ASSERT_TRUE(run("xdotool", {"mousemove", "900", "500", "click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return presses == 2; }));
+    EXPECT_EQ(o.cat.pets(), 1) << "the tap pets once, the global click not again";
+}
+
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
         GTEST_SKIP() << "xcompmgr is not installed";
