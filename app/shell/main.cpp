@@ -328,11 +328,8 @@ int main(int argc, char** argv) {
                             return DockReadiness::ready;
                         return dock.isInstalled() ? DockReadiness::notRunning : DockReadiness::notInstalled;
                     },
-                .startDock =
-                    [&dockPlatform, &dockScanner] {
-                        dockPlatform.dock->restart();
-                        dockScanner.rescanDock();
-                    },
+                .startDock = [&dockPlatform,
+                              &dockScanner] { dockPlatform.dock->restart([&dockScanner](bool) { dockScanner.rescanDock(); }); },
                 .takePhoto = [&brain, &photoDesk](bool sticker) { captureCatPhoto(brain, sticker, false, std::nullopt, photoDesk); },
                 .album = &PhotoAlbum::shared(),
                 .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),
