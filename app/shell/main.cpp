@@ -170,7 +170,13 @@ int main(int argc, char** argv) {
     FrameLoop frames(scheduler, SystemClock::shared());
     ShellApp shell(cat, scheduler, defaults, hooks, &frames);
     ShellController& controller = shell.controller();
-    profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
+    // Back in the taskbar, the app comes forward.
+    profile.setBackgroundOnlyHandler([&shell](bool on) {
+        const bool was = shell.desktop().backgroundOnly();
+        shell.desktop().setBackgroundOnly(on);
+        if (was && !on)
+            shell.desktop().activate();
+    });
 
     // The cat and its world, drawn from the model; it repaints what changed.
     brain.art = catArtFromSkins();

@@ -140,8 +140,19 @@ public:
     QPointF mouseLocation() const override;
     std::unique_ptr<OverlayPanel> createPanel(PanelRole role, const QRectF& frame) override;
     void setBackgroundOnly(bool backgroundOnly) override;
+    // Brings the app's window shown last forward (bringForward); nothing
+    // while none is shown.
     void activate() override;
     void observeScreenChanges(std::function<void()> changed) override;
+
+    // Brings one of the app's windows to the user: shown (restored when
+    // minimised), moved to the current workspace, raised and given the focus
+    // through the window manager, as a pager would at the user's request.
+    // Without a window manager that activates windows, Qt's own activation.
+    void bringForward(QWidget* window);
+    // The X server time of the user's last input, which a request to bring a
+    // window forward carries; none or 0: the current time.
+    void setUserTime(std::function<uint32_t()> userTime) { userTime_ = std::move(userTime); }
 
     // Background-only: the app's own windows stay out of the taskbar (the app
     // has no entry of its own there otherwise).
@@ -193,6 +204,8 @@ private:
     double firstScreenBottom() const;
 
     std::vector<X11OverlayPanel*> panels_;
+    QPointer<QWidget> lastShown_; // the app's window shown last
+    std::function<uint32_t()> userTime_;
     std::function<void()> screensChanged_;
     bool backgroundOnly_ = false;
     bool composited_ = false;
