@@ -5,6 +5,7 @@
 #include "app/home/GuideView.h"
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeCards.h"
+#include "app/home/HomeWidgets.h"
 #include "app/home/MakerLogo.h"
 #include "app/home/MarketTab.h"
 #include "app/home/SettingsTab.h"
@@ -473,6 +474,8 @@ void HomeView::rebuild() {
 static void fadeIn(QWidget* w) {
     auto* effect = new QGraphicsOpacityEffect(w);
     effect->setOpacity(0);
+    // The column's right margin shows that, and how far, the tab scrolls.
+    new ScrollIndicator(scroll_, 8, column_);
     w->setGraphicsEffect(effect);
     auto* anim = new QPropertyAnimation(effect, "opacity", w);
     anim->setDuration(200);
