@@ -325,3 +325,17 @@ TEST(HomeWindow, TheTabAreaShowsThatItScrolls) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, 1));
     EXPECT_EQ(scroll->value(), 0);
 }
+
+// The name tag leads to where the name is changed.
+TEST(HomeWindow, TheNameTagOpensTheNameField) {
+    Window w;
+    auto* tag = w.view->findChild<QAbstractButton*>(QStringLiteral("namebar"));
+    ASSERT_TRUE(tag);
+    w.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.view.get()));
+    QTest::mouseClick(tag, Qt::LeftButton, {}, tag->rect().center());
+    w.settle();
+    EXPECT_EQ(w.view->state().tab(), HomeState::Tab::settings);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "settings.name"; }));
+}
