@@ -473,6 +473,34 @@ std::optional<CatOverlayView::Gesture> CatOverlayView::hitTest(const QPointF& g,
     return std::nullopt;
 }
 
+std::vector<QRectF> CatOverlayView::editControls() const {
+    const CatBrain& b = brain_;
+    std::vector<QRectF> out;
+    if (!b.editMode && !b.dockEditMode)
+        return out;
+    // Ground coordinates have y down from the Dock line; the cat's go up.
+    const auto add = [&out](const QRectF& g) {
+        if (!g.isEmpty())
+            out.emplace_back(g.x(), -g.y() - g.height(), g.width(), g.height());
+    };
+    add(EditBanner{editBannerText(b.editMode, b.dockEditMode)}.bounds());
+    if (b.dockEditMode)
+        for (const auto& item : dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions())) {
+            const DockDecorView v{item.decor, item.x, true};
+            add(v.rect());
+            add(v.removeRect());
+        }
+    if (b.editMode) {
+        const double hue = profile_.bedHue();
+        for (const Furniture& f : b.furniture()) {
+            const FurnitureView v{f, true, hue};
+            add(v.pieceRect());
+            add(v.removeRect());
+        }
+    }
+    return out;
+}
+
 bool CatOverlayView::takesPointerAt(const QPointF& panelPoint, const QSizeF& panel, double now) {
     return gesture_.has_value() || hitTest(toGround(panelPoint, panel), now).has_value();
 }

@@ -98,6 +98,11 @@ public:
     void pointerMoved(const QPointF& panelPoint, const QSizeF& panel, double now);
     void pointerReleased(const QPointF& panelPoint, const QSizeF& panel, double now);
     bool pointerBusy() const { return gesture_.has_value(); }
+    // What can be pressed while an editing mode is on, each over its whole
+    // drawn area: the edit banner, the furniture and the Dock decorations with
+    // their remove buttons. Rectangles in the cat's coordinates (left, bottom,
+    // width, height; y up from the Dock line); none outside the editing modes.
+    std::vector<QRectF> editControls() const;
 
     // The cat sprite's box and its outline after the tilt (ground coordinates);
     // none while the cat is not drawn.

@@ -9,7 +9,11 @@
 namespace zovaz {
 
 void CatBrain::receiveGift(PartnerGift gift) {
-    const QString name = partnerCat->name.isEmpty() ? L10n::translate(QStringLiteral("Sevgilin")) : partnerCat->name;
+    // The gift came with the partner's latest state: a name changed with it is
+    // the one to say, though the visiting cat takes it only on its next tick.
+    const auto& latest = partner_.partner();
+    const QString known = latest && !latest->name.isEmpty() ? latest->name : partnerCat->name;
+    const QString name = known.isEmpty() ? L10n::translate(QStringLiteral("Sevgilin")) : known;
     partnerCat->receiveGift(gift, x);
     const double gx = partnerCat->active ? partnerCat->x : x + 120;
     const QString sign = partnerGiftEmoji(gift);

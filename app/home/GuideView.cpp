@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,6 +64,9 @@ GuideView::GuideView(HomeState::Guide mode, Actions actions, const Profile& prof
         buildTour();
     else
         buildHelp();
+    // Escape is one more way out, in both modes, wherever the window's focus is.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { actions_.onClose(); });
 }
 
 void GuideView::buildTour() {

@@ -18,7 +18,21 @@ int homeWindowHeight(std::optional<int> visibleHeight) {
 }
 
 HomeState::HomeState(Profile& profile, Scheduler& scheduler, Defaults& defaults, QObject* parent)
-    : QObject(parent), profile_(profile), scheduler_(scheduler), defaults_(defaults), draft_(profile.name()) {}
+    : QObject(parent), profile_(profile), scheduler_(scheduler), defaults_(defaults), draft_(profile.name()), draftBase_(profile.name()) {
+    connect(&profile_, &Profile::changed, this, [this] {
+        const QString name = profile_.name();
+        if (name == draftBase_)
+            return;
+        const bool edited = draft_ != draftBase_;
+        draftBase_ = name;
+        if (!edited && draft_ != name) {
+            draft_ = name;
+            Q_EMIT draftChanged();
+        }
+    });
+}
+
+void HomeState::setDraft(const QString& draft) { draft_ = draft; }
 
 void HomeState::setTab(Tab tab) {
     if (tab_ == tab)

@@ -72,9 +72,10 @@ public:
     bool albumOpen() const { return albumOpen_; }
     void setAlbumOpen(bool open);
 
-    // The settings tab's name draft, taken from the profile when the view was made.
+    // The settings tab's name draft. It follows the cat's name when that
+    // changes elsewhere (the welcome, a save), unless it holds an edit of its own.
     const QString& draft() const { return draft_; }
-    void setDraft(const QString& draft) { draft_ = draft; }
+    void setDraft(const QString& draft);
     bool companionOpen() const { return companionOpen_; }
     void setCompanionOpen(bool open) { companionOpen_ = open; }
 
@@ -96,6 +97,8 @@ Q_SIGNALS:
     void toastChanged();
     void guideChanged();
     void albumOpenChanged();
+    // The draft changed other than through setDraft (it followed the name).
+    void draftChanged();
 
 private:
     Profile& profile_;
@@ -108,6 +111,7 @@ private:
     bool albumOpen_ = false;
     bool companionOpen_ = false;
     QString draft_;
+    QString draftBase_; // the cat's name the draft last followed
 };
 
 // The columns of the market's grid for a width: as many as fit `minWidth` cards

@@ -5,6 +5,7 @@
 #include "app/home/GuideView.h"
 #include "app/home/HeaderPlates.h"
 #include "app/home/HomeCards.h"
+#include "app/home/HomeWidgets.h"
 #include "app/home/MakerLogo.h"
 #include "app/home/MarketTab.h"
 #include "app/home/SettingsTab.h"
@@ -19,6 +20,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -61,6 +63,26 @@ private:
     qreal width_;
     Height height_;
     Paint paint_;
+};
+
+// A picture that is pressed like a button (the name tag).
+class PaintedButton : public QAbstractButton {
+public:
+    PaintedButton(QSize size, PaintedWidget::Paint paint, QWidget* parent = nullptr) : QAbstractButton(parent), paint_(std::move(paint)) {
+        setFixedSize(size);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (isDown())
+            p.translate(0, 2);
+        paint_(p, QRectF(rect()));
+    }
+
+private:
+    PaintedWidget::Paint paint_;
 };
 
 // A card of the home tab: the frame, the header, the body below it.
@@ -371,12 +393,23 @@ void HomeView::rebuild() {
     connect(portraitTimer_, &QTimer::timeout, hud, qOverload<>(&QWidget::update));
     if (isVisible())
         portraitTimer_->start();
-    auto* nameBar = new PaintedWidget(
-        66 * 3.2, [](qreal) { return 19 * 3.2; },
-        [this](QPainter& p, const QRectF& r) {
-            NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft());
-        });
+    // The name tag leads to where the name is changed: the settings' name field.
+    auto* nameBar = new PaintedButton(QSize(int(std::ceil(66 * 3.2)), int(std::ceil(19 * 3.2))), [this](QPainter& p, const QRectF& r) {
+        NameBar{s_.profile.name(), 3.2}.paint(p, r.topLeft());
+    });
     nameBar->setObjectName(QStringLiteral("namebar"));
+    connect(nameBar, &QAbstractButton::clicked, this, [this] {
+        state_.setTab(HomeState::Tab::settings);
+        // Once the tab stands.
+        QTimer::singleShot(0, this, [this] {
+            if (auto* field = findChild<QLineEdit*>(QStringLiteral("settings.name"))) {
+                if (scroll_)
+                    scroll_->ensureWidgetVisible(field);
+                field->setFocus(Qt::OtherFocusReason);
+                field->selectAll();
+            }
+        });
+    });
     header->addWidget(hud);
     header->addWidget(nameBar);
     header->addStretch(1);
@@ -441,6 +474,8 @@ void HomeView::rebuild() {
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->viewport()->setAutoFillBackground(false);
     col->addWidget(scroll_, 1);
+    // The column's right margin shows that, and how far, the tab scrolls.
+    new ScrollIndicator(scroll_, 8, column_);
 
     help_ = new PixelButtonWidget(false, 34, 32, PixelImage{uiIcon(2), 1.2}.item(), this);
     help_->setObjectName(QStringLiteral("help"));

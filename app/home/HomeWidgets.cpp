@@ -3,8 +3,11 @@
 #include "app/pixelkit/PixelPalette.h"
 #include "platform/core/Clock.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zovaz {
@@ -88,6 +91,76 @@ void PixelTextButton::paintEvent(QPaintEvent*) {
     if (isDown())
         p.setOpacity(0.6);
     text_.paint(p, QPointF(4, 4));
+}
+
+// ---- ScrollIndicator
+
+ScrollIndicator::ScrollIndicator(QAbstractScrollArea* area, int gap, QWidget* parent) : QWidget(parent), area_(area), gap_(gap) {
+    setObjectName(QStringLiteral("scrollIndicator"));
+    QScrollBar* bar = area_->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { follow(); });
+    connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    area_->installEventFilter(this);
+    follow();
+}
+
+bool ScrollIndicator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                             event->type() == QEvent::Hide))
+        follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScrollIndicator::follow() {
+    const QRect a = area_->geometry();
+    setGeometry(a.right() + 1 + gap_, a.top(), barWidth, a.height());
+    setVisible(area_->isVisibleTo(parentWidget()) && area_->verticalScrollBar()->maximum() > 0);
+    raise();
+    update();
+}
+
+QRect ScrollIndicator::thumbRect() const {
+    const QScrollBar* bar = area_->verticalScrollBar();
+    const int range = bar->maximum() - bar->minimum();
+    const int page = std::max(1, bar->pageStep());
+    if (range <= 0 || height() <= 0)
+        return rect();
+    const int length = std::max(24, int(std::lround(double(height()) * page / (range + page))));
+    const int top = int(std::lround(double(height() - length) * (bar->value() - bar->minimum()) / range));
+    return {0, top, width(), std::min(length, height())};
+}
+
+void ScrollIndicator::scrollTo(int y) {
+    QScrollBar* bar = area_->verticalScrollBar();
+    const int travel = height() - thumbRect().height();
+    if (travel <= 0)
+        return;
+    const double f = std::clamp(double(y - grab_) / travel, 0.0, 1.0);
+    bar->setValue(bar->minimum() + int(std::lround(f * (bar->maximum() - bar->minimum()))));
+}
+
+void ScrollIndicator::mousePressEvent(QMouseEvent* e) {
+    const QRect thumb = thumbRect();
+    const int y = int(e->position().y());
+    // On the thumb it is taken where it was pressed; beside it, by its middle.
+    grab_ = thumb.contains(0, y) ? y - thumb.top() : thumb.height() / 2;
+    scrollTo(y);
+}
+
+void ScrollIndicator::mouseMoveEvent(QMouseEvent* e) {
+    if (e->buttons() & Qt::LeftButton)
+        scrollTo(int(e->position().y()));
+}
+
+void ScrollIndicator::paintEvent(QPaintEvent*) {
+    // Light on the window's dark wood, as the cards' own frames are.
+    QPainter p(this);
+    QColor track = PixelPalette::cream();
+    track.setAlphaF(0.18);
+    p.fillRect(rect(), track);
+    QColor thumb = PixelPalette::cream();
+    thumb.setAlphaF(0.85);
+    p.fillRect(thumbRect(), thumb);
 }
 
 } // namespace zovaz

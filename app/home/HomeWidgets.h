@@ -4,6 +4,7 @@
 #include "app/home/HomeCards.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -85,6 +86,33 @@ protected:
 
 private:
     PixelText text_;
+};
+
+// A thin bar beside a scroll area that shows how far it is scrolled and how
+// much of it is in view, shown only while there is something to scroll; its
+// thumb can be dragged. It follows the area's place and size by itself.
+class ScrollIndicator : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barWidth = 6;
+    // Stands `gap` points right of `area`, in `parent` (the area's parent).
+    ScrollIndicator(QAbstractScrollArea* area, int gap, QWidget* parent);
+    // The thumb, in the indicator's coordinates.
+    QRect thumbRect() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    void follow();
+    void scrollTo(int y);
+
+    QAbstractScrollArea* area_;
+    int gap_;
+    int grab_ = 0; // where the thumb was taken, from its top
 };
 
 } // namespace zovaz

@@ -164,6 +164,11 @@ public:
             }
             state_.setDraft(text);
         });
+        // The cat renamed elsewhere (the welcome): the field shows the new name.
+        connect(&state, &HomeState::draftChanged, this, [this] {
+            if (text() != state_.draft())
+                setText(state_.draft());
+        });
     }
 
 protected:

@@ -71,6 +71,22 @@ QVariantMap toMap(const QHash<QString, T>& h) {
     return m;
 }
 
+// The application an id names, whether or not it ends in ".desktop": the
+// desktop tracks usage under desktop ids ("debian-xterm.desktop"), Dock
+// icons name their entry without the suffix ("debian-xterm").
+QString appKey(const QString& id) {
+    static const QString suffix = QStringLiteral(".desktop");
+    return id.endsWith(suffix) ? id.left(id.size() - suffix.size()) : id;
+}
+
+// Seconds by application, the two spellings of an id taken together.
+QHash<QString, double> byApp(const QHash<QString, double>& table) {
+    QHash<QString, double> out;
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        out[appKey(it.key())] += it.value();
+    return out;
+}
+
 // Sorted by seconds, most first (ties by id, for a stable order).
 std::vector<std::pair<QString, double>> ranked(const QHash<QString, double>& table) {
     std::vector<std::pair<QString, double>> all(table.constKeyValueBegin(), table.constKeyValueEnd());
@@ -159,10 +175,11 @@ QString UsageStats::dockIconBundleID(const DockIcon& icon) {
 std::optional<DockIcon> UsageStats::favouriteDockIcon(const std::vector<DockIcon>& icons, Random& random) const {
     if (icons.empty())
         return std::nullopt;
+    const QHash<QString, double> totals = byApp(total_);
     std::vector<double> weights;
     double sum = 0;
     for (const auto& icon : icons) {
-        weights.push_back(1.0 + std::min(totalSeconds(dockIconBundleID(icon)), 36000.0) / 1800.0);
+        weights.push_back(1.0 + std::min(totals.value(appKey(dockIconBundleID(icon)), 0), 36000.0) / 1800.0);
         sum += weights.back();
     }
     double r = random.randomInRange(0, sum);
@@ -175,8 +192,8 @@ std::optional<DockIcon> UsageStats::favouriteDockIcon(const std::vector<DockIcon
 }
 
 bool UsageStats::isTopApp(const DockIcon& icon) const {
-    const QString id = dockIconBundleID(icon);
-    const auto all = ranked(total_);
+    const QString id = appKey(dockIconBundleID(icon));
+    const auto all = ranked(byApp(total_));
     for (std::size_t i = 0; i < all.size() && i < 3; ++i)
         if (all[i].first == id)
             return true;

@@ -39,7 +39,8 @@ public:
     const QString& day() const { return day_; }
 
     // One of the icons, picked with weight 1 + min(seconds of use, 36000) / 1800;
-    // none for an empty list.
+    // none for an empty list. An icon's application is counted under its
+    // desktop id with or without ".desktop", both spellings together.
     std::optional<DockIcon> favouriteDockIcon(const std::vector<DockIcon>& icons, Random& random) const;
     // True when the icon's application is among the three most used of all time.
     bool isTopApp(const DockIcon& icon) const;

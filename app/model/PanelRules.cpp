@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zovaz {
 
@@ -58,6 +59,25 @@ bool hoversCat(const CatPose& cat, const QPointF& p, bool panelVisible) {
     return panelVisible && !cat.inTrash && !cat.editMode && !cat.catInside && std::abs(p.x() - cat.x) < 46 && p.y() >= y0 && p.y() < y0 + h;
 }
 
+namespace {
+bool inFixedBand(const QPointF& p) { return p.x() >= 20 && p.x() <= 380 && p.y() >= 140 && p.y() <= 190; }
+
+bool onControl(const CatPose& cat, const QPointF& p) {
+    return std::any_of(cat.controls.begin(), cat.controls.end(),
+                       [&](const QRectF& r) { return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom(); });
+}
+
+// The half-width and height of a furniture piece's edit area (edit mode) or bowl area.
+std::pair<double, double> pieceReach(const CatPose::Piece& piece, bool bowl) {
+    double w = 20, t = bowl ? 48 : 74;
+    if (piece.pixelWidth && piece.pixelHeight) {
+        w = *piece.pixelWidth;
+        t = 2 * *piece.pixelHeight + (bowl ? 8 : 34);
+    }
+    return {std::max(w, bowl ? 28.0 : 45.0), t};
+}
+} // namespace
+
 bool hitsBowl(const CatPose& cat, const QPointF& p, bool panelVisible) {
     if (!panelVisible || cat.carrierMode || cat.focusMode || cat.dockEditMode || !cat.toyNone)
         return false;
@@ -65,24 +85,18 @@ bool hitsBowl(const CatPose& cat, const QPointF& p, bool panelVisible) {
     for (const auto& piece : cat.furniture) {
         if (!piece.bowl)
             continue;
-        double w = 20, t = 48;
-        if (piece.pixelWidth && piece.pixelHeight) {
-            w = *piece.pixelWidth;
-            t = 2 * *piece.pixelHeight + 8;
-        }
-        w = std::max(w, 28.0);
+        const auto [w, t] = pieceReach(piece, true);
         if (w > std::abs(p.x() - piece.x) && p.y() >= 0 && p.y() < t)
             hit = true;
     }
     return hit;
 }
 
-namespace {
-bool inFixedBand(const QPointF& p) { return p.x() >= 20 && p.x() <= 380 && p.y() >= 140 && p.y() <= 190; }
-} // namespace
-
 bool hitsEditable(const CatPose& cat, const QPointF& p) {
     if (cat.focusMode && std::abs(p.x() - cat.x) < 64 && p.y() >= cat.carrierY && p.y() < cat.carrierY + 130)
+        return true;
+    // Whatever the overlay draws to be pressed takes the press over its whole area.
+    if ((cat.dockEditMode || cat.editMode) && onControl(cat, p))
         return true;
     if (cat.dockEditMode) {
         if (inFixedBand(p))
@@ -96,12 +110,7 @@ bool hitsEditable(const CatPose& cat, const QPointF& p) {
     if (inFixedBand(p))
         return true;
     for (const auto& piece : cat.furniture) {
-        double w = 20, t = 74;
-        if (piece.pixelWidth && piece.pixelHeight) {
-            w = *piece.pixelWidth;
-            t = 2 * *piece.pixelHeight + 34;
-        }
-        w = std::max(w, 45.0);
+        const auto [w, t] = pieceReach(piece, false);
         if (w > std::abs(p.x() - piece.x) && p.y() >= 0 && p.y() < t)
             return true;
     }
@@ -116,6 +125,38 @@ bool panelTakesMouse(const CatPose& cat, bool hovering, bool bowlHover, const QP
     if (hovering || bowlHover)
         return true;
     return hitsEditable(cat, p);
+}
+
+std::vector<QRectF> mouseArea(const CatPose& cat, bool panelVisible) {
+    // The same places as the tests above, as rectangles.
+    std::vector<QRectF> area;
+    if (panelVisible && !cat.inTrash && !cat.editMode && !cat.catInside) {
+        const double y0 = cat.carrierMode ? cat.carrierY : cat.heldY;
+        area.emplace_back(cat.x - 46, y0, 92, cat.carrierMode ? 130 : 100);
+    }
+    if (panelVisible && !cat.carrierMode && !cat.focusMode && !cat.dockEditMode && cat.toyNone)
+        for (const auto& piece : cat.furniture)
+            if (piece.bowl) {
+                const auto [w, t] = pieceReach(piece, true);
+                area.emplace_back(piece.x - w, 0, 2 * w, t);
+            }
+    if (cat.focusMode)
+        area.emplace_back(cat.x - 64, cat.carrierY, 128, 130);
+    if (cat.dockEditMode || cat.editMode) {
+        area.insert(area.end(), cat.controls.begin(), cat.controls.end());
+        area.emplace_back(20, 140, 360, 50); // the fixed band
+    }
+    if (cat.dockEditMode)
+        for (const auto& d : cat.dockDecor) {
+            const double w = std::max(45.0, d.width / 2);
+            area.emplace_back(d.x - w, 0, 2 * w, d.height + 34);
+        }
+    if (cat.editMode)
+        for (const auto& piece : cat.furniture) {
+            const auto [w, t] = pieceReach(piece, false);
+            area.emplace_back(piece.x - w, 0, 2 * w, t);
+        }
+    return area;
 }
 
 QRectF catClickRect(const QRectF& panel, double x, double s) { return {panel.x() + (x - 50) * s, panel.y(), 100 * s, 110 * s}; }

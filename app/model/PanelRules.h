@@ -63,6 +63,10 @@ struct CatPose {
     int panelStage = 0;
     std::vector<Piece> furniture;
     std::vector<Decor> dockDecor;
+    // The controls the overlay draws while an editing mode is on (the edit
+    // banner, the remove buttons), each as it is drawn: left, bottom (cat
+    // coordinates, y up), width and height.
+    std::vector<QRectF> controls;
 };
 
 double catScale(double scale); // max(scale, 0.1)
@@ -90,6 +94,11 @@ bool hitsBowl(const CatPose& cat, const QPointF& p, bool panelVisible);
 bool hitsEditable(const CatPose& cat, const QPointF& p);
 // Whether the cat panel takes mouse events, given the hover results of this check.
 bool panelTakesMouse(const CatPose& cat, bool hovering, bool bowlHover, const QPointF& p);
+// Everywhere the pointer check would have the panel take the mouse, drags
+// aside: the cat, the bowls and what can be edited, as rectangles in cat
+// coordinates (left, bottom, width, height). The panel takes presses there
+// at once, before the check has seen the pointer arrive.
+std::vector<QRectF> mouseArea(const CatPose& cat, bool panelVisible);
 
 // The rectangle (screen space) in which a click that went through the panels pets the cat.
 QRectF catClickRect(const QRectF& catPanel, double x, double scale);

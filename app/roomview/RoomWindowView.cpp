@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -161,6 +162,14 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     bones_->setFont(f);
     bones_->setStyleSheet(QStringLiteral("color: %1").arg(PixelPalette::cream().name()));
     header->addWidget(bones_);
+    // The window's own way out, whether or not a window manager frames it;
+    // Escape does the same.
+    auto* close = new PixelButtonWidget(false, 36, 34, PixelImage{uiIcon(5), 1.2}.item(), this);
+    close->setObjectName(QStringLiteral("room.close"));
+    connect(close, &QAbstractButton::clicked, this, [this] { window()->close(); });
+    header->addWidget(close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
     column->addLayout(header);
 
     canvas_ = new RoomCanvasWidget(*this, clock);

@@ -44,6 +44,8 @@ CatPose CatBrainShellCat::pose() const {
     }
     if (decor_)
         p.dockDecor = decor_();
+    if (controls_ && (p.editMode || p.dockEditMode))
+        p.controls = controls_();
     return p;
 }
 

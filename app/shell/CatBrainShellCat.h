@@ -25,6 +25,8 @@ public:
 
     void setPropFrameSize(PropFrameSize f) { propFrameSize_ = std::move(f); }
     void setDockDecorItems(DockDecorItems f) { decor_ = std::move(f); }
+    // The overlay's controls of the editing modes (CatPose::controls).
+    void setEditControls(std::function<std::vector<QRectF>()> f) { controls_ = std::move(f); }
 
     CatPose pose() const override;
     double windowHeight() const override;
@@ -51,6 +53,7 @@ private:
     CatBrain& brain_;
     PropFrameSize propFrameSize_;
     DockDecorItems decor_;
+    std::function<std::vector<QRectF>()> controls_;
 };
 
 } // namespace zovaz

@@ -228,11 +228,15 @@ void DockScanner::checkDockBadges(const std::vector<DockItem>& items, double scr
 
 void DockScanner::moveDockToBottom(std::function<void(bool)> completion) {
     dock_.setOrientation(QStringLiteral("bottom"));
-    dock_.restart();
+    // The dock comes back on its own time: it is looked at again two seconds
+    // after it was started, whether that worked or not.
     QPointer<DockScanner> self(this);
-    scheduler_.after(2.0, [self, completion = std::move(completion)] {
+    dock_.restart([self, completion = std::move(completion)](bool) mutable {
         if (self)
-            self->recheckDockOrientation(completion);
+            self->scheduler_.after(2.0, [self, completion = std::move(completion)] {
+                if (self)
+                    self->recheckDockOrientation(completion);
+            });
     });
 }
 

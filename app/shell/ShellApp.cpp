@@ -25,6 +25,17 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     clicks_ = std::make_unique<X11ClickMonitor>(*events_, [d = desktop_.get()] { return d->pointerOverOwnInput(); });
     sleep_ = std::make_unique<LogindSleepWatcher>();
     windows_ = std::make_unique<ShellWindowsQt>();
+    // The app's windows come forward through the window manager, on the
+    // user's last press or move.
+    desktop_->setUserTime([e = events_.get()] { return e->lastInputTime(); });
+    windows_->setBringForward([d = desktop_.get()](QWidget* w) { d->bringForward(w); });
+    // The windows open on the main screen clear of the Dock, which reserves no room of its own.
+    windows_->setWorkArea([d = desktop_.get()]() -> std::optional<QRect> {
+        const auto screens = d->screens();
+        if (screens.empty())
+            return std::nullopt;
+        return d->toQt(screens.front().visibleFrame);
+    });
     controller_ = std::make_unique<ShellController>(
         cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get(), frames}, std::move(hooks));
     if (frames)

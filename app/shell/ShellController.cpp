@@ -219,6 +219,22 @@ void ShellController::updateInteractivity() {
     const bool takes = panelTakesMouse(pose, hovering, bowl, p);
     if (panel_->ignoresMouseEvents() == takes)
         panel_->setIgnoresMouseEvents(!takes);
+    // The pointer is only known as often as it is looked at (a warp is seen
+    // within a second): where a press must reach the panel, it takes presses
+    // whatever the check last saw.
+    const QRectF frame = panel_->frame();
+    const double s = catScale(pose.scale);
+    const QRectF local(0, 0, frame.width(), frame.height());
+    std::vector<QRectF> area;
+    for (const QRectF& r : mouseArea(pose, visible)) {
+        const QRectF l = QRectF(r.x() * s, frame.height() - (r.y() + r.height()) * s, r.width() * s, r.height() * s) & local;
+        if (!l.isEmpty())
+            area.push_back(l);
+    }
+    if (area != inputArea_) {
+        inputArea_ = area;
+        panel_->setInputArea(area);
+    }
 }
 
 void ShellController::handleGlobalClick() {

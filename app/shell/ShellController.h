@@ -99,6 +99,7 @@ private:
     bool clickMonitor_ = false;
     std::optional<std::uint32_t> catScreenID_;
     std::optional<std::uint32_t> dragScreenID_;
+    std::vector<QRectF> inputArea_; // as last given to the cat panel
     std::optional<Scheduler::TimerId> interactivityTimer_, frameTimer_, dockTimer_;
 };
 

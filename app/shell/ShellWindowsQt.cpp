@@ -20,13 +20,8 @@
 namespace zovaz {
 
 namespace {
-std::optional<int> mainVisibleHeight() {
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        return s->availableGeometry().height();
-    return std::nullopt;
-}
 
-void bringForward(QWidget* w) {
+void raiseAndActivate(QWidget* w) {
     if (w->isMinimized())
         w->showNormal();
     else
@@ -53,7 +48,18 @@ protected:
     }
 };
 
-QWidget* frame(const QString& title, const QSize& size, const std::function<QWidget*()>& view) {
+} // namespace
+
+std::optional<QRect> ShellWindowsQt::workArea() const {
+    if (workArea_)
+        if (const auto area = workArea_(); area && !area->isEmpty())
+            return area;
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return std::nullopt;
+}
+
+QWidget* ShellWindowsQt::frame(const QString& title, const QSize& size, const ViewFactory& view) const {
     auto* w = new Frame;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setWindowTitle(title);
@@ -63,11 +69,13 @@ QWidget* frame(const QString& title, const QSize& size, const std::function<QWid
         if (QWidget* content = view())
             layout->addWidget(content);
     w->resize(size);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    if (const auto area = workArea()) {
+        // Clear of the Dock where the area is tall enough, else from its top.
+        const QPoint at = area->center() - QPoint(size.width() / 2, size.height() / 2);
+        w->move(at.x(), std::max(area->top(), at.y()));
+    }
     return w;
 }
-} // namespace
 
 ShellWindowsQt::ShellWindowsQt(QObject* parent) : QObject(parent) {}
 
@@ -75,6 +83,19 @@ ShellWindowsQt::~ShellWindowsQt() {
     delete home_;
     delete room_;
     delete browser_;
+}
+
+void ShellWindowsQt::bringForward(QWidget* w) {
+    if (bringForward_)
+        bringForward_(w);
+    else
+        raiseAndActivate(w);
+}
+
+std::optional<int> ShellWindowsQt::workHeight() const {
+    if (const auto area = workArea())
+        return area->height();
+    return std::nullopt;
 }
 
 QSize ShellWindowsQt::homeSize(std::optional<int> h) { return {homeWindowWidth, homeWindowHeight(h)}; }
@@ -92,7 +113,7 @@ bool ShellWindowsQt::showHomeWindow() {
 void ShellWindowsQt::createHomeWindow() {
     if (!home_) {
         // The window takes the size its content fixes.
-        home_ = frame(QStringLiteral("Voziz"), homeSize(mainVisibleHeight()), {});
+        home_ = frame(QStringLiteral("Voziz"), homeSize(workHeight()), {});
         // The app and its tests find the window by this exact title.
         HomeWindowStyler::style(home_, QStringLiteral("Voziz"));
         home_->setFixedSize(home_->size());
@@ -134,7 +155,7 @@ bool ShellWindowsQt::eventFilter(QObject* watched, QEvent* event) {
 
 void ShellWindowsQt::openRoomWindow() {
     if (!room_) {
-        room_ = frame(QStringLiteral("Kedinin Odası"), roomSize(mainVisibleHeight()), roomView_);
+        room_ = frame(QStringLiteral("Kedinin Odası"), roomSize(workHeight()), roomView_);
         room_->setMinimumSize(520, 700);
         room_->installEventFilter(this);
     }

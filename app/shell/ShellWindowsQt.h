@@ -31,6 +31,13 @@ public:
     void setHomeReleased(std::function<void()> released) { homeReleased_ = std::move(released); }
     // Run when the room window closes: what only it draws from.
     void setRoomClosed(std::function<void()> closed) { roomClosed_ = std::move(closed); }
+    // Where the windows may stand (Qt's global coordinates): the main screen
+    // without the desktop's panels and the Dock; none: the main screen's
+    // available area.
+    void setWorkArea(std::function<std::optional<QRect>()> area) { workArea_ = std::move(area); }
+    // How a window is brought to the user (the desktop's activation); none:
+    // shown, raised and activated through Qt.
+    void setBringForward(std::function<void(QWidget*)> bring) { bringForward_ = std::move(bring); }
 
     bool showHomeWindow() override;
     void createHomeWindow() override;
@@ -53,6 +60,11 @@ protected:
 private:
     // Puts a view from the factory into the home window when it has none.
     void fillHomeWindow();
+    void bringForward(QWidget* w);
+    std::optional<QRect> workArea() const;
+    std::optional<int> workHeight() const;
+    // A window of `size` in the middle of the work area, below its top edge.
+    QWidget* frame(const QString& title, const QSize& size, const ViewFactory& view) const;
 
     QPointer<QWidget> home_;
     QPointer<QWidget> homeContent_;
@@ -61,6 +73,8 @@ private:
     ViewFactory homeView_, roomView_;
     std::function<void()> homeReleased_;
     std::function<void()> roomClosed_;
+    std::function<void(QWidget*)> bringForward_;
+    std::function<std::optional<QRect>()> workArea_;
 };
 
 } // namespace zovaz

@@ -171,7 +171,13 @@ int main(int argc, char** argv) {
     FrameLoop frames(scheduler, SteadyClock::shared());
     ShellApp shell(cat, scheduler, defaults, hooks, &frames);
     ShellController& controller = shell.controller();
-    profile.setBackgroundOnlyHandler([&shell](bool on) { shell.desktop().setBackgroundOnly(on); });
+    // Back in the taskbar, the app comes forward.
+    profile.setBackgroundOnlyHandler([&shell](bool on) {
+        const bool was = shell.desktop().backgroundOnly();
+        shell.desktop().setBackgroundOnly(on);
+        if (was && !on)
+            shell.desktop().activate();
+    });
 
     // The cat and its world, drawn from the model; it repaints what changed.
     brain.art = catArtFromSkins();
@@ -184,6 +190,8 @@ int main(int argc, char** argv) {
         brain, SteadyClock::shared(), [](const QUrl& url, int side) { return dockAppIcon(url, side); },
         [&colorScheme] { return darkDesktop(colorScheme.prefersDark(), QGuiApplication::palette().color(QPalette::Window)); });
     shell.setIconContent(&iconView);
+    // The banner and the buttons of the editing modes take presses wherever they are drawn.
+    cat.setEditControls([&catView] { return catView.view().editControls(); });
 
     // The cat's house on the desktop; a click opens the room and calls the cat out.
     HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SteadyClock::shared(), scheduler,
@@ -327,11 +335,8 @@ int main(int argc, char** argv) {
                             return DockReadiness::ready;
                         return dock.isInstalled() ? DockReadiness::notRunning : DockReadiness::notInstalled;
                     },
-                .startDock =
-                    [&dockPlatform, &dockScanner] {
-                        dockPlatform.dock->restart();
-                        dockScanner.rescanDock();
-                    },
+                .startDock = [&dockPlatform,
+                              &dockScanner] { dockPlatform.dock->restart([&dockScanner](bool) { dockScanner.rescanDock(); }); },
                 .takePhoto = [&brain, &photoDesk](bool sticker) { captureCatPhoto(brain, sticker, false, std::nullopt, photoDesk); },
                 .album = &PhotoAlbum::shared(),
                 .shortVersion = AppInfo::text(AppInfo::main(), AppInfo::shortVersionKey),

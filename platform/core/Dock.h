@@ -35,8 +35,10 @@ public:
     virtual std::vector<DockItem> readItems() = 0;
     // Writes the position setting; false when it could not be written.
     virtual bool setOrientation(const QString& position) = 0;
-    // Restarts the dock so that it follows its settings; false when that failed.
-    virtual bool restart() = 0;
+    // Restarts the dock so that it follows its settings, without blocking:
+    // `done` (when given) runs once the dock was started again (true) or
+    // could not be (false), possibly before restart() returns.
+    virtual void restart(std::function<void(bool ok)> done = {}) = 0;
     // Opens the dock's own settings, where the user can move it by hand.
     virtual void openSettings() = 0;
     // Where the cat's dock comes from, told to the user (a Turkish base text).

@@ -20,13 +20,14 @@ public:
     virtual void start(std::function<void(bool online)> onChange) = 0;
 };
 
-// A music player's report: its playback state ("Playing", "Paused",
-// "Stopped") and the id of its current track (empty when unknown).
+// The music players' reports: the playback state ("Playing", "Paused",
+// "Stopped") and the id of the current track (empty when unknown).
 class MusicPlayers {
 public:
     virtual ~MusicPlayers() = default;
-    // `report` for each state or track a player announces; `playerLeft` when
-    // the player whose last report was "Playing" went away.
+    // `report` for each state or track a player announces, the state being
+    // "Playing" while any player plays; `playerLeft` when the last player
+    // playing went away without a last word.
     virtual void start(std::function<void(const QString& state, const QString& track)> report, std::function<void()> playerLeft) = 0;
 };
 

@@ -23,6 +23,11 @@ public:
     virtual void setLayer(int layer) = 0;
     virtual bool ignoresMouseEvents() const = 0;
     virtual void setIgnoresMouseEvents(bool ignores) = 0;
+    // Where the panel takes presses even while it ignores the mouse
+    // (panel-local points, y down): the places the pointer check would give it
+    // the mouse for, so that a press there reaches it before the check has seen
+    // the pointer arrive. None by default.
+    virtual void setInputArea(const std::vector<QRectF>& area) { (void)area; }
     virtual bool isVisible() const = 0;
     virtual void mapRaised() = 0;
     virtual void unmap() = 0;

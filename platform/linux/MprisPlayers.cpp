@@ -8,6 +8,8 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <algorithm>
+
 namespace zovaz {
 
 namespace {
@@ -98,12 +100,18 @@ void MprisPlayers::take(const QString& owner, const QVariantMap& properties) {
         status_[owner] = textOf(properties.value(QStringLiteral("PlaybackStatus")));
     const QString state = status_.value(owner);
     const QString track = hasMeta ? trackOf(toMap(properties.value(QStringLiteral("Metadata")))) : QString();
-    if (state == QStringLiteral("Playing"))
-        playingOwner_ = owner;
-    else if (playingOwner_ == owner)
-        playingOwner_.clear();
-    if (report_)
+    if (!report_)
+        return;
+    // The music plays while any player plays: a player that pauses or stops
+    // while another plays on changes nothing, and its track is not the one heard.
+    if (state != QStringLiteral("Playing") && anyPlaying())
+        report_(QStringLiteral("Playing"), QString());
+    else
         report_(state, track);
+}
+
+bool MprisPlayers::anyPlaying() const {
+    return std::any_of(status_.cbegin(), status_.cend(), [](const QString& s) { return s == QStringLiteral("Playing"); });
 }
 
 void MprisPlayers::onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner) {
@@ -114,12 +122,10 @@ void MprisPlayers::onNameOwnerChanged(const QString& name, const QString& oldOwn
     // A unique name going away is the player's connection closing.
     if (!name.startsWith(QLatin1Char(':')) || oldOwner.isEmpty() || !newOwner.isEmpty())
         return;
+    const bool wasPlaying = status_.value(name) == QStringLiteral("Playing");
     status_.remove(name);
-    if (name == playingOwner_) {
-        playingOwner_.clear();
-        if (left_)
-            left_();
-    }
+    if (wasPlaying && !anyPlaying() && left_)
+        left_();
 }
 
 } // namespace zovaz

@@ -14,7 +14,9 @@ namespace zovaz {
 // The MPRIS media players on the session bus (org.mpris.MediaPlayer2.*): each
 // player's PlaybackStatus and track (Metadata "mpris:trackid", else
 // "xesam:url", else "xesam:title"), read when it appears and on every
-// PropertiesChanged; a player that leaves the bus while playing is reported.
+// PropertiesChanged. Every player is followed: the report says "Playing" while
+// any of them plays, and a player leaving the bus is reported when it was the
+// last one playing.
 class MprisPlayers final : public QObject, public MusicPlayers {
     Q_OBJECT
 public:
@@ -32,12 +34,12 @@ private Q_SLOTS:
 private:
     void readPlayer(const QString& name);
     void take(const QString& owner, const QVariantMap& properties);
+    bool anyPlaying() const;
 
     QDBusConnection bus_;
     std::function<void(const QString&, const QString&)> report_;
     std::function<void()> left_;
     QHash<QString, QString> status_; // by unique name
-    QString playingOwner_;           // the unique name whose last report was Playing
 };
 
 } // namespace zovaz

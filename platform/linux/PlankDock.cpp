@@ -5,15 +5,15 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -384,40 +384,112 @@ std::vector<DockItem> PlankDock::readItems() {
     return items;
 }
 
-bool PlankDock::quit() const {
-    QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(service), QStringLiteral("/net/launchpad/plank"),
-                                                    QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
-    m << QStringLiteral("quit") << QVariantList{} << QVariantMap{};
-    return bus_.call(m, QDBus::Block, options_.timeoutMs).type() == QDBusMessage::ReplyMessage;
-}
+namespace {
 
-bool PlankDock::restart() {
-    // Plank reads its position when it starts, so moving it takes a restart:
-    // end the process that owns its bus name, wait until the name is free, start it again.
-    // It is asked to quit through its application actions first. SIGTERM is the
-    // last resort: Plank logs from its signal handler, and when the signal lands
-    // while it allocates (as it does right after a settings change) it hangs for good.
-    const qint64 pid = plankPid();
-    if (pid > 0) {
-        auto ended = [this](int ms) {
-            QDeadlineTimer deadline(ms);
-            while (isRunning()) {
-                if (deadline.hasExpired())
-                    return false;
-                QThread::msleep(25);
-            }
-            return true;
-        };
-        if (!(quit() && ended(3000))) {
-            if (::kill(pid_t(pid), SIGTERM) != 0 || !ended(3000))
-                return false;
-        }
+// One restart of Plank, run on the event loop: ask it to quit, wait (on the
+// bus's owner changes and a deadline, never by sleeping) until its name is
+// free, end it with SIGTERM when it does not go, then start it again. It
+// holds what it needs by value and deletes itself when done.
+class PlankRestart final : public QObject {
+public:
+    PlankRestart(QDBusConnection bus, QString program, int timeoutMs, qint64 pid, std::function<void(bool)> done)
+        : bus_(std::move(bus)), program_(std::move(program)), timeoutMs_(timeoutMs), pid_(pid), done_(std::move(done)),
+          watcher_(QString::fromLatin1(PlankDock::service), bus_, QDBusServiceWatcher::WatchForUnregistration) {
+        deadline_.setSingleShot(true);
+        connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+            if (waiting_)
+                ended();
+        });
+        connect(&deadline_, &QTimer::timeout, this, [this] { timedOut(); });
     }
-    QProcess p;
-    p.setProgram(options_.plankProgram);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    return p.startDetached();
+
+    void start() {
+        if (pid_ <= 0)
+            return launch();
+        // Asked through its application actions first. SIGTERM is the last
+        // resort: Plank logs from its signal handler, and when the signal lands
+        // while it allocates (as it does right after a settings change) it
+        // hangs for good.
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(PlankDock::service), QStringLiteral("/net/launchpad/plank"),
+                                                        QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+        m << QStringLiteral("quit") << QVariantList{} << QVariantMap{};
+        auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(m, timeoutMs_), this);
+        connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            if (w->isError())
+                return terminate();
+            wait(3000);
+        });
+    }
+
+private:
+    // Waits for the name to be free: at once when it already is.
+    void wait(int ms) {
+        waiting_ = true;
+        deadline_.start(ms);
+        auto* call = new QDBusPendingCallWatcher(
+            bus_.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+                               << QString::fromLatin1(PlankDock::service),
+                           timeoutMs_),
+            this);
+        connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusMessage reply = w->reply();
+            if (waiting_ && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                !reply.arguments().first().toBool())
+                ended();
+        });
+    }
+    void ended() {
+        waiting_ = false;
+        deadline_.stop();
+        launch();
+    }
+    void timedOut() {
+        waiting_ = false;
+        if (terminated_)
+            return finish(false);
+        terminate();
+    }
+    void terminate() {
+        terminated_ = true;
+        if (::kill(pid_t(pid_), SIGTERM) != 0)
+            return finish(false);
+        wait(3000);
+    }
+    void launch() {
+        QProcess p;
+        p.setProgram(program_);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        finish(p.startDetached());
+    }
+    void finish(bool ok) {
+        if (auto done = std::exchange(done_, nullptr))
+            done(ok);
+        deleteLater();
+    }
+
+    QDBusConnection bus_;
+    QString program_;
+    int timeoutMs_;
+    qint64 pid_;
+    std::function<void(bool)> done_;
+    QDBusServiceWatcher watcher_;
+    QTimer deadline_;
+    bool waiting_ = false;
+    bool terminated_ = false;
+};
+
+} // namespace
+
+void PlankDock::restart(std::function<void(bool)> done) {
+    // Plank reads its position when it starts, so moving it takes a restart:
+    // end the process that owns its bus name, wait until the name is free,
+    // start it again. Nothing here blocks: the app goes on while Plank goes.
+    auto* r = new PlankRestart(bus_, options_.plankProgram, options_.timeoutMs, plankPid(), std::move(done));
+    r->start();
 }
 
 void PlankDock::openSettings() {

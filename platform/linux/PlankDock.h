@@ -53,7 +53,7 @@ public:
     bool mayRead(bool prompt) override { return true; } // D-Bus needs no grant
     std::vector<DockItem> readItems() override;
     bool setOrientation(const QString& position) override;
-    bool restart() override;
+    void restart(std::function<void(bool ok)> done = {}) override;
     void openSettings() override;
     QString explanation() const override;
     // Plank answers with all its items and its window, or not at all.
@@ -89,8 +89,6 @@ private:
     QString configDir() const;
     QStringList launcherUris(const Settings& settings) const;
     QStringList callList(const QString& method) const;
-    // Asks Plank to quit (its "quit" action); false when it did not answer.
-    bool quit() const;
 
     LauncherEntryBadges* badges_;
     std::function<std::optional<QRect>()> dockWindow_;

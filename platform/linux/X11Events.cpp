@@ -157,9 +157,11 @@ void X11Events::readEvents() {
                 auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(ev);
                 if (ge->extension == xinputOpcode_ && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
                     auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev);
+                    lastInputTime_ = raw->time;
                     if (raw->detail == 1)
                         Q_EMIT leftButtonPressed();
                 } else if (ge->extension == xinputOpcode_ && ge->event_type == XCB_INPUT_RAW_MOTION) {
+                    lastInputTime_ = reinterpret_cast<xcb_input_raw_motion_event_t*>(ev)->time;
                     moved = true;
                 }
             }

@@ -34,6 +34,9 @@ public:
     bool watchMotion();
     // Starts the top-level stacking reports (windowsRestacked).
     void watchStacking();
+    // The X server's time of the user's last press or move seen (0: none yet):
+    // what a request to bring a window forward carries as the user's action.
+    uint32_t lastInputTime() const { return lastInputTime_; }
 
 Q_SIGNALS:
     void compositedChanged(bool composited);
@@ -61,6 +64,7 @@ private:
     std::unordered_map<uint32_t, uint32_t> belowSibling_; // top-level window -> the one beneath it
     bool xiReady_ = false;
     bool composited_ = false;
+    uint32_t lastInputTime_ = 0;
 };
 
 // The global click on X11: raw left presses, less those that land on one of the

@@ -201,6 +201,24 @@ void X11OverlayPanel::setIgnoresMouseEvents(bool ignores) {
     applyInputShape();
 }
 
+void X11OverlayPanel::setInputArea(const std::vector<QRectF>& area) {
+    QRegion region;
+    for (const QRectF& r : area)
+        region += r.toAlignedRect();
+    region &= rect();
+    if (region == inputArea_)
+        return;
+    inputArea_ = region;
+    if (ignoresMouse_)
+        applyInputShape();
+}
+
+bool X11OverlayPanel::takesMouseAt(const QPoint& local) const {
+    if (!rect().contains(local) || (ignoresMouse_ && !inputArea_.contains(local)))
+        return false;
+    return composited_ || shape_.contains(local);
+}
+
 void X11OverlayPanel::mapRaised() {
     show();
     desktop_.restack();
@@ -213,9 +231,12 @@ void X11OverlayPanel::applyInputShape() {
     if (!c)
         return;
     const xcb_window_t w = static_cast<xcb_window_t>(winId());
-    if (ignoresMouse_)
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, 0, nullptr);
-    else
+    if (ignoresMouse_) {
+        // Only the input area: everywhere else presses go to what is beneath.
+        const auto rects = deviceRects(inputArea_, devicePixelRatioF());
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
+    } else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_PIXMAP_NONE);
     xcb_flush(c);
 }
@@ -689,6 +710,7 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event) {
     // back above it once it is up (and after it has been brought forward again):
     // a window manager keeps them above normal windows, but there may be none.
     if (event->type() == QEvent::Show && isAppWindow(watched)) {
+        lastShown_ = static_cast<QWidget*>(watched);
         setSkipTaskbar(static_cast<QWidget*>(watched), backgroundOnly_);
         for (int ms : {0, 500})
             QTimer::singleShot(ms, this, [this] { restack(); });
@@ -697,8 +719,107 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void X11Desktop::activate() {
-    // X11 activates windows, not applications: the windows seam raises and
-    // activates the window it shows.
+    // X11 activates windows, not applications: the app's window the user saw last.
+    if (lastShown_ && lastShown_->isVisible())
+        bringForward(lastShown_);
+}
+
+namespace {
+
+xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+std::optional<uint32_t> cardinal(xcb_connection_t* c, xcb_window_t w, const char* name) {
+    std::optional<uint32_t> value;
+    if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(c, name), XCB_ATOM_CARDINAL, 0, 1), nullptr)) {
+        if (r->format == 32 && xcb_get_property_value_length(r) == 4)
+            value = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+        free(r);
+    }
+    return value;
+}
+
+bool managerSupports(xcb_connection_t* c, xcb_atom_t wanted) {
+    bool found = false;
+    if (auto* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr)) {
+        const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        if (r->format == 32)
+            found = std::find(v, v + xcb_get_property_value_length(r) / 4, wanted) != v + xcb_get_property_value_length(r) / 4;
+        free(r);
+    }
+    return found;
+}
+
+// Whether a window manager holds the window: it keeps its WM_STATE while it
+// does, in view or not.
+bool managed(xcb_connection_t* c, xcb_window_t w) {
+    const xcb_atom_t state = atom(c, "WM_STATE");
+    bool held = false;
+    if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, state, 0, 2), nullptr)) {
+        held = r->format == 32 && xcb_get_property_value_length(r) >= 4 && *static_cast<const uint32_t*>(xcb_get_property_value(r)) != 0;
+        free(r);
+    }
+    return held;
+}
+
+// A request to the window manager about `window`, as the EWMH has them.
+void askManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = type;
+    std::copy(data.begin(), data.end(), m.data.data32);
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+}
+
+} // namespace
+
+void X11Desktop::bringForward(QWidget* w) {
+    if (!w)
+        return;
+    xcb_connection_t* c = qtConnection();
+    const auto show = [w] {
+        if (w->isMinimized())
+            w->showNormal();
+        else
+            w->show();
+        w->raise();
+    };
+    if (!c) {
+        show();
+        w->activateWindow();
+        return;
+    }
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    constexpr uint32_t fromPager = 2; // a request on the user's behalf, not the app's own
+    // To the workspace the user is on, rather than the user to the window's:
+    // a window about to be mapped says where it wants to be, a mapped one asks.
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    if (const auto current = cardinal(c, rootOf(c), "_NET_CURRENT_DESKTOP")) {
+        const auto on = cardinal(c, window, "_NET_WM_DESKTOP");
+        if (on != current && on != 0xFFFFFFFFu) {
+            // A window the manager holds (mapped, or hidden on another
+            // workspace) is moved by asking; a withdrawn one says where it
+            // wants to be when it is mapped.
+            if (managed(c, window))
+                askManager(c, window, desktop, {*current, fromPager, 0, 0, 0});
+            else
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &*current);
+        }
+    }
+    show();
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    if (!managerSupports(c, active)) {
+        xcb_flush(c);
+        w->activateWindow();
+        return;
+    }
+    const uint32_t time = userTime_ ? userTime_() : 0;
+    QWidget* focused = QApplication::activeWindow();
+    askManager(c, window, active, {fromPager, time, focused ? uint32_t(focused->winId()) : 0, 0, 0});
+    xcb_flush(c);
 }
 
 void X11Desktop::observeScreenChanges(std::function<void()> changed) { screensChanged_ = std::move(changed); }
@@ -758,12 +879,9 @@ bool X11Desktop::pointerOverOwnInput() const {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !w->frameGeometry().contains(pos))
             continue;
-        if (auto* panel = qobject_cast<X11OverlayPanel*>(w)) {
-            if (panel->ignoresMouseEvents())
+        if (auto* panel = qobject_cast<X11OverlayPanel*>(w))
+            if (!panel->takesMouseAt(panel->mapFromGlobal(pos)))
                 continue;
-            if (!panel->composited() && !panel->shape().contains(panel->mapFromGlobal(pos)))
-                continue;
-        }
         return true;
     }
     return false;

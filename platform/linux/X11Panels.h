@@ -64,6 +64,11 @@ public:
     void setLayer(int layer) override;
     bool ignoresMouseEvents() const override { return ignoresMouse_; }
     void setIgnoresMouseEvents(bool ignores) override;
+    void setInputArea(const std::vector<QRectF>& area) override;
+    // Where it takes the mouse while it ignores it elsewhere (panel-local).
+    const QRegion& inputArea() const { return inputArea_; }
+    // Whether a press at this panel-local point reaches the panel.
+    bool takesMouseAt(const QPoint& local) const;
     bool isVisible() const override { return QWidget::isVisible(); }
     void mapRaised() override;
     void unmap() override;
@@ -95,6 +100,7 @@ private:
     QPointer<OverlayContent> content_;
     int layer_ = PanelLayer::above;
     bool ignoresMouse_ = true;
+    QRegion inputArea_;
     bool composited_ = false;
     bool shapeKnown_ = false;
     QRegion shape_;
@@ -134,8 +140,19 @@ public:
     QPointF mouseLocation() const override;
     std::unique_ptr<OverlayPanel> createPanel(PanelRole role, const QRectF& frame) override;
     void setBackgroundOnly(bool backgroundOnly) override;
+    // Brings the app's window shown last forward (bringForward); nothing
+    // while none is shown.
     void activate() override;
     void observeScreenChanges(std::function<void()> changed) override;
+
+    // Brings one of the app's windows to the user: shown (restored when
+    // minimised), moved to the current workspace, raised and given the focus
+    // through the window manager, as a pager would at the user's request.
+    // Without a window manager that activates windows, Qt's own activation.
+    void bringForward(QWidget* window);
+    // The X server time of the user's last input, which a request to bring a
+    // window forward carries; none or 0: the current time.
+    void setUserTime(std::function<uint32_t()> userTime) { userTime_ = std::move(userTime); }
 
     // Background-only: the app's own windows stay out of the taskbar (the app
     // has no entry of its own there otherwise).
@@ -187,6 +204,8 @@ private:
     double firstScreenBottom() const;
 
     std::vector<X11OverlayPanel*> panels_;
+    QPointer<QWidget> lastShown_; // the app's window shown last
+    std::function<uint32_t()> userTime_;
     std::function<void()> screensChanged_;
     bool backgroundOnly_ = false;
     bool composited_ = false;

@@ -22,6 +22,10 @@ public:
     void setLayer(int layer) override;
     bool ignoresMouseEvents() const override { return ignores_; }
     void setIgnoresMouseEvents(bool ignores) override;
+    void setInputArea(const std::vector<QRectF>& area) override {
+        inputArea = area;
+        ++areaSets;
+    }
     bool isVisible() const override { return visible_; }
     void mapRaised() override;
     void unmap() override;
@@ -30,6 +34,8 @@ public:
     int frameSets = 0;
     int layerSets = 0;
     int mouseSets = 0;
+    std::vector<QRectF> inputArea;
+    int areaSets = 0;
 
 private:
     void note(const QString& what);

@@ -128,9 +128,10 @@ bool SimulatedDock::setOrientation(const QString& position) {
     return save();
 }
 
-bool SimulatedDock::restart() {
+void SimulatedDock::restart(std::function<void(bool)> done) {
     ++restarts_;
-    return running_;
+    if (done)
+        done(running_);
 }
 
 void SimulatedDock::openSettings() { ++settingsOpened_; }

@@ -29,7 +29,7 @@ public:
     bool mayRead(bool prompt) override;
     std::vector<DockItem> readItems() override;
     bool setOrientation(const QString& position) override;
-    bool restart() override;
+    void restart(std::function<void(bool ok)> done = {}) override;
     void openSettings() override;
     QString explanation() const override;
     bool answersWhole() const override { return answersWhole_; }

@@ -291,6 +291,21 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     cat->updateClipboard(f.clock.now());
     ASSERT_TRUE(cat->apps.clip);
     EXPECT_EQ(cat->apps.clip->kind, QStringLiteral("photo"));
+
+    // No window has the focus (the window manager names none): a copy still
+    // counts, as made in another application.
+    X11RunningApps apps(QStringLiteral("zovaz.desktop"));
+    X11FrontWindow front(apps, QStringLiteral("zovaz.desktop"));
+    ASSERT_TRUE(front.connected());
+    ASSERT_FALSE(front.frontmost()) << "a window has the focus";
+    cat->hooks.frontWindows = &front;
+    cat->endClip(f.clock.now(), true);
+    cat->setState(CatState::sitting, 1000);
+    copy({QStringLiteral("-i")}, "copied with no window focused");
+    ASSERT_TRUE(waitFor([&] { return watch.changeCount() == 3; })) << watch.changeCount();
+    f.clock.advance(60);
+    cat->updateClipboard(f.clock.now());
+    EXPECT_TRUE(cat->apps.clip);
     for (auto& p : copies) {
         p->terminate();
         if (!p->waitForFinished(2000))

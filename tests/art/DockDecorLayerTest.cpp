@@ -4,6 +4,9 @@
 #include "app/localisation/L10n.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zovaz;
@@ -181,4 +184,32 @@ TEST_F(DockDecorOverlay, EditingDrawsAnOutlineAndTheRemoveButton) {
     // the decoration itself is drawn in both
     const QRectF r = overlay.panelRect(view("condo0").rect(), panel());
     EXPECT_NE(qAlpha(plain.pixel(r.center().toPoint())), 0);
+}
+
+// While editing, everything the overlay answers a press on lies inside the
+// controls it tells the shell about (editControls, the cat's coordinates: y up
+// from the Dock line), so the panel takes the press there.
+TEST_F(DockDecorOverlay, EditControlsCoverWhatAnswersThePointer) {
+    for (bool furnitureToo : {false, true}) {
+        cat.dockEditMode = true;
+        cat.editMode = furnitureToo;
+        const std::vector<QRectF> controls = overlay.editControls();
+        ASSERT_FALSE(controls.empty());
+        int answered = 0;
+        for (double gx = 1.5; gx < 1400; gx += 6)
+            for (double gy = -259.5; gy < 0; gy += 4) {
+                if (std::abs(gx - cat.x) < 80)
+                    continue; // the cat itself
+                if (!overlay.takesPointerAt(at(gx, gy), panel(), stage.clock.now()))
+                    continue;
+                ++answered;
+                const QPointF p(gx, -gy);
+                EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const QRectF& r) { return r.contains(p); }))
+                    << "at " << gx << "," << gy << (furnitureToo ? " (editing furniture too)" : "");
+            }
+        EXPECT_GT(answered, 0);
+    }
+    cat.dockEditMode = false;
+    cat.editMode = false;
+    EXPECT_TRUE(overlay.editControls().empty());
 }

@@ -1,6 +1,10 @@
 #include "CatFixture.h"
 
 #include "app/localisation/L10n.h"
+#include "platform/sim/MemorySecretStore.h"
+#include "tests/partner/ScriptedTransport.h"
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +102,34 @@ TEST(PartnerGiftReaction, AwayVisitorEmptyNameAndAFullCat) {
     EXPECT_FALSE(g.cat->partnerCat->active);
     EXPECT_EQ(g.cat->bubble(), QStringLiteral("💖 Your sweetheart sent you a heart"));
     L10n::setLanguage(L10n::Lang::tr);
+}
+
+// A gift that arrives with the partner's new name says the new name, though
+// the visiting cat takes it only on its next tick.
+TEST(PartnerGiftReaction, AGiftSaysTheNameItCameWith) {
+    Gifted g;
+    MemorySecretStore secrets;
+    ScriptedTransport net;
+    PartnerService& partner = g.world.partner;
+    partner.wire(PartnerServices{g.world.clock, g.world.scheduler, g.world.defaults, secrets, net, [] { return QStringLiteral("Tekir"); },
+                                 [] { return QStringLiteral("zovaz"); }, [] { return QString(); }});
+    partner.onGift = [&g](PartnerGift gift) { g.cat->receiveGift(gift); };
+    const auto partnerAs = [](const char* name, qint64 seq, const char* gift) {
+        return QJsonObject{
+            {"partner",
+             QJsonObject{{"age", 1}, {"name", name}, {"skin", "zovaz"}, {"acc", ""}, {"state", "sit"}, {"gift", gift}, {"seq", seq}}}};
+    };
+    partner.create();
+    net.answer(-1, reply(200, {{"code", "ABCD2345"}, {"secret", "s3cret"}}));
+    g.world.scheduler.runPosted();
+    partner.sync();
+    net.answer(-1, reply(200, partnerAs("Pamuk", 1, "")));
+    g.world.scheduler.runPosted();
+    g.visitorAt(500, QStringLiteral("Pamuk"));
+
+    partner.sync();
+    net.answer(-1, reply(200, partnerAs("Duman", 2, "fish")));
+    g.world.scheduler.runPosted();
+    EXPECT_EQ(g.cat->partnerCat->name, QStringLiteral("Pamuk")) << "the visitor has not ticked yet";
+    EXPECT_EQ(g.cat->bubble(), QStringLiteral("🐟 Duman sana balık gönderdi"));
 }

@@ -10,6 +10,7 @@
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelWidgets.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,6 +59,13 @@ struct Window : HomeStage {
     void clickAt(QPoint at) {
         QTest::mouseClick(view->childAt(at) ? view->childAt(at) : view.get(), Qt::LeftButton, {},
                           view->childAt(at) ? view->childAt(at)->mapFrom(view.get(), at) : at);
+        settle();
+    }
+    // Escape pressed in the window, wherever its focus is.
+    void escape() {
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), Qt::Key_Escape);
         settle();
     }
     GuideView* guide() { return view->guide(); }
@@ -141,6 +149,8 @@ TEST(Guide, WaysOutOfTheGuide) {
         {"click beside the tour", HomeState::Guide::tour, [](Window& w) { w.clickAt(QPoint(8, 8)); }, false},
         {"click beside the help list", HomeState::Guide::help, [](Window& w) { w.clickAt(QPoint(8, 8)); }, true},
         {"the help list's close button", HomeState::Guide::help, [](Window& w) { w.click(QStringLiteral("guide.close")); }, true},
+        {"Escape in the tour", HomeState::Guide::tour, [](Window& w) { w.escape(); }, true},
+        {"Escape in the help list", HomeState::Guide::help, [](Window& w) { w.escape(); }, true},
         {"a click on the help card", HomeState::Guide::help, [](Window& w) { w.clickAt(w.guide()->panelRect().topLeft() + QPoint(30, 8)); },
          false},
     };

@@ -1,5 +1,6 @@
 #include "HomeStage.h"
 
+#include "app/home/HomeWidgets.h"
 #include "app/home/HomeWindowStyler.h"
 #include "app/life/Achievements.h"
 #include "app/pixelkit/PixelWidgets.h"
@@ -301,4 +302,40 @@ TEST(HomeWindow, TheWindowIsTitledExactlyAndSurvivesClosing) {
     EXPECT_TRUE(windows.showHomeWindow());
     EXPECT_EQ(made, 2);
     QApplication::setApplicationDisplayName(QString());
+}
+
+// The tab area shows beside it that, and how far, it scrolls; the bar's thumb
+// follows the scroll and a press on the bar scrolls there.
+TEST(HomeWindow, TheTabAreaShowsThatItScrolls) {
+    Window w;
+    w.view->state().setTab(HomeState::Tab::settings);
+    w.settle();
+    auto* area = w.view->findChild<QScrollArea*>(QStringLiteral("tabarea"));
+    auto* bar = w.view->findChild<ScrollIndicator*>(QStringLiteral("scrollIndicator"));
+    ASSERT_TRUE(area && bar);
+    QScrollBar* scroll = area->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the settings are taller than the window";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->mapTo(w.view.get(), QPoint(0, 0)).y(), area->mapTo(w.view.get(), QPoint(0, 0)).y());
+    EXPECT_GT(bar->mapTo(w.view.get(), QPoint(0, 0)).x(), area->mapTo(w.view.get(), QPoint(area->width(), 0)).x())
+        << "beside the cards, not over them";
+    EXPECT_EQ(bar->thumbRect().top(), 0);
+    scroll->setValue(scroll->maximum());
+    EXPECT_EQ(bar->thumbRect().bottom(), bar->height() - 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, 1));
+    EXPECT_EQ(scroll->value(), 0);
+}
+
+// The name tag leads to where the name is changed.
+TEST(HomeWindow, TheNameTagOpensTheNameField) {
+    Window w;
+    auto* tag = w.view->findChild<QAbstractButton*>(QStringLiteral("namebar"));
+    ASSERT_TRUE(tag);
+    w.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.view.get()));
+    QTest::mouseClick(tag, Qt::LeftButton, {}, tag->rect().center());
+    w.settle();
+    EXPECT_EQ(w.view->state().tab(), HomeState::Tab::settings);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "settings.name"; }));
 }

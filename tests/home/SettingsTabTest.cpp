@@ -167,6 +167,26 @@ TEST(SettingsTab, TheNameFieldKeepsLettersAndTheSaveButtonTrims) {
     EXPECT_EQ(field->text(), QStringLiteral("TEKIR"));
 }
 
+// The cat named elsewhere (the welcome) while the tab stands: the field shows
+// the new name, and saving keeps it. An edit of the user's own is not overwritten.
+TEST(SettingsTab, TheNameFieldFollowsARenameElsewhere) {
+    Settings s;
+    auto* field = s.child<QLineEdit>(QStringLiteral("settings.name"));
+    ASSERT_TRUE(field);
+    s.profile.setName(QStringLiteral("PAMUK"));
+    s.settle();
+    field = s.child<QLineEdit>(QStringLiteral("settings.name"));
+    EXPECT_EQ(field->text(), QStringLiteral("PAMUK"));
+    EXPECT_EQ(s.view->state().draft(), QStringLiteral("PAMUK"));
+    s.click(QStringLiteral("settings.saveName"));
+    EXPECT_EQ(s.profile.name(), QStringLiteral("PAMUK"));
+
+    field->setText(QStringLiteral("DUMAN"));
+    s.profile.setName(QStringLiteral("TEKIR"));
+    s.settle();
+    EXPECT_EQ(s.child<QLineEdit>(QStringLiteral("settings.name"))->text(), QStringLiteral("DUMAN"));
+}
+
 TEST(SettingsTab, SlidersAndButtonsReachTheirTargets) {
     Settings s;
     s.click(QStringLiteral("settings.catVisible"));

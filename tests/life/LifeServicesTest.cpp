@@ -301,6 +301,38 @@ TEST(UsageStatsIcons, DesktopEntryGivesTheId) {
               QStringLiteral("Files"));
 }
 
+// The desktop counts an application under its desktop id ("debian-xterm.desktop"),
+// a Dock icon names its entry without the suffix: both are one application,
+// also for what an earlier run stored.
+TEST_F(UsageFixture, DockIconsMeetTheirDesktopIds) {
+    QTemporaryDir dir;
+    const auto iconFor = [&](const QString& id) {
+        const QString path = dir.filePath(id + QStringLiteral(".desktop"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return DockIcon::make(id, QUrl::fromLocalFile(path), 0, {});
+    };
+    stats.addSeconds(QStringLiteral("debian-xterm.desktop"), 40000);
+    stats.addSeconds(QStringLiteral("a.desktop"), 600);
+    stats.addSeconds(QStringLiteral("b"), 500);
+    stats.addSeconds(QStringLiteral("b.desktop"), 200); // one application: 700 s, above a
+    stats.addSeconds(QStringLiteral("c.desktop"), 650);
+    stats.saveUsage();
+    UsageStats again(&defaults, &clock);
+    for (const UsageStats* s : {&stats, &again}) {
+        EXPECT_TRUE(s->isTopApp(iconFor(QStringLiteral("debian-xterm"))));
+        EXPECT_TRUE(s->isTopApp(iconFor(QStringLiteral("b"))));
+        EXPECT_TRUE(s->isTopApp(iconFor(QStringLiteral("c"))));
+        EXPECT_FALSE(s->isTopApp(iconFor(QStringLiteral("a"))));
+        // 10 h and more weigh 21 against 1 for an unused application.
+        ScriptedRandom random(1);
+        random.then(20.9).then(21.1);
+        const std::vector<DockIcon> icons{iconFor(QStringLiteral("debian-xterm")), iconFor(QStringLiteral("never"))};
+        EXPECT_EQ(s->favouriteDockIcon(icons, random)->title, QStringLiteral("debian-xterm"));
+        EXPECT_EQ(s->favouriteDockIcon(icons, random)->title, QStringLiteral("never"));
+    }
+}
+
 // ---- monitors
 
 TEST(MusicMonitorTest, AnnouncesOnlyNewTracksWhilePlaying) {

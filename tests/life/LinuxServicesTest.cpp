@@ -273,6 +273,56 @@ TEST(MprisPlayersTest, StatesTracksAndAPlayerLeaving) {
     EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
 }
 
+namespace {
+// Closes `player`'s connection and waits until the bus has told so: the
+// players' reader hears it in the same message.
+void closeAndWait(std::unique_ptr<TestPlayer>& player, const QString& connectionName) {
+    auto bus = QDBusConnection::sessionBus();
+    QDBusServiceWatcher gone(player->bus.baseService(), bus, QDBusServiceWatcher::WatchForUnregistration);
+    bool left = false;
+    QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, [&] { left = true; });
+    ASSERT_TRUE(bus.interface()->isServiceRegistered(player->bus.baseService()).value()); // the watch is in place at the bus
+    QDBusConnection::disconnectFromBus(connectionName);
+    player.reset();
+    ASSERT_TRUE(waitFor([&] { return left; }));
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+TEST(MprisPlayersTest, TheMusicPlaysOnWhileAnyPlayerPlays) {
+    auto bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    MprisPlayers players(bus);
+    QStringList log;
+    players.start([&](const QString& s, const QString& t) { log << s + QLatin1Char(' ') + t; }, [&] { log << QStringLiteral("left"); });
+    auto one = std::make_unique<TestPlayer>(QStringLiteral("one"));
+    auto two = std::make_unique<TestPlayer>(QStringLiteral("two"));
+    ASSERT_TRUE(one->publish(QStringLiteral("one")));
+    ASSERT_TRUE(two->publish(QStringLiteral("two")));
+    ASSERT_TRUE(waitFor([&] { return log.size() == 2; })); // both read as they appear
+    log.clear();
+    const auto next = [&] {
+        EXPECT_TRUE(waitFor([&] { return !log.isEmpty(); }));
+        return log.isEmpty() ? QString() : log.takeFirst();
+    };
+
+    one->set(QStringLiteral("Playing"), QStringLiteral("/t/1"));
+    EXPECT_EQ(next(), QStringLiteral("Playing /t/1"));
+    two->set(QStringLiteral("Playing"), QStringLiteral("/t/2"));
+    EXPECT_EQ(next(), QStringLiteral("Playing /t/2"));
+    // One pauses while the other plays on: still playing, and no track of its own.
+    one->set(QStringLiteral("Paused"), QStringLiteral("/t/1"));
+    EXPECT_EQ(next(), QStringLiteral("Playing "));
+    one->set(QStringLiteral("Playing"), QStringLiteral("/t/1"));
+    EXPECT_EQ(next(), QStringLiteral("Playing /t/1"));
+    // A playing player quits while the other plays: nothing stops.
+    closeAndWait(two, QStringLiteral("two"));
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+    // The last one playing quits: the music stops.
+    closeAndWait(one, QStringLiteral("one"));
+    EXPECT_EQ(log, QStringList{QStringLiteral("left")});
+}
+
 TEST(MprisPlayersTest, TrackIdPreference) {
     using M = QVariantMap;
     EXPECT_EQ(MprisPlayers::trackOf(M{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/a"))}, {"xesam:title", "T"}}),

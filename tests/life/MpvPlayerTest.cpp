@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -253,4 +255,52 @@ TEST(MpvPlayerTest, TheCatDancesToItAndStopsWhenItPauses) {
     ASSERT_THAT(mpv.command(R"({"command":["set_property","pause",true]})"), HasSubstr(R"("error":"success")"));
     ASSERT_TRUE(spinUntil([&] { return !cat->desktop.musicPlaying; }, 15000, runPosted));
     EXPECT_FALSE(cat->activity.djActive);
+}
+
+// Two mpv playing at once: one of them pausing leaves the music on, the other
+// dying while the first is paused ends it.
+TEST(MpvPlayerTest, TheMusicGoesOnWhileEitherOfTwoPlays) {
+    if (const QString why = Mpv::skipReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    auto bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    QtScheduler scheduler;
+    MusicMonitor monitor(scheduler);
+    MprisPlayers players(bus);
+    players.start([&](const QString& state, const QString& track) { monitor.handleReport(state, track); }, [&] { monitor.playerLeft(); });
+    Mpv one, two;
+    ASSERT_TRUE(one.start());
+    ASSERT_TRUE(two.start());
+    const auto mprisNames = [&] {
+        QStringList out;
+        for (const QString& n : bus.interface()->registeredServiceNames().value())
+            if (n.startsWith(QStringLiteral("org.mpris.MediaPlayer2.")))
+                out << n;
+        return out;
+    };
+    ASSERT_TRUE(spinUntil([&] { return mprisNames().size() == 2 && monitor.playing(); }));
+    // The player that pauses: whichever name mpv `one` took.
+    QString oneName;
+    for (const QString& n : mprisNames())
+        if (bus.interface()->servicePid(n).value() == uint(one.process.processId()))
+            oneName = n;
+    ASSERT_FALSE(oneName.isEmpty());
+    const auto statusOf = [&](const QString& name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
+        const QDBusMessage r = bus.call(get, QDBus::Block, 5000);
+        return r.arguments().isEmpty() ? QString() : r.arguments().first().value<QDBusVariant>().variant().toString();
+    };
+
+    ASSERT_THAT(one.command(R"({"command":["set_property","pause",true]})"), HasSubstr(R"("error":"success")"));
+    // Its change is told on the bus before it answers that it is paused.
+    ASSERT_TRUE(spinUntil([&] { return statusOf(oneName) == QStringLiteral("Paused"); }));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(monitor.playing()) << "the other one still plays";
+
+    two.process.kill();
+    ASSERT_TRUE(two.process.waitForFinished(10000));
+    EXPECT_TRUE(spinUntil([&] { return !monitor.playing(); })) << "the one playing died and the other is paused";
 }

@@ -168,6 +168,36 @@ TEST(RoomWindow, OldPlacementsAreMovedOntoTheGridWhenShown) {
     EXPECT_EQ(std::pair(profile.placed()[0].gx, profile.placed()[0].gy), std::pair(std::optional(4), std::optional(4)));
 }
 
+// With no window manager to frame it the window still has its own way out:
+// its close button, and Escape. It opens clear of the Dock when the screen
+// leaves room above it.
+TEST(RoomWindow, ItsOwnCloseButtonAndEscapeCloseItAndItOpensClearOfTheDock) {
+    Defaults store;
+    RoomOnScreen r(store);
+    QWidget* window = r.windows.roomWindow();
+    auto* close = r.card(QStringLiteral("room.close"));
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+
+    r.windows.openRoomWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+
+    // A screen 1000 high whose bottom 60 the Dock takes: the window stands in the 940 above.
+    ShellWindowsQt windows;
+    windows.setRoomView([&r]() -> QWidget* { return new RoomWindowView(*r.profile, r.clock); });
+    windows.setWorkArea([] { return std::optional<QRect>(QRect(0, 0, 1400, 940)); });
+    windows.openRoomWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.roomWindow()));
+    const QRect placed = windows.roomWindow()->geometry();
+    EXPECT_EQ(placed.height(), 860);
+    EXPECT_GE(placed.top(), 0);
+    EXPECT_LE(placed.bottom(), 939);
+    EXPECT_NEAR(placed.center().x(), 700, 2);
+}
+
 TEST(RoomWindow, AClosedRoomLetsItsBackgroundsGoAndDrawsTheSameWhenOpenedAgain) {
     Defaults store;
     RoomOnScreen r(store);

@@ -24,6 +24,13 @@ using zovaz::test::waitFor;
 
 namespace {
 
+// Restarts the dock and waits, in the event loop, for the restart to finish.
+bool restartAndWait(Dock& dock) {
+    std::optional<bool> ok;
+    dock.restart([&ok](bool r) { ok = r; });
+    return waitFor([&] { return ok.has_value(); }, 15000) && *ok;
+}
+
 // Three applications and the trash, in this order on the dock.
 class PlankDockTest : public ::testing::Test {
 protected:
@@ -171,7 +178,13 @@ TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
 TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
     EXPECT_EQ(dock->orientation(), QStringLiteral("left"));
-    ASSERT_TRUE(dock->restart());
+    // The restart does not hold the app up: it comes back before Plank has gone.
+    std::optional<bool> restarted;
+    dock->restart([&restarted](bool ok) { restarted = ok; });
+    EXPECT_FALSE(restarted.has_value());
+    EXPECT_TRUE(dock->isRunning());
+    ASSERT_TRUE(waitFor([&] { return restarted.has_value(); }, 15000));
+    ASSERT_TRUE(*restarted);
     ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     settle();
     const auto left = dock->readItems();
@@ -180,7 +193,7 @@ TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     EXPECT_DOUBLE_EQ(left.front().minX, left.back().minX);
 
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("bottom")));
-    ASSERT_TRUE(dock->restart());
+    ASSERT_TRUE(restartAndWait(*dock));
     ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     settle();
     const auto bottom = dock->readItems();
@@ -307,7 +320,7 @@ TEST_F(PlankDockTest, PlankOnTheLeftHidesTheIconsAndMovingItBackRestoresThem) {
     ASSERT_EQ(w.cat->dock.dockIcons.size(), 3u);
 
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
-    ASSERT_TRUE(dock->restart());
+    ASSERT_TRUE(restartAndWait(*dock));
     ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
     w.scanner.rescanDock();
     EXPECT_TRUE(w.cat->dock.dockIcons.empty());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zovaz;
 using namespace zovaz::test;
 
@@ -164,6 +166,79 @@ TEST(PanelRules, EditableHits) {
         CatPose pose = cat;
         c.set(pose);
         EXPECT_EQ(hitsEditable(pose, c.p), c.hit) << c.name;
+    }
+}
+
+TEST(PanelRules, EditControlsTakeTheMouseOverTheirWholeArea) {
+    // A banner wider than the fixed band, its button at 480 to 660, and a
+    // remove button reaching past a decoration's own reach.
+    CatPose cat;
+    cat.x = 900;
+    cat.dockDecor = {{1200, 60, 40}};
+    cat.controls = {QRectF(20, 140, 650, 40), QRectF(480, 146, 180, 28), QRectF(1150, 80, 140, 24)};
+    struct Case {
+        const char* name;
+        QPointF p;
+        bool hit;
+    } cases[] = {
+        {"the banner's button", {600, 160}, true},
+        {"the button's right end", {669.9, 179.9}, true},
+        {"past the banner", {670, 160}, false},
+        {"the remove button's far end", {1289.9, 90}, true},
+        {"above the remove button", {1289.9, 104}, false},
+    };
+    for (bool dockEdit : {true, false}) {
+        CatPose pose = cat;
+        pose.dockEditMode = dockEdit;
+        pose.editMode = !dockEdit;
+        for (const auto& c : cases) {
+            EXPECT_EQ(hitsEditable(pose, c.p), c.hit) << c.name << (dockEdit ? " (dock edit)" : " (edit)");
+            EXPECT_EQ(panelTakesMouse(pose, false, false, c.p), c.hit) << c.name;
+        }
+    }
+    EXPECT_FALSE(hitsEditable(cat, {600, 160})) << "no editing mode: the controls are not there";
+}
+
+// The area the panel takes presses in before the pointer check has looked is
+// exactly where the check would give it the mouse.
+TEST(PanelRules, TheMouseAreaIsWhereTheCheckTakesTheMouse) {
+    CatPose base;
+    base.x = 500;
+    base.heldY = 12;
+    base.carrierY = 30;
+    base.furniture = {{true, 200, 16.0, 12.0}, {false, 800, 30.0, 20.0}, {true, 1000, std::nullopt, std::nullopt}};
+    base.dockDecor = {{1200, 120, 50}};
+    base.controls = {QRectF(20, 140, 650, 40), QRectF(1150, 80, 140, 24)};
+    struct Pose {
+        const char* name;
+        void (*set)(CatPose&);
+        bool visible;
+    } poses[] = {
+        {"on the dock", [](CatPose&) {}, true},
+        {"hidden panel", [](CatPose&) {}, false},
+        {"carrier", [](CatPose& c) { c.carrierMode = true; }, true},
+        {"edit", [](CatPose& c) { c.editMode = true; }, true},
+        {"dock edit", [](CatPose& c) { c.dockEditMode = true; }, true},
+        {"focus", [](CatPose& c) { c.focusMode = true; }, true},
+        {"a toy", [](CatPose& c) { c.toyNone = false; }, true},
+        {"inside its house", [](CatPose& c) { c.catInside = true; }, true},
+    };
+    for (const auto& pose : poses) {
+        CatPose cat = base;
+        pose.set(cat);
+        const auto area = mouseArea(cat, pose.visible);
+        int taken = 0;
+        for (double x = 0.37; x < 1400; x += 7.3)
+            for (double y = 0.41; y < 300; y += 3.7) {
+                const QPointF p(x, y);
+                const bool hovering = hoversCat(cat, p, pose.visible);
+                const bool bowl = hitsBowl(cat, p, pose.visible) && !hovering;
+                const bool takes = panelTakesMouse(cat, hovering, bowl, p);
+                const bool inArea = std::any_of(area.begin(), area.end(), [&](const QRectF& r) { return r.contains(p); });
+                taken += takes;
+                ASSERT_EQ(inArea, takes) << pose.name << " at " << x << "," << y;
+            }
+        EXPECT_EQ(taken > 0, pose.visible || cat.focusMode) << pose.name;
     }
 }
 

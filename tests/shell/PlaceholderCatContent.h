@@ -19,7 +19,12 @@ public:
 
     void paint(QPainter& painter, const QRegion& dirty) override;
     void setPanelSize(const QSize& size) override;
-    void mousePressed(const QPointF& p) override { pressAt_ = p; }
+    void mousePressed(const QPointF& p) override {
+        pressAt_ = p;
+        ++presses_;
+    }
+    // Presses that reached the panel.
+    int presses() const { return presses_; }
     void mouseReleased(const QPointF& p) override;
 
     // Reads the model again and asks for what moved to be repainted.
@@ -38,6 +43,7 @@ private:
     bool facingRight_ = true;
     double lastX_ = 0;
     QPointF pressAt_;
+    int presses_ = 0;
     bool pending_ = false;
 };
 

@@ -203,6 +203,28 @@ TEST(ShellController, InteractivityFollowsThePointer) {
     EXPECT_EQ(*s.cat.pointer(), QPointF(100, 50));
 }
 
+// Wherever the check would give the panel the mouse, the panel takes presses
+// already, in its own coordinates (y down from its top, points); it is told
+// only when that changes.
+TEST(ShellController, ThePanelTakesPressesOnTheCatBeforeThePointerIsThere) {
+    Shell s;
+    s.make().start();
+    s.cat.p.x = 400;
+    s.cat.p.scale = 2;
+    s.desktop.mouse = {1300, 300};
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_TRUE(s.catPanel().ignoresMouseEvents());
+    const double h = s.catPanel().frame().height();
+    ASSERT_EQ(s.catPanel().inputArea.size(), 1u);
+    EXPECT_EQ(s.catPanel().inputArea.front(), QRectF(354 * 2, h - 100 * 2, 92 * 2, 100 * 2));
+    const int sets = s.catPanel().areaSets;
+    s.scheduler.advance(1.0);
+    EXPECT_EQ(s.catPanel().areaSets, sets);
+    s.cat.p.x = 500;
+    s.scheduler.advance(1.0 / 30);
+    EXPECT_EQ(s.catPanel().inputArea.front().x(), 454 * 2);
+}
+
 TEST(ShellController, GlobalClickPetsOnlyOnTheCat) {
     Shell s;
     s.make().start();

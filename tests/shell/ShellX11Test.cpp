@@ -1,5 +1,6 @@
 #include "app/shell/DockPlatform.h"
 #include "app/shell/ShellApp.h"
+#include "app/shell/ShellWindowsQt.h"
 #include "app/shell/TrayMenu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
@@ -142,6 +143,20 @@ struct DesktopSetup {
 void PrintTo(const DesktopSetup& d, std::ostream* os) { *os << d.name; }
 
 xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(conn())).data->root; }
+
+// The window the window manager says has the focus; 0 when none.
+xcb_window_t activeWindowOf() {
+    xcb_connection_t* c = conn();
+    const char* name = "_NET_ACTIVE_WINDOW";
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    free(a);
+    xcb_window_t w = 0;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+        w = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+    free(r);
+    return w;
+}
 
 // The window a window manager names as its own on the root window; 0 when none.
 xcb_window_t windowManagerCheck() {
@@ -434,6 +449,78 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11Plank,
                                            DesktopSetup{"OpenboxXcompmgr", {"openbox", "--sm-disable"}, {"xcompmgr"}},
                                            DesktopSetup{"Bare", {}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The app's windows come forward through the window manager: to the
+// workspace the user is on, with the focus, away from another application.
+class ShellX11Activation : public ShellX11 {};
+
+TEST_P(ShellX11Activation, TheHomeWindowComesToTheCurrentWorkspaceWithTheFocus) {
+    Overlay o;
+    o.shell->windows().createHomeWindow();
+    QWidget* home = o.shell->windows().homeWindow();
+    ASSERT_TRUE(home);
+    const auto window = xcb_window_t(home->winId());
+    const auto cardinalOf = [](xcb_window_t w, const char* name) {
+        xcb_connection_t* c = conn();
+        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        free(a);
+        QString v;
+        if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+            v = QString::number(*static_cast<uint32_t*>(xcb_get_property_value(r)));
+        free(r);
+        return v;
+    };
+    ASSERT_TRUE(waitFor([&] { return cardinalOf(window, "_NET_WM_DESKTOP") == "0"; })) << "the window manager did not take the window";
+
+    // Another application in front, on another workspace.
+    ASSERT_TRUE(run("xdotool", {"set_desktop", "1"}));
+    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "1"; }));
+    ChildProcess other(clickTarget(), {"100", "100", "300", "200", "60"});
+    ASSERT_TRUE(waitFor([&] { return other.output().contains("ready"); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return activeWindowOf() != 0 && activeWindowOf() != window; }));
+    // The user's last input, once the shell has read it.
+    const uint32_t before = o.shell->events().lastInputTime();
+    ASSERT_TRUE(run("xdotool", {"mousemove_relative", "1", "1"}));
+    ASSERT_TRUE(waitFor([&] { return o.shell->events().lastInputTime() != before; }));
+
+    // Turning the background option off activates the app: the window it showed.
+    o.shell->desktop().activate();
+    EXPECT_TRUE(waitFor([&] { return activeWindowOf() == window; })) << "the window did not take the focus";
+    EXPECT_EQ(cardinalOf(window, "_NET_WM_DESKTOP"), "1") << "the window did not come to the user's workspace";
+    EXPECT_EQ(cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP"), "1") << "the user was taken to the window's workspace";
+
+    // Opened from the menu while on yet another workspace.
+    ASSERT_TRUE(run("xdotool", {"set_desktop", "2"}));
+    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "2"; }));
+    o.shell->controller().openHomeWindow();
+    EXPECT_TRUE(waitFor([&] { return activeWindowOf() == window && cardinalOf(window, "_NET_WM_DESKTOP") == "2"; }));
+    EXPECT_EQ(cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11Activation, ::testing::Values(DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A press that comes at once after the pointer jumped onto the cat, before the
+// shell has looked where the pointer is (a warp makes no motion report), goes
+// to the panel: the cat is picked up or tapped, not petted through the desktop.
+TEST(ShellX11Input, APressRightAfterThePointerArrivesReachesThePanel) {
+    ASSERT_TRUE(run("xdotool", {"mousemove", "900", "500"}));
+    Overlay o;
+    int presses = 0; // every left press on the desktop, as the global click sees them
+    QObject::connect(&o.shell->events(), &X11Events::leftButtonPressed, [&] { ++presses; });
+    pointTo(o, 900, 500, false);
+    // Once the shell has looked: the cat's place takes presses before the pointer is seen there.
+    ASSERT_TRUE(waitFor([&] { return !o.shell->catPanel()->inputArea().isEmpty(); }));
+    ASSERT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
+    ASSERT_TRUE(run("xdotool", {"mousemove", "300", "780", "click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return o.content->presses() == 1; })) << "the press went through the panel";
+    EXPECT_TRUE(waitFor([&] { return o.cat.pets() == 1; }));
+    // A later press elsewhere: once the shell has seen it, it has seen the first.
+    ASSERT_TRUE(run("xdotool", {"mousemove", "900", "500", "click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return presses == 2; }));
+    EXPECT_EQ(o.cat.pets(), 1) << "the tap pets once, the global click not again";
+}
 
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
