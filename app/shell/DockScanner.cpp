@@ -32,12 +32,18 @@ DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, Dock
     : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {
     QPointer<DockScanner> self(this);
     dock_.watchPresence([self] {
-        if (self)
-            self->rescanDock();
+        if (!self)
+            return;
+        self->readDock(true);
+        Q_EMIT self->scanned();
     });
 }
 
 QString DockScanner::noDockText() { return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım."); }
+
+QString DockScanner::sideDockText() {
+    return QStringLiteral("Dock ekranın altında değil: menüden 'Dock'u alta al'ı seçersen üstüne çıkarım.");
+}
 
 bool DockScanner::isBottom(const std::optional<QString>& orientation) { return !orientation || *orientation == QLatin1String("bottom"); }
 
@@ -71,7 +77,7 @@ std::optional<double> DockScanner::dockTop() const {
 void DockScanner::setTracked(bool tracked) { brain_.setDockTracked(tracked); }
 
 void DockScanner::rescanDock() {
-    readDock();
+    readDock(false);
     Q_EMIT scanned();
 }
 
@@ -85,6 +91,42 @@ void DockScanner::dockMissing(const ScreenInfo& screen) {
     toldNoDock_ = true;
 }
 
+void DockScanner::dockAway(const ScreenInfo& screen) {
+    // Hidden until the pointer calls it back: the cat walks along the screen's
+    // bottom edge, as without a Dock (but the Dock is there: nothing to say),
+    // and comes back up when the Dock shows again.
+    dockCache_.clear();
+    walkScreenBottom(screen);
+}
+
+void DockScanner::dockAtSide(const ScreenInfo& screen) {
+    // The cat lives on a Dock at the bottom. The first time the Dock is found
+    // elsewhere it says so from the screen's bottom edge, and the panels go
+    // once it has said it.
+    dockCache_.clear();
+    if (!toldSide_) {
+        toldSide_ = true;
+        const bool hidden = host_.userHidden && host_.userHidden();
+        const bool shown = host_.catPanelExists && host_.catPanelExists() && host_.catPanelVisible && host_.catPanelVisible();
+        if (!hidden && shown && host_.inform) {
+            walkScreenBottom(screen);
+            host_.inform(sideDockText());
+            sideNoticeShowing_ = true;
+            QPointer<DockScanner> self(this);
+            scheduler_.after(sideNoticeSeconds, [self] {
+                if (!self)
+                    return;
+                self->sideNoticeShowing_ = false;
+                self->rescanDock();
+            });
+        }
+    }
+    if (sideNoticeShowing_)
+        return;
+    if (host_.catPanelExists && host_.catPanelExists() && host_.catPanelVisible && host_.catPanelVisible() && host_.unmapPanels)
+        host_.unmapPanels();
+}
+
 void DockScanner::walkScreenBottom(const ScreenInfo& screen) {
     CatBrain::DockReading reading;
     reading.scale = brain_.scale;
@@ -94,7 +136,7 @@ void DockScanner::walkScreenBottom(const ScreenInfo& screen) {
     brain_.applyDockReading(std::move(reading));
 }
 
-void DockScanner::readDock() {
+void DockScanner::readDock(bool told) {
     // 1. The cat's screen.
     const std::optional<ScreenInfo> screen = catScreen();
     if (!screen)
@@ -109,11 +151,11 @@ void DockScanner::readDock() {
     const bool horizontal = isBottom(dock_.orientation());
     brain_.setDockHorizontal(horizontal);
     if (!horizontal) {
-        if (panelExists() && panelVisible() && host_.unmapPanels)
-            host_.unmapPanels();
         setTracked(false);
+        dockAtSide(*screen);
         return;
     }
+    toldSide_ = false;
     // 4. Back at the bottom: show the cat again unless the user hid it.
     const bool hidden = host_.userHidden && host_.userHidden();
     if (!hidden && panelExists() && !panelVisible() && host_.mapPanelsRaised)
@@ -124,8 +166,9 @@ void DockScanner::readDock() {
         setTracked(false);
         return;
     }
-    // 6. The pointer near the Dock: the Dock may be magnified; keep the last reading.
-    if (!dockCache_.empty() && host_.pointer) {
+    // 6. The pointer near the Dock: the Dock may be magnified; keep the last
+    // reading, unless the Dock itself said it changed.
+    if (!told && !dockCache_.empty() && host_.pointer) {
         const std::optional<QPointF> p = host_.pointer();
         if (p && p->y() < screen->visibleFrame.y() + 110)
             return;
@@ -140,6 +183,10 @@ void DockScanner::readDock() {
         return;
     }
     std::stable_sort(items.begin(), items.end(), [](const DockItem& a, const DockItem& b) { return a.minX < b.minX; });
+    if (dock_.hidden()) {
+        dockAway(*screen);
+        return;
+    }
     // 8. Validity.
     const DockItem& first = items.front();
     const DockItem& last = items.back();
