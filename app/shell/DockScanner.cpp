@@ -41,9 +41,7 @@ DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, Dock
 
 QString DockScanner::noDockText() { return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım."); }
 
-QString DockScanner::sideDockText() {
-    return QStringLiteral("Dock ekranın altında değil: menüden 'Dock'u alta al'ı seçersen üstüne çıkarım.");
-}
+QString DockScanner::sideDockText() { return QStringLiteral("Dock altta değil: menüden 'Dock'u alta al'ı seç."); }
 
 bool DockScanner::isBottom(const std::optional<QString>& orientation) { return !orientation || *orientation == QLatin1String("bottom"); }
 
