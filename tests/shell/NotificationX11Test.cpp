@@ -253,7 +253,7 @@ TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
             if (!frames.empty())
                 popup = frames.front();
             const qint64 stage = cat->panel.panelStage;
-            if (!arrived && (stage == 4 || stage == 5)) {
+            if (!arrived && popup && (stage == 4 || stage == 5)) {
                 arrived = now;
                 const PanelPerch p = NotificationWatch::toPerch(*popup, screen, screen.frame.height(), 1);
                 if (stage == 4)
