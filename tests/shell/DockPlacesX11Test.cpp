@@ -2,7 +2,8 @@
 // by a window manager, stretched wider than its icons by a tiling one, hidden
 // away with and without a compositor, and scaled by GTK. Whatever the case,
 // the cat's feet and walking range lie on the icon row the screen shows, or
-// the cat stands on the screen's bottom edge when no Dock shows.
+// the cat stands on the screen's bottom edge when no Dock shows. Run with the
+// app at 1 and at 2 device pixels a point (tests/shell/CMakeLists.txt).
 #include "PlankSession.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimCatWorld.h"
