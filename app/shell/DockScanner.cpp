@@ -126,6 +126,7 @@ void DockScanner::dockAtSide(const ScreenInfo& screen) {
 }
 
 void DockScanner::walkScreenBottom(const ScreenInfo& screen) {
+    lastReading_.reset();
     CatBrain::DockReading reading;
     reading.scale = brain_.scale;
     const double s = std::max(reading.scale, 0.1);
@@ -168,8 +169,14 @@ void DockScanner::readDock(bool told) {
     // reading, unless the Dock itself said it changed.
     if (!told && !dockCache_.empty() && host_.pointer) {
         const std::optional<QPointF> p = host_.pointer();
-        if (p && p->y() < screen->visibleFrame.y() + 110)
+        if (p && p->y() < screen->visibleFrame.y() + 110) {
+            // What the last reading gave stays, also when a screen change
+            // has reset the walking range meanwhile (as the Dock showing
+            // itself does, when the pointer has just called it back).
+            if (lastReading_)
+                brain_.applyDockReading(*lastReading_);
             return;
+        }
     }
     // 7. The items.
     std::vector<DockItem> items = dock_.readItems();
@@ -245,6 +252,7 @@ void DockScanner::readDock(bool told) {
         icons.push_back(DockIcon::make(a->title, a->url, x, rect));
     }
     reading.icons = std::move(icons);
+    lastReading_ = reading;
     brain_.applyDockReading(std::move(reading));
     // 15. Badges.
     checkDockBadges(items, fMinX, s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatBrain.h"
 #include "app/model/PanelRules.h"
 #include "app/model/ShellRecords.h"
 #include "platform/core/Dock.h"
@@ -15,7 +16,6 @@
 
 namespace zovaz {
 
-class CatBrain;
 class Scheduler;
 
 // What the Dock reading needs of the application around it. Every member may
@@ -106,6 +106,8 @@ private:
     Scheduler& scheduler_;
     DockHost host_;
     std::vector<DockItem> dockCache_;
+    // What the last reading of the Dock (dockCache_) gave the cat.
+    std::optional<CatBrain::DockReading> lastReading_;
     QHash<QString, QString> lastBadges_;
     bool badgesPrimed_ = false;
     bool toldNoDock_ = false;

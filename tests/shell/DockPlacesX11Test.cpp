@@ -211,6 +211,19 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
     std::unique_ptr<ChildProcess> compositor;
     PlankWindow window;
+    // The pointer warped on the server, in its pixels: the Dock's strip is the screen's last row.
+    const auto warp = [&](int x, int y) {
+        xcb_warp_pointer(window.x.c, XCB_NONE, window.x.root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+        window.sync();
+    };
+    const auto callBack = [&] {
+        warp(screen.center().x(), screen.bottom());
+        return true;
+    };
+    const auto leave = [&] {
+        setHideMode("none");
+        warp(screen.center().x(), screen.center().y());
+    };
 
     const struct Case {
         const char* name;
@@ -237,7 +250,8 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
         {"stretched over the screen's width", [&] { return window.stretch(screen.width()); }, [&] { window.restore(); }, true},
         // From the Dock shown to hidden and back, as Plank tells it.
         {"hidden", [] { return setHideMode("auto"); }, [] {}, false, true},
-        {"shown again", [] { return setHideMode("none"); }, [] {}, true, true},
+        // The pointer at the bottom edge calls the Dock back, and stays near it.
+        {"shown again", [&] { return callBack(); }, [&] { leave(); }, true, true},
         {"hidden under a compositor",
          [&] {
              if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
@@ -249,7 +263,12 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
                     setHideMode("auto");
          },
          [] {}, false, true},
-        {"shown again under a compositor", [] { return setHideMode("none"); }, [&] { compositor.reset(); }, true, true},
+        {"shown again under a compositor", [&] { return callBack(); },
+         [&] {
+             leave();
+             compositor.reset();
+         },
+         true, true},
         {"at GDK_SCALE=2",
          [&] {
              plank.stop();

@@ -292,6 +292,13 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     EXPECT_EQ(w.dock.reads(), 1);
     EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
 
+    // A screen change resets the walking range meanwhile (the Dock's band
+    // moved): the last reading's range comes back without a reading.
+    w.cat->setWalkingRange(70, 1600 - 70);
+    w.scanner.rescanDock();
+    EXPECT_EQ(w.dock.reads(), 1);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
+
     w.pointer = QPointF(700, 70 + 110);
     w.scanner.rescanDock();
     EXPECT_EQ(w.dock.reads(), 2);
