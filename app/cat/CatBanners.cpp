@@ -1,8 +1,12 @@
-// The cat's stay on the desktop's notification popups: it walks to them,
-// climbs the left edge, hops onto the lowest one, looks around, walks off the
-// right edge of the screen, peeks back in, climbs up out of sight and jumps in
-// onto the highest popup with room above it. A popup that vanishes under it
-// makes it fall.
+// The cat's stay on the desktop's notification popups. The daemons float their
+// popups near the top of the screen, at its right edge, for a few seconds, so
+// the cat runs along the Dock to the screen's right edge, climbs that edge up
+// to just below the popups, hops onto the lowest popup with room above it,
+// looks around, and hops on to the highest popup with room above it, where it
+// sits. A popup with no room above it (one a few points below the screen's top
+// edge) is climbed under instead: the cat hangs upside down from its bottom
+// edge. The cat never leaves the screen and never stands over a popup's text.
+// A popup that vanishes under it makes it fall.
 #include "app/cat/CatBrain.h"
 
 #include "app/model/StripLayout.h"
@@ -18,14 +22,17 @@ namespace {
 
 constexpr double stayLimit = 150; // seconds a stay lasts at most
 constexpr double hangLimit = 120; // seconds hanging at the top
-constexpr double climbLimit = 25; // seconds climbing the left edge
-constexpr double walkSpeed = 252; // points a second to the popups
+constexpr double climbLimit = 25; // seconds climbing the screen's edge
+constexpr double walkSpeed = 252; // points a second to the popups, at least
 constexpr double tiredWalkSpeed = 100.8;
-constexpr double hopSpeed = 650;     // points a second of a hop, plus 0.8 s
-constexpr double offRightWalk = 165; // points a second walking off the right edge
-constexpr double behindClimb = 110;  // points a second climbing behind the edge
-constexpr double perchCycle = 7;     // seconds of the resting cycle on the top popup
-constexpr qint64 peekKey = 77;       // panel.perchSaid key of the peek effect
+// A popup shows for five to ten seconds: the way there takes about three.
+constexpr double screenWalkTime = 1.5; // seconds the cat runs across the whole screen, unless tired
+constexpr double climbTime = 0.8;      // seconds up the screen's edge
+constexpr double edgeGap = 46;         // from the cat's middle to the screen's right edge while it climbs
+constexpr double hopSpeed = 650;       // points a second of a hop, plus hopTime
+constexpr double hopTime = 0.45;
+constexpr double tailRoom = 16;  // between a popup's bottom edge and the hanging cat's body
+constexpr double perchCycle = 7; // seconds of the resting cycle on the top popup
 
 std::vector<PanelPerch> sortedByTop(std::vector<PanelPerch> list) {
     std::stable_sort(list.begin(), list.end(), [](const PanelPerch& a, const PanelPerch& b) { return a.topH < b.topH; });
@@ -41,6 +48,31 @@ struct Measures {
     double W = 0, H = 0;
     double catHeight = 90, catTop = 38, footGap = 0;
     double topLimit = 0;
+
+    // Room for the cat standing on top of the popup, below the screen's top edge.
+    bool roomAbove(const PanelPerch& p) const { return H - p.topH >= catHeight + 70; }
+    // The lowest and the highest popup with room above it; null when none has.
+    const PanelPerch* lowestToStandOn(const std::vector<PanelPerch>& perches) const {
+        for (const PanelPerch& p : perches)
+            if (roomAbove(p))
+                return &p;
+        return nullptr;
+    }
+    const PanelPerch* highestToStandOn(const std::vector<PanelPerch>& perches) const {
+        for (auto it = perches.rbegin(); it != perches.rend(); ++it)
+            if (roomAbove(*it))
+                return &*it;
+        return nullptr;
+    }
+    // The height the cat hangs at, upside down with its feet on the popup's
+    // bottom edge (its picture turned about its middle) and its tail, which
+    // reaches beyond its body, clear of the popup; at the top of the screen
+    // without a popup.
+    double hangHeight(const PanelPerch* p) const {
+        if (!p || !p->bottomH)
+            return topLimit;
+        return std::clamp(*p->bottomH - catTop - catHeight - tailRoom, 0.0, topLimit);
+    }
 };
 
 Measures measure(const CatBrain& cat) {
@@ -138,10 +170,10 @@ void CatBrain::updatePerches(const std::vector<PanelPerch>& list) {
     panel.perches = sorted;
     panel.panelInfo = perchesLine(sorted.size());
     if (panel.panelStage == 5 || (panel.panelStage == 4 && panel.perchFinal)) {
-        facingRight = true;
-        panel.panelStage = 6;
+        // Settled, and the popups changed: on to the new highest popup with
+        // room above it, or under the lowest one.
+        panel.panelStage = 10;
         panel.stageClock = now();
-        setState(CatState::panelWalk, 0);
     }
 }
 
@@ -161,24 +193,23 @@ void CatBrain::endPanelStay() {
 
 void CatBrain::updatePanel(double t, double dt) {
     const Measures m = measure(*this);
-    const double W = m.W, H = m.H, footGap = m.footGap, topLimit = m.topLimit;
-    double leftX = panel.panelEdgeX;
-    if (!panel.perches.empty()) {
-        leftX = panel.perches.front().minX;
+    const double W = m.W, footGap = m.footGap, topLimit = m.topLimit;
+    const PanelPerch* lowest = panel.perches.empty() ? nullptr : &panel.perches.front();
+    const PanelPerch* firstStand = m.lowestToStandOn(panel.perches);
+    const PanelPerch* topStand = m.highestToStandOn(panel.perches);
+    // The popup the cat stands on: the one under its feet.
+    const auto under = [&]() -> const PanelPerch* {
         for (const PanelPerch& p : panel.perches)
-            leftX = std::min(leftX, p.minX);
-    }
-    const PanelPerch* first = panel.perches.empty() ? nullptr : &panel.perches.front();
-    const double firstTop = first ? first->topH : 0;
-    const double secondTop = panel.perches.size() >= 2 ? panel.perches[1].topH : (first ? first->topH : 0);
-    const PanelPerch* target = nullptr;
-    for (auto it = panel.perches.rbegin(); it != panel.perches.rend(); ++it)
-        if (H - it->topH >= m.catHeight + 70) {
-            target = &*it;
-            break;
-        }
-    if (!target && first)
-        target = first;
+            if (std::abs(p.topH - footGap - heldY) < 1 && p.minX - 20 <= x && x <= p.maxX + 20)
+                return &p;
+        return nullptr;
+    };
+    const auto standX = [](const PanelPerch& p) { return std::min(p.maxX - 40, std::max(p.minX + 40, p.maxX - 80)); };
+    // Under a popup the cat hangs where the popup ends on the screen's side,
+    // away from its text.
+    const auto hangX = [&](const PanelPerch* p) {
+        return p ? std::min(W - edgeGap, std::max(p->minX + 40, p->maxX - 60)) : std::max(100.0, W - 120);
+    };
 
     if (t - panel.panelStart > stayLimit) {
         endPanelStay();
@@ -193,7 +224,7 @@ void CatBrain::updatePanel(double t, double dt) {
     auto startHop = [&](QPointF to, double arc, bool fromWall, AfterHop after) {
         panel.hopFrom = QPointF(x, heldY);
         panel.hopTo = to;
-        panel.hopDur = length(panel.hopTo - panel.hopFrom) / hopSpeed + 0.8;
+        panel.hopDur = length(panel.hopTo - panel.hopFrom) / hopSpeed + hopTime;
         panel.hopArc = arc;
         panel.hopStart = t;
         panel.hopFromWall = fromWall;
@@ -202,12 +233,21 @@ void CatBrain::updatePanel(double t, double dt) {
         panel.panelStage = 3;
         setState(CatState::panelHop, 0);
     };
+    // To the highest popup with room above it, else under the lowest one.
+    auto settle = [&](double arc, bool fromWall) {
+        if (topStand)
+            startHop(QPointF(standX(*topStand), topStand->topH - footGap), arc, fromWall, AfterHop::finalSit);
+        else
+            startHop(QPointF(hangX(lowest), m.hangHeight(lowest)), arc, fromWall, AfterHop::finalHang);
+    };
 
     switch (panel.panelStage) {
     case 1: {
+        // Along the Dock to the screen's right edge, in time for the popups.
         heldY = 0;
-        const double speed = (hunger <= 0 || desktop.lowBattery) ? tiredWalkSpeed : walkSpeed;
-        if (walkStep(leftX - 46, speed, dt)) {
+        const double to = W - edgeGap;
+        const double speed = (hunger <= 0 || desktop.lowBattery) ? tiredWalkSpeed : std::max(walkSpeed, W / screenWalkTime);
+        if (walkStep(to, speed, dt)) {
             facingRight = true;
             enter(2, CatState::panelClimb);
             if (hooks.layoutChanged)
@@ -216,18 +256,27 @@ void CatBrain::updatePanel(double t, double dt) {
         return;
     }
     case 2: {
+        // Up the screen's right edge to just below the popup it goes to (its
+        // head under the popup's bottom edge), or to the top without popups.
         const double s = t - motion.stateStart;
-        const double climbTop = first ? firstTop - 30 : topLimit - 45;
-        heldY += std::max(14.0, (0.45 * std::sin(3 * s) + 0.55) * 80) * dt;
+        const PanelPerch* goal = firstStand ? firstStand : lowest;
+        double climbTop = topLimit - 45;
+        if (goal)
+            climbTop = goal->bottomH ? *goal->bottomH - footGap - m.catHeight - 10 : goal->topH - 30;
+        climbTop = std::clamp(climbTop, 0.0, topLimit);
+        const double surge = std::max(14.0, (0.45 * std::sin(3 * s) + 0.55) * 80);
+        heldY += std::max(surge, climbTop / climbTime) * dt;
         if (heldY >= climbTop || s > climbLimit) {
             heldY = std::min(climbTop, heldY());
-            if (!first) {
+            if (!lowest) {
                 panel.perchFinal = false;
                 enter(5, CatState::panelHang);
                 addEffect(QStringLiteral("👀"), x, -art.skinScale(110), 30, 1.8, 30);
+            } else if (firstStand) {
+                const double tx = random().uniform(firstStand->minX + 40, std::max(firstStand->minX + 41, firstStand->maxX - 80));
+                startHop(QPointF(tx, firstStand->topH - footGap), 70, true, AfterHop::perch);
             } else {
-                const double tx = random().uniform(first->minX + 40, std::max(first->minX + 41, first->maxX - 80));
-                startHop(QPointF(tx, firstTop - footGap), 70, true, AfterHop::perch);
+                settle(40, true);
             }
         }
         return;
@@ -250,7 +299,8 @@ void CatBrain::updatePanel(double t, double dt) {
             panel.perchStart = t;
             panel.perchSaid.clear();
             const double r = random().uniform(-90, 90);
-            panel.perchWalkX = first ? std::min(first->maxX - 30, std::max(first->minX + 30, x + r)) : x - 30;
+            const PanelPerch* on = under();
+            panel.perchWalkX = on ? std::min(on->maxX - 30, std::max(on->minX + 30, x + r)) : x - 30;
             enter(4, CatState::panelPerch);
             break;
         }
@@ -302,80 +352,31 @@ void CatBrain::updatePanel(double t, double dt) {
         } else if (s < 4.2) {
             phase(2);
             lookOnce(1);
+        } else if (const PanelPerch* on = under(); topStand && (!on || topStand->topH > on->topH + 1)) {
+            // A higher popup with room above it: up there.
+            startHop(QPointF(standX(*topStand), topStand->topH - footGap), 55, false, AfterHop::finalSit);
         } else {
-            facingRight = true;
-            enter(6, CatState::panelWalk);
+            // The highest there is: the cat stays on it.
+            captureRareMoment(QStringLiteral("ZIRVEDE"));
+            panel.perchFinal = true;
+            panel.perchStart = t;
+            panel.perchSaid.clear();
         }
         return;
     }
-    case 6:
-        x += offRightWalk * dt;
-        if (x > W + 90 || t - panel.stageClock > 12) {
-            x = W + 90;
-            enter(7, CatState::panelPerch);
-            panel.perchPhase = 1;
-        }
-        return;
-    case 7:
-        if (t - panel.stageClock > 0.9) {
-            if (panel.perches.size() >= 2)
-                enter(8, CatState::panelPerch);
-            else
-                enter(9, CatState::panelClimb);
-        }
-        return;
-    case 8: {
-        if (panel.perches.empty()) {
-            enter(9, CatState::panelClimb);
+    case 10:
+        // The popups changed after the cat had settled: it moves only when
+        // its own popup is no longer the highest with room above it.
+        if (const PanelPerch* on = under(); on && topStand && on->topH == topStand->topH && panel.afterHop == AfterHop::finalSit) {
+            panel.panelStage = 4;
             return;
         }
-        const double s = t - panel.stageClock;
-        const double nearX = W - 4, farX = W + 90;
-        heldY = secondTop - footGap;
-        facingRight = true;
-        if (panel.perchPhase != 1)
-            panel.perchPhase = 1;
-        if (s < 0.6) {
-            const double u = 1 - s / 0.6;
-            x = farX + (nearX - farX) * (1 - u * u);
-        } else if (s < 3) {
-            x = nearX + 9 * std::sin(5 * (s - 0.6));
-            if (!panel.perchSaid.contains(peekKey)) {
-                panel.perchSaid.insert(peekKey);
-                addEffect(QStringLiteral("👋"), W - 70, -(heldY + 110), 28, 1.8, 28);
-            }
-        } else if (s < 3.6) {
-            x = nearX + (farX - nearX) * (s - 3) / 0.6;
-        } else {
-            x = farX;
-            enter(9, CatState::panelClimb);
-        }
+        settle(55, false);
         return;
-    }
-    case 9: {
-        x = W + 110;
-        facingRight = false;
-        const bool toTop = panel.perches.size() >= 2 && target;
-        const double c = toTop ? target->topH - footGap : topLimit;
-        const double climbTarget = std::max(0.0, c - 10);
-        heldY += behindClimb * dt;
-        if (t - desktop.lastTrack > 0.7) {
-            desktop.lastTrack = t;
-            addEffect(QStringLiteral("🐾"), W - 22, -(heldY + 60), 10, 1, 22);
-        }
-        if (heldY >= climbTarget) {
-            heldY = climbTarget;
-            if (toTop)
-                startHop(QPointF(std::min(target->maxX - 40, std::max(target->minX + 40, target->maxX - 80)), target->topH - footGap), 55,
-                         false, AfterHop::finalSit);
-            else
-                startHop(QPointF(std::max(100.0, W - 120), topLimit), 40, false, AfterHop::finalHang);
-        }
-        return;
-    }
     default:
-        // Hanging at the top (stage 5), and any stage the machine does not know.
-        heldY = topLimit;
+        // Hanging (stage 5), and any stage the machine does not know.
+        if (!lowest || panel.afterHop != AfterHop::finalHang)
+            heldY = topLimit;
         if (t - motion.stateStart > hangLimit)
             endPanelStay();
         return;

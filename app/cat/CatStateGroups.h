@@ -86,7 +86,9 @@ enum class AfterHop { perch, finalSit, finalHang };
 
 // The stay on the notification popups (CatBanners.cpp).
 struct PanelStay {
-    qint64 panelStage = 0; // 0: no stay
+    // 0: no stay; 1 to the screen's edge, 2 up it, 3 a hop, 4 on a popup, 5 hanging
+    // (under a popup, or at the top), 10 settled and the popups changed.
+    qint64 panelStage = 0;
     std::vector<PanelPerch> perches{};
     double panelRot = 0;
     qint64 perchPhase = 0;
@@ -134,7 +136,6 @@ struct DesktopNews {
     bool weatherVisit = false;
     bool lowBattery = false;
     bool musicPlaying = false;
-    double lastTrack = Clock::distantPast;
     bool online = true;
     std::optional<bool> wasPlugged{};
     double lifeStart = 0; // creation; the first seconds only store the reports

@@ -1,5 +1,6 @@
 #include "app/house/HouseController.h"
 
+#include "app/model/PanelRules.h"
 #include "app/profile/Profile.h"
 #include "platform/core/Scheduler.h"
 
@@ -18,10 +19,11 @@ HouseController::~HouseController() {
 }
 
 std::optional<ScreenInfo> HouseController::mainScreen() const {
+    // The house stands on the Dock's screen (the one whose bottom holds it),
+    // beside the cat; without a Dock, on the first screen.
     const auto screens = desktop_.screens();
-    if (screens.empty())
-        return std::nullopt;
-    return screens.front();
+    const ScreenInfo* screen = chooseCatScreen(screens, std::nullopt);
+    return screen ? std::optional<ScreenInfo>(*screen) : std::nullopt;
 }
 
 QPointF HouseController::defaultOrigin() const {

@@ -60,6 +60,9 @@ struct PanelPerch {
     double minX = 0; // from the left edge of the cat's screen
     double maxX = 0;
     double topH = 0; // height of the top edge above the top of the Dock
+    // Height of the bottom edge above the top of the Dock (the cat hangs
+    // from it when there is no room above the popup); none: not known.
+    std::optional<double> bottomH;
 
     bool operator==(const PanelPerch&) const = default;
 };

@@ -33,8 +33,11 @@ DockPlatform DockPlatform::create() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->devicePixelRatio() : 1.0;
     };
-    p.dock = std::make_unique<PlankDock>(
-        p.badges.get(), [x11] { return x11->dockWindowFrame(); }, std::move(options));
+    auto plank = std::make_unique<PlankDock>(
+        p.badges.get(), [x11] { return x11->dockWindow(); }, std::move(options));
+    // Plank hiding or showing itself moves or reshapes its window.
+    QObject::connect(x11, &X11RunningApps::dockWindowChanged, x11, [dock = plank.get()] { dock->windowChanged(); });
+    p.dock = std::move(plank);
     return p;
 }
 

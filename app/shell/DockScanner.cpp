@@ -32,12 +32,16 @@ DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, Dock
     : QObject(parent), dock_(dock), brain_(brain), scheduler_(scheduler), host_(std::move(host)) {
     QPointer<DockScanner> self(this);
     dock_.watchPresence([self] {
-        if (self)
-            self->rescanDock();
+        if (!self)
+            return;
+        self->readDock(true);
+        Q_EMIT self->scanned();
     });
 }
 
 QString DockScanner::noDockText() { return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım."); }
+
+QString DockScanner::sideDockText() { return QStringLiteral("Dock altta değil: menüden 'Dock'u alta al'ı seç."); }
 
 bool DockScanner::isBottom(const std::optional<QString>& orientation) { return !orientation || *orientation == QLatin1String("bottom"); }
 
@@ -71,7 +75,7 @@ std::optional<double> DockScanner::dockTop() const {
 void DockScanner::setTracked(bool tracked) { brain_.setDockTracked(tracked); }
 
 void DockScanner::rescanDock() {
-    readDock();
+    readDock(false);
     Q_EMIT scanned();
 }
 
@@ -85,7 +89,44 @@ void DockScanner::dockMissing(const ScreenInfo& screen) {
     toldNoDock_ = true;
 }
 
+void DockScanner::dockAway(const ScreenInfo& screen) {
+    // Hidden until the pointer calls it back: the cat walks along the screen's
+    // bottom edge, as without a Dock (but the Dock is there: nothing to say),
+    // and comes back up when the Dock shows again.
+    dockCache_.clear();
+    walkScreenBottom(screen);
+}
+
+void DockScanner::dockAtSide(const ScreenInfo& screen) {
+    // The cat lives on a Dock at the bottom. The first time the Dock is found
+    // elsewhere it says so from the screen's bottom edge, and the panels go
+    // once it has said it.
+    dockCache_.clear();
+    if (!toldSide_) {
+        toldSide_ = true;
+        const bool hidden = host_.userHidden && host_.userHidden();
+        const bool shown = host_.catPanelExists && host_.catPanelExists() && host_.catPanelVisible && host_.catPanelVisible();
+        if (!hidden && shown && host_.inform) {
+            walkScreenBottom(screen);
+            host_.inform(sideDockText());
+            sideNoticeShowing_ = true;
+            QPointer<DockScanner> self(this);
+            scheduler_.after(sideNoticeSeconds, [self] {
+                if (!self)
+                    return;
+                self->sideNoticeShowing_ = false;
+                self->rescanDock();
+            });
+        }
+    }
+    if (sideNoticeShowing_)
+        return;
+    if (host_.catPanelExists && host_.catPanelExists() && host_.catPanelVisible && host_.catPanelVisible() && host_.unmapPanels)
+        host_.unmapPanels();
+}
+
 void DockScanner::walkScreenBottom(const ScreenInfo& screen) {
+    lastReading_.reset();
     CatBrain::DockReading reading;
     reading.scale = brain_.scale;
     const double s = std::max(reading.scale, 0.1);
@@ -94,7 +135,7 @@ void DockScanner::walkScreenBottom(const ScreenInfo& screen) {
     brain_.applyDockReading(std::move(reading));
 }
 
-void DockScanner::readDock() {
+void DockScanner::readDock(bool told) {
     // 1. The cat's screen.
     const std::optional<ScreenInfo> screen = catScreen();
     if (!screen)
@@ -109,11 +150,11 @@ void DockScanner::readDock() {
     const bool horizontal = isBottom(dock_.orientation());
     brain_.setDockHorizontal(horizontal);
     if (!horizontal) {
-        if (panelExists() && panelVisible() && host_.unmapPanels)
-            host_.unmapPanels();
         setTracked(false);
+        dockAtSide(*screen);
         return;
     }
+    toldSide_ = false;
     // 4. Back at the bottom: show the cat again unless the user hid it.
     const bool hidden = host_.userHidden && host_.userHidden();
     if (!hidden && panelExists() && !panelVisible() && host_.mapPanelsRaised)
@@ -124,11 +165,18 @@ void DockScanner::readDock() {
         setTracked(false);
         return;
     }
-    // 6. The pointer near the Dock: the Dock may be magnified; keep the last reading.
-    if (!dockCache_.empty() && host_.pointer) {
+    // 6. The pointer near the Dock: the Dock may be magnified; keep the last
+    // reading, unless the Dock itself said it changed.
+    if (!told && !dockCache_.empty() && host_.pointer) {
         const std::optional<QPointF> p = host_.pointer();
-        if (p && p->y() < screen->visibleFrame.y() + 110)
+        if (p && p->y() < screen->visibleFrame.y() + 110) {
+            // What the last reading gave stays, also when a screen change
+            // has reset the walking range meanwhile (as the Dock showing
+            // itself does, when the pointer has just called it back).
+            if (lastReading_)
+                brain_.applyDockReading(*lastReading_);
             return;
+        }
     }
     // 7. The items.
     std::vector<DockItem> items = dock_.readItems();
@@ -140,6 +188,10 @@ void DockScanner::readDock() {
         return;
     }
     std::stable_sort(items.begin(), items.end(), [](const DockItem& a, const DockItem& b) { return a.minX < b.minX; });
+    if (dock_.hidden()) {
+        dockAway(*screen);
+        return;
+    }
     // 8. Validity.
     const DockItem& first = items.front();
     const DockItem& last = items.back();
@@ -200,6 +252,7 @@ void DockScanner::readDock() {
         icons.push_back(DockIcon::make(a->title, a->url, x, rect));
     }
     reading.icons = std::move(icons);
+    lastReading_ = reading;
     brain_.applyDockReading(std::move(reading));
     // 15. Badges.
     checkDockBadges(items, fMinX, s);

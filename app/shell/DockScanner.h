@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cat/CatBrain.h"
 #include "app/model/PanelRules.h"
 #include "app/model/ShellRecords.h"
 #include "platform/core/Dock.h"
@@ -15,7 +16,6 @@
 
 namespace zovaz {
 
-class CatBrain;
 class Scheduler;
 
 // What the Dock reading needs of the application around it. Every member may
@@ -81,6 +81,11 @@ public:
 
     // What the cat says, once, when there is no Dock program to stand on.
     static QString noDockText();
+    // What the cat says, once, when the Dock stands at another edge of the screen.
+    static QString sideDockText();
+    // How long the cat stays on the screen's bottom to say so before the
+    // panels go (seconds).
+    static constexpr double sideNoticeSeconds = 6.0;
 
 Q_SIGNALS:
     // A reading ended (whatever it found): dockCache() may have changed.
@@ -88,7 +93,11 @@ Q_SIGNALS:
 
 private:
     void setTracked(bool tracked);
-    void readDock();
+    // `told`: the Dock said it changed (it started, quit, hid, showed or
+    // moved), so it is read whatever the pointer does.
+    void readDock(bool told);
+    void dockAway(const ScreenInfo& screen);
+    void dockAtSide(const ScreenInfo& screen);
     void dockMissing(const ScreenInfo& screen);
     void walkScreenBottom(const ScreenInfo& screen);
 
@@ -97,9 +106,13 @@ private:
     Scheduler& scheduler_;
     DockHost host_;
     std::vector<DockItem> dockCache_;
+    // What the last reading of the Dock (dockCache_) gave the cat.
+    std::optional<CatBrain::DockReading> lastReading_;
     QHash<QString, QString> lastBadges_;
     bool badgesPrimed_ = false;
     bool toldNoDock_ = false;
+    bool toldSide_ = false;
+    bool sideNoticeShowing_ = false;
 };
 
 } // namespace zovaz

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationPopups.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zovaz {
 
@@ -13,6 +14,7 @@ constexpr double watchEvery = 0.6;
 constexpr double firstScanDelay = 0.5;
 constexpr double rescanAfter = 2;
 constexpr double rejectFor = 4;
+constexpr double maxPopupHeight = 420; // a window taller than that holds several popups
 
 // A window-list rectangle in screen space (y up from the bottom of the first screen).
 QRectF inScreenSpace(const QRectF& r, double firstScreenHeight) { return {r.x(), firstScreenHeight - r.bottom(), r.width(), r.height()}; }
@@ -68,10 +70,17 @@ void NotificationWatch::watchNotificationPanels() {
     const double now = clock_.now();
     const double s = std::max(0.1, brain_.scale());
     if (*open && panelOpen_) {
-        if (now - lastRescan_ > rescanAfter) {
+        // Popups the cat was too busy for are offered again at every watch.
+        if ((offered_ && !taken_) || now - lastRescan_ > rescanAfter) {
             lastRescan_ = now;
             // The frames just read are the desktop now: no second reading.
-            applyPanelRescan(findNotificationPanelRects(lastFrames_, *screen, firstHeight(*screen)), *screen, s);
+            const auto rects = findNotificationPanelRects(lastFrames_, *screen, firstHeight(*screen));
+            // Popups the cat was too busy for when they came: offered again
+            // once it is free, for as long as they show.
+            if (offered_ && !taken_ && !rects.empty())
+                applyFirstPanelScan(rects, *screen, s);
+            else
+                applyPanelRescan(rects, *screen, s);
         }
         return;
     }
@@ -81,6 +90,7 @@ void NotificationWatch::watchNotificationPanels() {
         return;
     panelOpen_ = *open;
     lastRescan_ = now;
+    offered_ = taken_ = false;
     if (panelOpen_) {
         const ScreenInfo at = *screen;
         scheduler_.after(firstScanDelay, weakly([at, s](NotificationWatch& w) {
@@ -106,13 +116,20 @@ std::vector<QRectF> NotificationWatch::findNotificationPanelRects(const std::vec
     std::vector<QRectF> found;
     for (const QRectF& r : frames) {
         const QRectF up = inScreenSpace(r, firstScreenHeight);
-        if (r.width() < 150 || r.width() > 420 || r.height() < 50 || r.height() > 420)
+        if (r.width() < 150 || r.width() > 420 || r.height() < 50)
             continue;
         if (!(r.x() - F.x() > 0.55 * F.width()) || r.x() >= F.x() + F.width())
             continue;
         if (up.bottom() > visibleTop + 0.5 || up.bottom() <= screen.visibleFrame.y())
             continue;
-        found.push_back(r);
+        // A daemon that shows its popups in one window (dunst) makes a stack
+        // taller than any one popup: the cat takes it as several perches, one
+        // above the other, each at most a popup's height.
+        const int slices = int(std::ceil(r.height() / maxPopupHeight));
+        for (int i = 0; i < slices; ++i) {
+            const double h = r.height() / slices;
+            found.push_back(QRectF(r.x(), r.y() + i * h, r.width(), h));
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const QRectF& a, const QRectF& b) { return area(a) > area(b); });
     std::vector<QRectF> kept;
@@ -131,7 +148,8 @@ PanelPerch NotificationWatch::toPerch(const QRectF& r, const ScreenInfo& screen,
     s = std::max(0.1, s);
     const QRectF& F = screen.frame;
     return PanelPerch{(r.left() - F.x()) / s, (r.left() + r.width() - F.x()) / s,
-                      (firstScreenHeight - r.top() - screen.visibleFrame.y()) / s};
+                      (firstScreenHeight - r.top() - screen.visibleFrame.y()) / s,
+                      (firstScreenHeight - r.top() - r.height() - screen.visibleFrame.y()) / s};
 }
 
 void NotificationWatch::applyFirstPanelScan(const std::vector<QRectF>& rects, const ScreenInfo& screen, double s) {
@@ -152,6 +170,8 @@ void NotificationWatch::applyFirstPanelScan(const std::vector<QRectF>& rects, co
     }
     const double edgeX = (edge - screen.frame.x()) / std::max(0.1, s);
     brain_.panelChanged(true, perches, edgeX);
+    offered_ = true;
+    taken_ = brain_.panel.panelWatching;
 }
 
 void NotificationWatch::applyPanelRescan(const std::vector<QRectF>& rects, const ScreenInfo& screen, double s) {

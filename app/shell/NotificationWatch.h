@@ -69,6 +69,10 @@ private:
     std::optional<Scheduler::TimerId> timer_;
     std::vector<QRectF> lastFrames_;
     bool panelOpen_ = false;
+    // The popups of this opening were offered to the cat, and it took them;
+    // until it does, they are offered again at each watch (it may have been busy).
+    bool offered_ = false;
+    bool taken_ = false;
     double lastRescan_;
     double panelRejectUntil_;
 };

@@ -33,6 +33,10 @@ public:
     virtual bool mayRead(bool prompt) = 0;
     // Every item the dock shows, sorted by minX; empty when the dock cannot be read.
     virtual std::vector<DockItem> readItems() = 0;
+    // Whether the last readItems() found the dock hidden away (a dock that
+    // hides itself while windows cover it, until the pointer calls it back):
+    // its items are then where they will be when it shows again.
+    virtual bool hidden() const { return false; }
     // Writes the position setting; false when it could not be written.
     virtual bool setOrientation(const QString& position) = 0;
     // Restarts the dock so that it follows its settings, without blocking:
@@ -47,8 +51,9 @@ public:
     // needs no minimum width to be trusted. A dock that may answer with part
     // of its items (some of them still unknown) says false.
     virtual bool answersWhole() const { return false; }
-    // Calls `changed` whenever the dock program starts or quits; a dock that
-    // cannot tell is only seen on the next periodic reading.
+    // Calls `changed` whenever the dock program starts or quits, and when it
+    // can tell, whenever the dock shows, hides or moves; a dock that cannot
+    // tell is only seen on the next periodic reading.
     virtual void watchPresence(std::function<void()> changed) { (void)changed; }
 };
 

@@ -113,10 +113,10 @@ struct Anchor {
 
 } // namespace
 
-PlankDock::PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QRect>()> dockWindow)
+PlankDock::PlankDock(LauncherEntryBadges* badges, std::function<std::optional<DockWindow>()> dockWindow)
     : PlankDock(badges, std::move(dockWindow), Options{}) {}
 
-PlankDock::PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QRect>()> dockWindow, Options options,
+PlankDock::PlankDock(LauncherEntryBadges* badges, std::function<std::optional<DockWindow>()> dockWindow, Options options,
                      const QDBusConnection& bus)
     : badges_(badges), dockWindow_(std::move(dockWindow)), options_(std::move(options)), bus_(bus) {}
 
@@ -272,6 +272,7 @@ QStringList PlankDock::launcherUris(const Settings& settings) const {
 }
 
 std::vector<DockItem> PlankDock::readItems() {
+    hidden_ = false;
     if (!isRunning())
         return {};
     const Settings settings = readSettings().value_or(Settings{});
@@ -303,6 +304,16 @@ std::vector<DockItem> PlankDock::readItems() {
     if (anchors.empty())
         return {};
 
+    const std::optional<DockWindow> found = dockWindow_ ? dockWindow_() : std::nullopt;
+    // Without its window Plank is still coming up (or going away): no reading.
+    if (dockWindow_ && !found)
+        return {};
+    const bool hasWindow = found.has_value();
+    const QRect window = found ? found->frame : QRect();
+    // Plank counts in its own units (two pixels each at GDK_SCALE=2); the rest
+    // of this reading counts in the X server's pixels.
+    const int unit = found ? std::clamp(found->scale, 1, 8) : 1;
+
     // Icon size: the setting, smaller when Plank had to shrink a crowded dock.
     const QString theme = themeFile(settings.theme);
     const double itemPadding = themeValue(theme, QStringLiteral("ItemPadding"), 2.5) / 10.0;
@@ -318,13 +329,34 @@ std::vector<DockItem> PlankDock::readItems() {
         if (gap > 0)
             size = std::min(size, gap / (1.0 + std::max(0.0, itemPadding)));
     }
-    const double pad = std::round(settings.iconSize * std::max(0.0, bottomPadding));
-    const std::optional<QRect> frame = dockWindow_ ? dockWindow_() : std::nullopt;
-    // Without its window Plank is still coming up (or going away): no reading.
-    if (dockWindow_ && !frame)
-        return {};
-    const bool hasWindow = frame.has_value();
-    const QRect window = frame.value_or(QRect());
+    const double pad = std::round(settings.iconSize * std::max(0.0, bottomPadding)) * unit;
+    size *= unit;
+    for (Anchor& a : anchors) {
+        a.x *= unit;
+        a.y *= unit;
+    }
+
+    // Plank tells where it would draw its items in a window of the size it
+    // asked for, placed where it asked. A tiling window manager (i3) may
+    // stretch that window along the screen's edge; Plank then draws into the
+    // part it asked for, from the window's start. The items go where they are
+    // drawn: the middle of the asked-for part.
+    double shift = 0;
+    if (hasWindow && found->wanted.isValid()) {
+        const int wantedAlong = vertical ? found->wanted.height() : found->wanted.width();
+        const int windowAlong = vertical ? window.height() : window.width();
+        if (wantedAlong > 0 && windowAlong > wantedAlong + 1) {
+            const double drawnMiddle = (vertical ? window.y() : window.x()) + wantedAlong / 2.0;
+            shift = drawnMiddle - (along.front() + along.back()) * unit / 2.0;
+        }
+    }
+    // Hidden: what takes the pointer on the screen is a thin strip at the
+    // edge, too thin to stand on (a pixel or two, whether Plank slid its window
+    // away or draws nothing in it).
+    if (hasWindow) {
+        const int thickness = vertical ? found->input.width() : found->input.height();
+        hidden_ = found->input.isEmpty() || thickness < size / 4;
+    }
     const double r = options_.devicePixelRatio ? options_.devicePixelRatio() : 1.0;
     const double ratio = std::isfinite(r) && r > 0 ? r : 1.0;
 
@@ -335,18 +367,18 @@ std::vector<DockItem> PlankDock::readItems() {
         switch (a.position) {
         case Left:
             item.minX = hasWindow ? window.x() + pad : a.x - size;
-            item.minYTop = a.y - half;
+            item.minYTop = a.y + shift - half;
             break;
         case Right:
             item.minX = (hasWindow ? window.x() + window.width() - pad : a.x) - size;
-            item.minYTop = a.y - half;
+            item.minYTop = a.y + shift - half;
             break;
         case Top:
-            item.minX = a.x - half;
+            item.minX = a.x + shift - half;
             item.minYTop = hasWindow ? window.y() + pad : a.y - size;
             break;
         default:
-            item.minX = a.x - half;
+            item.minX = a.x + shift - half;
             item.minYTop = hasWindow ? window.y() + window.height() - pad - size : a.y;
             break;
         }
@@ -502,12 +534,15 @@ void PlankDock::openSettings() {
 }
 
 void PlankDock::watchPresence(std::function<void()> changed) {
+    presenceChanged_ = std::move(changed);
     presence_ = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(service), bus_, QDBusServiceWatcher::WatchForOwnerChange);
     QObject::connect(presence_.get(), &QDBusServiceWatcher::serviceOwnerChanged, presence_.get(),
-                     [changed = std::move(changed)](const QString&, const QString&, const QString&) {
-                         if (changed)
-                             changed();
-                     });
+                     [this](const QString&, const QString&, const QString&) { windowChanged(); });
+}
+
+void PlankDock::windowChanged() const {
+    if (presenceChanged_)
+        presenceChanged_();
 }
 
 QString PlankDock::explanation() const {

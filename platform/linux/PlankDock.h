@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Dock.h"
+#include "platform/linux/DockWindow.h"
 
 #include <QDBusConnection>
 #include <QRect>
@@ -22,8 +23,8 @@ class LauncherEntryBadges;
 // anchor), its order and launchers from its own settings and launcher files,
 // its position and icon size from GSettings (read and written in this process
 // through GIO, so a rescan starts no program), the vertical placement of the
-// icons from the dock window's geometry, and the badges from the LauncherEntry
-// signals the applications send.
+// icons, whether the dock is hidden away and Plank's own scale from the dock
+// window, and the badges from the LauncherEntry signals the applications send.
 class PlankDock final : public Dock {
 public:
     struct Options {
@@ -39,10 +40,10 @@ public:
         std::function<double()> devicePixelRatio;
     };
 
-    // `badges` may be null (no badges). `dockWindow` answers the dock window's
-    // frame in X11 root coordinates, when it can be found.
-    PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QRect>()> dockWindow);
-    PlankDock(LauncherEntryBadges* badges, std::function<std::optional<QRect>()> dockWindow, Options options,
+    // `badges` may be null (no badges). `dockWindow` answers the dock window
+    // as the X server shows it, when it can be found.
+    PlankDock(LauncherEntryBadges* badges, std::function<std::optional<DockWindow>()> dockWindow);
+    PlankDock(LauncherEntryBadges* badges, std::function<std::optional<DockWindow>()> dockWindow, Options options,
               const QDBusConnection& bus = QDBusConnection::sessionBus());
     ~PlankDock() override;
 
@@ -58,8 +59,16 @@ public:
     QString explanation() const override;
     // Plank answers with all its items and its window, or not at all.
     bool answersWhole() const override { return true; }
-    // Plank's bus name gaining or losing its owner (NameOwnerChanged).
+    // Plank hides itself (its "intelligent" and other hide modes) by sliding
+    // its window off the screen's edge, or, with a compositor, by drawing
+    // nothing and keeping only a strip of a pixel or two that takes the pointer.
+    bool hidden() const override { return hidden_; }
+    // Plank's bus name gaining or losing its owner (NameOwnerChanged), and
+    // windowChanged().
     void watchPresence(std::function<void()> changed) override;
+    // Plank's window moved, hid or showed itself: told to the presence watcher,
+    // so that the cat follows at once rather than at the next periodic reading.
+    void windowChanged() const;
 
     // The process that owns Plank's bus name; 0 when none.
     qint64 plankPid() const;
@@ -91,7 +100,7 @@ private:
     QStringList callList(const QString& method) const;
 
     LauncherEntryBadges* badges_;
-    std::function<std::optional<QRect>()> dockWindow_;
+    std::function<std::optional<DockWindow>()> dockWindow_;
     Options options_;
     QDBusConnection bus_;
     struct SettingsDeleter {
@@ -100,6 +109,8 @@ private:
     mutable std::unique_ptr<GSettings, SettingsDeleter> settings_;
     mutable bool settingsLookedUp_ = false;
     std::unique_ptr<QDBusServiceWatcher> presence_;
+    std::function<void()> presenceChanged_;
+    bool hidden_ = false;
 };
 
 } // namespace zovaz

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <xcb/res.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent) : RunningA
         XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
         *names[i].second = reply ? reply->atom : 0;
     }
+    // The dock window's changes of shape (a dock that hides keeps a strip of input).
+    if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id); shape && shape->present)
+        shapeEvent_ = shape->first_event;
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11RunningApps::onEvents);
     known_ = scan();
@@ -64,8 +68,13 @@ void X11RunningApps::onEvents() { takeEvents(); }
 
 void X11RunningApps::takeEvents() {
     bool relevant = false;
+    bool dockChanged = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
-        switch (e->response_type & 0x7f) {
+        const int type = e->response_type & 0x7f;
+        if (dockWindow_ && shapeEvent_ >= 0 && type == shapeEvent_ + XCB_SHAPE_NOTIFY &&
+            reinterpret_cast<xcb_shape_notify_event_t*>(e)->affected_window == dockWindow_)
+            dockChanged = true;
+        switch (type) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
             if (p->window == root_) {
@@ -82,11 +91,26 @@ void X11RunningApps::takeEvents() {
             break;
         }
         case XCB_MAP_NOTIFY:
-        case XCB_UNMAP_NOTIFY: listChanged_ = relevant = true; break;
-        case XCB_DESTROY_NOTIFY:
-            followed_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window);
+            dockChanged = dockChanged || (dockWindow_ && reinterpret_cast<xcb_map_notify_event_t*>(e)->window == dockWindow_);
             listChanged_ = relevant = true;
             break;
+        case XCB_UNMAP_NOTIFY:
+            dockChanged = dockChanged || (dockWindow_ && reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == dockWindow_);
+            listChanged_ = relevant = true;
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            dockChanged = dockChanged || (dockWindow_ && reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == dockWindow_);
+            break;
+        case XCB_DESTROY_NOTIFY: {
+            const xcb_window_t gone = reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window;
+            followed_.erase(gone);
+            if (gone == dockWindow_) {
+                dockWindow_ = 0;
+                dockChanged = true;
+            }
+            listChanged_ = relevant = true;
+            break;
+        }
         case XCB_REPARENT_NOTIFY: listChanged_ = true; break;
         default: break;
         }
@@ -96,6 +120,8 @@ void X11RunningApps::takeEvents() {
         notifier_->setEnabled(false);
         return;
     }
+    if (dockChanged)
+        dockWindowEvent();
     if (relevant && !refreshQueued_) {
         refreshQueued_ = true;
         // A window's properties may follow its map; look once things settled.
@@ -104,6 +130,24 @@ void X11RunningApps::takeEvents() {
             refresh();
         });
     }
+}
+
+void X11RunningApps::dockWindowEvent() {
+    if (dockChangeQueued_)
+        return;
+    dockChangeQueued_ = true;
+    // A dock slides or reshapes in several steps: one word for them all.
+    QTimer::singleShot(100, this, [this] {
+        dockChangeQueued_ = false;
+        Q_EMIT dockWindowChanged();
+    });
+}
+
+std::uint32_t X11RunningApps::eventMask(unsigned window) const {
+    std::uint32_t mask = followed_.contains(window) ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0;
+    if (window == dockWindow_)
+        mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    return mask;
 }
 
 void X11RunningApps::refresh() {
@@ -167,9 +211,10 @@ void X11RunningApps::readWindows() {
             ++it;
             continue;
         }
-        const uint32_t none = 0;
-        xcb_change_window_attributes(c, it->first, XCB_CW_EVENT_MASK, &none);
+        const xcb_window_t w = it->first;
         it = followed_.erase(it);
+        const uint32_t mask = eventMask(w);
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
     }
     // New windows are followed before they are read, so that any later change
     // of what was read is told.
@@ -181,7 +226,7 @@ void X11RunningApps::readWindows() {
     for (xcb_window_t w : windows_) {
         const auto [it, added] = followed_.try_emplace(w);
         if (added) {
-            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            const uint32_t mask = eventMask(w);
             xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
         }
         if (it->second.read)
@@ -315,71 +360,143 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
 }
 
 std::optional<QRect> X11RunningApps::dockWindowFrame(const QByteArray& instance) {
+    const std::optional<DockWindow> w = dockWindow(instance);
+    return w ? std::optional<QRect>(w->frame) : std::nullopt;
+}
+
+std::optional<DockWindow> X11RunningApps::readDockWindow(unsigned w, const QByteArray& instance) {
+    xcb_connection_t* c = connection_;
+    const auto cls = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+    const auto type = xcb_get_property(c, 0, w, atoms_.type, XCB_ATOM_ATOM, 0, 32);
+    const auto hints = xcb_get_property(c, 0, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18);
+    const auto attrs = xcb_get_window_attributes(c, w);
+    const auto geo = xcb_get_geometry(c, w);
+    const auto at = xcb_translate_coordinates(c, w, root_, 0, 0);
+    const auto screen = xcb_get_geometry(c, root_);
+    std::optional<xcb_shape_get_rectangles_cookie_t> shape;
+    if (shapeEvent_ >= 0)
+        shape = xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT);
+
+    XcbReply<xcb_get_property_reply_t> clsReply(xcb_get_property_reply(c, cls, nullptr));
+    XcbReply<xcb_get_property_reply_t> typeReply(xcb_get_property_reply(c, type, nullptr));
+    XcbReply<xcb_get_property_reply_t> hintsReply(xcb_get_property_reply(c, hints, nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> attrsReply(xcb_get_window_attributes_reply(c, attrs, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geoReply(xcb_get_geometry_reply(c, geo, nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> atReply(xcb_translate_coordinates_reply(c, at, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> screenReply(xcb_get_geometry_reply(c, screen, nullptr));
+    XcbReply<xcb_shape_get_rectangles_reply_t> shapeReply(shape ? xcb_shape_get_rectangles_reply(c, *shape, nullptr) : nullptr);
+
+    if (!clsReply)
+        return std::nullopt;
+    const QByteArray raw(static_cast<const char*>(xcb_get_property_value(clsReply.get())), xcb_get_property_value_length(clsReply.get()));
+    if (raw.split('\0').value(0) != instance)
+        return std::nullopt;
+    bool dock = false;
+    if (typeReply && typeReply->format == 32) {
+        const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(typeReply.get()));
+        for (int i = 0; i < xcb_get_property_value_length(typeReply.get()) / 4; ++i)
+            dock = dock || t[i] == atoms_.dockType;
+    }
+    if (!dock || !attrsReply || attrsReply->map_state != XCB_MAP_STATE_VIEWABLE || !geoReply || !atReply)
+        return std::nullopt;
+
+    DockWindow out(QRect(atReply->dst_x, atReply->dst_y, geoReply->width, geoReply->height));
+    // WM_NORMAL_HINTS: flags, x, y, width, height, min and max size, resize steps, ...
+    if (hintsReply && hintsReply->format == 32 && xcb_get_property_value_length(hintsReply.get()) >= 4 * 11) {
+        const auto* h = static_cast<const uint32_t*>(xcb_get_property_value(hintsReply.get()));
+        constexpr uint32_t minSize = 16, maxSize = 32, resizeSteps = 64;
+        const bool fixed = (h[0] & minSize) && (h[0] & maxSize) && h[5] == h[7] && h[6] == h[8] && h[5] > 0 && h[6] > 0;
+        if (fixed) {
+            out.wanted = QSize(int(std::min<uint32_t>(h[7], 65535)), int(std::min<uint32_t>(h[8], 65535)));
+            // A fixed-size window has no use for resize steps but to say its scale (GTK's way).
+            if ((h[0] & resizeSteps) && h[9] == h[10] && h[9] >= 2 && h[9] <= 8)
+                out.scale = int(h[9]);
+        }
+    }
+    QRect input = out.frame;
+    if (shapeReply) {
+        const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(shapeReply.get());
+        QRect shaped;
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(shapeReply.get()); ++i)
+            shaped = shaped.united(QRect(r[i].x, r[i].y, r[i].width, r[i].height));
+        input = shaped.translated(out.frame.topLeft()).intersected(out.frame);
+    }
+    out.input = screenReply ? input.intersected(QRect(0, 0, screenReply->width, screenReply->height)) : input;
+    return out;
+}
+
+void X11RunningApps::watchDockWindow(unsigned w) {
+    if (w == dockWindow_)
+        return;
+    xcb_connection_t* c = connection_;
+    const unsigned before = std::exchange(dockWindow_, w);
+    if (before) {
+        const uint32_t mask = eventMask(before);
+        xcb_change_window_attributes(c, before, XCB_CW_EVENT_MASK, &mask);
+        if (shapeEvent_ >= 0)
+            xcb_shape_select_input(c, before, 0);
+    }
+    if (w) {
+        const uint32_t mask = eventMask(w);
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+        if (shapeEvent_ >= 0)
+            xcb_shape_select_input(c, w, 1);
+    }
+    xcb_flush(c);
+}
+
+std::optional<DockWindow> X11RunningApps::dockWindow(const QByteArray& instance) {
     if (!connection_ || xcb_connection_has_error(connection_))
         return std::nullopt;
     xcb_connection_t* c = connection_;
-    // Each step asks about all windows at once, then reads the answers.
-    // Top-level windows and, under a reparenting window manager, their children.
-    std::vector<xcb_window_t> candidates;
-    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
-    if (!tree)
-        return std::nullopt;
-    const xcb_window_t* top = xcb_query_tree_children(tree.get());
-    const int topCount = xcb_query_tree_children_length(tree.get());
-    std::vector<xcb_query_tree_cookie_t> subCookies;
-    for (int i = 0; i < topCount; ++i)
-        subCookies.push_back(xcb_query_tree(c, top[i]));
-    for (int i = 0; i < topCount; ++i) {
-        candidates.push_back(top[i]);
-        XcbReply<xcb_query_tree_reply_t> sub(xcb_query_tree_reply(c, subCookies[size_t(i)], nullptr));
-        if (sub) {
-            const xcb_window_t* kids = xcb_query_tree_children(sub.get());
-            for (int j = 0; j < xcb_query_tree_children_length(sub.get()); ++j)
-                candidates.push_back(kids[j]);
+    // The window found last time, while it still is the one.
+    if (dockWindow_) {
+        if (auto w = readDockWindow(dockWindow_, instance)) {
+            takeEvents();
+            return w;
         }
     }
-    // The windows of that program.
-    std::vector<xcb_get_property_cookie_t> classCookies;
-    for (xcb_window_t w : candidates)
-        classCookies.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256));
+    // Else the whole tree, one level at a time (each level's questions asked
+    // at once): window managers nest a dock's window one level down (in a
+    // frame) or more (IceWM puts it two below the root).
     std::vector<xcb_window_t> named;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        XcbReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, classCookies[i], nullptr));
-        if (!cls)
-            continue;
-        const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.get())), xcb_get_property_value_length(cls.get()));
-        if (raw.split('\0').value(0) == instance)
-            named.push_back(candidates[i]);
-    }
-    // Their mapped dock windows, the largest first.
-    struct Asked {
-        xcb_get_property_cookie_t type;
-        xcb_get_window_attributes_cookie_t attrs;
-        xcb_get_geometry_cookie_t geo;
-        xcb_translate_coordinates_cookie_t at;
-    };
-    std::vector<Asked> asked;
-    for (xcb_window_t w : named)
-        asked.push_back({xcb_get_property(c, 0, w, atoms_.type, XCB_ATOM_ATOM, 0, 32), xcb_get_window_attributes(c, w),
-                         xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, root_, 0, 0)});
-    std::optional<QRect> best;
-    for (const Asked& k : asked) {
-        XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(c, k.type, nullptr));
-        XcbReply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(c, k.attrs, nullptr));
-        XcbReply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, k.geo, nullptr));
-        XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c, k.at, nullptr));
-        bool dock = false;
-        if (type && type->format == 32) {
-            const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.get()));
-            for (int i = 0; i < xcb_get_property_value_length(type.get()) / 4; ++i)
-                dock = dock || t[i] == atoms_.dockType;
+    std::vector<xcb_window_t> level{root_};
+    for (int depth = 0; depth < 8 && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t w : level)
+            trees.push_back(xcb_query_tree(c, w));
+        std::vector<xcb_window_t> next;
+        for (xcb_query_tree_cookie_t& cookie : trees) {
+            XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+            next.insert(next.end(), kids, kids + xcb_query_tree_children_length(tree.get()));
         }
-        if (!dock || !attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE || !geo || !at)
-            continue;
-        const QRect r(at->dst_x, at->dst_y, geo->width, geo->height);
-        if (!best || r.width() * r.height() > best->width() * best->height())
-            best = r;
+        std::vector<xcb_get_property_cookie_t> classes;
+        for (xcb_window_t w : next)
+            classes.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256));
+        for (size_t i = 0; i < next.size(); ++i) {
+            XcbReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(c, classes[i], nullptr));
+            if (!cls)
+                continue;
+            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(cls.get())), xcb_get_property_value_length(cls.get()));
+            if (raw.split('\0').value(0) == instance)
+                named.push_back(next[i]);
+        }
+        level = std::move(next);
     }
+    // Its mapped dock windows, the largest first.
+    std::optional<DockWindow> best;
+    xcb_window_t bestWindow = 0;
+    for (xcb_window_t w : named) {
+        std::optional<DockWindow> d = readDockWindow(w, instance);
+        if (d && (!best || d->frame.width() * d->frame.height() > best->frame.width() * best->frame.height())) {
+            best = d;
+            bestWindow = w;
+        }
+    }
+    watchDockWindow(bestWindow);
     // Replies read above may have brought events along.
     takeEvents();
     return best;

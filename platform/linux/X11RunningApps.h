@@ -2,6 +2,7 @@
 
 #include "platform/core/RunningApps.h"
 #include "platform/linux/DesktopEntry.h"
+#include "platform/linux/DockWindow.h"
 #include "platform/linux/ProcessEntries.h"
 
 #include <QRect>
@@ -32,13 +33,22 @@ public:
     bool connected() const { return connection_ != nullptr; }
     std::vector<RunningApp> runningApps() override;
 
-    // The frame of the dock window of the program whose WM_CLASS instance is
-    // `instance`, in root coordinates; none when it has no mapped dock window.
+    // The dock window of the program whose WM_CLASS instance is `instance`,
+    // however deep a window manager nested it; none when it has no mapped dock
+    // window. The window found is watched: dockWindowChanged() tells when it
+    // moves, is resized, reshaped, shown or hidden.
+    std::optional<DockWindow> dockWindow(const QByteArray& instance = "plank");
+    // Its frame in root coordinates.
     std::optional<QRect> dockWindowFrame(const QByteArray& instance = "plank");
 
     // The desktop entry of a process, from its launch environment, its window
     // class or its program; none when nothing matches.
     std::optional<DesktopEntry> entryFor(qint32 pid, const QByteArray& wmInstance, const QByteArray& wmClass);
+
+Q_SIGNALS:
+    // The dock window last found moved, changed its size or shape, or was
+    // shown, hidden or destroyed (told once for a burst of such changes).
+    void dockWindowChanged();
 
 private:
     // What is read of a client window.
@@ -62,6 +72,12 @@ private:
     const std::map<qint32, RunningApp>& scan();
     std::vector<unsigned> clientWindows();
     void readWindows();
+    // The event mask this connection keeps on `window`.
+    std::uint32_t eventMask(unsigned window) const;
+    // The dock window `w` when it is a mapped dock window of `instance`.
+    std::optional<DockWindow> readDockWindow(unsigned w, const QByteArray& instance);
+    void watchDockWindow(unsigned w);
+    void dockWindowEvent();
 
     QString ownDesktopId_;
     xcb_connection_t* connection_ = nullptr;
@@ -79,6 +95,10 @@ private:
     std::vector<unsigned> windows_;       // the client windows, as last listed
     std::map<unsigned, Window> followed_; // those windows, whose property changes are watched
     ProcessEntries entries_;
+
+    unsigned dockWindow_ = 0; // the dock window last found (and watched); 0: none
+    int shapeEvent_ = -1;     // the shape extension's first event; -1: no extension
+    bool dockChangeQueued_ = false;
 };
 
 } // namespace zovaz

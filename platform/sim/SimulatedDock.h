@@ -33,6 +33,7 @@ public:
     void openSettings() override;
     QString explanation() const override;
     bool answersWhole() const override { return answersWhole_; }
+    bool hidden() const override { return hidden_; }
 
     // Scripting.
     void setRunning(bool running) { running_ = running; }
@@ -42,6 +43,8 @@ public:
     void setWritable(bool writable) { writable_ = writable; }
     // A dock whose readings are all or nothing (as Plank's are); false by default.
     void setAnswersWhole(bool whole) { answersWhole_ = whole; }
+    // A dock hidden away (auto-hide) until told otherwise.
+    void setHidden(bool hidden) { hidden_ = hidden; }
     // What the shell asked of it.
     int reads() const { return reads_; }
     int restarts() const { return restarts_; }
@@ -64,6 +67,7 @@ private:
     mutable std::vector<DockItem> items_;
     bool writable_ = true;
     bool answersWhole_ = false;
+    bool hidden_ = false;
     int reads_ = 0;
     int restarts_ = 0;
     int prompts_ = 0;

@@ -13,16 +13,17 @@ namespace {
 // 1280 x 760 points above the Dock; without sprite bounds the cat is 90 tall,
 // 38 below the frame's top, with no gap under its feet: topLimit = 572.
 constexpr double W = 1280, H = 760, topLimit = H - 90 - 38 - 60;
-const PanelPerch lower{900, 1220, 500}; // room above: the first popup
-const PanelPerch upper{900, 1220, 580}; // still room above (180 >= 160): the top
+const PanelPerch lower{900, 1220, 500, 420};    // room above: the first popup
+const PanelPerch upper{900, 1220, 580, 505};    // still room above (180 >= 160): the top
+const PanelPerch atTheTop{880, 1270, 754, 668}; // 6 points below the screen's top edge: no room above
 
-struct Banners : ::testing::Test {
+struct BannerWorld {
     CatFixture f;
     std::unique_ptr<CatBrain> cat = f.make();
     std::vector<qint64> stages;
     QHash<QString, QString> seen; // every effect shown, by id
 
-    Banners() {
+    BannerWorld() {
         QObject::connect(cat.get(), &CatBrain::changed, [this] {
             for (const Effect& e : cat->effects.get())
                 seen.insert(e.id, e.emoji);
@@ -48,6 +49,8 @@ struct Banners : ::testing::Test {
     int effectsOf(const QString& emoji) const { return int(seen.values().count(emoji)); }
 };
 
+struct Banners : ::testing::Test, BannerWorld {};
+
 TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
     cat->panelChanged(true, {upper, lower}, 900);
     EXPECT_EQ(cat->panel.panelStage, 1);
@@ -55,7 +58,8 @@ TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
     EXPECT_EQ(cat->panel.panelInfo, QStringLiteral("Panel durakları: 2 bulundu"));
 
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
-    EXPECT_EQ(stages, (std::vector<qint64>{1, 2, 3, 4, 6, 7, 8, 9, 3, 4}));
+    // Along the Dock, up the screen's edge, onto the lower popup, on to the upper one.
+    EXPECT_EQ(stages, (std::vector<qint64>{1, 2, 3, 4, 3, 4}));
     // The top popup: max(minX + 40, maxX - 80), standing on its top edge.
     EXPECT_DOUBLE_EQ(cat->x, 1140);
     EXPECT_DOUBLE_EQ(cat->heldY, 580);
@@ -74,21 +78,60 @@ TEST_F(Banners, TwoPopupsTakeTheCatUpAndClosingBringsItBack) {
     EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
-TEST_F(Banners, TheWayBehindTheScreenEdgeIsNotPulledBackByADockReading) {
-    cat->panelChanged(true, {upper, lower}, 900);
-    ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 7; }));
-    cat->applyDockReading({1, 70, 1200, std::nullopt, {}});
-    EXPECT_DOUBLE_EQ(cat->x, W + 90);
+// Whatever the popups, the cat stays on the screen: it climbs the screen's
+// right edge, stands on popups with room above them and hangs under one
+// without, and comes within a popup's few seconds.
+TEST_F(Banners, TheActStaysOnTheScreenAndIsQuick) {
+    const struct Case {
+        const char* name;
+        std::vector<PanelPerch> popups;
+        std::vector<qint64> stages;
+        double x, heldY; // where it ends
+        CatState state;
+    } cases[] = {
+        {"two popups", {upper, lower}, {1, 2, 3, 4, 3, 4}, 1140, 580, CatState::panelPerch},
+        {"one popup with room above", {lower}, {1, 2, 3, 4}, -1, 500, CatState::panelPerch},
+        // Hung from its bottom edge by the feet (its tail 16 points clear of
+        // it), 60 points from its end on the screen's side.
+        {"one popup at the screen's top", {atTheTop}, {1, 2, 3, 5}, 1210, 668 - 38 - 90 - 16, CatState::panelHang},
+        {"a low one and one at the top", {atTheTop, lower}, {1, 2, 3, 4}, -1, 500, CatState::panelPerch},
+        {"none to see", {}, {1, 2, 5}, W - 46, topLimit, CatState::panelHang},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BannerWorld b;
+        b.cat->panelChanged(true, c.popups, 900);
+        const double start = b.f.clock.now();
+        double rightmost = 0, highest = 0;
+        std::optional<double> settledAt, firstAt;
+        ASSERT_TRUE(b.until(20, [&] {
+            rightmost = std::max(rightmost, double(b.cat->x));
+            highest = std::max(highest, double(b.cat->heldY));
+            if (!firstAt && (b.cat->panel.panelStage == 4 || b.cat->panel.panelStage == 5))
+                firstAt = b.f.clock.now();
+            if (!settledAt && (b.cat->panel.panelStage == 5 || (b.cat->panel.panelStage == 4 && b.cat->panel.perchFinal)))
+                settledAt = b.f.clock.now();
+            return settledAt && b.f.clock.now() - *settledAt > 2;
+        }));
+        EXPECT_EQ(b.stages, c.stages);
+        EXPECT_EQ(b.cat->state, c.state);
+        if (c.x >= 0) {
+            EXPECT_DOUBLE_EQ(b.cat->x, c.x);
+        }
+        EXPECT_DOUBLE_EQ(b.cat->heldY, c.heldY);
+        // The whole cat (90 tall, 38 of its frame above it) below the screen's
+        // top edge, and half of it (45) left of its right edge.
+        EXPECT_LE(highest + 38 + 90, H);
+        EXPECT_LE(rightmost + 45, W);
+        // On its first popup (or its place without one) within about three seconds.
+        ASSERT_TRUE(firstAt);
+        EXPECT_LT(*firstAt - start, 3.2);
+    }
 }
 
-TEST_F(Banners, OnePopupEndsHangingAtTheTopUntilTheHangRunsOut) {
-    cat->panelChanged(true, {lower}, 900);
+TEST_F(Banners, HangingUnderThePopupRunsOutAfterTwoMinutes) {
+    cat->panelChanged(true, {atTheTop}, 900);
     ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 5; }));
-    // No peek with one popup, and the last hop goes to the top of the screen.
-    EXPECT_EQ(stages, (std::vector<qint64>{1, 2, 3, 4, 6, 7, 9, 3, 5}));
-    EXPECT_DOUBLE_EQ(cat->x, W - 120);
-    EXPECT_DOUBLE_EQ(cat->heldY, topLimit);
-    EXPECT_EQ(cat->state, CatState::panelHang);
     const double hangStart = cat->motion.stateStart;
     ASSERT_TRUE(until(130, [&] { return cat->motion.dropping; }));
     EXPECT_NEAR(f.clock.now() - hangStart, 120, 0.1);
@@ -149,13 +192,22 @@ TEST_F(Banners, ASlightlyMovedListChangesNothingAWhollyNewOneMovesTheCatOn) {
     cat->panelChanged(true, {upper, lower}, 900);
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
     cat->panel.panelInfo = QStringLiteral("kept");
-    cat->updatePerches({{910, 1230, 513}, {913, 1233, 593}});
+    cat->updatePerches({{910, 1230, 513, 433}, {913, 1233, 593, 518}});
     EXPECT_EQ(cat->panel.perches, (std::vector<PanelPerch>{lower, upper}));
     EXPECT_EQ(cat->panel.panelInfo, QStringLiteral("kept"));
-    // A third popup appears while the cat's own is still there: on to the new top.
-    cat->updatePerches({lower, upper, {900, 1220, 300}});
-    EXPECT_EQ(cat->panel.panelStage, 6);
+    // A third popup appears below while the cat's own is still the highest: it stays.
+    cat->updatePerches({lower, upper, {900, 1220, 300, 220}});
     EXPECT_EQ(cat->panel.perches.front().topH, 300);
+    runFor(f, *cat, 1);
+    EXPECT_EQ(cat->panel.panelStage, 4);
+    EXPECT_DOUBLE_EQ(cat->heldY, 580);
+    // A higher one with room above it: on to it.
+    const PanelPerch higher{900, 1220, 600, 585};
+    cat->updatePerches({lower, upper, higher});
+    ASSERT_TRUE(until(10, [&] { return onTop() && cat->heldY == 600; }));
+    // All but the one at the screen's top gone: the cat hangs under it.
+    cat->updatePerches({atTheTop, higher});
+    EXPECT_TRUE(until(10, [&] { return cat->panel.panelStage == 4; }));
 }
 
 TEST_F(Banners, TheTopPopupsLookAroundOncePerSevenSecondCycle) {
@@ -222,7 +274,8 @@ TEST_F(Banners, AStarvingCatWalksToThePopupsSlowly) {
         cat->hunger = hunger;
         cat->panelChanged(true, {lower}, 900);
         runFor(f, *cat, 1);
-        EXPECT_NEAR(cat->x - 300, hunger > 0 ? 252 : 100.8, 1e-3) << hunger;
+        // Running across the screen in a second and a half, or slowly.
+        EXPECT_NEAR(cat->x - 300, hunger > 0 ? W / 1.5 : 100.8, 1e-3) << hunger;
         cat->panelChanged(false, {}, 0);
         runFor(f, *cat, 2);
     }
@@ -240,10 +293,10 @@ TEST_F(Banners, PickingTheCatUpEndsTheStay) {
 }
 
 TEST(BannerPerches, ListsMatchWithin14PointsOnBothMeasures) {
-    const std::vector<PanelPerch> a{{900, 1220, 500}, {900, 1220, 580}};
-    EXPECT_TRUE(CatBrain::perchListsMatch(a, {{913.9, 0, 486.1}, {886.1, 0, 593.9}}));
-    EXPECT_FALSE(CatBrain::perchListsMatch(a, {{914, 1220, 500}, {900, 1220, 580}}));
-    EXPECT_FALSE(CatBrain::perchListsMatch(a, {{900, 1220, 500}, {900, 1220, 566}}));
+    const std::vector<PanelPerch> a{{900, 1220, 500, {}}, {900, 1220, 580, {}}};
+    EXPECT_TRUE(CatBrain::perchListsMatch(a, {{913.9, 0, 486.1, {}}, {886.1, 0, 593.9, {}}}));
+    EXPECT_FALSE(CatBrain::perchListsMatch(a, {{914, 1220, 500, {}}, {900, 1220, 580, {}}}));
+    EXPECT_FALSE(CatBrain::perchListsMatch(a, {{900, 1220, 500, {}}, {900, 1220, 566, {}}}));
     EXPECT_TRUE(CatBrain::perchListsMatch(a, {a[0]})); // only the shorter length counts
 }
 

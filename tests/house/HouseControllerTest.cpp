@@ -55,6 +55,24 @@ TEST(HouseController, NeverMovedSitsAboveTheDocksRightEnd) {
     EXPECT_EQ(w.panel().role, PanelRole::house);
 }
 
+TEST(HouseController, StandsOnTheScreenThatHoldsTheDock) {
+    HouseWorld w;
+    // The Dock on a second monitor right of the first: the house goes there,
+    // and follows the Dock back.
+    w.desktop.screenList = {{QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080), 1},
+                            {QRectF(1920, 0, 1280, 1024), QRectF(1920, 64, 1280, 960), 2}};
+    w.house.start();
+    EXPECT_EQ(w.origin(), QPointF(1920 + 1280 - 132, 64 - 4));
+    w.desktop.screenList[0].visibleFrame = QRectF(0, 70, 1920, 1010);
+    w.desktop.screenList[1].visibleFrame = QRectF(1920, 0, 1280, 1024);
+    w.house.placePanel();
+    EXPECT_EQ(w.origin(), QPointF(1920 - 132, 70 - 4));
+    // No Dock anywhere: the first screen.
+    w.desktop.screenList[0].visibleFrame = QRectF(0, 0, 1920, 1080);
+    w.house.placePanel();
+    EXPECT_EQ(w.origin(), QPointF(1920 - 132, 0)); // 4 below the bottom edge, clamped onto it
+}
+
 TEST(HouseController, ClampsOntoTheMainScreen) {
     HouseWorld w;
     struct Case {

@@ -105,7 +105,7 @@ void checkConventions(const char* name, bool wordTable) {
 
 TEST(Tables, PhraseRowsFollowTheConventions) {
     checkConventions("phrases.tsv", false);
-    EXPECT_EQ(L10n::phraseTable().size(), 612);
+    EXPECT_EQ(L10n::phraseTable().size(), 613);
 }
 
 TEST(Tables, WordRowsFollowTheConventions) {

@@ -197,14 +197,25 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     w.scanner.rescanDock();
     ASSERT_EQ(w.cat->dock.dockIcons.size(), 5u);
 
+    // Moved to the left: the cat says why from the screen's bottom edge, once,
+    // and its panels go when it has said it.
     w.dock.setOrientationValue(QStringLiteral("left"));
     w.scanner.rescanDock();
     EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
+    EXPECT_EQ(w.told, QStringList{DockScanner::sideDockText()});
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1600 / w.cat->scale - 70);
+    EXPECT_EQ(w.unmapped, 0);
+    w.f.scheduler.advance(DockScanner::sideNoticeSeconds - 0.5);
+    w.scanner.rescanDock(); // the periodic reading while it speaks
+    EXPECT_EQ(w.unmapped, 0);
+    w.f.scheduler.advance(0.5);
     EXPECT_EQ(w.unmapped, 1);
-    w.scanner.rescanDock(); // already out: not again
+    w.scanner.rescanDock(); // already out: not again, and nothing more said
     EXPECT_EQ(w.unmapped, 1);
+    EXPECT_EQ(w.told.size(), 1);
 
     w.dock.setOrientationValue(std::nullopt); // never set: the bottom
     w.scanner.rescanDock();
@@ -213,11 +224,53 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     EXPECT_TRUE(w.cat->menuStats().dockTracked);
     EXPECT_EQ(w.cat->dock.dockIcons.size(), 5u);
 
-    // Hidden by the user: the Dock's return does not show the cat.
+    // Hidden by the user: the Dock's return does not show the cat, and a Dock
+    // moved away again is told of only where someone can see it.
     w.userHidden = true;
     w.panelVisible = false;
     w.scanner.rescanDock();
     EXPECT_EQ(w.mappedRaised, 1);
+    w.dock.setOrientationValue(QStringLiteral("top"));
+    w.scanner.rescanDock();
+    EXPECT_EQ(w.told.size(), 1);
+    w.userHidden = false;
+    w.dock.setOrientationValue(QStringLiteral("bottom"));
+    w.scanner.rescanDock();
+    w.dock.setOrientationValue(QStringLiteral("right"));
+    w.scanner.rescanDock();
+    EXPECT_EQ(w.told.size(), 2);
+    EXPECT_EQ(w.unmapped, 1);
+    w.f.scheduler.advance(DockScanner::sideNoticeSeconds);
+    EXPECT_EQ(w.unmapped, 2);
+}
+
+TEST(DockScan, AHiddenDockPutsTheCatOnTheScreensBottomUntilItShowsAgain) {
+    DockWorld w;
+    w.icons(300, 58);
+    w.scanner.rescanDock();
+    ASSERT_DOUBLE_EQ(w.cat->dock.minX, 350);
+    ASSERT_TRUE(w.cat->dock.trashX);
+
+    // Hidden while a window covers it: no icons to play with, no Dock band,
+    // the whole bottom edge to walk on, nothing to say.
+    w.dock.setHidden(true);
+    w.scanner.rescanDock();
+    EXPECT_TRUE(w.scanner.dockCache().empty());
+    EXPECT_FALSE(w.scanner.dockTop());
+    EXPECT_TRUE(w.cat->dock.dockIcons.empty());
+    EXPECT_FALSE(w.cat->dock.trashX);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
+    EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1600 / w.cat->scale - 70);
+    EXPECT_TRUE(w.told.isEmpty());
+    EXPECT_EQ(w.unmapped, 0);
+
+    // The pointer at the bottom edge calls it back: read although the pointer is near.
+    w.dock.setHidden(false);
+    w.pointer = QPointF(700, 2);
+    w.scanner.rescanDock();
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
+    EXPECT_EQ(w.cat->dock.dockIcons.size(), 5u);
+    EXPECT_EQ(w.scanner.dockTop(), 836);
 }
 
 TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
@@ -235,6 +288,13 @@ TEST(DockScan, NoPermissionNoScreenAndThePointerNearTheDock) {
     EXPECT_TRUE(w.cat->menuStats().dockTracked);
 
     w.icons(100, 70); // the Dock changes while the pointer is on it: the last reading stays
+    w.scanner.rescanDock();
+    EXPECT_EQ(w.dock.reads(), 1);
+    EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);
+
+    // A screen change resets the walking range meanwhile (the Dock's band
+    // moved): the last reading's range comes back without a reading.
+    w.cat->setWalkingRange(70, 1600 - 70);
     w.scanner.rescanDock();
     EXPECT_EQ(w.dock.reads(), 1);
     EXPECT_DOUBLE_EQ(w.cat->dock.minX, 350);

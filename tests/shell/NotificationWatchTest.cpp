@@ -46,7 +46,7 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
     advance(0.5);
     ASSERT_EQ(cat->panel.panelStage, 1);
     ASSERT_EQ(cat->panel.perches.size(), 1u);
-    EXPECT_EQ(cat->panel.perches[0], (PanelPerch{948, 1270, 800 - 52 - 40}));
+    EXPECT_EQ(cat->panel.perches[0], (PanelPerch{948, 1270, 800 - 52 - 40, 800 - 52 - 113 - 40}));
     EXPECT_DOUBLE_EQ(cat->panel.panelEdgeX, 948);
 
     // A second popup below the first: the rescan (about every 2.4 s) hands both over.
@@ -85,11 +85,16 @@ TEST_F(Watch, TwoPopupsInARowSendTheCatUpTwice) {
             advance(0.1);
         return done();
     };
-    for (const QRectF& frame : {popup, QRectF(900, 300, 380, 120)}) {
+    for (const QRectF& frame : {QRectF(900, 300, 380, 120), popup}) {
         cat->setState(CatState::sitting, 600); // free to go
         popups.frames = {frame};
-        ASSERT_TRUE(runUntil(60, [&] { return cat->panel.panelStage == 4; }));
-        EXPECT_DOUBLE_EQ(cat->heldY, 800 - frame.top() - 40);
+        if (frame.top() > 200) { // room above it: the cat stands on it
+            ASSERT_TRUE(runUntil(60, [&] { return cat->panel.panelStage == 4; }));
+            EXPECT_DOUBLE_EQ(cat->heldY, 800 - frame.top() - 40);
+        } else { // none: it hangs under it, below the screen's top edge
+            ASSERT_TRUE(runUntil(60, [&] { return cat->panel.panelStage == 5; }));
+            EXPECT_LE(cat->heldY, 800 - frame.bottom() - 40);
+        }
         // The popup goes while the cat stands on it: down it comes.
         popups.frames.clear();
         ASSERT_TRUE(runUntil(5, [&] { return cat->panel.panelStage == 0 && !cat->motion.dropping && cat->heldY == 0; }));
@@ -136,6 +141,23 @@ TEST_F(Watch, NothingChangesWhileTheDesktopCannotBeReadOrThePopupIsElsewhere) {
     EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
+TEST_F(Watch, PopupsAlreadyShowingAreTakenOnceTheCatIsFree) {
+    cat->setFocusMode(true);
+    popups.frames = {popup};
+    advance(2);
+    EXPECT_TRUE(watch.panelOpen());
+    EXPECT_EQ(cat->panel.panelStage, 0);
+    // Free again while the popup still shows: the cat goes at the next watch.
+    cat->setFocusMode(false);
+    advance(0.6);
+    EXPECT_EQ(cat->panel.panelStage, 1);
+    EXPECT_EQ(cat->panel.perches.size(), 1u);
+    // Once taken, not offered again.
+    const double started = cat->panel.panelStart;
+    advance(5);
+    EXPECT_EQ(cat->panel.panelStart, started);
+}
+
 TEST_F(Watch, TheSwitchOffMeansNoStay) {
     world.profile.setNotifyOn(false);
     popups.frames = {popup};
@@ -149,24 +171,32 @@ TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {
     struct Case {
         const char* name;
         QRectF frame;
-        bool kept;
+        std::size_t kept;
     };
     const Case cases[] = {
-        {"a usual popup", popup, true},
-        {"149 wide", QRectF(948, 52, 149, 113), false},
-        {"420 wide", QRectF(800, 52, 420, 113), true},
-        {"421 tall", QRectF(948, 52, 322, 421), false},
-        {"49 tall", QRectF(948, 52, 322, 49), false},
-        {"left edge at 0.55 of the width", QRectF(704, 52, 322, 113), false},
-        {"left edge just beyond it", QRectF(704.5, 52, 322, 113), true},
-        {"above the visible frame", QRectF(948, -1, 322, 113), false},
-        {"below the Dock's top", QRectF(948, 761, 322, 100), false},
-        {"on another screen", QRectF(1300, 52, 322, 113), false},
+        {"a usual popup", popup, 1},
+        {"149 wide", QRectF(948, 52, 149, 113), 0},
+        {"420 wide", QRectF(800, 52, 420, 113), 1},
+        {"420 tall", QRectF(948, 52, 322, 420), 1},
+        // A daemon's stack in one window: a perch for each popup's height of it.
+        {"421 tall", QRectF(948, 52, 322, 421), 2},
+        {"a stack of ten", QRectF(948, 52, 322, 700), 2},
+        {"49 tall", QRectF(948, 52, 322, 49), 0},
+        {"left edge at 0.55 of the width", QRectF(704, 52, 322, 113), 0},
+        {"left edge just beyond it", QRectF(704.5, 52, 322, 113), 1},
+        {"above the visible frame", QRectF(948, -1, 322, 113), 0},
+        {"below the Dock's top", QRectF(948, 761, 322, 100), 0},
+        {"on another screen", QRectF(1300, 52, 322, 113), 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(NotificationWatch::findNotificationPanelRects({k.frame}, dockScreen, 800).size(), k.kept ? 1u : 0u);
+        EXPECT_EQ(NotificationWatch::findNotificationPanelRects({k.frame}, dockScreen, 800).size(), k.kept);
     }
+    // The stack's perches lie one above the other, each a slice of it.
+    const auto stack = NotificationWatch::findNotificationPanelRects({QRectF(948, 52, 322, 700)}, dockScreen, 800);
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0].united(stack[1]), QRectF(948, 52, 322, 700));
+    EXPECT_EQ(stack[0].height(), 350);
 }
 
 TEST(NotificationPerches, OverlapsKeepTheLargerAndTheLargestComesFirst) {
@@ -185,10 +215,13 @@ TEST(NotificationPerches, FramesBecomeCatCoordinates) {
         EXPECT_NEAR(p.minX, want.minX, 1e-9);
         EXPECT_NEAR(p.maxX, want.maxX, 1e-9);
         EXPECT_NEAR(p.topH, want.topH, 1e-9);
+        ASSERT_TRUE(p.bottomH);
+        EXPECT_NEAR(*p.bottomH, *want.bottomH, 1e-9);
     };
-    expectPerch(NotificationWatch::toPerch(QRectF(2900, 100, 300, 80), right, 800, 2), {810, 960, (800 - 100 + 170) / 2.0});
+    expectPerch(NotificationWatch::toPerch(QRectF(2900, 100, 300, 80), right, 800, 2),
+                {810, 960, (800 - 100 + 170) / 2.0, (800 - 180 + 170) / 2.0});
     // A scale below 0.1 divides by 0.1.
-    expectPerch(NotificationWatch::toPerch(QRectF(948, 52, 322, 113), dockScreen, 800, 0.05), {9480, 12700, 7080});
+    expectPerch(NotificationWatch::toPerch(QRectF(948, 52, 322, 113), dockScreen, 800, 0.05), {9480, 12700, 7080, 5950});
 }
 
 } // namespace

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace zovaz;
 using zovaz::test::waitFor;
 
@@ -62,10 +65,11 @@ QDBusMessage callDaemon(const QString& method, const QVariantList& args) {
     return QDBusConnection::sessionBus().call(m);
 }
 
-// Shows a notification for `seconds`; its id, 0 when none took it.
+// Shows a notification for `seconds` (-1: as long as the daemon shows one by
+// default); its id, 0 when none took it.
 uint notify(const QString& summary, const QString& body, int seconds = 4) {
     const QDBusReply<uint> id = callDaemon(QStringLiteral("Notify"), {QStringLiteral("zovaz-test"), uint(0), QString(), summary, body,
-                                                                      QStringList(), QVariantMap(), seconds * 1000});
+                                                                      QStringList(), QVariantMap(), seconds < 0 ? -1 : seconds * 1000});
     return id.isValid() ? id.value() : 0;
 }
 
@@ -186,41 +190,12 @@ TEST(NotificationPopups, FollowThePopupsAsTheyComeMoveChangeAndGo) {
 
 class Daemons : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
-    const QString program = QString::fromLatin1(GetParam());
-    if (!QFileInfo(program).isExecutable())
-        GTEST_SKIP() << qPrintable(program) << " is not installed (tools/setup.sh installs it)";
-    Daemon daemon(program);
-    ASSERT_TRUE(daemon.ready());
-
-    X11NotificationPopups popups;
-    const uint id = notify(QStringLiteral("Merhaba"), QStringLiteral("Bir mesaj geldi"));
-    ASSERT_NE(id, 0u);
-    // No event tells that the daemon has placed its popup: dunst maps it and
-    // moves it a moment later. The frame is taken once it has stayed the same
-    // for a quarter of a second, a watch as short as that move allows.
-    const ScreenInfo screen = firstScreen();
-    std::vector<QRectF> frames;
-    QElapsedTimer still;
-    still.start();
-    ASSERT_TRUE(waitFor([&] {
-        std::vector<QRectF> now = popups.popupFrames().value_or(std::vector<QRectF>{});
-        if (now != frames) {
-            frames = std::move(now);
-            still.restart();
-        }
-        return still.elapsed() >= 250 && !NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()).empty();
-    }));
-    ASSERT_EQ(frames.size(), 1u);
-    const QRectF popup = frames.front();
-    EXPECT_GE(popup.width(), 150);
-    EXPECT_GE(popup.height(), 50);
-
-    // The cat on virtual time, the popups real.
-    SimCatWorld<> world(3);
+// A cat on the manual clock, for popups that are real: nothing else of its
+// own comes up meanwhile.
+std::unique_ptr<CatBrain> quietCat(SimCatWorld<>& world, const ScreenInfo& screen) {
     auto cat = world.make();
     cat->introPending = false;
-    // Nothing else of the cat's own comes up meanwhile (the virtual clock starts on the hour).
+    // The virtual clock starts on the hour.
     for (double* at : {&cat->schedule.nextWeatherAt, &cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt,
                        &cat->schedule.nextSickAt, &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt,
                        &cat->schedule.nextDreamAt})
@@ -230,33 +205,121 @@ TEST_P(Daemons, ThePopupTakesTheCatUpAndItsClosingBringsItDown) {
     cat->dock.fullHeight = screen.visibleFrame.height();
     cat->x = 200;
     cat->setState(CatState::sitting, 600);
+    return cat;
+}
+
+// A popup at the daemon's own place, for the daemon's own time, that shows
+// while the cat is busy: once free, the cat reaches it while it still shows,
+// stands on its top edge (or, with no room above it, hangs under its bottom
+// edge) and stays on the screen; when it goes, the cat comes down. The cat's
+// clock follows the real one here, as the popup's does.
+TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
+    const QString program = QString::fromLatin1(GetParam());
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << qPrintable(program) << " is not installed (tools/setup.sh installs it)";
+    Daemon daemon(program);
+    ASSERT_TRUE(daemon.ready());
+
+    X11NotificationPopups popups;
+    const ScreenInfo screen = firstScreen();
+    SimCatWorld<> world(3);
+    auto cat = quietCat(world, screen);
+    cat->setFocusMode(true); // busy when the popup comes
     NotificationWatch watch(
         popups, *cat, world.scheduler, world.clock,
         {[&] { return std::optional<ScreenInfo>(screen); }, [&] { return std::optional<double>(screen.frame.height()); }});
     watch.start();
     cat->startTimers();
-    world.scheduler.advance(1.2);
-    ASSERT_EQ(cat->panel.panelStage, 1);
-    const PanelPerch perch = NotificationWatch::toPerch(popup, screen, screen.frame.height(), 1);
-    EXPECT_EQ(cat->panel.perches, std::vector<PanelPerch>{perch});
 
-    for (int i = 0; i < 600 && cat->panel.panelStage != 4; ++i)
-        world.scheduler.advance(0.1);
-    ASSERT_EQ(cat->panel.panelStage, 4);
-    world.scheduler.advance(1);
-    EXPECT_DOUBLE_EQ(cat->heldY, perch.topH);
-    EXPECT_GE(cat->x, perch.minX);
-    EXPECT_LE(cat->x, perch.maxX);
+    ASSERT_NE(notify(QStringLiteral("Merhaba"), QStringLiteral("Bir mesaj geldi"), -1), 0u); // the daemon's own timeout
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    std::optional<qint64> shown, arrived, gone;
+    std::optional<QRectF> popup;
+    double highest = 0, rightmost = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const qint64 now = clock.elapsed();
+            world.scheduler.advance((now - last) / 1000.0);
+            last = now;
+            const std::vector<QRectF> frames = popups.popupFrames().value_or(std::vector<QRectF>{});
+            if (!shown && !frames.empty())
+                shown = now;
+            if (shown && !gone && frames.empty())
+                gone = now;
+            if (shown && cat->focusMode && now - *shown > 500)
+                cat->setFocusMode(false); // free while it shows
+            if (!frames.empty())
+                popup = frames.front();
+            const qint64 stage = cat->panel.panelStage;
+            if (!arrived && popup && (stage == 4 || stage == 5)) {
+                arrived = now;
+                const PanelPerch p = NotificationWatch::toPerch(*popup, screen, screen.frame.height(), 1);
+                if (stage == 4)
+                    EXPECT_DOUBLE_EQ(cat->heldY, p.topH) << "standing on the popup's top edge";
+                else
+                    EXPECT_LE(cat->heldY + 38 + 90, *p.bottomH) << "hanging under the popup's bottom edge";
+                EXPECT_GE(cat->x, p.minX);
+                EXPECT_LE(cat->x, p.maxX);
+            }
+            highest = std::max(highest, double(cat->heldY));
+            rightmost = std::max(rightmost, double(cat->x));
+            return gone.has_value();
+        },
+        40000))
+        << "the popup did not go";
+    ASSERT_TRUE(arrived) << "the cat did not reach the popup";
+    std::printf("%s: popup %g,%g %gx%g shown for %lld ms, the cat there after %lld ms\n", GetParam(), popup->x(), popup->y(),
+                popup->width(), popup->height(), (long long)(*gone - *shown), (long long)(*arrived - *shown));
+    EXPECT_LT(*arrived, *gone);
+    EXPECT_LE(highest + 38 + 90, screen.visibleFrame.height()) << "above the screen's top edge";
+    EXPECT_LE(rightmost + 45, screen.frame.width()) << "beyond the screen's right edge";
 
-    // It goes when its time is up.
-    ASSERT_TRUE(waitFor([&] { return popups.popupFrames().value_or(std::vector<QRectF>{1}).empty(); }));
     world.scheduler.advance(0.6);
     EXPECT_FALSE(watch.panelOpen());
     EXPECT_EQ(cat->panel.panelStage, 0);
     for (int i = 0; i < 100 && (cat->motion.dropping || cat->heldY > 0); ++i)
         world.scheduler.advance(0.1);
     EXPECT_EQ(cat->heldY, 0);
-    EXPECT_LT(cat->x, screen.frame.width());
+}
+
+// dunst shows its popups in one window: ten of them make a stack taller than
+// any one popup, which the cat takes as several perches.
+TEST(DunstStack, TenPopupsAreSeveralPerches) {
+    const QString program = QStringLiteral("/usr/bin/dunst");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "dunst is not installed (tools/setup.sh installs it)";
+    Daemon daemon(program);
+    ASSERT_TRUE(daemon.ready());
+    X11NotificationPopups popups;
+    const ScreenInfo screen = firstScreen();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NE(notify(QStringLiteral("Mesaj %1").arg(i), QStringLiteral("Bir mesaj daha"), 60), 0u);
+    std::vector<QRectF> frames;
+    ASSERT_TRUE(waitFor([&] {
+        frames = popups.popupFrames().value_or(std::vector<QRectF>{});
+        return frames.size() == 1 && frames.front().height() > 420;
+    })) << testing::PrintToString(frames);
+    const auto perches = NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height());
+    EXPECT_GE(perches.size(), 2u);
+
+    SimCatWorld<> world(3);
+    auto cat = quietCat(world, screen);
+    NotificationWatch watch(
+        popups, *cat, world.scheduler, world.clock,
+        {[&] { return std::optional<ScreenInfo>(screen); }, [&] { return std::optional<double>(screen.frame.height()); }});
+    watch.start();
+    cat->startTimers();
+    for (int i = 0; i < 200 && !(cat->panel.panelStage == 4 && cat->panel.perchFinal); ++i)
+        world.scheduler.advance(0.1);
+    ASSERT_EQ(cat->panel.perches.size(), perches.size());
+    ASSERT_TRUE(cat->panel.panelStage == 4 && cat->panel.perchFinal);
+    // On the top edge of a part of the stack with room above it.
+    const auto on =
+        std::find_if(cat->panel.perches.begin(), cat->panel.perches.end(), [&](const PanelPerch& p) { return p.topH == cat->heldY; });
+    EXPECT_NE(on, cat->panel.perches.end());
+    EXPECT_LE(cat->heldY + 38 + 90, screen.visibleFrame.height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, Daemons, ::testing::Values("/usr/bin/dunst", "/usr/lib/notification-daemon/notification-daemon"),
