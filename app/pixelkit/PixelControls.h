@@ -37,6 +37,12 @@ struct PixelItem {
     static PixelItem of(const PixelText& text);
     // Items side by side, vertically centred, `spacing` points apart.
     static PixelItem row(const QVector<PixelItem>& items, qreal spacing);
+    // Items one under the other, horizontally centred, `spacing` points apart.
+    static PixelItem column(const QVector<PixelItem>& items, qreal spacing);
+    // A label that keeps within `width` points: on one line when its translation
+    // fits, else broken at a space into two lines, else drawn smaller, down to
+    // `minScale`.
+    static PixelItem fitting(const QString& text, qreal scale, const QColor& color, qreal width, qreal minScale = 1);
     // Paints the item centred in `frame`.
     void paintCentred(QPainter& p, const QRectF& frame) const;
 };

@@ -29,7 +29,20 @@ void PixelTextWidget::refresh() {
     update();
 }
 
-QSize PixelTextWidget::sizeHint() const { return ceilSize(text_.size()); }
+namespace {
+// Room above and below the row for the label's accents and marks, the same on
+// both sides so the row stays in the middle of the widget, level with its
+// neighbours.
+qreal inkMargin(const PixelText& text) {
+    const QRectF ink = text.inkBounds();
+    return std::max(-ink.top(), ink.bottom() - text.size().height());
+}
+} // namespace
+
+QSize PixelTextWidget::sizeHint() const {
+    const QSizeF s = text_.size();
+    return ceilSize(QSizeF(s.width(), s.height() + 2 * inkMargin(text_)));
+}
 
 void PixelTextWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
