@@ -9,7 +9,8 @@
 namespace zovaz {
 
 void CatBrain::receiveGift(PartnerGift gift) {
-    const QString name = partnerCat->name.isEmpty() ? L10n::translate(QStringLiteral("Sevgilin")) : partnerCat->name;
+    // The partner's cat goes by its own name; a nameless one is "your love".
+    const QString name = partnerCat->name.isEmpty() ? QStringLiteral("Sevgilin") : L10n::verbatim(partnerCat->name);
     partnerCat->receiveGift(gift, x);
     const double gx = partnerCat->active ? partnerCat->x : x + 120;
     const QString sign = partnerGiftEmoji(gift);
@@ -37,7 +38,7 @@ void CatBrain::receiveGift(PartnerGift gift) {
         phrase = QStringLiteral("sana selam gönderdi");
         break;
     }
-    say(sign + QLatin1Char(' ') + name + QLatin1Char(' ') + L10n::translate(phrase), 4);
+    say(L10n::compose(QStringLiteral("%@ %@ %@"), {L10n::verbatim(sign), name, phrase}), 4);
 }
 
 } // namespace zovaz

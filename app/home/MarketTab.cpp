@@ -206,8 +206,8 @@ public:
             col->addLayout(barRow);
             QString reward = QStringLiteral("+%1 %2").arg(a.bones).arg(L10n::translate(QStringLiteral("KILCIK")));
             if (!a.unlockText.isEmpty())
-                reward += QStringLiteral(" \u2022 ") + L10n::translate(a.unlockText) + QLatin1Char(' ') +
-                          L10n::translate(QStringLiteral("açılır"));
+                reward +=
+                    QStringLiteral(" \u2022 ") + L10n::fill(L10n::translate(QStringLiteral("%@ açılır")), {L10n::translate(a.unlockText)});
             auto* rewardLine = new TextBlockWidget(
                 SystemTextBlock{reward, homeSystemFont(11, QFont::DemiBold), PixelPalette::brown(), Qt::AlignLeft}, textWidth);
             rewardLine->setAccessibleName(reward);
