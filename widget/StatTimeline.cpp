@@ -17,16 +17,16 @@ const StatEntry& StatTimeline::entryAt(double now) const {
 
 Provider::Provider(Clock clock, Reader reader) : clock_(std::move(clock)), reader_(std::move(reader)) {}
 
-StatEntry Provider::placeholder() const { return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true}; }
+StatEntry Provider::placeholder() const { return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true, {}}; }
 
 StatEntry Provider::snapshot() const { return entry(clock_()); }
 
 StatEntry Provider::entry(double date) const {
     const auto snapshot = reader_();
     if (!snapshot)
-        return {date, defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, false};
+        return {date, defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, false, {}};
     const StatSnapshot p = snapshot->projected(date);
-    return {date, p.hunger, p.hygiene, p.energy, p.happiness, true};
+    return {date, p.hunger, p.hygiene, p.energy, p.happiness, true, p.language};
 }
 
 StatTimeline Provider::timeline() const {
@@ -97,6 +97,8 @@ QString widgetLanguage(const QStringList& preferred) {
 }
 
 QString widgetLanguage() { return widgetLanguage(preferredLanguages()); }
+
+QString entryLanguage(const StatEntry& entry) { return entry.language.isEmpty() ? widgetLanguage() : entry.language; }
 
 QString widgetText(const QString& key, const QString& language) {
     int column = -1;
