@@ -95,7 +95,10 @@ QFont numberFont() { return homeSystemFont(12, QFont::Black, true); }
 } // namespace
 
 qreal StatRow::height() const {
-    const qreal text = PixelText(label, 2, PixelPalette::ink()).size().height();
+    // The label's row with room for its accents or marks, above as below, as it is centred.
+    const PixelText t(label, 2, PixelPalette::ink());
+    const QRectF ink = t.inkBounds();
+    const qreal text = t.size().height() + 2 * std::max(-ink.top(), ink.bottom() - t.size().height());
     return std::max({text, 5.0 * 3, QFontMetricsF(numberFont()).height()});
 }
 

@@ -75,7 +75,13 @@ PixelItem PixelItem::column(const QVector<PixelItem>& items, qreal spacing) {
 }
 
 PixelItem PixelItem::fitting(const QString& text, qreal scale, const QColor& color, qreal width, qreal minScale) {
-    const QString shown = L10n::translate(text);
+    return fitting(PixelText(text, scale, color), width, minScale);
+}
+
+PixelItem PixelItem::fitting(const PixelText& text, qreal width, qreal minScale) {
+    const QString shown = text.displayedText();
+    const qreal scale = text.scale();
+    const QColor& color = text.color();
     const PixelText whole = PixelText::verbatim(shown, scale, color);
     const qreal w = whole.size().width();
     if (w <= width)
@@ -152,7 +158,7 @@ void SlicedBackground::paint(QPainter& p, const QRectF& target) const {
     // Inside the border: what stands closer to the edge than the outline and a
     // pixel of air touches it.
     if (PaintObserver* o = PaintObserver::installed()) {
-        const qreal border = 2 * scale;
+        const qreal border = scale + 1;
         o->frame(p.transform().mapRect(target), p.transform().mapRect(target.adjusted(border, border, -border, -border)));
     }
     const QImage img = image();
@@ -258,7 +264,18 @@ void PixelButton::paint(QPainter& p, QPointF topLeft, bool pressed) const {
     const QRectF frame(topLeft, size());
     PixelPressStyle::paint(p, frame, pressed, [&](QPainter& q) {
         background().paint(q, frame);
-        label.paintCentred(q, frame);
+        // A label longer than the button is drawn smaller rather than over its edges.
+        const qreal room = frame.width() - 2 * labelMargin;
+        if (label.size.width() <= room || room <= 0) {
+            label.paintCentred(q, frame);
+            return;
+        }
+        const qreal f = room / label.size.width();
+        q.save();
+        q.translate(frame.center());
+        q.scale(f, f);
+        label.paintCentred(q, QRectF(-frame.width() / (2 * f), -frame.height() / (2 * f), frame.width() / f, frame.height() / f));
+        q.restore();
     });
 }
 

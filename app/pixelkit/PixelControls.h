@@ -43,6 +43,8 @@ struct PixelItem {
     // fits, else broken at a space into two lines, else drawn smaller, down to
     // `minScale`.
     static PixelItem fitting(const QString& text, qreal scale, const QColor& color, qreal width, qreal minScale = 1);
+    // The same for a label as it stands (translated or the user's own).
+    static PixelItem fitting(const PixelText& text, qreal width, qreal minScale = 1);
     // Paints the item centred in `frame`.
     void paintCentred(QPainter& p, const QRectF& frame) const;
 };
@@ -94,6 +96,10 @@ struct PixelButton {
     qreal width = 0;
     qreal height = 0;
     PixelItem label;
+
+    // Room kept free between the label and either side: the frame's outline
+    // and some air.
+    static constexpr qreal labelMargin = 8;
 
     QSizeF size() const { return {width, height}; }
     SlicedBackground background() const;
