@@ -7,14 +7,19 @@
 #include "app/home/GuideView.h"
 #include "app/home/WelcomeView.h"
 #include "app/life/Achievements.h"
+#include "app/pixelkit/LanguagePicker.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/room/DecorCatalogue.h"
 #include "app/roomview/RoomWindowView.h"
+#include "platform/sim/MemorySecretStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,19 @@ private:
 
 const char* const languages[] = {"tr", "en", "es", "fr", "zh", "hi"};
 
+// A pairing server that answers at once: a code for create and join, then the
+// partner Pamuk for a sync.
+struct AnsweringServer final : PartnerTransport {
+    void post(PartnerAction action, const QJsonObject&, Done done) override {
+        QJsonObject body;
+        if (action == PartnerAction::create || action == PartnerAction::join)
+            body = {{"code", "K7MX4QPA"}, {"secret", "fit"}};
+        if (action == PartnerAction::sync)
+            body = {{"partner", QJsonObject{{"name", "Pamuk"}, {"skin", "black"}, {"age", 3}, {"state", "sit"}}}};
+        QTimer::singleShot(0, [done = std::move(done), body] { done(PartnerReply{200, body}); });
+    }
+};
+
 // A profile that has bought something of everything, so the cards show their
 // owned and chosen faces too.
 void ownMuch(HomeStage& stage) {
@@ -191,6 +209,53 @@ TEST_P(TextFit, TheHomeWindowsTabsPagesGuideAndWelcome) {
     stage.settle();
     check(stage.view.get(), QStringLiteral("purchase"));
     state.setPending(std::nullopt);
+    state.showToast(QStringLiteral("DEPOYA EKLENDI"));
+    stage.settle();
+    check(stage.view.get(), QStringLiteral("toast"));
+
+    // The language picker open, and the album.
+    state.setTab(HomeState::Tab::settings);
+    stage.settle();
+    if (auto* picker = stage.view->findChild<LanguagePicker*>()) {
+        picker->setOpen(true);
+        stage.settle();
+        check(stage.view.get(), QStringLiteral("settings, languages open"));
+    } else {
+        ADD_FAILURE() << "no language picker";
+    }
+    state.setAlbumOpen(true);
+    stage.settle();
+    if (auto* album = stage.view->findChild<QDialog*>()) {
+        check(album, QStringLiteral("album"));
+    } else {
+        ADD_FAILURE() << "no album sheet";
+    }
+    state.setAlbumOpen(false);
+
+    // The pairing card's faces, in the settings tab.
+    AnsweringServer server;
+    MemorySecretStore secrets;
+    stage.partner.wire(PartnerServices{stage.clock, stage.scheduler, stage.defaults, secrets, server});
+    state.setTab(HomeState::Tab::settings);
+    const auto press = [&](const char* button) {
+        if (auto* b = stage.view->findChild<QAbstractButton*>(QLatin1String(button)))
+            b->click();
+        for (int i = 0; i < 3; ++i) {
+            stage.settle();
+            stage.scheduler.runPosted();
+        }
+    };
+    press("partner.enter");
+    const auto* field = stage.view->findChild<QLineEdit*>(QStringLiteral("partner.field"));
+    EXPECT_TRUE(field && field->isVisibleTo(stage.view.get())); // the check sees the face it means to
+    check(stage.view.get(), QStringLiteral("pairing, entering a code"));
+    press("partner.cancel");
+    press("partner.create");
+    check(stage.view.get(), QStringLiteral("pairing, waiting"));
+    stage.partner.sync();
+    press("none");
+    EXPECT_TRUE(stage.partner.everLinked());
+    check(stage.view.get(), QStringLiteral("pairing, linked"));
 
     state.setGuide(HomeState::Guide::tour);
     stage.settle();
