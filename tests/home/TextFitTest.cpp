@@ -4,9 +4,11 @@
 // label. What does not is listed with its language and where it is.
 #include "HomeStage.h"
 
+#include "app/art/OverlayDecorations.h"
 #include "app/home/GuideView.h"
 #include "app/home/WelcomeView.h"
 #include "app/life/Achievements.h"
+#include "app/localisation/L10n.h"
 #include "app/pixelkit/LanguagePicker.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/room/DecorCatalogue.h"
@@ -69,11 +71,16 @@ private:
     static QString name(QWidget* w) {
         QString n = w->objectName();
         for (QWidget* p = w->parentWidget(); n.isEmpty() && p; p = p->parentWidget())
-            n = p->objectName().isEmpty() ? QString() : p->objectName() + QStringLiteral(" > ") + QString::fromLatin1(w->metaObject()->className());
+            n = p->objectName().isEmpty() ? QString()
+                                          : p->objectName() + QStringLiteral(" > ") + QString::fromLatin1(w->metaObject()->className());
         return n.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : n;
     }
     static QString box(const QRectF& r) {
-        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
+        return QStringLiteral("(%1,%2 %3x%4)")
+            .arg(r.x(), 0, 'f', 1)
+            .arg(r.y(), 0, 'f', 1)
+            .arg(r.width(), 0, 'f', 1)
+            .arg(r.height(), 0, 'f', 1);
     }
     void report(const QString& what) { problems_ << where_ + QStringLiteral(": ") + what; }
 
@@ -122,7 +129,8 @@ private:
                 if (f.widget == t.widget && f.outer.contains(t.ink.center()) && (!in || in->outer.contains(f.outer)))
                     in = &f;
             if (in && !in->inner.adjusted(-slack, -slack, slack, slack).contains(t.ink))
-                report(QStringLiteral("\"%1\" %2 runs over the border of its frame %3 in %4").arg(t.text, box(t.ink), box(in->outer), name(t.widget)));
+                report(QStringLiteral("\"%1\" %2 runs over the border of its frame %3 in %4")
+                           .arg(t.text, box(t.ink), box(in->outer), name(t.widget)));
             const QRectF inWindow = t.ink.translated(t.widget->mapTo(window, QPoint()));
             if ((t.widget == window || t.widget->visibleRegion().boundingRect().intersects(t.ink.toAlignedRect())) &&
                 !covered(t.widget, inWindow, window))
@@ -290,6 +298,54 @@ TEST_P(TextFit, TheRoomWindowAndItsEditor) {
     room.setInvTab(1);
     stage.settle();
     check(&room, QStringLiteral("room editor, colours"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// A painter of the overlay on a widget of its own size, so the check can look at it.
+class Painted final : public QWidget {
+public:
+    Painted(QRectF bounds, std::function<void(QPainter&)> paint) : bounds_(bounds), paint_(std::move(paint)) {
+        resize(bounds.size().toSize() + QSize(1, 1));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.translate(-bounds_.topLeft());
+        paint_(p);
+    }
+
+private:
+    QRectF bounds_;
+    std::function<void(QPainter&)> paint_;
+};
+
+TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
+    HomeStage stage;
+    stage.setLanguage(QString::fromLatin1(GetParam()));
+    const QString bubbles[] = {
+        QStringLiteral("ADI NE OLSUN?"),
+        QStringLiteral("BULDUN! +6"),
+        QStringLiteral("DOGUM GUNUN KUTLU OLSUN!"),
+        QStringLiteral("KAYIT OKUNAMADI, YENIDEN BASLADIM"),
+        QStringLiteral("PIL AZ... HALSIZIM"),
+        QStringLiteral("KILITLI! BASARIM KAZAN"),
+        QStringLiteral("NADIR AN! ALBUME EKLENDI"),
+        L10n::compose(QStringLiteral("BASARIM: %@"), {QStringLiteral("FARE EFSANESI")}),
+        L10n::compose(QStringLiteral("%@ %@ %@"),
+                      {L10n::verbatim(QStringLiteral("OYMYAKON")), QStringLiteral("KARLI"), L10n::verbatim(QStringLiteral("-40°C"))}),
+        L10n::compose(QStringLiteral("%@ +%@"), {QStringLiteral("ODAK BITTI!"), L10n::verbatim(QStringLiteral("25"))}),
+    };
+    for (const QString& text : bubbles) {
+        const SpeechBubble bubble{text};
+        Painted w(QRectF(QPointF(0, 0), bubble.size()), [bubble](QPainter& p) { bubble.paint(p, QPointF(0, 0)); });
+        check(&w, QStringLiteral("bubble ") + L10n::translate(text));
+    }
+    for (const auto& [edit, dock] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        const EditBanner banner{editBannerText(edit, dock)};
+        Painted w(banner.bounds(), [banner](QPainter& p) { banner.paint(p); });
+        check(&w, QStringLiteral("edit banner ") + L10n::translate(banner.text));
+    }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
