@@ -184,9 +184,14 @@ void ownMuch(HomeStage& stage) {
 class TextFit : public ::testing::TestWithParam<const char*> {
 protected:
     QStringList problems;
+    // With ZOVAZ_FIT_PICTURES naming a folder, every window checked is also
+    // saved there as a picture, to be looked at.
     void check(QWidget* window, const QString& where) {
         QApplication::processEvents();
-        problems += FitCheck(QString::fromLatin1(GetParam()) + QLatin1Char(' ') + where).check(window);
+        const QString name = QString::fromLatin1(GetParam()) + QLatin1Char(' ') + where;
+        problems += FitCheck(name).check(window);
+        if (const QString folder = qEnvironmentVariable("ZOVAZ_FIT_PICTURES"); !folder.isEmpty())
+            window->grab().save(folder + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".png"));
     }
 };
 
