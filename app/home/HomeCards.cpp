@@ -95,11 +95,15 @@ QFont numberFont() { return homeSystemFont(12, QFont::Black, true); }
 } // namespace
 
 qreal StatRow::height() const {
-    // The label's row with room for its accents or marks, above as below, as it is centred.
+    const qreal text = PixelText(label, 2, PixelPalette::ink()).size().height();
+    return std::max({text, 5.0 * 3, QFontMetricsF(numberFont()).height()});
+}
+
+qreal StatRow::inkReach() const {
     const PixelText t(label, 2, PixelPalette::ink());
     const QRectF ink = t.inkBounds();
-    const qreal text = t.size().height() + 2 * std::max(-ink.top(), ink.bottom() - t.size().height());
-    return std::max({text, 5.0 * 3, QFontMetricsF(numberFont()).height()});
+    const qreal centred = t.size().height() + 2 * std::max(-ink.top(), ink.bottom() - t.size().height());
+    return std::max<qreal>(0, (centred - height()) / 2);
 }
 
 void StatRow::paint(QPainter& p, const QRectF& row) const {

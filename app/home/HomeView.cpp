@@ -627,18 +627,26 @@ QWidget* HomeView::buildHomeTab() {
     const qreal inner = columnWidth - 2 * HomeCardFrame::padX;
 
     // Status: the four needs.
+    // The rows are 10 points apart; the first label's accents or marks reach
+    // above the first row and the last one's below the last, so the rows stand
+    // that much in from the edges.
+    const auto reach = [] {
+        const QVector<NeedRow>& rows = statusNeeds();
+        return std::max(StatRow{rows.first().label, 0, rows.first().color}.inkReach(),
+                        StatRow{rows.last().label, 0, rows.last().color}.inkReach());
+    };
     auto* needs = new PaintedWidget(
         inner,
-        [](qreal) {
+        [reach](qreal) {
             qreal h = 0;
             for (const NeedRow& n : statusNeeds())
                 h += StatRow{n.label, 0, n.color}.height();
-            return h + 3 * 10;
+            return h + 3 * 10 + 2 * reach();
         },
-        [this](QPainter& p, const QRectF& r) {
+        [this, reach](QPainter& p, const QRectF& r) {
             const MenuStats st = s_.brain.menuStats();
             const int values[] = {st.hygiene, st.happiness, st.hunger, st.energy};
-            qreal y = r.top();
+            qreal y = r.top() + reach();
             for (int i = 0; i < statusNeeds().size(); ++i) {
                 const StatRow row{statusNeeds()[i].label, double(values[i]), statusNeeds()[i].color};
                 row.paint(p, QRectF(r.left(), y, r.width(), row.height()));

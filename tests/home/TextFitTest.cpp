@@ -6,6 +6,7 @@
 
 #include "app/art/OverlayDecorations.h"
 #include "app/home/GuideView.h"
+#include "app/home/PageChangeFade.h"
 #include "app/home/WelcomeView.h"
 #include "app/life/Achievements.h"
 #include "app/localisation/L10n.h"
@@ -191,11 +192,12 @@ protected:
         const QString name = QString::fromLatin1(GetParam()) + QLatin1Char(' ') + where;
         problems += FitCheck(name).check(window);
         if (const QString folder = qEnvironmentVariable("ZOVAZ_FIT_PICTURES"); !folder.isEmpty())
-            window->grab().save(folder + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".png"));
+            window->grab().save(folder + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) +
+                                QStringLiteral(".png"));
     }
 };
 
-TEST_P(TextFit, TheHomeWindowsTabsPagesGuideAndWelcome) {
+TEST_P(TextFit, TheHomeWindowsTabsPagesAndSheets) {
     HomeStage stage;
     ownMuch(stage);
     stage.setLanguage(QString::fromLatin1(GetParam()));
@@ -270,19 +272,34 @@ TEST_P(TextFit, TheHomeWindowsTabsPagesGuideAndWelcome) {
     EXPECT_TRUE(stage.partner.everLinked());
     check(stage.view.get(), QStringLiteral("pairing, linked"));
 
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TextFit, TheGuideAndTheWelcome) {
+    HomeStage stage;
+    stage.setLanguage(QString::fromLatin1(GetParam()));
+    stage.view->show();
+    HomeState& state = stage.view->state();
+    // Each page once the old one has faded out (on the stage's clock).
+    const auto settled = [&stage] {
+        stage.settle();
+        stage.clock.advance(pageChangeSeconds);
+        for (PageChangeFade* fade : stage.view->findChildren<PageChangeFade*>())
+            fade->step();
+    };
     state.setGuide(HomeState::Guide::tour);
-    stage.settle();
+    settled();
     for (int page = 0; stage.view->guide() && page < 9; ++page) {
         check(stage.view.get(), QStringLiteral("guide page %1").arg(page));
         stage.view->guide()->next();
-        stage.settle();
+        settled();
     }
     state.setGuide(std::nullopt);
     stage.profile.setOnboarded(false);
-    stage.settle();
+    settled();
     for (int step = 0; stage.view->welcome() && step < 3; ++step) {
         stage.view->welcome()->setStep(step);
-        stage.settle();
+        settled();
         check(stage.view.get(), QStringLiteral("welcome step %1").arg(step));
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
