@@ -279,6 +279,16 @@ void PixelButton::paint(QPainter& p, QPointF topLeft, bool pressed) const {
     });
 }
 
+qreal sharedLabelScale(const QStringList& texts, qreal scale, qreal room) {
+    qreal s = scale;
+    for (const QString& text : texts) {
+        const qreal w = PixelText(text, scale, Qt::black).size().width();
+        if (w > room && w > 0)
+            s = std::min(s, scale * room / w);
+    }
+    return s;
+}
+
 PixelText buttonLabel(const QString& text) { return PixelText(text, 2, PixelPalette::ink()); }
 PixelText saveButtonLabel() { return buttonLabel(QStringLiteral("KAYDET")); }
 PixelText lightButtonLabel(const QString& text) { return PixelText(text, 2, PixelPalette::cream()); }

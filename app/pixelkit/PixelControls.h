@@ -106,6 +106,11 @@ struct PixelButton {
     void paint(QPainter& p, QPointF topLeft, bool pressed = false) const;
 };
 
+// One size for a row of labels (tabs, buttons side by side): `scale`, or the
+// largest smaller one at which every text, translated, keeps within `room`
+// points, so none is drawn smaller than its neighbours.
+qreal sharedLabelScale(const QStringList& texts, qreal scale, qreal room);
+
 // The label of light pixel buttons.
 PixelText buttonLabel(const QString& text);
 // buttonLabel("KAYDET").

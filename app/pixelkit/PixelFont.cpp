@@ -449,7 +449,8 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
     const qreal rowHeight = 7 * scale_;
     if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
         o->text(l.systemFont ? l.whole : displayedText(),
-                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)));
+                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)),
+                p.transform().mapRect(QRectF(topLeft, l.size)));
     if (l.systemFont) {
         const QFont font = pixelFallbackFont(8 * scale_, false);
         p.save();

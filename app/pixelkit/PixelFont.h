@@ -26,7 +26,9 @@ struct GlyphMark;
 class PaintObserver {
 public:
     virtual ~PaintObserver() = default;
-    virtual void text(const QString& shown, const QRectF& ink) = 0;
+    // `row` is the label's row without what reaches beyond it: its height tells
+    // the size the label is drawn at.
+    virtual void text(const QString& shown, const QRectF& ink, const QRectF& row) = 0;
     virtual void frame(const QRectF& outer, const QRectF& inner) = 0;
 
     static void install(PaintObserver* observer);

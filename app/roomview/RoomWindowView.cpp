@@ -29,6 +29,12 @@ constexpr int margin = 18;
 // The label of a dark (light text) or light button.
 PixelItem label(const QString& text, bool light) { return PixelItem::of(light ? lightButtonLabel(text) : buttonLabel(text)); }
 
+// The inventory's two tabs, at one size: the size the longer of them fits at.
+PixelItem tabLabel(const QString& text, bool light) {
+    const qreal scale = sharedLabelScale({QStringLiteral("ESYALAR"), QStringLiteral("ODA RENGI")}, 2, 150 - 2 * PixelButton::labelMargin);
+    return PixelItem::of(PixelText(text, scale, light ? PixelPalette::cream() : PixelPalette::ink()));
+}
+
 QString roomTitle(const QString& name) { return L10n::fill(L10n::translate(QStringLiteral("%@ ODASI")), {name}); }
 
 // A card of the inventory strip: a picture over a title, on the card frame, and
@@ -195,8 +201,8 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(8);
     tabs->addStretch(1);
-    tabItems_ = new PixelButtonWidget(true, 150, 45, label(QStringLiteral("ESYALAR"), true), inventory_);
-    tabColours_ = new PixelButtonWidget(false, 150, 45, label(QStringLiteral("ODA RENGI"), false), inventory_);
+    tabItems_ = new PixelButtonWidget(true, 150, 45, tabLabel(QStringLiteral("ESYALAR"), true), inventory_);
+    tabColours_ = new PixelButtonWidget(false, 150, 45, tabLabel(QStringLiteral("ODA RENGI"), false), inventory_);
     tabs->addWidget(tabItems_);
     tabs->addWidget(tabColours_);
     tabs->addStretch(1);
@@ -264,9 +270,9 @@ void RoomWindowView::rebuild() {
     removeFade_->setOpacity(selected_ ? 1 : 0.45);
     inventory_->setVisible(editing_);
     tabItems_->setDark(invTab_ == 0);
-    tabItems_->setLabel(label(QStringLiteral("ESYALAR"), invTab_ == 0));
+    tabItems_->setLabel(tabLabel(QStringLiteral("ESYALAR"), invTab_ == 0));
     tabColours_->setDark(invTab_ != 0);
-    tabColours_->setLabel(label(QStringLiteral("ODA RENGI"), invTab_ != 0));
+    tabColours_->setLabel(tabLabel(QStringLiteral("ODA RENGI"), invTab_ != 0));
     help_->setText(L10n::translate(QStringLiteral("Eşyayı sürükle. Yeni eşya ve oda renkleri için Market › KILCIK.")));
     if (editing_)
         rebuildInventory();

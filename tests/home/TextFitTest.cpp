@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,6 +35,7 @@ struct PaintedText {
     QWidget* widget;
     QString text;
     QRectF ink; // widget coordinates
+    QRectF row; // the label's row: its height is the size it is drawn at
 };
 struct PaintedFrame {
     QWidget* widget;
@@ -46,7 +48,7 @@ class FitCheck final : public PaintObserver {
 public:
     explicit FitCheck(QString where) : where_(std::move(where)) {}
 
-    void text(const QString& shown, const QRectF& ink) override { texts_.push_back({current_, shown, ink}); }
+    void text(const QString& shown, const QRectF& ink, const QRectF& row) override { texts_.push_back({current_, shown, ink, row}); }
     void frame(const QRectF& outer, const QRectF& inner) override { frames_.push_back({current_, outer, inner}); }
 
     QStringList check(QWidget* window) {
@@ -136,6 +138,20 @@ private:
             if ((t.widget == window || t.widget->visibleRegion().boundingRect().intersects(t.ink.toAlignedRect())) &&
                 !covered(t.widget, inWindow, window))
                 shown.push_back({&t, inWindow});
+        }
+        // Buttons side by side of one size (the tabs, the care buttons) show their
+        // labels at one size: none shrinks below the others.
+        QHash<QWidget*, QList<const PaintedText*>> byRow;
+        for (const PaintedText& t : texts_)
+            if (qobject_cast<QAbstractButton*>(t.widget) && t.widget->parentWidget() && !hasNonLatinScript(t.text))
+                byRow[t.widget->parentWidget()].push_back(&t);
+        for (const auto& row : std::as_const(byRow)) {
+            for (const PaintedText* a : row)
+                for (const PaintedText* b : row)
+                    if (a->widget != b->widget && a->widget->size() == b->widget->size() && a->widget->y() == b->widget->y() &&
+                        a->row.height() < b->row.height() - 0.5)
+                        report(
+                            QStringLiteral("\"%1\" is drawn smaller than \"%2\" beside it in %3").arg(a->text, b->text, name(a->widget)));
         }
         for (int i = 0; i < shown.size(); ++i)
             for (int j = i + 1; j < shown.size(); ++j) {
