@@ -74,7 +74,8 @@ void PixelTextWidget::paintEvent(QPaintEvent*) {
     PixelItem fitted = PixelItem::fitting(text_, width());
     const qreal room = height() - 2 * inkMargin(text_);
     if (fitted.size.height() > room + 0.5) // no room for a second line: one line, smaller
-        fitted = PixelItem::of(PixelText::verbatim(text_.displayedText(), std::max<qreal>(1, text_.scale() * width() / s.width()), text_.color()));
+        fitted = PixelItem::of(
+            PixelText::verbatim(text_.displayedText(), std::max<qreal>(1, text_.scale() * width() / s.width()), text_.color()));
     fitted.paintCentred(p, QRectF(rect()));
 }
 
