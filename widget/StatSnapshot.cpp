@@ -122,7 +122,12 @@ std::optional<StatSnapshot> decodeStatSnapshot(const QByteArray& json) {
     const auto savedAt = parseInternetDateTime(savedAtText.toString());
     if (!savedAt)
         return std::nullopt;
-    return StatSnapshot{*hunger, *hygiene, *energy, *happiness, sleeping.toBool(), *savedAt};
+    QString language = o.value(QLatin1StringView("lang")).toString();
+    static const QStringList known = {QStringLiteral("tr"), QStringLiteral("en"), QStringLiteral("es"),
+                                      QStringLiteral("fr"), QStringLiteral("zh"), QStringLiteral("hi")};
+    if (!known.contains(language))
+        language.clear();
+    return StatSnapshot{*hunger, *hygiene, *energy, *happiness, sleeping.toBool(), *savedAt, language};
 }
 
 QByteArray encodeStatSnapshot(const StatSnapshot& s) {
@@ -133,6 +138,8 @@ QByteArray encodeStatSnapshot(const StatSnapshot& s) {
     o.insert(QLatin1StringView("happiness"), s.happiness);
     o.insert(QLatin1StringView("sleeping"), s.sleeping);
     o.insert(QLatin1StringView("savedAt"), formatInternetDateTime(s.savedAt));
+    if (!s.language.isEmpty())
+        o.insert(QLatin1StringView("lang"), s.language);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

@@ -18,6 +18,7 @@ struct StatSnapshot {
     double happiness = 0;
     bool sleeping = false; // the cat was asleep when the record was written
     double savedAt = 0;
+    QString language{}; // the app's language ("tr", "en", "es", "fr", "zh", "hi"); empty when the file names none
     bool operator==(const StatSnapshot&) const = default;
 
     // The needs aged to `date`: the first 300 s count in full, later time at a
@@ -34,7 +35,9 @@ QString formatInternetDateTime(double secondsSince1970);
 
 // Strict: a JSON object with the six keys "hunger", "hygiene", "energy",
 // "happiness" (finite numbers), "sleeping" (true or false) and "savedAt" (a
-// date as above); further keys are ignored. Anything else gives none.
+// date as above), and optionally "lang", the language the app shows (one of
+// the six codes; any other value is passed over); further keys are ignored.
+// Anything else gives none.
 std::optional<StatSnapshot> decodeStatSnapshot(const QByteArray& json);
 // The same keys, compact.
 QByteArray encodeStatSnapshot(const StatSnapshot& snapshot);

@@ -18,7 +18,7 @@ const StatEntry& StatTimeline::entryAt(double now) const {
 
 Provider::Provider(Clock clock, Reader reader) : clock_(std::move(clock)), reader_(std::move(reader)) {}
 
-StatEntry Provider::placeholder() const { return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true}; }
+StatEntry Provider::placeholder() const { return {clock_(), defaultHunger, defaultHygiene, defaultEnergy, defaultHappiness, true, {}}; }
 
 StatEntry Provider::snapshot() const { return entry(clock_()); }
 
@@ -31,14 +31,14 @@ StatEntry Provider::entry(double date) const {
     const auto snapshot = reader_();
     // Without data the rings stand empty: nothing that could be read as the cat's needs.
     if (!snapshot)
-        return {date, 0, 0, 0, 0, false};
+        return {date, 0, 0, 0, 0, false, {}};
     StatSnapshot read = *snapshot;
     read.hunger = need(read.hunger);
     read.hygiene = need(read.hygiene);
     read.energy = need(read.energy);
     read.happiness = need(read.happiness);
     const StatSnapshot p = read.projected(date);
-    return {date, need(p.hunger), need(p.hygiene), need(p.energy), need(p.happiness), true};
+    return {date, need(p.hunger), need(p.hygiene), need(p.energy), need(p.happiness), true, p.language};
 }
 
 StatTimeline Provider::timeline() const {
@@ -109,6 +109,8 @@ QString widgetLanguage(const QStringList& preferred) {
 }
 
 QString widgetLanguage() { return widgetLanguage(preferredLanguages()); }
+
+QString entryLanguage(const StatEntry& entry) { return entry.language.isEmpty() ? widgetLanguage() : entry.language; }
 
 QString widgetText(const QString& key, const QString& language) {
     int column = -1;

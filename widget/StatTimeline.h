@@ -18,6 +18,7 @@ struct StatEntry {
     double energy = 0;
     double happiness = 0;
     bool hasData = false; // false: no state file could be used, the needs are 0 and shown as none
+    QString language{};   // the app's language, as its state file names it; empty: none
     bool operator==(const StatEntry&) const = default;
 };
 
@@ -71,6 +72,9 @@ QStringList preferredLanguages();
 // The first two letters of the first preferred language, "tr" when there is none.
 QString widgetLanguage(const QStringList& preferred);
 QString widgetLanguage();
+// The language an entry is shown in: the app's own when its state file names
+// it, so the widget follows the app's choice; else the environment's.
+QString entryLanguage(const StatEntry& entry);
 
 // The widget's own table of texts, keyed by the Turkish text. A key or a
 // language the table lacks gives the key itself.

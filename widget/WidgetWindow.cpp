@@ -154,9 +154,27 @@ void WidgetWindow::setFamily(WidgetFamily family) {
     if (family == settings_.family)
         return;
     settings_.family = family;
-    settings_.save(settingsPath_);
     applySize();
+    // It grows to the right and down from where it stands: near the screen's
+    // edge the larger size would run off it.
+    keepOnScreen();
+    settings_.save(settingsPath_);
     update();
+}
+
+void WidgetWindow::keepOnScreen() {
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QPoint at(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
+                    std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    if (at != pos()) {
+        move(at);
+        settings_.position = at;
+    }
 }
 
 void WidgetWindow::applySize() {
@@ -182,6 +200,7 @@ void WidgetWindow::placeOnScreen() {
         for (QScreen* s : QGuiApplication::screens())
             if (s->geometry().intersected(wanted).width() >= width() / 2 && s->geometry().intersected(wanted).height() >= height() / 2) {
                 move(*settings_.position);
+                keepOnScreen();
                 return;
             }
     }
@@ -212,7 +231,8 @@ void WidgetWindow::paintEvent(QPaintEvent*) {
     const WidgetTheme theme = WidgetTheme::matching(palette().color(QPalette::Window));
     if (!composited_)
         p.fillRect(rect(), theme.background); // the shape cuts the corners
-    StatsWidgetView{settings_.family, currentEntry(), widgetLanguage(), theme}.paint(p, composited_);
+    const StatEntry entry = currentEntry();
+    StatsWidgetView{settings_.family, entry, entryLanguage(entry), theme}.paint(p, composited_);
 }
 
 void WidgetWindow::mousePressEvent(QMouseEvent* e) {
@@ -235,7 +255,7 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void WidgetWindow::contextMenuEvent(QContextMenuEvent* e) {
-    const QString language = widgetLanguage();
+    const QString language = entryLanguage(currentEntry());
     QMenu menu(this);
     for (const auto& [family, key] : {std::pair{WidgetFamily::systemSmall, "Küçük"}, std::pair{WidgetFamily::systemMedium, "Orta"}}) {
         QAction* a = menu.addAction(widgetText(QString::fromUtf8(key), language));

@@ -57,6 +57,8 @@ private:
     void scheduleNext();
     void watchStateFiles();
     void applySize();
+    // Moves the window back onto the screen it stands on when part of it is off.
+    void keepOnScreen();
     void placeOnScreen();
     void setDesktopProperties();
 

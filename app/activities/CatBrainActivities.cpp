@@ -271,7 +271,7 @@ void CatBrain::finishFocusSession() {
     addEffect(QStringLiteral("🐟"), x, -art.skinScale(105), 55, 1.8, 30);
     addEffect(QStringLiteral("+") + QString::number(reward) + QStringLiteral(" 🐟"), x + 30, -75, 45, 2.2, 24);
     happiness = std::min(100.0, happiness + 10);
-    bubble = L10n::translate(QStringLiteral("ODAK BITTI!")) + QStringLiteral(" +") + QString::number(reward);
+    bubble = L10n::compose(QStringLiteral("%@ +%@"), {QStringLiteral("ODAK BITTI!"), L10n::verbatim(QString::number(reward))});
     play.bubbleUntil = now() + 5;
     setState(CatState::dancing, 3);
 }

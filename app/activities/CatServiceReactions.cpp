@@ -1,6 +1,9 @@
 // The cat's side of the desktop's services: the network, music, a calendar
 // event, the battery and an earned achievement.
 #include "app/cat/CatBrain.h"
+#include "app/localisation/L10n.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -80,8 +83,25 @@ void CatBrain::handlePower(int percent, bool onAC) {
 }
 
 void CatBrain::announceAchievement(const QString& title) {
-    say(QStringLiteral("BASARIM: ") + title, 5);
-    addEffect(QStringLiteral("🏆"), x, -art.skinScale(110), 45, 2, 36);
+    // What earned it is often still being said (the weather report the first
+    // look at the weather earns): the announcement waits until that has been
+    // read, and achievements earned together take turns.
+    constexpr double shown = 5;
+    const double t = now();
+    const double at = std::max({t, play.bubbleUntil, play.announcedUntil});
+    play.announcedUntil = at + shown;
+    const auto announce = [this, title] {
+        say(L10n::compose(QStringLiteral("BASARIM: %@"), {title}), shown);
+        addEffect(QStringLiteral("🏆"), x, -art.skinScale(110), 45, 2, 36);
+    };
+    if (at <= t) {
+        announce();
+        return;
+    }
+    scheduler().after(at - t, [self = QPointer<CatBrain>(this), announce] {
+        if (self)
+            announce();
+    });
 }
 
 } // namespace zovaz

@@ -203,7 +203,11 @@ BannerLayout bannerLayout(const QString& base) {
     l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink());
     const QSizeF ts = l.text.size;
     const QSizeF bt = l.title.size;
-    const QSizeF bs(bt.width() + 2 * buttonPadH, bt.height() + 2 * buttonPadV);
+    // The button grows by what the title's accents or marks reach beyond its row.
+    const PixelText titleText(QStringLiteral("Bitti"), 2, PixelPalette::ink());
+    const QRectF titleInk = titleText.inkBounds();
+    const qreal reach = std::max(-titleInk.top(), titleInk.bottom() - titleText.size().height());
+    const QSizeF bs(bt.width() + 2 * buttonPadH, bt.height() + 2 * (buttonPadV + reach));
     const qreal h = std::max(ts.height(), bs.height()) + 2 * bannerPadV;
     const qreal w = ts.width() + bannerGap + bs.width() + 2 * bannerPadH;
     l.frame = QRectF(bannerOffset.x(), bannerOffset.y() - h, w, h);

@@ -1,6 +1,7 @@
 #include "app/cat/CatBrain.h"
 
 #include "app/life/Companion.h"
+#include "app/localisation/L10n.h"
 #include "app/partner/PartnerService.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
@@ -93,6 +94,13 @@ CatBrain::CatBrain(CatServices s, QObject* parent)
     activity.lastFeeds = profile_.counter(QStringLiteral("feeds"));
     hooks.clipboard = s.clipboard;
     apps.pasteCount = hooks.clipboard ? hooks.clipboard->changeCount() : 0;
+
+    // The widget shows its texts in the app's language: a new choice reaches it
+    // at once, not with the next save.
+    connect(&profile_, &Profile::changed, this, [this] {
+        if (!timers.widgetLanguage.isEmpty() && L10n::rawValue(L10n::currentLanguage()) != timers.widgetLanguage)
+            pushWidgetSnapshot(true);
+    });
 
     loadState();
     autoScale = defaults.type(keyAutoScale) == Defaults::Type::Bool ? defaults.boolValue(keyAutoScale) : true;
@@ -325,7 +333,10 @@ void CatBrain::loadState() {
 
 void CatBrain::pushWidgetSnapshot(bool force) {
     const double t = now();
-    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, wallClock_.now()}, stateFiles_);
+    const QString language = L10n::rawValue(L10n::currentLanguage());
+    timers.widgetLanguage = language;
+    writeStatSnapshot(StatSnapshot{hunger, hygiene, energy, happiness, state == CatState::sleeping, wallClock_.now(), language},
+                      stateFiles_);
     if (!force && t - timers.lastWidgetReload <= widgetReloadWindow)
         return;
     timers.lastWidgetReload = t;

@@ -365,11 +365,11 @@ void CatBrain::reactToWeather() {
     setState(CatState::lookingAtIcon, 4);
 
     const WeatherLook look = weatherLook(report.kind);
-    QString text;
-    if (!report.city.isEmpty())
-        text = pixelLabel(report.city) + u' ';
-    text += L10n::translate(QString::fromUtf8(look.word)) + u' ' + QString::number(report.temp) + QStringLiteral("°C");
-    bubble = text;
+    // The place is shown as written, the sky in the language of the moment.
+    const QString sky = QString::fromUtf8(look.word);
+    const QString degrees = L10n::verbatim(QString::number(report.temp) + QStringLiteral("°C"));
+    bubble = report.city.isEmpty() ? L10n::compose(QStringLiteral("%@ %@"), {sky, degrees})
+                                   : L10n::compose(QStringLiteral("%@ %@ %@"), {L10n::verbatim(pixelLabel(report.city)), sky, degrees});
     play.bubbleUntil = now() + 5;
 
     addEffect(QString::fromUtf8(look.emoji), x, art.smallSkin() ? -71.5 : -110, 40, 2.4, 36);

@@ -127,6 +127,7 @@ struct PlayWork {
     std::optional<double> yarnEnd{}; // when the ball went, leaving its trail
     double lastMouseAt = 0;          // creation
     double bubbleUntil = Clock::distantPast;
+    double announcedUntil = Clock::distantPast; // the last achievement's bubble, shown or waiting
     double snowUntil = Clock::distantPast;
 };
 
@@ -244,6 +245,7 @@ struct CatTimers {
     std::optional<Scheduler::TimerId> timer{};
     std::optional<Scheduler::TimerId> saveTimer{};
     double lastWidgetReload = Clock::distantPast;
+    QString widgetLanguage{}; // the language the state file last named
 };
 
 } // namespace zovaz

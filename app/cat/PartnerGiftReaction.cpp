@@ -11,9 +11,10 @@ namespace zovaz {
 void CatBrain::receiveGift(PartnerGift gift) {
     // The gift came with the partner's latest state: a name changed with it is
     // the one to say, though the visiting cat takes it only on its next tick.
+    // The partner's cat goes by its own name; a nameless one is "your love".
     const auto& latest = partner_.partner();
     const QString known = latest && !latest->name.isEmpty() ? latest->name : partnerCat->name;
-    const QString name = known.isEmpty() ? L10n::translate(QStringLiteral("Sevgilin")) : known;
+    const QString name = known.isEmpty() ? QStringLiteral("Sevgilin") : L10n::verbatim(known);
     partnerCat->receiveGift(gift, x);
     const double gx = partnerCat->active ? partnerCat->x : x + 120;
     const QString sign = partnerGiftEmoji(gift);
@@ -41,7 +42,7 @@ void CatBrain::receiveGift(PartnerGift gift) {
         phrase = QStringLiteral("sana selam gönderdi");
         break;
     }
-    say(sign + QLatin1Char(' ') + name + QLatin1Char(' ') + L10n::translate(phrase), 4);
+    say(L10n::compose(QStringLiteral("%@ %@ %@"), {L10n::verbatim(sign), name, phrase}), 4);
 }
 
 } // namespace zovaz

@@ -36,6 +36,8 @@ QByteArray encodeStatSnapshot(const StatSnapshot& s) {
     o.insert(QStringLiteral("happiness"), s.happiness);
     o.insert(QStringLiteral("sleeping"), s.sleeping);
     o.insert(QStringLiteral("savedAt"), isoDateTime(s.savedAt));
+    if (!s.language.isEmpty())
+        o.insert(QStringLiteral("lang"), s.language);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

@@ -14,12 +14,14 @@ struct StatSnapshot {
     double happiness = 0;
     bool sleeping = false;
     double savedAt = 0; // seconds since 1970
+    QString language{}; // the language the app shows, so the widget shows the same; none: not written
     bool operator==(const StatSnapshot&) const = default;
 };
 
-// The state file: one compact JSON object with exactly the six keys "hunger",
+// The state file: one compact JSON object with the six keys "hunger",
 // "hygiene", "energy", "happiness" (numbers), "sleeping" (true or false) and
-// "savedAt" (UTC date and time in whole seconds, e.g. "2027-01-15T08:00:00Z").
+// "savedAt" (UTC date and time in whole seconds, e.g. "2027-01-15T08:00:00Z"),
+// and "lang" (the language's code, "tr" to "hi") when there is one.
 QByteArray encodeStatSnapshot(const StatSnapshot& snapshot);
 // The "savedAt" form: RFC 3339 in UTC, whole seconds (the fraction is dropped).
 QString isoDateTime(double secondsSince1970);

@@ -18,9 +18,10 @@ const QList<GuidePage>& guidePages() {
             {"sit", 6, "ZOVAZ KIM",
              "Zovaz, Dock'unda yaşayan bir kedi. İkonlarınla oynar, sen çalışırken yanında durur. Çalışması için "
              "Dock'un ekranın altında olması gerekir."},
-            {"lookup", 6, "MENU CUBUGU",
-             "Ekranın üstündeki menü çubuğunda kedi simgesi var. Buradan Zovaz'ye mama verebilir, sevebilir, banyo "
-             "yaptırabilir, uyutabilir ve oynayabilirsin. 'Zovaz' satırı bu pencereyi açar."},
+            {"lookup", 6, "MENU",
+             "Menüye üç yoldan ulaşırsın: masaüstün gösteriyorsa sistem tepsisindeki kedi simgesi, tam kedinin üstüne sağ "
+             "tıklamak ya da uygulama menüsündeki Zovaz Dock; uygulama açıkken onu yeniden başlatmak bu pencereyi açar. "
+             "Menüden Zovaz'ye mama verebilir, sevebilir, banyo yaptırabilir, uyutabilir ve oynayabilirsin."},
             {"eat", 4, "BAKIM",
              "Zovaz'nin dört ihtiyacı var: açlık, temizlik, enerji ve mutluluk. Üstteki çubuklardan takip et. Aç "
              "kalırsa halsiz yürür, kirlenirse çöp kutusuna gider, yorulursa uyur."},

@@ -99,6 +99,13 @@ qreal StatRow::height() const {
     return std::max({text, 5.0 * 3, QFontMetricsF(numberFont()).height()});
 }
 
+qreal StatRow::inkReach() const {
+    const PixelText t(label, 2, PixelPalette::ink());
+    const QRectF ink = t.inkBounds();
+    const qreal centred = t.size().height() + 2 * std::max(-ink.top(), ink.bottom() - t.size().height());
+    return std::max<qreal>(0, (centred - height()) / 2);
+}
+
 void StatRow::paint(QPainter& p, const QRectF& row) const {
     const PixelText t(label, 2, PixelPalette::ink());
     const qreal cy = row.center().y();

@@ -61,6 +61,8 @@ struct StatRow {
     static constexpr qreal labelWidth = 120;
     static constexpr qreal numberWidth = 34;
     qreal height() const;
+    // How far the label's accents or marks reach beyond the row, above and below.
+    qreal inkReach() const;
     void paint(QPainter& p, const QRectF& row) const;
 };
 

@@ -151,8 +151,10 @@ PixelItem iconLabel(int icon, qreal iconScale, qreal spacing, const QString& tit
     return PixelItem::row({image, PixelItem::of(fitted(title, room, color))}, spacing);
 }
 
-PixelItem tabLabel(int icon, const QString& title, bool selected) {
-    return iconLabel(icon, 1.2, 5, title, selected ? PixelPalette::cream() : PixelPalette::ink(), 129);
+// The tabs' labels, all at the size the longest of them fits at.
+PixelItem tabLabel(int icon, const QString& title, bool selected, qreal scale) {
+    const PixelItem image = PixelImage{uiIcon(icon), 1.2}.item();
+    return PixelItem::row({image, PixelItem::of(PixelText(title, scale, selected ? PixelPalette::cream() : PixelPalette::ink()))}, 5);
 }
 
 struct TabInfo {
@@ -167,6 +169,17 @@ constexpr TabInfo tabs[] = {
     {HomeState::Tab::market, "MARKET", 3, "tab.market"},
     {HomeState::Tab::achievements, "BASARIM", 1, "tab.achievements"},
 };
+
+// The size of the tabs' labels in the language of the moment: 2, or what the
+// longest needs to keep clear of its button's edges beside its icon.
+qreal tabScale() {
+    qreal s = 2;
+    for (const TabInfo& t : tabs) {
+        const qreal room = 129 - 2 * labelMargin - PixelImage{uiIcon(t.icon), 1.2}.size().width() - 5;
+        s = std::min(s, sharedLabelScale({QString::fromLatin1(t.label)}, 2, room));
+    }
+    return s;
+}
 
 // The dimmed layer and the confirmation card over the whole window.
 class PurchaseOverlay : public QWidget {
@@ -454,7 +467,7 @@ void HomeView::rebuild() {
     bar->setSpacing(6);
     for (const TabInfo& t : tabs) {
         const bool selected = state_.tab() == t.tab;
-        auto* b = new PixelButtonWidget(selected, 129, 45, tabLabel(t.icon, QString::fromLatin1(t.label), selected), column_);
+        auto* b = new PixelButtonWidget(selected, 129, 45, tabLabel(t.icon, QString::fromLatin1(t.label), selected, tabScale()), column_);
         b->setObjectName(QString::fromLatin1(t.name));
         const HomeState::Tab tab = t.tab;
         connect(b, &QAbstractButton::clicked, this, [this, tab] { state_.setTab(tab); });
@@ -600,7 +613,7 @@ void HomeView::buildTabArea() {
     for (int i = 0; i < tabButtons_.size(); ++i) {
         const bool selected = state_.tab() == tabs[i].tab;
         tabButtons_[i]->setDark(selected);
-        tabButtons_[i]->setLabel(tabLabel(tabs[i].icon, QString::fromLatin1(tabs[i].label), selected));
+        tabButtons_[i]->setLabel(tabLabel(tabs[i].icon, QString::fromLatin1(tabs[i].label), selected, tabScale()));
     }
     if (!scroll_)
         return;
@@ -662,18 +675,26 @@ QWidget* HomeView::buildHomeTab() {
     const qreal inner = columnWidth - 2 * HomeCardFrame::padX;
 
     // Status: the four needs.
+    // The rows are 10 points apart; the first label's accents or marks reach
+    // above the first row and the last one's below the last, so the rows stand
+    // that much in from the edges.
+    const auto reach = [] {
+        const QVector<NeedRow>& rows = statusNeeds();
+        return std::max(StatRow{rows.first().label, 0, rows.first().color}.inkReach(),
+                        StatRow{rows.last().label, 0, rows.last().color}.inkReach());
+    };
     auto* needs = new PaintedWidget(
         inner,
-        [](qreal) {
+        [reach](qreal) {
             qreal h = 0;
             for (const NeedRow& n : statusNeeds())
                 h += StatRow{n.label, 0, n.color}.height();
-            return h + 3 * 10;
+            return h + 3 * 10 + 2 * reach();
         },
-        [this](QPainter& p, const QRectF& r) {
+        [this, reach](QPainter& p, const QRectF& r) {
             const MenuStats st = s_.brain.menuStats();
             const int values[] = {st.hygiene, st.happiness, st.hunger, st.energy};
-            qreal y = r.top();
+            qreal y = r.top() + reach();
             for (int i = 0; i < statusNeeds().size(); ++i) {
                 const StatRow row{statusNeeds()[i].label, double(values[i]), statusNeeds()[i].color};
                 row.paint(p, QRectF(r.left(), y, r.width(), row.height()));
@@ -694,8 +715,10 @@ QWidget* HomeView::buildHomeTab() {
         [this] { s_.brain.feed(25); },   [this] { s_.brain.pet(); },         [this] { s_.brain.throwBall(false); },
         [this] { s_.brain.takeBath(); }, [this] { s_.brain.toggleSleep(); },
     };
+    // All five at one size: the size the longest label fits at.
+    const qreal careScale = sharedLabelScale(careLabels(), 2, 95 - 2 * labelMargin);
     for (int i = 0; i < careLabels().size(); ++i) {
-        auto* b = lightButton(careLabels()[i], 95, 45, care);
+        auto* b = new PixelButtonWidget(false, 95, 45, PixelItem::of(PixelText(careLabels()[i], careScale, PixelPalette::ink())), care);
         b->setObjectName(QStringLiteral("care.") + careLabels()[i].toLower());
         connect(b, &QAbstractButton::clicked, this, actions[i]);
         careRow->addWidget(b);

@@ -84,13 +84,25 @@ PixelTextButton::PixelTextButton(PixelText text, QWidget* parent) : QAbstractBut
     setFixedSize(sizeHint());
 }
 
-QSize PixelTextButton::sizeHint() const { return text_.size().toSize() + QSize(8, 8); }
+namespace {
+// Padding around a text button's label: 4 points, more where accents or the
+// marks of a script reach beyond its row.
+qreal textButtonPad(const PixelText& text) {
+    const QRectF ink = text.inkBounds();
+    return std::max<qreal>(4, std::ceil(std::max(-ink.top(), ink.bottom() - text.size().height())) + 1);
+}
+} // namespace
+
+QSize PixelTextButton::sizeHint() const {
+    const qreal pad = textButtonPad(text_);
+    return (text_.size() + QSizeF(8, 2 * pad)).toSize();
+}
 
 void PixelTextButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (isDown())
         p.setOpacity(0.6);
-    text_.paint(p, QPointF(4, 4));
+    text_.paint(p, QPointF(4, textButtonPad(text_)));
 }
 
 // ---- ScrollIndicator

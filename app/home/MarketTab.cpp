@@ -206,8 +206,8 @@ public:
             col->addLayout(barRow);
             QString reward = QStringLiteral("+%1 %2").arg(a.bones).arg(L10n::translate(QStringLiteral("KILCIK")));
             if (!a.unlockText.isEmpty())
-                reward += QStringLiteral(" \u2022 ") + L10n::translate(a.unlockText) + QLatin1Char(' ') +
-                          L10n::translate(QStringLiteral("açılır"));
+                reward +=
+                    QStringLiteral(" \u2022 ") + L10n::fill(L10n::translate(QStringLiteral("%@ açılır")), {L10n::translate(a.unlockText)});
             auto* rewardLine = new TextBlockWidget(
                 SystemTextBlock{reward, homeSystemFont(11, QFont::DemiBold), PixelPalette::brown(), Qt::AlignLeft}, textWidth);
             rewardLine->setAccessibleName(reward);
@@ -259,11 +259,15 @@ private:
         auto* subs = new QHBoxLayout;
         subs->setSpacing(6);
         subs->addStretch(1);
+        QStringList titles;
+        for (int i = 0; i < n; ++i)
+            titles << QString::fromLatin1(bones ? bonesTabs[i] : specialTabs[i]);
+        const qreal width = bones ? 118 : 160;
+        const qreal scale = sharedLabelScale(titles, 1.8, width - 16); // one size for the row
         for (int i = 0; i < n; ++i) {
             const bool sel = c_.state.sub == i;
-            const QString title = QString::fromLatin1(bones ? bonesTabs[i] : specialTabs[i]);
-            auto* b = new PixelButtonWidget(sel, bones ? 118 : 160, 32,
-                                            fittedLabel(title, 1.8, sel ? PixelPalette::cream() : PixelPalette::ink(), bones ? 118 : 160));
+            auto* b = new PixelButtonWidget(sel, width, 32,
+                                            PixelItem::of(PixelText(titles[i], scale, sel ? PixelPalette::cream() : PixelPalette::ink())));
             b->setObjectName(QStringLiteral("market.sub.%1").arg(i));
             QObject::connect(b, &QAbstractButton::clicked, b, [ctx = c_, i] {
                 ctx.state.sub = i;
@@ -601,10 +605,14 @@ private:
         auto* row = new QHBoxLayout;
         row->setSpacing(5);
         row->addStretch(1);
+        QStringList filterTitles;
+        for (const char* f : filters)
+            filterTitles << QString::fromLatin1(f);
+        const qreal filterScale = sharedLabelScale(filterTitles, 1.4, 82 - 16);
         for (int i = 0; i < 5; ++i) {
             const bool sel = c_.state.skinFilter == i;
             auto* b = new PixelButtonWidget(
-                sel, 82, 32, fittedLabel(QString::fromLatin1(filters[i]), 1.4, sel ? PixelPalette::cream() : PixelPalette::ink(), 82));
+                sel, 82, 32, PixelItem::of(PixelText(filterTitles[i], filterScale, sel ? PixelPalette::cream() : PixelPalette::ink())));
             b->setObjectName(QStringLiteral("market.filter.%1").arg(i));
             QObject::connect(b, &QAbstractButton::clicked, b, [ctx = c_, i] {
                 ctx.state.skinFilter = i;

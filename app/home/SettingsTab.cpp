@@ -381,7 +381,8 @@ QWidget* soundCard(const SettingsTabContext& c) {
                                 p->setBackgroundOnly(on);
                                 return true;
                             }}));
-    add(body, hint(QStringLiteral("Açıkken uygulama Dock'ta simge göstermez; kedi ve menü çubuğu simgesi çalışmaya devam eder.")));
+    add(body, hint(QStringLiteral("Açıkken uygulama Dock'ta simge göstermez; kedi çalışmaya devam eder. Menü tepsi simgesinden ve kedinin "
+                                  "üstüne sağ tıklayınca açılır.")));
     return c.card(QStringLiteral("SES VE EKRAN"), body);
 }
 

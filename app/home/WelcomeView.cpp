@@ -196,7 +196,7 @@ private:
 } // namespace
 
 QString welcomeGreeting(const QString& name) {
-    return L10n::translate(QStringLiteral("Ben")) + QLatin1Char(' ') + capitalised(name) + QStringLiteral(". ") +
+    return L10n::fill(L10n::translate(QStringLiteral("Ben %@.")), {capitalised(name)}) + QLatin1Char(' ') +
            L10n::translate(QStringLiteral("Dock'unda yaşayacağım, ikonlarınla oynayacağım ve sen çalışırken yanında olacağım."));
 }
 

@@ -71,6 +71,12 @@ QHash<QString, Row> loadTable(const QString& path) {
     return table;
 }
 
+// The separators of a composed text: it starts with the first, each value
+// follows the second, and a value shown as written starts with the third.
+constexpr QChar composedMark(u'\u001D');
+constexpr QChar valueMark(u'\u001F');
+constexpr QChar verbatimMark(u'\u001E');
+
 // Cheap test before normalising: combining marks and the other characters that
 // composition can change all lie at U+0300 or above.
 bool mayBeDecomposed(const QString& text) {
@@ -140,7 +146,49 @@ void setLanguage(Lang lang) {
     cachedLanguage().store(resolveLanguage(), std::memory_order_relaxed);
 }
 
+QString compose(const QString& templateText, const QStringList& values) {
+    QString out = composedMark + templateText;
+    for (const QString& v : values)
+        out += valueMark + v;
+    return out;
+}
+
+QString verbatim(const QString& value) { return verbatimMark + value; }
+
+bool isComposed(const QString& text) { return text.startsWith(composedMark); }
+
+QString fill(const QString& translatedTemplate, const QStringList& values) {
+    static const QString placeholder = QStringLiteral("%@");
+    QString out = translatedTemplate;
+    qsizetype from = 0;
+    for (const QString& v : values) {
+        const qsizetype at = out.indexOf(placeholder, from);
+        if (at < 0)
+            break;
+        out.replace(at, placeholder.size(), v);
+        from = at + v.size();
+    }
+    return out;
+}
+
+namespace {
+
+QString translateComposed(const QString& text) {
+    const QStringList parts = text.mid(1).split(valueMark);
+    QStringList values;
+    values.reserve(parts.size() - 1);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& v = parts[i];
+        values << (v.startsWith(verbatimMark) ? v.mid(1) : translate(v));
+    }
+    return fill(translate(parts.first()), values);
+}
+
+} // namespace
+
 QString translate(const QString& text) {
+    if (isComposed(text))
+        return translateComposed(text);
     const int column = columnOf(currentLanguage());
     if (column < 0 || text.isEmpty())
         return text;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -33,6 +34,22 @@ inline constexpr char kLanguageKey[] = "profile.lang";
 // Turkish or nothing in the tables matches. Texts holding "%@" are translated
 // before the value is filled in.
 QString translate(const QString& text);
+
+// A text put together from pieces, kept whole until it is shown. `compose`
+// joins a template holding one "%@" per value with its values; translate()
+// then turns the template and every value into the language of the moment and
+// fills them in where that language's template puts them, so the pieces never
+// meet as a half-translated sentence. A value is a base text of its own, or
+// `verbatim` for the user's own data, numbers and names, which are never
+// translated. The composed form is a plain string (it can travel wherever a
+// base text goes: a speech bubble, an effect, a label); the separators it uses
+// are control characters that no base text holds. Composed texts do not nest.
+QString compose(const QString& templateText, const QStringList& values);
+QString verbatim(const QString& value);
+bool isComposed(const QString& text);
+// Fills the "%@" of an already translated template with the values in order;
+// a "%@" inside a value is never taken for the next placeholder.
+QString fill(const QString& translatedTemplate, const QStringList& values);
 
 // The concrete language in force: never `automatic`. Resolved on first use,
 // afterwards changed only by setLanguage().

@@ -40,8 +40,8 @@ QString LanguagePickerView::displayName(L10n::Lang lang) {
     case L10n::Lang::automatic: return QStringLiteral("AUTO");
     case L10n::Lang::tr: return QStringLiteral("TURKCE");
     case L10n::Lang::en: return QStringLiteral("ENGLISH");
-    case L10n::Lang::es: return QStringLiteral("ESPANOL");
-    case L10n::Lang::fr: return QStringLiteral("FRANCAIS");
+    case L10n::Lang::es: return QStringLiteral("ESPAÑOL");
+    case L10n::Lang::fr: return QStringLiteral("FRANÇAIS");
     case L10n::Lang::zh: return QStringLiteral("中文");
     case L10n::Lang::hi: return QStringLiteral("हिन्दी");
     }

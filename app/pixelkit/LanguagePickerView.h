@@ -23,7 +23,7 @@ struct LanguagePickerView {
 
     // The choice shown: the stored value, `automatic` when it is no language.
     L10n::Lang current() const;
-    // "AUTO", "TURKCE", "ENGLISH", "ESPANOL", "FRANCAIS", "中文", "हिन्दी".
+    // "AUTO", "TURKCE", "ENGLISH", "ESPAÑOL", "FRANÇAIS", "中文", "हिन्दी".
     static QString displayName(L10n::Lang lang);
 
     QSizeF size() const;

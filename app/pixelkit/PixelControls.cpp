@@ -1,5 +1,7 @@
 #include "app/pixelkit/PixelControls.h"
 
+#include "app/localisation/L10n.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +57,59 @@ PixelItem PixelItem::row(const QVector<PixelItem>& items, qreal spacing) {
             }};
 }
 
+PixelItem PixelItem::column(const QVector<PixelItem>& items, qreal spacing) {
+    qreal width = 0;
+    qreal height = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        height += items[i].size.height() + (i > 0 ? spacing : 0);
+        width = std::max(width, items[i].size.width());
+    }
+    return {QSizeF(width, height), [items, spacing, width](QPainter& p, QPointF at) {
+                qreal y = at.y();
+                for (const PixelItem& item : items) {
+                    if (item.paint)
+                        item.paint(p, QPointF(at.x() + (width - item.size.width()) / 2, y));
+                    y += item.size.height() + spacing;
+                }
+            }};
+}
+
+PixelItem PixelItem::fitting(const QString& text, qreal scale, const QColor& color, qreal width, qreal minScale) {
+    return fitting(PixelText(text, scale, color), width, minScale);
+}
+
+PixelItem PixelItem::fitting(const PixelText& text, qreal width, qreal minScale) {
+    const QString shown = text.displayedText();
+    const qreal scale = text.scale();
+    const QColor& color = text.color();
+    const PixelText whole = PixelText::verbatim(shown, scale, color);
+    const qreal w = whole.size().width();
+    if (w <= width)
+        return of(whole);
+    // Two lines, broken at the space nearest the middle.
+    const QStringList words = shown.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() > 1) {
+        int best = 1;
+        qreal bestWidth = 0;
+        for (int i = 1; i < words.size(); ++i) {
+            const qreal wider = std::max(PixelText::verbatim(words.mid(0, i).join(QLatin1Char(' ')), scale, color).size().width(),
+                                         PixelText::verbatim(words.mid(i).join(QLatin1Char(' ')), scale, color).size().width());
+            if (i == 1 || wider < bestWidth) {
+                best = i;
+                bestWidth = wider;
+            }
+        }
+        const qreal s = bestWidth <= width ? scale : std::max(minScale, scale * width / bestWidth);
+        const PixelText first = PixelText::verbatim(words.mid(0, best).join(QLatin1Char(' ')), s, color);
+        const PixelText second = PixelText::verbatim(words.mid(best).join(QLatin1Char(' ')), s, color);
+        // A line apart, more where accents or marks reach between the lines.
+        const qreal below = first.inkBounds().bottom() - first.size().height();
+        const qreal above = -second.inkBounds().top();
+        return column({of(first), of(second)}, std::max(2 * s, below + above + s));
+    }
+    return of(PixelText::verbatim(shown, std::max(minScale, scale * width / w), color));
+}
+
 void PixelItem::paintCentred(QPainter& p, const QRectF& frame) const {
     if (!paint)
         return;
@@ -100,6 +155,12 @@ QImage SlicedBackground::image() const { return uiSheetImage(cacheKey(), rect); 
 void SlicedBackground::paint(QPainter& p, const QRectF& target) const {
     if (target.isEmpty())
         return;
+    // Inside the border: what stands closer to the edge than the outline and a
+    // pixel of air touches it.
+    if (PaintObserver* o = PaintObserver::installed()) {
+        const qreal border = scale + 1;
+        o->frame(p.transform().mapRect(target), p.transform().mapRect(target.adjusted(border, border, -border, -border)));
+    }
     const QImage img = image();
     p.save();
     if (img.isNull()) {
@@ -203,8 +264,29 @@ void PixelButton::paint(QPainter& p, QPointF topLeft, bool pressed) const {
     const QRectF frame(topLeft, size());
     PixelPressStyle::paint(p, frame, pressed, [&](QPainter& q) {
         background().paint(q, frame);
-        label.paintCentred(q, frame);
+        // A label longer than the button is drawn smaller rather than over its edges.
+        const qreal room = frame.width() - 2 * labelMargin;
+        if (label.size.width() <= room || room <= 0) {
+            label.paintCentred(q, frame);
+            return;
+        }
+        const qreal f = room / label.size.width();
+        q.save();
+        q.translate(frame.center());
+        q.scale(f, f);
+        label.paintCentred(q, QRectF(-frame.width() / (2 * f), -frame.height() / (2 * f), frame.width() / f, frame.height() / f));
+        q.restore();
     });
+}
+
+qreal sharedLabelScale(const QStringList& texts, qreal scale, qreal room) {
+    qreal s = scale;
+    for (const QString& text : texts) {
+        const qreal w = PixelText(text, scale, Qt::black).size().width();
+        if (w > room && w > 0)
+            s = std::min(s, scale * room / w);
+    }
+    return s;
 }
 
 PixelText buttonLabel(const QString& text) { return PixelText(text, 2, PixelPalette::ink()); }

@@ -37,6 +37,14 @@ struct PixelItem {
     static PixelItem of(const PixelText& text);
     // Items side by side, vertically centred, `spacing` points apart.
     static PixelItem row(const QVector<PixelItem>& items, qreal spacing);
+    // Items one under the other, horizontally centred, `spacing` points apart.
+    static PixelItem column(const QVector<PixelItem>& items, qreal spacing);
+    // A label that keeps within `width` points: on one line when its translation
+    // fits, else broken at a space into two lines, else drawn smaller, down to
+    // `minScale`.
+    static PixelItem fitting(const QString& text, qreal scale, const QColor& color, qreal width, qreal minScale = 1);
+    // The same for a label as it stands (translated or the user's own).
+    static PixelItem fitting(const PixelText& text, qreal width, qreal minScale = 1);
     // Paints the item centred in `frame`.
     void paintCentred(QPainter& p, const QRectF& frame) const;
 };
@@ -89,10 +97,19 @@ struct PixelButton {
     qreal height = 0;
     PixelItem label;
 
+    // Room kept free between the label and either side: the frame's outline
+    // and some air.
+    static constexpr qreal labelMargin = 8;
+
     QSizeF size() const { return {width, height}; }
     SlicedBackground background() const;
     void paint(QPainter& p, QPointF topLeft, bool pressed = false) const;
 };
+
+// One size for a row of labels (tabs, buttons side by side): `scale`, or the
+// largest smaller one at which every text, translated, keeps within `room`
+// points, so none is drawn smaller than its neighbours.
+qreal sharedLabelScale(const QStringList& texts, qreal scale, qreal room);
 
 // The label of light pixel buttons.
 PixelText buttonLabel(const QString& text);

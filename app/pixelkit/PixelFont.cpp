@@ -11,9 +11,21 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace zovaz {
 
+// The accents the font draws over (or, the cedilla, under) an atlas letter: the
+// mark's rows, the first at row `top` of the letter (negative: above its cap
+// line). An empty row separates an accent from its letter; the cedilla hangs
+// from the letter's foot.
+struct GlyphMark {
+    char16_t combining;
+    int top;
+    std::array<const char*, 2> rows;
+};
 namespace {
 
 struct Letter {
@@ -54,8 +66,73 @@ const Mini minis[] = {
     {u'/', {"....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."}},
     {u',', {".....", ".....", ".....", ".....", "..##.", "..#..", ".#..."}},
     {u'\'', {"..#..", "..#..", ".#...", ".....", ".....", ".....", "....."}},
+    // Spanish opens its exclamations and questions with these.
+    {u'\u00A1', {"..#..", ".....", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {u'\u00BF', {"..#..", ".....", "..#..", ".##..", "#....", "#...#", ".###."}},
+    // French: the ligature of O and E, as wide as the two letters' middle.
+    {u'\u0152', {".######", "#..#...", "#..#...", "#..###.", "#..#...", "#..#...", ".######"}},
+};
+
+const GlyphMark marks[] = {
+    {u'\u0301', -3, {".#", "#."}},       // acute
+    {u'\u0300', -3, {"#.", ".#"}},       // grave
+    {u'\u0302', -3, {".#.", "#.#"}},     // circumflex
+    {u'\u0303', -3, {".##.#", "#.##."}}, // tilde
+    {u'\u0308', -2, {"#.#", nullptr}},   // diaeresis
+    {u'\u0327', 7, {".#", "##"}},        // cedilla
 };
 // clang-format on
+
+// The accented capitals the font has: Spanish and French need all of them but the
+// O with diaeresis, which keeps the Turkish pair with U whole. Any other accented
+// letter is written without its marks.
+constexpr char16_t accentedCapitals[] =
+    u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4\u00D9\u00DB\u00D6";
+
+bool isAccentedCapital(const QString& nfc) {
+    if (nfc.size() != 1)
+        return false;
+    for (const char16_t* c = accentedCapitals; *c; ++c)
+        if (nfc[0].unicode() == *c)
+            return true;
+    return false;
+}
+
+const GlyphMark* markOf(QChar combining) {
+    for (const GlyphMark& m : marks)
+        if (combining.unicode() == m.combining)
+            return &m;
+    return nullptr;
+}
+
+int markWidth(const GlyphMark& m) { return int(std::strlen(m.rows[0])); }
+int markHeight(const GlyphMark& m) { return m.rows[1] ? 2 : 1; }
+
+// Lit cells of a pattern, each a square of `scale` points; the extra 0.3 point
+// closes the hairline seams between neighbours.
+template <size_t N>
+void paintRows(QPainter& p, const std::array<const char*, N>& rows, QPointF topLeft, qreal scale, const QColor& color) {
+    for (size_t r = 0; r < N; ++r) {
+        const char* row = rows[r];
+        for (int c = 0; row && row[c]; ++c)
+            if (row[c] == '#')
+                p.fillRect(QRectF(topLeft.x() + c * scale, topLeft.y() + int(r) * scale, scale + 0.3, scale + 0.3), color);
+    }
+}
+
+// An accented capital of the font as its atlas letter and its mark; none for
+// anything else.
+std::optional<std::pair<QChar, const GlyphMark*>> accentedParts(const QString& g) {
+    if (!isAccentedCapital(g))
+        return std::nullopt;
+    const QString d = g.normalized(QString::NormalizationForm_D);
+    if (d.size() != 2)
+        return std::nullopt;
+    const GlyphMark* m = markOf(d[1]);
+    if (!m || !glyphColumns(d[0]).valid())
+        return std::nullopt;
+    return std::pair{d[0], m};
+}
 
 // The first Unicode scalar of a text.
 char32_t firstScalar(QStringView s) {
@@ -92,18 +169,19 @@ QString foldDiacritics(const QString& g) {
     return out.normalized(QString::NormalizationForm_C);
 }
 
-// The Turkish capitals that the font writes without their marks.
-QChar turkishFold(const QString& nfc) {
+// The Turkish capitals written without their marks: all six in a short label,
+// the three the font has no accent for in its own text.
+QChar turkishFold(const QString& nfc, bool keepFontLetters = false) {
     if (nfc.size() != 1)
         return {};
     switch (nfc[0].unicode()) {
     case 0x0130: // İ
     case u'I': return u'I';
-    case 0x015E: return u'S'; // Ş
-    case 0x011E: return u'G'; // Ğ
-    case 0x00DC: return u'U'; // Ü
-    case 0x00D6: return u'O'; // Ö
-    case 0x00C7: return u'C'; // Ç
+    case 0x015E: return u'S';                                    // Ş
+    case 0x011E: return u'G';                                    // Ğ
+    case 0x00DC: return keepFontLetters ? QChar() : QChar(u'U'); // Ü
+    case 0x00D6: return keepFontLetters ? QChar() : QChar(u'O'); // Ö
+    case 0x00C7: return keepFontLetters ? QChar() : QChar(u'C'); // Ç
     default: return {};
     }
 }
@@ -135,6 +213,10 @@ QImage tintedGlyph(const QImage& glyph, const QColor& color) {
     return tinted;
 }
 
+// Where a run in the system font stands on a row of the given height: centred
+// on the row by its ascent and descent.
+qreal systemBaseline(const QFontMetricsF& fm, qreal rowHeight) { return (rowHeight + fm.ascent() - fm.descent()) / 2; }
+
 void drawFallbackText(QPainter& p, const QRectF& frame, const QString& text, const QFont& font, const QColor& color) {
     p.save();
     p.setFont(font);
@@ -144,6 +226,13 @@ void drawFallbackText(QPainter& p, const QRectF& frame, const QString& text, con
 }
 
 } // namespace
+
+namespace {
+PaintObserver* paintObserver = nullptr;
+} // namespace
+
+void PaintObserver::install(PaintObserver* observer) { paintObserver = observer; }
+PaintObserver* PaintObserver::installed() { return paintObserver; }
 
 const QString& glyphAlphabet() {
     static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXW");
@@ -195,10 +284,14 @@ QString pixelFontText(const QString& text) {
     out.reserve(upper.size());
     for (const QString& g : graphemes(upper)) {
         const QString nfc = g.normalized(QString::NormalizationForm_C);
-        if (const QChar folded = turkishFold(nfc); !folded.isNull()) {
+        if (const QChar folded = turkishFold(nfc, true); !folded.isNull()) {
             out += folded;
         } else if (nfc == QLatin1String("Q")) {
             out += u'O';
+        } else if (isAccentedCapital(nfc)) {
+            out += nfc;
+        } else if (nfc == QStringView(u"\u2019") || nfc == QStringView(u"\u2018")) {
+            out += u'\''; // the typographic apostrophe is the font's own
         } else if (const char32_t c = firstScalar(g); c >= 0xC0 && c <= 0x24F) {
             out += foldDiacritics(g).toUpper();
         } else {
@@ -225,6 +318,10 @@ qreal pixelTextWidth(const QString& text, qreal scale) {
             units += 3;
         else if (g.size() == 1 && glyphColumns(g[0]).valid())
             units += glyphColumns(g[0]).width();
+        else if (const auto parts = accentedParts(g))
+            units += glyphColumns(parts->first).width();
+        else if (const MiniGlyphRows* rows = g.size() == 1 ? miniGlyph(g[0]) : nullptr)
+            units += int(std::strlen((*rows)[0]));
         else
             units += 5;
     }
@@ -263,18 +360,12 @@ QFont pixelFallbackFont(qreal pixelSize, bool monospaced) {
     return font;
 }
 
+int MiniGlyph::columns() const { return rows[0] ? int(std::strlen(rows[0])) : 5; }
+
 void MiniGlyph::paint(QPainter& p, QPointF topLeft) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (int r = 0; r < 7; ++r) {
-        const char* row = rows[r];
-        if (!row)
-            continue;
-        for (int c = 0; c < 5 && row[c]; ++c) {
-            if (row[c] == '#')
-                p.fillRect(QRectF(topLeft.x() + c * scale, topLeft.y() + r * scale, scale + 0.3, scale + 0.3), color);
-        }
-    }
+    paintRows(p, rows, topLeft, scale, color);
     p.restore();
 }
 
@@ -303,6 +394,13 @@ PixelText::Layout PixelText::layout() const {
         l.whole = t;
         const QFontMetricsF fm(pixelFallbackFont(8 * scale_, false));
         l.size = QSizeF(fm.horizontalAdvance(t), rowHeight);
+        // The marks of Devanagari rise above the font's ascent and its vowel
+        // signs reach below: the ink of the run as the fonts that draw it shape
+        // it, from the baseline the row centres.
+        const QRectF ink = fm.boundingRect(t);
+        const qreal baseline = systemBaseline(fm, rowHeight);
+        l.above = std::max<qreal>(0, -(baseline + ink.top()));
+        l.below = std::max<qreal>(0, baseline + ink.bottom() - rowHeight);
         return l;
     }
     const QStringList chars = graphemes(pixelFontText(t));
@@ -315,9 +413,17 @@ PixelText::Layout PixelText::layout() const {
         } else if (g.size() == 1 && !(item.glyph = glyphImage(g[0])).isNull()) {
             item.kind = Item::Glyph;
             item.width = item.glyph.width() * scale_;
+        } else if (const auto parts = accentedParts(g); parts && !(item.glyph = glyphImage(parts->first)).isNull()) {
+            item.kind = Item::Glyph;
+            item.mark = parts->second;
+            item.width = item.glyph.width() * scale_;
+            if (item.mark->top < 0)
+                l.above = std::max(l.above, -item.mark->top * scale_);
+            else
+                l.below = std::max(l.below, (item.mark->top + markHeight(*item.mark) - 7) * scale_);
         } else if (g.size() == 1 && (item.mini = miniGlyph(g[0]))) {
             item.kind = Item::Mini;
-            item.width = 5 * scale_;
+            item.width = MiniGlyph{*item.mini, scale_, {}}.columns() * scale_;
         } else {
             const QFontMetricsF fm(pixelFallbackFont(8 * scale_, true));
             item.width = fm.horizontalAdvance(g);
@@ -333,11 +439,25 @@ PixelText::Layout PixelText::layout() const {
 
 QSizeF PixelText::size() const { return layout().size; }
 
+QRectF PixelText::inkBounds() const {
+    const Layout l = layout();
+    return QRectF(0, -l.above, l.size.width(), l.size.height() + l.above + l.below);
+}
+
 void PixelText::paint(QPainter& p, QPointF topLeft) const {
     const Layout l = layout();
     const qreal rowHeight = 7 * scale_;
+    if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
+        o->text(l.systemFont ? l.whole : displayedText(),
+                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)),
+                p.transform().mapRect(QRectF(topLeft, l.size)));
     if (l.systemFont) {
-        drawFallbackText(p, QRectF(topLeft, l.size), l.whole, pixelFallbackFont(8 * scale_, false), color_);
+        const QFont font = pixelFallbackFont(8 * scale_, false);
+        p.save();
+        p.setFont(font);
+        p.setPen(color_);
+        p.drawText(QPointF(topLeft.x(), topLeft.y() + systemBaseline(QFontMetricsF(font), rowHeight)), l.whole);
+        p.restore();
         return;
     }
     p.save();
@@ -351,7 +471,13 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
         const QRectF cell(x, topLeft.y(), item.width, rowHeight);
         switch (item.kind) {
         case Item::Space: break;
-        case Item::Glyph: p.drawImage(cell, tintedGlyph(item.glyph, color_)); break;
+        case Item::Glyph:
+            p.drawImage(cell, tintedGlyph(item.glyph, color_));
+            if (item.mark) {
+                const int left = (item.glyph.width() - markWidth(*item.mark)) / 2;
+                paintRows(p, item.mark->rows, QPointF(x + left * scale_, topLeft.y() + item.mark->top * scale_), scale_, color_);
+            }
+            break;
         case Item::Mini: MiniGlyph{*item.mini, scale_, color_}.paint(p, cell.topLeft()); break;
         case Item::Fallback: drawFallbackText(p, cell, item.text, pixelFallbackFont(8 * scale_, true), color_); break;
         }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,25 @@
 class QPainter;
 
 namespace zovaz {
+
+struct GlyphMark;
+
+// Hears what the pixel kit paints, in the painter's device coordinates: every
+// label with the ink it puts down, and every frame with the part of it inside
+// its border. One observer at a time, on the thread that paints; none is
+// installed in the app. The fit check of the windows uses it to find labels
+// that are cut off, run over their frame's border or over one another.
+class PaintObserver {
+public:
+    virtual ~PaintObserver() = default;
+    // `row` is the label's row without what reaches beyond it: its height tells
+    // the size the label is drawn at.
+    virtual void text(const QString& shown, const QRectF& ink, const QRectF& row) = 0;
+    virtual void frame(const QRectF& outer, const QRectF& inner) = 0;
+
+    static void install(PaintObserver* observer);
+    static PaintObserver* installed();
+};
 
 // The 25 letters of the atlas glyph strip, in strip order (no Q: it is written as O).
 const QString& glyphAlphabet();
@@ -61,7 +81,9 @@ struct MiniGlyph {
     qreal scale = 1;
     QColor color;
 
-    QSizeF size() const { return {5 * scale, 7 * scale}; }
+    // Columns of the pattern: 5, or 7 for the widest letter.
+    int columns() const;
+    QSizeF size() const { return {columns() * scale, 7 * scale}; }
     void paint(QPainter& p, QPointF topLeft) const;
 };
 
@@ -84,6 +106,10 @@ public:
     QString displayedText() const;
     // Whole row: width from the glyphs, height 7 x scale.
     QSizeF size() const;
+    // Where the label puts ink, from its top-left corner: the row, and above and
+    // below it what accents and the marks of other scripts need. Whoever clips
+    // a label to its box makes room for this.
+    QRectF inkBounds() const;
     void paint(QPainter& p, QPointF topLeft) const;
 
 private:
@@ -92,6 +118,7 @@ private:
         QString text;
         QImage glyph;
         const MiniGlyphRows* mini = nullptr;
+        const struct GlyphMark* mark = nullptr;
         qreal width = 0;
     };
     struct Layout {
@@ -99,6 +126,7 @@ private:
         QString whole;
         QVector<Item> items;
         QSizeF size;
+        qreal above = 0, below = 0; // ink beyond the row
     };
     Layout layout() const;
 

@@ -16,7 +16,11 @@ QSize ceilSize(QSizeF s) { return QSize(int(std::ceil(s.width())), int(std::ceil
 // ---- PixelTextWidget
 
 PixelTextWidget::PixelTextWidget(PixelText text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as the label, or narrower when there is less room: then it breaks
+    // into two lines, and is drawn smaller if those still do not fit.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void PixelTextWidget::setPixelText(const PixelText& text) {
@@ -29,12 +33,50 @@ void PixelTextWidget::refresh() {
     update();
 }
 
-QSize PixelTextWidget::sizeHint() const { return ceilSize(text_.size()); }
+namespace {
+// Room above and below the row for the label's accents and marks, the same on
+// both sides so the row stays in the middle of the widget, level with its
+// neighbours.
+qreal inkMargin(const PixelText& text) {
+    const QRectF ink = text.inkBounds();
+    return std::max(-ink.top(), ink.bottom() - text.size().height());
+}
+} // namespace
+
+QSize PixelTextWidget::sizeHint() const {
+    const QSizeF s = text_.size();
+    return ceilSize(QSizeF(s.width(), s.height() + 2 * inkMargin(text_)));
+}
+
+QSize PixelTextWidget::minimumSizeHint() const {
+    // The longest word on a line of its own.
+    qreal widest = 0;
+    for (const QString& word : text_.displayedText().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, PixelText::verbatim(word, text_.scale(), text_.color()).size().width());
+    return QSize(int(std::ceil(std::min(widest, text_.size().width()))), sizeHint().height());
+}
+
+bool PixelTextWidget::hasHeightForWidth() const { return true; }
+
+int PixelTextWidget::heightForWidth(int width) const {
+    if (width >= std::ceil(text_.size().width()))
+        return sizeHint().height();
+    return int(std::ceil(PixelItem::fitting(text_, width).size.height() + 2 * inkMargin(text_)));
+}
 
 void PixelTextWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QSizeF s = text_.size();
-    text_.paint(p, QPointF(0, (height() - s.height()) / 2));
+    if (width() >= std::floor(s.width())) {
+        text_.paint(p, QPointF(0, (height() - s.height()) / 2));
+        return;
+    }
+    PixelItem fitted = PixelItem::fitting(text_, width());
+    const qreal room = height() - 2 * inkMargin(text_);
+    if (fitted.size.height() > room + 0.5) // no room for a second line: one line, smaller
+        fitted = PixelItem::of(
+            PixelText::verbatim(text_.displayedText(), std::max<qreal>(1, text_.scale() * width() / s.width()), text_.color()));
+    fitted.paintCentred(p, QRectF(rect()));
 }
 
 // ---- PixelButtonWidget

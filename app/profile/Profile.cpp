@@ -359,8 +359,9 @@ void Profile::setBackgroundOnly(bool v) {
 
 void Profile::setLanguage(const QString& raw) {
     language_ = raw;
-    Q_EMIT changed();
+    // The language is in force before anyone hears of the change and draws again.
     L10n::setLanguage(L10n::fromRawValue(raw).value_or(L10n::Lang::automatic));
+    Q_EMIT changed();
 }
 
 void Profile::setOnboarded(bool v) {

@@ -30,20 +30,26 @@ constexpr int margin = 18;
 // The label of a dark (light text) or light button.
 PixelItem label(const QString& text, bool light) { return PixelItem::of(light ? lightButtonLabel(text) : buttonLabel(text)); }
 
-QString roomTitle(const QString& name) {
-    QString t = L10n::translate(QStringLiteral("%@ ODASI"));
-    const qsizetype at = t.indexOf(QStringLiteral("%@"));
-    if (at >= 0)
-        t.replace(at, 2, name);
-    return t;
+// The inventory's two tabs, at one size: the size the longer of them fits at.
+PixelItem tabLabel(const QString& text, bool light) {
+    const qreal scale = sharedLabelScale({QStringLiteral("ESYALAR"), QStringLiteral("ODA RENGI")}, 2, 150 - 2 * PixelButton::labelMargin);
+    return PixelItem::of(PixelText(text, scale, light ? PixelPalette::cream() : PixelPalette::ink()));
 }
 
-// A card of the inventory strip: a picture over a title, on the card frame.
+QString roomTitle(const QString& name) { return L10n::fill(L10n::translate(QStringLiteral("%@ ODASI")), {name}); }
+
+// A card of the inventory strip: a picture over a title, on the card frame, and
+// how many are in store in its top right corner.
 class InventoryCard : public QAbstractButton {
 public:
-    InventoryCard(std::function<void(QPainter&, const QRectF&)> picture, PixelText title, bool current, QWidget* parent)
+    static constexpr int side = 96, tall = 100, padding = 6;
+
+    InventoryCard(std::function<void(QPainter&, const QRectF&)> picture, PixelItem title, std::optional<qint64> count, bool current,
+                  QWidget* parent)
         : QAbstractButton(parent), picture_(std::move(picture)), title_(std::move(title)), current_(current) {
-        setFixedSize(96, 100);
+        if (count)
+            count_ = PixelText::verbatim(QStringLiteral("X") + QString::number(*count), 1, PixelPalette::brown());
+        setFixedSize(side, tall);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -52,18 +58,22 @@ protected:
         QPainter p(this);
         PixelPressStyle::paint(p, rect(), isDown(), [this](QPainter& q) {
             (current_ ? Frames::highlightedCard(3) : Frames::card(3)).paint(q, rect());
-            const QRectF inner = QRectF(rect()).adjusted(6, 6, -6, -6);
-            const QSizeF ts = title_.size();
-            const double stackH = 56 + 4 + ts.height();
+            const QRectF inner = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
+            const QSizeF ts = title_.size;
+            const double pictureH = ts.height() > 10 ? 48 : 56; // a title of two lines takes from the picture
+            const double stackH = pictureH + 4 + ts.height();
             const double top = inner.top() + (inner.height() - stackH) / 2;
-            picture_(q, QRectF(inner.center().x() - 35, top, 70, 56));
-            title_.paint(q, QPointF(inner.center().x() - ts.width() / 2, top + 60));
+            picture_(q, QRectF(inner.center().x() - 35, top, 70, pictureH));
+            title_.paint(q, QPointF(inner.center().x() - ts.width() / 2, top + pictureH + 4));
+            if (count_)
+                count_->paint(q, QPointF(inner.right() - count_->size().width(), inner.top()));
         });
     }
 
 private:
     std::function<void(QPainter&, const QRectF&)> picture_;
-    PixelText title_;
+    PixelItem title_;
+    std::optional<PixelText> count_;
     bool current_;
 };
 
@@ -200,8 +210,8 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(8);
     tabs->addStretch(1);
-    tabItems_ = new PixelButtonWidget(true, 150, 45, label(QStringLiteral("ESYALAR"), true), inventory_);
-    tabColours_ = new PixelButtonWidget(false, 150, 45, label(QStringLiteral("ODA RENGI"), false), inventory_);
+    tabItems_ = new PixelButtonWidget(true, 150, 45, tabLabel(QStringLiteral("ESYALAR"), true), inventory_);
+    tabColours_ = new PixelButtonWidget(false, 150, 45, tabLabel(QStringLiteral("ODA RENGI"), false), inventory_);
     tabs->addWidget(tabItems_);
     tabs->addWidget(tabColours_);
     tabs->addStretch(1);
@@ -269,9 +279,9 @@ void RoomWindowView::rebuild() {
     removeFade_->setOpacity(selected_ ? 1 : 0.45);
     inventory_->setVisible(editing_);
     tabItems_->setDark(invTab_ == 0);
-    tabItems_->setLabel(label(QStringLiteral("ESYALAR"), invTab_ == 0));
+    tabItems_->setLabel(tabLabel(QStringLiteral("ESYALAR"), invTab_ == 0));
     tabColours_->setDark(invTab_ != 0);
-    tabColours_->setLabel(label(QStringLiteral("ODA RENGI"), invTab_ != 0));
+    tabColours_->setLabel(tabLabel(QStringLiteral("ODA RENGI"), invTab_ != 0));
     help_->setText(L10n::translate(QStringLiteral("Eşyayı sürükle. Yeni eşya ve oda renkleri için Market › KILCIK.")));
     if (editing_)
         rebuildInventory();
@@ -306,7 +316,7 @@ void RoomWindowView::rebuildInventory() {
                 [d, s](QPainter& p, const QRectF& r) {
                     DecorImage{d, s}.paint(p, r);
                 },
-                PixelText(d.title + QStringLiteral(" X") + QString::number(n), 1, PixelPalette::ink()), false, row);
+                PixelItem::fitting(d.title, 1, PixelPalette::ink(), InventoryCard::side - 2 * InventoryCard::padding), n, false, row);
             card->setObjectName(QStringLiteral("decor:") + d.id);
             connect(card, &QAbstractButton::clicked, this, [this, d] { placeFromInventory(d); });
             layout->addWidget(card);
@@ -321,7 +331,9 @@ void RoomWindowView::rebuildInventory() {
                 [n](QPainter& p, const QRectF& r) {
                     RoomImage{n, 64}.paint(p, QPointF(r.center().x() - 32, r.center().y() - 32));
                 },
-                PixelText(names.value(n), 1, current ? QColor::fromRgbF(0.25, 0.55, 0.30) : PixelPalette::ink()), current, row);
+                PixelItem::fitting(names.value(n), 1, current ? QColor::fromRgbF(0.25, 0.55, 0.30) : PixelPalette::ink(),
+                                   InventoryCard::side - 2 * InventoryCard::padding),
+                std::nullopt, current, row);
             card->setObjectName(QStringLiteral("room:") + QString::number(n));
             connect(card, &QAbstractButton::clicked, this, [this, n] { setRoomColour(n); });
             layout->addWidget(card);

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     // The Dock the cat lives on (Plank) and the running applications.
     DockPlatform dockPlatform = DockPlatform::create();
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
-        brain.say(L10n::translate(text), 6);
+        brain.say(text, 6); // a base text: shown in the language of the moment
     }));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SteadyClock::shared(), &profile);
     controller.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };

@@ -332,7 +332,7 @@ TEST(Focus, APeriodPaysByItsLength) {
         EXPECT_TRUE(s.saw(QStringLiteral("+%1 🐟").arg(bones))) << minutes;
         EXPECT_EQ(s.f.profile.counter(counters::focus), 1);
         EXPECT_EQ(s.cat->happiness, 100);
-        EXPECT_EQ(s.cat->bubble(), QStringLiteral("ODAK BITTI! +") + QString::number(bones));
+        EXPECT_EQ(L10n::translate(s.cat->bubble().value_or(QString())), QStringLiteral("ODAK BITTI! +") + QString::number(bones));
         EXPECT_EQ(s.cat->state, CatState::dancing);
         EXPECT_EQ(s.cat->motion.stateDuration, 3);
     }

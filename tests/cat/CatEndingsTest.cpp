@@ -1,6 +1,7 @@
 #include "CatRun.h"
 
 #include "app/life/Achievements.h"
+#include "app/localisation/L10n.h"
 
 #include <gtest/gtest.h>
 
@@ -187,14 +188,23 @@ TEST(CatEndings, WeatherReactionsShowTheirBubbleEffectAndNeeds) {
     struct W {
         WeatherInfo info;
         QString bubble;
+        QString english; // the place as written, the sky translated
         double happiness;
         bool snow;
     };
     const W cases[] = {
-        {{21, WeatherInfo::Kind::clear, QStringLiteral("İzmir")}, QStringLiteral("IZMIR GUNESLI 21°C"), 53, false},
-        {{-4, WeatherInfo::Kind::snow, QString()}, QStringLiteral("KARLI -4°C"), 54, true},
-        {{12, WeatherInfo::Kind::storm, QStringLiteral("Köln")}, QStringLiteral("KOLN FIRTINA 12°C"), 47, false},
-        {{9, WeatherInfo::Kind::rain, QString()}, QStringLiteral("YAGMURLU 9°C"), 50, false},
+        {{21, WeatherInfo::Kind::clear, QStringLiteral("İzmir")},
+         QStringLiteral("IZMIR GUNESLI 21°C"),
+         QStringLiteral("IZMIR SUNNY 21°C"),
+         53,
+         false},
+        {{-4, WeatherInfo::Kind::snow, QString()}, QStringLiteral("KARLI -4°C"), QStringLiteral("SNOWY -4°C"), 54, true},
+        {{12, WeatherInfo::Kind::storm, QStringLiteral("Köln")},
+         QStringLiteral("KOLN FIRTINA 12°C"),
+         QStringLiteral("KOLN STORM 12°C"),
+         47,
+         false},
+        {{9, WeatherInfo::Kind::rain, QString()}, QStringLiteral("YAGMURLU 9°C"), QStringLiteral("RAINY 9°C"), 50, false},
     };
     for (const auto& c : cases) {
         CatFixture f;
@@ -208,7 +218,10 @@ TEST(CatEndings, WeatherReactionsShowTheirBubbleEffectAndNeeds) {
         cat->reactToWeather();
         EXPECT_EQ(cat->state, CatState::lookingAtIcon);
         EXPECT_EQ(cat->motion.stateDuration, 4);
-        EXPECT_EQ(cat->bubble(), c.bubble);
+        EXPECT_EQ(L10n::translate(cat->bubble().value_or(QString())), c.bubble);
+        f.profile.setLanguage(QStringLiteral("en"));
+        EXPECT_EQ(L10n::translate(cat->bubble().value_or(QString())), c.english);
+        f.profile.setLanguage(QStringLiteral("tr"));
         EXPECT_EQ(cat->play.bubbleUntil, f.clock.now() + 5);
         EXPECT_EQ(cat->happiness, c.happiness);
         EXPECT_EQ(cat->snowing, c.snow);

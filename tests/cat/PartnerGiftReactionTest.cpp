@@ -83,7 +83,7 @@ TEST(PartnerGiftReaction, EachGiftByWhatTheCatIsDoing) {
         EXPECT_EQ(g.cat->state(), c.after);
         EXPECT_EQ(g.cat->partnerCat->mode, c.visitor);
         EXPECT_EQ(g.meows, c.meows);
-        EXPECT_EQ(g.cat->bubble(), QString::fromUtf8(c.bubble));
+        EXPECT_EQ(L10n::translate(g.cat->bubble().value_or(QString())), QString::fromUtf8(c.bubble));
         EXPECT_DOUBLE_EQ(g.cat->play.bubbleUntil, g.world.clock.now() + 4);
     }
 }
@@ -100,7 +100,10 @@ TEST(PartnerGiftReaction, AwayVisitorEmptyNameAndAFullCat) {
     EXPECT_EQ(g.cat->happiness(), 100);
     EXPECT_EQ(g.cat->effects->at(0).x, 420);
     EXPECT_FALSE(g.cat->partnerCat->active);
-    EXPECT_EQ(g.cat->bubble(), QStringLiteral("💖 Your sweetheart sent you a heart"));
+    EXPECT_EQ(L10n::translate(g.cat->bubble().value_or(QString())), QStringLiteral("💖 Your sweetheart sent you a heart"));
+    // The bubble is put together when it is shown: in the language of that moment.
+    L10n::setLanguage(L10n::Lang::fr);
+    EXPECT_EQ(L10n::translate(g.cat->bubble().value_or(QString())), QStringLiteral("💖 Ton amour t'a envoyé un cœur"));
     L10n::setLanguage(L10n::Lang::tr);
 }
 

@@ -1,4 +1,5 @@
 #include "CatFixture.h"
+#include "app/localisation/L10n.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -372,7 +373,14 @@ TEST(StateFile, TheSaveWritesTheFileAndFollowsTheReloadRule) {
     // Saves at 10 s, 20 s, ... 600 s: reload requests at 10 s and 320 s.
     EXPECT_EQ(f.widget.reloads, 2);
     const auto o = QJsonDocument::fromJson(readFile(f.files().sharedFile)).object();
-    EXPECT_EQ(o.keys(), (QStringList{"energy", "happiness", "hunger", "hygiene", "savedAt", "sleeping"}));
+    EXPECT_EQ(o.keys(), (QStringList{"energy", "happiness", "hunger", "hygiene", "lang", "savedAt", "sleeping"}));
+    EXPECT_EQ(o.value(QStringLiteral("lang")).toString(), L10n::rawValue(L10n::currentLanguage()));
+    // A new language reaches the widget at once, with a reload of its own.
+    const QString other = L10n::currentLanguage() == L10n::Lang::fr ? QStringLiteral("en") : QStringLiteral("fr");
+    f.profile.setLanguage(other);
+    EXPECT_EQ(f.widget.reloads, 3);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(f.files().sharedFile)).object().value(QStringLiteral("lang")).toString(), other);
+    f.profile.setLanguage(QStringLiteral("tr"));
     EXPECT_EQ(o.value(QStringLiteral("savedAt")).toString(), isoDateTime(t0 + 600));
 }
 

@@ -13,9 +13,15 @@ TEST(GuidePages, StripsAndTexts) {
         double fps;
         const char* title;
     };
-    const Row rows[] = {{0, 6, 6, "ZOVAZ KIM"},     {12, 8, 6, "MENU CUBUGU"},      {10, 4, 4, "BAKIM"},
-                        {11, 4, 6, "KILCIK"},       {18, 7, 10, "MARKET"},          {4, 10, 8, "DUZENLEME"},
-                        {3, 4, 2, "ODAK VE KAFES"}, {13, 2, 3, "ZOVAZ SENI IZLER"}, {14, 4, 6, "BASARIM VE IPUCLARI"}};
+    const Row rows[] = {{0, 6, 6, "ZOVAZ KIM"},
+                        {12, 8, 6, "MENU"},
+                        {10, 4, 4, "BAKIM"},
+                        {11, 4, 6, "KILCIK"},
+                        {18, 7, 10, "MARKET"},
+                        {4, 10, 8, "DUZENLEME"},
+                        {3, 4, 2, "ODAK VE KAFES"},
+                        {13, 2, 3, "ZOVAZ SENI IZLER"},
+                        {14, 4, 6, "BASARIM VE IPUCLARI"}};
     ASSERT_EQ(guidePages().size(), std::size(rows));
     for (int i = 0; i < guidePages().size(); ++i) {
         const GuidePage& p = guidePages()[i];

@@ -308,7 +308,7 @@ TEST(Guide, ALanguageChangeRelabelsTheSettingsTheGuideAndTheWelcome) {
         EXPECT_FALSE(shows(base)) << base.toStdString();
     }
     EXPECT_EQ(w.accessible(QStringLiteral("welcome.greeting")), welcomeGreeting(QStringLiteral("ZOVAZ")));
-    EXPECT_TRUE(w.accessible(QStringLiteral("welcome.greeting")).startsWith(QStringLiteral("Me Zovaz.")));
+    EXPECT_TRUE(w.accessible(QStringLiteral("welcome.greeting")).startsWith(QStringLiteral("I'm Zovaz.")));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/life/DesktopMonitors.h"
 #include "app/life/UsageStats.h"
 #include "app/life/WeatherService.h"
+#include "app/localisation/L10n.h"
 #include "platform/sim/ScriptedLifeServices.h"
 
 #include "../cat/CatFixture.h"
@@ -490,12 +491,32 @@ TEST_F(CatServicesFixture, CalendarEventIgnoredWhileHeld) {
     EXPECT_TRUE(cat->effects().empty());
 }
 
+TEST_F(CatServicesFixture, AnAchievementWaitsUntilWhatEarnedItHasBeenRead) {
+    start();
+    f.profile.setLanguage(QStringLiteral("en"));
+    cat->desktop.weatherInfo = WeatherInfo{-40, WeatherInfo::Kind::snow, QStringLiteral("Oymyakon")};
+    cat->reactToWeather(); // the first look at the weather earns an achievement
+    EXPECT_EQ(L10n::translate(bubble()), QStringLiteral("OYMYAKON SNOWY -40°C"));
+    f.scheduler.advance(4.9);
+    EXPECT_EQ(L10n::translate(bubble()), QStringLiteral("OYMYAKON SNOWY -40°C"));
+    f.scheduler.advance(0.2);
+    EXPECT_EQ(L10n::translate(bubble()), QStringLiteral("ACHIEVEMENT: WEATHER REPORT"));
+    // Two earned together take turns.
+    f.profile.addToCounter(counters::mice, 10);
+    EXPECT_EQ(L10n::translate(bubble()), QStringLiteral("ACHIEVEMENT: WEATHER REPORT"));
+    f.scheduler.advance(5.1);
+    EXPECT_EQ(L10n::translate(bubble()), QStringLiteral("ACHIEVEMENT: FIRST MOUSE"));
+    f.scheduler.advance(5);
+    EXPECT_EQ(L10n::translate(bubble()), QStringLiteral("ACHIEVEMENT: MOUSE HUNTER"));
+    f.profile.setLanguage(QStringLiteral("tr"));
+}
+
 TEST_F(CatServicesFixture, AchievementsShowTheirToastAndStreakCountsDays) {
     start();
     EXPECT_EQ(f.profile.counter(counters::streakNow), 1);
     const qint64 bones = f.profile.bones();
     f.profile.addToCounter(counters::pets, 1000);
-    EXPECT_TRUE(bubble().startsWith(QStringLiteral("BASARIM: ")));
+    EXPECT_TRUE(L10n::translate(bubble()).startsWith(QStringLiteral("BASARIM: ")));
     EXPECT_EQ(cat->effects().back().emoji, QStringLiteral("🏆"));
     EXPECT_GT(meows, 0);
     EXPECT_GT(f.profile.bones(), bones);

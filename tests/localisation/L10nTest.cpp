@@ -89,6 +89,39 @@ TEST_F(Localisation, TranslateFollowsTheLookupRules) {
     }
 }
 
+TEST_F(Localisation, ComposedTextsTranslateTheirPiecesThenPutThemInTheLanguagesOrder) {
+    // An achievement: the title is a row of its own; put after "BASARIM: " it
+    // would be a text no row has, and half of it would stay Turkish.
+    const QString achievement = L10n::compose(s("BASARIM: %@"), {s("ILK MAMA")});
+    // The partner's cat by its name, which is the user's own even when it is a word of the tables.
+    const QString gift = L10n::compose(s("%@ %@"), {L10n::verbatim(s("KEDI %@")), s("sana kalp gönderdi")});
+    const QString room = L10n::compose(s("%@ ODASI"), {L10n::verbatim(s("MIRNAV"))});
+    struct Case {
+        Lang lang;
+        QString text;
+        const char* expected;
+    } cases[] = {
+        {Lang::tr, achievement, "BASARIM: ILK MAMA"},
+        {Lang::en, achievement, "ACHIEVEMENT: FIRST MEAL"},
+        {Lang::zh, achievement, "成就：第一顿饭"},
+        {Lang::tr, gift, "KEDI %@ sana kalp gönderdi"},
+        {Lang::en, gift, "KEDI %@ sent you a heart"},
+        {Lang::es, room, "CUARTO DE MIRNAV"},
+        {Lang::en, room, "MIRNAV'S ROOM"},
+        // a template no row has is filled as written
+        {Lang::fr, L10n::compose(s("%@ +%@"), {s("ODAK BITTI!"), L10n::verbatim(s("5"))}), "CONCENTRATION FINIE ! +5"},
+    };
+    for (const Case& c : cases) {
+        L10n::setLanguage(c.lang);
+        EXPECT_EQ(L10n::translate(c.text), s(c.expected)) << L10n::rawValue(c.lang).toStdString();
+    }
+    EXPECT_TRUE(L10n::isComposed(achievement));
+    EXPECT_FALSE(L10n::isComposed(s("BASARIM: ILK MAMA")));
+    // More values than holes are dropped; fewer leave the rest of the holes.
+    EXPECT_EQ(L10n::fill(s("%@ / %@"), {s("a")}), s("a / %@"));
+    EXPECT_EQ(L10n::fill(s("%@"), {s("a"), s("b")}), s("a"));
+}
+
 TEST_F(Localisation, EveryRowTranslatesInItsLanguageAndStaysTurkishInTurkish) {
     const Lang columns[] = {Lang::en, Lang::es, Lang::fr, Lang::zh, Lang::hi};
     for (int column = 0; column < 5; ++column) {

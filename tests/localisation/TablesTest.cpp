@@ -32,9 +32,10 @@ std::vector<Line> readTable(const char* name) {
     return lines;
 }
 
-bool isAscii(const QString& text) {
+bool inPixelFont(const QString& text) {
+    static const QString accented = QString::fromUtf8("ÁÉÍÓÚÑÜÀÂÇÈÊËÎÏÔÙÛŒ¡¿");
     for (QChar c : text)
-        if (c.unicode() > 0x7F)
+        if (c.unicode() > 0x7F && !accented.contains(c))
             return false;
     return true;
 }
@@ -80,11 +81,12 @@ void checkConventions(const char* name, bool wordTable) {
         for (int c = 1; c <= 5; ++c)
             EXPECT_EQ(line.fields[c].count(QStringLiteral("%@")), holes) << at.toStdString() << " column " << c;
 
-        // Upper-case rows are drawn with the pixel font: ASCII in en/es/fr.
+        // Upper-case rows are drawn with the pixel font: in en/es/fr, ASCII and
+        // the accented capitals and marks of the two languages the font has.
         const QString& en = line.fields[1];
         const bool upper = en == en.toUpper() && en.contains(QRegularExpression(QStringLiteral("[A-Z]")));
         for (int c = 1; upper && c <= 3; ++c)
-            EXPECT_TRUE(isAscii(line.fields[c])) << at.toStdString() << " column " << c;
+            EXPECT_TRUE(inPixelFont(line.fields[c])) << at.toStdString() << " column " << c;
 
         // Chinese with full-width punctuation; Hindi in Devanagari.
         const QString& zh = line.fields[4];
@@ -126,7 +128,7 @@ TEST(Tables, TellingRows) {
          "Kediye 5 kere mama ver.",
          {"Feed the cat 5 times.", "Da de comer al gato 5 veces.", "Donne à manger au chat 5 fois.", "给猫咪喂食5次。",
           "बिल्ली को 5 बार खाना दें।"}},
-        {false, "ILK FARE", {"FIRST MOUSE", "PRIMER RATON", "PREMIERE SOURIS", "第一只老鼠", "पहला चूहा"}},
+        {false, "ILK FARE", {"FIRST MOUSE", "PRIMER RATÓN", "PREMIÈRE SOURIS", "第一只老鼠", "पहला चूहा"}},
         {false, "%@ ODASI", {"%@'S ROOM", "CUARTO DE %@", "CHAMBRE DE %@", "%@的房间", "%@ का कमरा"}},
         {false,
          "En fazla %@ harf.",
@@ -134,8 +136,8 @@ TEST(Tables, TellingRows) {
         {false, "LANGUAGE", {"LANGUAGE", "LANGUAGE", "LANGUAGE", "LANGUAGE", "LANGUAGE"}},
         {true, "KEDI", {"CAT", "GATO", "CHAT", "猫咪", "बिल्ली"}},
         {true, "MOR", {"PURPLE", "MORADO", "VIOLET", "紫色", "बैंगनी"}},
-        {true, "SU", {"WATER BOWL", "BEBEDERO", "ECUELLE D EAU", "水碗", "पानी का कटोरा"}},
-        {true, "UYUYOR", {"IS SLEEPING", "ESTA DURMIENDO", "DORT", "正在睡觉", "सो रही है"}},
+        {true, "SU", {"WATER BOWL", "BEBEDERO", "ÉCUELLE D'EAU", "水碗", "पानी का कटोरा"}},
+        {true, "UYUYOR", {"IS SLEEPING", "ESTÁ DURMIENDO", "DORT", "正在睡觉", "सो रही है"}},
         {true, "LANGUAGE", {"LANGUAGE", "LANGUAGE", "LANGUAGE", "LANGUAGE", "LANGUAGE"}},
         {true, "X", {"X", "X", "X", "X", "X"}},
     };

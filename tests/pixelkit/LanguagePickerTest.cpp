@@ -63,7 +63,7 @@ TEST_F(Picker, ShowsTheStoredChoiceNotTheResolvedLanguage) {
         const char* name;
     } cases[] = {
         {"auto", Lang::automatic, "AUTO"}, {"xx", Lang::automatic, "AUTO"}, {"EN", Lang::automatic, "AUTO"}, {"tr", Lang::tr, "TURKCE"},
-        {"es", Lang::es, "ESPANOL"},       {"fr", Lang::fr, "FRANCAIS"},    {"zh", Lang::zh, "中文"},        {"hi", Lang::hi, "हिन्दी"},
+        {"es", Lang::es, "ESPAÑOL"},       {"fr", Lang::fr, "FRANÇAIS"},    {"zh", Lang::zh, "中文"},        {"hi", Lang::hi, "हिन्दी"},
     };
     for (const auto& c : cases) {
         const LanguagePickerView v{QString::fromUtf8(c.stored), false, 500};

@@ -27,13 +27,13 @@ TEST(PixelFont, AlphabetAndStripColumns) {
     EXPECT_FALSE(glyphColumns(u'a').valid());
 }
 
-TEST(PixelFont, MiniGlyphsAreTheTwentyPatterns) {
-    EXPECT_EQ(miniGlyphCharacters(), QStringLiteral("0123456789+!?.:-%/,'"));
+TEST(PixelFont, MiniGlyphsAreThePatterns) {
+    EXPECT_EQ(miniGlyphCharacters(), QString::fromUtf8("0123456789+!?.:-%/,'¡¿Œ"));
     for (const QChar c : miniGlyphCharacters()) {
         const MiniGlyphRows* rows = miniGlyph(c);
         ASSERT_NE(rows, nullptr);
         for (const char* row : *rows)
-            EXPECT_EQ(strlen(row), 5u) << c.toLatin1();
+            EXPECT_EQ(strlen(row), c == u'\u0152' ? 7u : 5u) << int(c.unicode());
     }
     EXPECT_STREQ((*miniGlyph(u'0'))[2], "#..##");
     EXPECT_STREQ((*miniGlyph(u'%'))[6], "#..##");
@@ -49,14 +49,16 @@ TEST(PixelFont, FontText) {
     } cases[] = {
         {"Quick", "OUICK"},
         {"ışık", "ISIK"},
-        {"çöğüş", "COGUS"},
+        {"çöğüş", "ÇÖGÜS"}, // the font has C, O and U with their marks
+        {"¿qué? ¡sí! l’été", "¿OUÉ? ¡SÍ! L'ÉTÉ"},
+        {"français œuvre", "FRANÇAIS ŒUVRE"},
         {"İstanbul", "ISTANBUL"},
-        {"Élan", "ELAN"},
+        {"Élan", "ÉLAN"},
         {"straße", "STRASSE"},
-        {"Mañana Ångström", "MANANA ANGSTROM"},
-        {"Øre Łódź", "ORE LODZ"},
+        {"Mañana Ångström", "MAÑANA ANGSTRÖM"},
+        {"Øre Łódź", "ORE LÓDZ"},
         {"10 KEDI!", "10 KEDI!"},
-        {"e\xCC\x81", "E\xCC\x81"}, // e + combining acute: first scalar is plain E, kept
+        {"e\xCC\x81", "\xC3\x89"}, // e + combining acute: the font's own accented E
         {"中文", "中文"},
         {"", ""},
     };
@@ -77,8 +79,10 @@ TEST(PixelFont, TextWidth) {
         {"q", 1, 5}, // written as O
         {"ışık", 1, 2 + 5 + 2 + 6 + 3},
         {"W!", 1.5, (9 + 5 + 1) * 1.5},
-        {"e\xCC\x81", 1, 5}, // one character that falls back to the system font
+        {"e\xCC\x81", 1, 4}, // the accented E: as wide as the E
         {"🐟", 1, 5},
+        {"ÑÍ", 1, 4 + 2 + 1}, // as wide as their letters
+        {"Œ¡", 1, 7 + 5 + 1},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(pixelTextWidth(u8(c.text), c.scale), c.width) << c.text;
@@ -92,12 +96,11 @@ TEST(PixelFont, CatNameFilter) {
         {"Mırnav 123!", "MIRNAV "},
         {"abcdefghijkl", "ABCDEFGHIJ"},
         {"  zo  ", "  ZO  "},
-        {"Çiçek", "CICEK"},
+        {"Çiçek", "ÇIÇEK"},
         {"Tab\tCat", "TABCAT"},
         {"猫咪", "猫咪"},
         {"🐟🐟", ""},
-        {"e\xCC\x81t\xC3\xA9", "E\xCC\x81T"
-                               "E"}, // a combining mark stays with its letter
+        {"e\xCC\x81t\xC3\xA9", "\xC3\x89T\xC3\x89"}, // a combining mark stays with its letter
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizeCatName(u8(c.in)), u8(c.out)) << c.in;
@@ -178,6 +181,54 @@ TEST(PixelText, NonLatinScriptIsOneSystemFontRun) {
     EXPECT_GT(hi.size().width(), 0);
     // Not laid out as characters 5 wide with gaps.
     EXPECT_NE(zh.size().width(), pixelTextWidth(zh.text(), 2));
+}
+
+TEST(PixelText, AccentsStandAboveTheRowAndTheCedillaUnder) {
+    UiSheetScope atlas;
+    const PixelText plain(QStringLiteral("EN"), 2, Qt::red);
+    const PixelText accented(QString::fromUtf8("ÉÑ"), 2, Qt::red);
+    const PixelText cedilla(QString::fromUtf8("Ç"), 2, Qt::red);
+    // The row is the same; the ink reaches three rows above it, or two under it.
+    EXPECT_EQ(accented.size(), plain.size());
+    EXPECT_EQ(plain.inkBounds(), QRectF(QPointF(0, 0), plain.size()));
+    EXPECT_EQ(accented.inkBounds(), QRectF(0, -6, accented.size().width(), 14 + 6));
+    EXPECT_EQ(cedilla.inkBounds(), QRectF(0, 0, cedilla.size().width(), 14 + 4));
+
+    QImage img(accented.size().toSize() + QSize(0, 12), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    accented.paint(p, QPointF(0, 6));
+    p.end();
+    // E is 4 wide: the acute ".#" / "#." starts a column in, on rows -3 and -2;
+    // row -1 stays empty between the accent and the letter.
+    EXPECT_EQ(img.pixelColor(2 + 2 + 1, 0 + 1), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(2 + 1, 2 + 1), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(2 + 1, 0 + 1).alpha(), 0);
+    for (int x = 0; x < img.width(); ++x)
+        EXPECT_EQ(img.pixelColor(x, 4 + 1).alpha(), 0) << x;
+    // The letters themselves are the atlas's E and N.
+    EXPECT_EQ(img.pixelColor(1, 6 + 1), QColor(Qt::red));
+}
+
+TEST(PixelText, SystemFontRunsReportTheMarksAboveAndBelowTheRow) {
+    // The vowel signs of Devanagari rise over the letters' head line: the ink
+    // reaches beyond the 7-unit row, and the label says so.
+    const PixelText hi(QString::fromUtf8("बिल्ली दिख रही है"), 2, Qt::black);
+    const QRectF ink = hi.inkBounds();
+    EXPECT_LT(ink.top(), 0);
+    EXPECT_EQ(ink.width(), hi.size().width());
+    QImage img(hi.size().toSize() + QSize(0, 40), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    hi.paint(p, QPointF(0, 20));
+    p.end();
+    // Nothing is drawn outside what inkBounds() claims (a pixel of antialiasing aside).
+    const QRect claimed = ink.translated(0, 20).toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() > 0) {
+                ASSERT_TRUE(claimed.contains(x, y)) << x << "," << y;
+            }
 }
 
 TEST(PixelText, VerbatimTextIsTheUsersOwn) {

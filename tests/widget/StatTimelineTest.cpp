@@ -99,6 +99,17 @@ TEST(WidgetTexts, TheLanguageIsTheFirstPreferredOnesFirstTwoLetters) {
     }
     EXPECT_EQ(widgetLanguage({QStringLiteral("en-GB")}), QStringLiteral("en"));
     EXPECT_EQ(widgetLanguage({}), QStringLiteral("tr"));
+
+    // The app's choice, from its state file, comes before the environment's.
+    qputenv("LANGUAGE", "en_US");
+    StatEntry entry;
+    EXPECT_EQ(entryLanguage(entry), QStringLiteral("en"));
+    entry.language = QStringLiteral("fr");
+    EXPECT_EQ(entryLanguage(entry), QStringLiteral("fr"));
+    const Provider provider([] { return 1'800'000'000.0; },
+                            [] { return StatSnapshot{50, 50, 50, 50, false, 1'800'000'000, QStringLiteral("hi")}; });
+    EXPECT_EQ(provider.snapshot().language, QStringLiteral("hi"));
+    qunsetenv("LANGUAGE");
 }
 
 TEST(WidgetTexts, TheTableHasFiveLanguagesAndGivesBackWhatItLacks) {

@@ -56,6 +56,23 @@ TEST(StateFileContract, TheWidgetReadsWhatTheAppWritesWhereItWritesIt) {
     }
 }
 
+TEST(StateFileContract, TheWidgetLearnsTheAppsLanguage) {
+    XdgFolders xdg;
+    const zovaz::StateFileLocations where = zovaz::StateFileLocations::standard();
+    zovaz::StatSnapshot s{50, 50, 50, 50, false, 1'800'000'000, QStringLiteral("fr")};
+    zovaz::writeStatSnapshot(s, where);
+    EXPECT_EQ(zovaz::widget::loadStatSnapshot()->language, QStringLiteral("fr"));
+    // A file without one (an older app) leaves the widget to the environment.
+    s.language.clear();
+    zovaz::writeStatSnapshot(s, where);
+    EXPECT_EQ(zovaz::widget::loadStatSnapshot()->language, QString());
+    // A code the widget does not know is passed over, the file still read.
+    const auto odd = zovaz::widget::decodeStatSnapshot(
+        R"({"hunger":1,"hygiene":2,"energy":3,"happiness":4,"sleeping":false,"savedAt":"2027-01-15T08:00:00Z","lang":"de"})");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->language, QString());
+}
+
 TEST(StateFileContract, TheWidgetsFolderGetsTheSecondCopyAndTheNewerCopyWins) {
     XdgFolders xdg;
     const zovaz::StateFileLocations where = zovaz::StateFileLocations::standard();

@@ -155,6 +155,17 @@ TEST_F(WidgetWindowTest, StandsBelowOnEveryDesktopOutOfTheTaskbarAndKeepsItsPlac
     EXPECT_EQ(again.pos(), QPoint(200, 300));
     EXPECT_EQ(again.family(), WidgetFamily::systemMedium);
 
+    // Grown to the medium size near the screen's right edge, it stays on the screen.
+    {
+        WidgetSettings{QPoint(0, 0), WidgetFamily::systemSmall}.save(settings);
+        WidgetWindow nearEdge(clock(), Provider(clock()), settings);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        nearEdge.move(area.right() + 1 - 180, area.top() + 40);
+        nearEdge.setFamily(WidgetFamily::systemMedium);
+        EXPECT_TRUE(area.contains(nearEdge.geometry())) << nearEdge.geometry().x() << "+" << nearEdge.width();
+        EXPECT_EQ(WidgetSettings::load(settings).position, nearEdge.pos());
+    }
+
     // A place no screen shows any more: back on the screen.
     WidgetSettings{QPoint(-5000, -5000), WidgetFamily::systemSmall}.save(settings);
     WidgetWindow lost(clock(), Provider(clock()), settings);
