@@ -570,6 +570,34 @@ TEST(GeneratedArt, PropsHoldWhatTheViewsExpect) {
         EXPECT_EQ(spriteFrames(SpriteAnim{"cat_bath", row, 7, 6, 64, 64, row * 64}).size(), 7);
 }
 
+TEST(GeneratedArt, EachTubIsTheColourItIsSoldAs) {
+    // The market sells the tubs by these names in row order (GRI, MAVI, YESIL,
+    // PEMBE, KREM, LILA), and a stored choice is the row: the body of each tub
+    // must be what its name says.
+    struct Want {
+        const char* name;
+        int hueFrom, hueTo; // degrees; -1 for no hue
+        int satFrom, satTo; // 0-255
+    };
+    const Want wants[] = {
+        {"GRI", -1, -1, 0, 40},       {"MAVI", 190, 230, 80, 255}, {"YESIL", 80, 140, 80, 255},
+        {"PEMBE", 320, 355, 60, 255}, {"KREM", 30, 60, 30, 90},    {"LILA", 250, 290, 60, 255},
+    };
+    const QImage bath = cgImageNamed("cat_bath");
+    ASSERT_EQ(bath.height(), 6 * 64);
+    for (int t = 0; t < 6; ++t) {
+        const QColor c = bath.pixelColor(20, t * 64 + 52); // the lit side of the tub's body
+        const Want& w = wants[t];
+        EXPECT_GE(c.hsvSaturation(), w.satFrom) << w.name;
+        EXPECT_LE(c.hsvSaturation(), w.satTo) << w.name;
+        if (w.hueFrom >= 0) {
+            EXPECT_GE(c.hsvHue(), w.hueFrom) << w.name;
+            EXPECT_LE(c.hsvHue(), w.hueTo) << w.name;
+        }
+        EXPECT_GT(c.value(), 150) << w.name;
+    }
+}
+
 TEST(GeneratedArt, InterfaceAtlasHoldsEveryPiece) {
     const QImage atlas = cgImageNamed("ui_sheet");
     ASSERT_FALSE(atlas.isNull());
