@@ -331,6 +331,58 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
     }
 }
 
+TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
+    // Every skin, every everyday strip it plays, every frame, every accessory:
+    // a piece keeps one size in every pose of a skin, lies on the cat (some
+    // of the cat's pixels are under it, none of it beyond the frame's sides by
+    // more than a quarter of the cell), and on a full-size cat a hat ends
+    // above the eyes found (the small cats' eyes are too small to be found).
+    // The skins' own moves draw effects into their frames, which the head's
+    // scan can take for the head: they are not held to this yet.
+    QList<const AccessoryDef*> pieces;
+    for (const AccessoryDef& d : accessoryCatalog())
+        pieces << &d;
+    for (const AccessoryDef& d : hiddenAccessories())
+        pieces << &d;
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        QHash<QString, double> sizes;
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            if (name.startsWith(QLatin1String("move ")))
+                continue;
+            const QList<QImage> frames = spriteFrames(anim);
+            const auto heads = stripHeads(skin.sheet, anim.row, anim.y, anim.w, anim.h, frames);
+            for (int i = 0; i < frames.size(); ++i) {
+                if (!heads.value(i))
+                    continue;
+                const HeadInfo& head = *heads[i];
+                const Pixels p(frames[i]);
+                const QString where = skin.id + QLatin1Char(' ') + name + QStringLiteral(" frame ") + QString::number(i);
+                for (const AccessoryDef* def : pieces) {
+                    const AccessoryPlacement place = placeAccessory(*def, head, 1);
+                    const QString what = where + QLatin1Char(' ') + def->id;
+                    if (const auto it = sizes.constFind(def->id); it != sizes.constEnd()) {
+                        EXPECT_EQ(place.px, *it) << what.toStdString();
+                    } else {
+                        sizes.insert(def->id, place.px);
+                    }
+                    const QRect r = place.rect.toAlignedRect();
+                    int under = 0;
+                    for (int y = std::max(0, r.top()); y <= std::min(p.h() - 1, r.bottom()); ++y)
+                        for (int x = std::max(0, r.left()); x <= std::min(p.w() - 1, r.right()); ++x)
+                            under += p.opaque(x, y);
+                    EXPECT_GT(under, 0) << what.toStdString() << " floats beside the cat";
+                    EXPECT_GE(r.left(), -anim.w / 4) << what.toStdString();
+                    EXPECT_LE(r.right(), anim.w + anim.w / 4) << what.toStdString();
+                    if (head.eye && anim.h == 64 && def->slot == AccessoryDef::Slot::head) {
+                        EXPECT_LE(place.rect.bottom(), head.eye->y()) << what.toStdString() << " covers the eyes";
+                    }
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // Pixels that differ between two frames of the same size.

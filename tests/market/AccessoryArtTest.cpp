@@ -51,7 +51,7 @@ TEST(AccessoryPlacement, EachSlotSitsOnItsPartOfTheHead) {
         // glasses with eyes: centred on the eye point
         {"glasses", withEyes, {62 - 24, 34 - 8, 48, 16}},
         // the scarf hangs from the bottom of the head
-        {"scarf", head, {60 - 16, (10 + 15.6) * 2, 32, 20}},
+        {"scarf", head, {60 - 20, (10 + 15.6) * 2, 40, 32}},
         // the rose: 11 x 3 cells of 1 pixel, moved right by 0.18 of the head
         {"rose", head, {60 - 11 + 7.2, (10 + 0.85 * 15.6) * 2 - 3, 22, 6}},
     };
