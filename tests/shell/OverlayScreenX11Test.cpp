@@ -279,6 +279,13 @@ TEST_P(OverlayScreen, ThePanelsShowWhatTheSceneIsThroughAWalkABubbleAndAPickUp) 
     brain->dragHeld(600, 220);
     beat(0.3);
     EXPECT_TRUE(matches("held"));
+    // carried over the house (at the screen's right end) and let go there
+    const double houseMiddle = (screen.width() - houseRightMargin + housePanelSide / 2) / 0.9;
+    for (int step = 1; step <= 6; ++step) {
+        brain->dragHeld(600 + (houseMiddle - 600) * step / 6, 220 - 15 * step);
+        beat(0.1);
+    }
+    EXPECT_TRUE(matches("held over the house"));
     brain->releaseHold();
     beat(0.2);
     ASSERT_TRUE(waitFor(
