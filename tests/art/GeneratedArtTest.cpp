@@ -509,13 +509,14 @@ TEST(GeneratedArt, CostumesSayTheirName) {
         EXPECT_GE(count(f, nearEye, dark), 22);
     }
     {
-        // the devil's ears are black horns (the head's top rows hold the horns'
-        // black and none of the red coat), and its eyes stand out of its coat
+        // the devil's ears are horns the colour of bone, clear of the outline
+        // (the head's top rows hold the horns and none of the red coat), and its
+        // eyes stand out of its coat
         const QImage f = seated(QStringLiteral("pix_devil"));
         const auto head = detected(f);
         ASSERT_TRUE(head);
         const QRect tips(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
-        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0x2B && c[1] == 0x2B && c[2] == 0x33; });
+        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0xF3 && c[1] == 0xE2 && c[2] == 0xC0; });
         const int red = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
         EXPECT_GE(horn, 8);
         EXPECT_EQ(red, 0);
