@@ -533,7 +533,10 @@ const QHash<QString, PoseFn>& poseTable() {
         add({"groom"}, [](Pose& p, const QString&, int i, int n) {
             p = sitPose();
             const double lick = std::abs(wave(i, n, 2));
-            p.limbs[1] = Limb{{38, 47}, {43.5, 37 + 2 * lick}, 2.8, false};
+            // the near foreleg raised and bent at the elbow, its paw turned up
+            // to the tongue: the upper arm out to the elbow, the forearm back in
+            p.limbs[1] = Limb{{37.5, 46.5}, {44, 43.5}, 2.9, false, false};
+            p.limbs.push_back(Limb{{44, 43.5}, {40.5, 36 + 1.5 * lick}, 2.6, false, true});
             p.head = {35.5, 28.5 + lick * 0.8};
             p.eyes = Eyes::happy;
             p.mouth = (i % 2) ? Mouth::tongue : Mouth::smile;
