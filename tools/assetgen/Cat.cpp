@@ -234,7 +234,8 @@ void drawHeadMarkings(Grid& g, const Pose& pose, const Look& look, double s, P o
             g.ellipse(P{hc.x - 0.5, hc.y + 5.5}, 6.5, 3.6, Paint{'w', 'w', 'w', kHead, 0});
         }
     } else if (look.detail == 1 && look.chest) {
-        g.ellipse(P{hc.x, hc.y + 2.6}, 3.2, 1.9, Paint{'w', 'w', 'w', kHead, 0});
+        // the muzzle below the eyes, clear of them
+        g.ellipse(P{hc.x - 0.5, hc.y + 3.1}, 2.7, 1.6, Paint{'w', 'w', 'w', kHead, 0});
     }
 }
 
@@ -261,7 +262,9 @@ void drawCat(Grid& g, const Pose& posed, const Look& look, double s, P o) {
                 drawLimb(g, l, look, s, o);
     }
     drawEars(g, pose, look, s, o);
-    g.ellipse(T(pose.head, s, o), pose.headRx * s, pose.headRy * s, Paint{'f', 'h', 's', kHead, look.detail >= 1 ? 'l' : char(0)});
+    // the kittens' heads are too small for the shading's dividing line: it
+    // ran through their faces
+    g.ellipse(T(pose.head, s, o), pose.headRx * s, pose.headRy * s, Paint{'f', 'h', 's', kHead, look.detail == 2 ? 'l' : char(0)});
     drawHeadMarkings(g, pose, look, s, o);
     drawFace(g, pose, look, s, o);
     if (pose.showBody && pose.tailFront)

@@ -603,16 +603,28 @@ Grid yarnBall(int w, int h, int style) {
     Grid g(w, h);
     const P c{w / 2.0, h / 2.0 - 0.5};
     g.ellipse(c, 8, 8, Paint{'A', 'L', 'B', 0, 0});
+    // the wraps, two ways across the ball so that it reads as wound yarn and
+    // not as a striped ball: three strands one way in the second colour, two
+    // the other way in its shade
     const double a0 = style * kPi / 6;
-    for (int k = -2; k <= 2; ++k)
-        for (double t = -1; t <= 1; t += 0.06) {
-            const double off = k * 2.6;
-            const double len = std::sqrt(std::max(0.0, 64 - off * off));
-            const P p{c.x + std::cos(a0) * t * len - std::sin(a0) * off, c.y + std::sin(a0) * t * len + std::cos(a0) * off};
-            if (g.at(int(p.x), int(p.y)) != '.')
-                g.set(int(p.x), int(p.y), 'C');
+    for (int family = 0; family < 2; ++family) {
+        const double a = a0 + family * 1.25;
+        for (int k = -1; k <= 1; ++k) {
+            if (family == 1 && k == 0)
+                continue;
+            const double off = k * (family ? 3.6 : 3.0);
+            const double len = std::sqrt(std::max(0.0, 56 - off * off));
+            for (double t = -1; t <= 1; t += 0.05) {
+                const P p{c.x + std::cos(a) * t * len - std::sin(a) * off, c.y + std::sin(a) * t * len + std::cos(a) * off};
+                if (g.at(int(p.x), int(p.y)) != '.')
+                    g.set(int(p.x), int(p.y), family ? 'E' : 'C');
+            }
         }
-    g.line(P{c.x + 6, c.y - 2}, P{c.x + 10, c.y - 3}, 'A');
+    }
+    // the loose end, drooping off the ball's side (clear of the floor, where
+    // the ball stands on its middle)
+    for (double t = 0; t <= 1; t += 0.04)
+        g.set(int(c.x + 6.5 + 3.5 * t), int(c.y - 1 + 3 * t * t), 'A');
     g.outline('o');
     return g;
 }
