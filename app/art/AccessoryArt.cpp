@@ -71,8 +71,10 @@ AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& a, do
 
 namespace {
 
+using Cells = QList<QList<QRgb>>;
+
 // The art's cells as colours, transparent where it has none.
-QList<QList<QRgb>> artCells(const AccessoryDef& def) {
+Cells artCells(const AccessoryDef& def) {
     const int cols = def.cols();
     QList<QList<QRgb>> cells(def.rowCount(), QList<QRgb>(cols, 0));
     for (int j = 0; j < def.rows.size(); ++j)
@@ -81,8 +83,6 @@ QList<QList<QRgb>> artCells(const AccessoryDef& def) {
                 cells[j][i] = toColor(*it).rgba();
     return cells;
 }
-
-using Cells = QList<QList<QRgb>>;
 
 QRgb cellAt(const Cells& c, int x, int y) {
     const int h = int(c.size()), w = h ? int(c.front().size()) : 0;
