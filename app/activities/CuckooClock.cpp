@@ -5,6 +5,8 @@
 #include "app/cat/CatBrain.h"
 
 #include "app/life/UsageStats.h"
+#include "app/profile/Profile.h"
+#include "app/room/HouseState.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>
@@ -20,6 +22,36 @@ constexpr double period = 1.6;
 constexpr double nowhere = -9999;
 
 double closesAt(int n) { return period * n + 1.4; }
+
+// The falling clock's size: 13 x 17 sprite pixels of 3 x this points.
+constexpr double clockScale = 2.2;
+constexpr double clockHalfWidth = 6.5 * 3 * clockScale;
+constexpr double clockHeight = 17 * 3 * clockScale;
+
+// Where the falling clock stands, in the cat's points: 95 screen points from
+// the right edge, unless the house stands on the Dock there (its default
+// place): then just left of the house, or right of it where the left has no
+// room, since the house panel stands in front of the cat's.
+double clockPlace(const CatBrain& cat, const Profile& profile) {
+    const double s = std::max(0.1, double(cat.scale));
+    const double W = cat.dock.screenWidth;
+    const double half = clockHalfWidth * s, gap = 8;
+    double centre = W - 95;
+    if (profile.showHouse()) {
+        const double left = profile.houseX() >= 0 ? profile.houseX() : W - houseRightMargin;
+        const double right = left + housePanelSide;
+        const double dockTop = cat.dock.dockBand;
+        const double bottom = profile.houseY() >= 0 ? profile.houseY() : dockTop - houseBottomDrop;
+        const bool onTheDock = bottom < dockTop + clockHeight * s && bottom + housePanelSide > dockTop;
+        if (onTheDock && centre + half > left && centre - half < right) {
+            if (left - gap - 2 * half >= 0)
+                centre = left - gap - half;
+            else if (right + gap + 2 * half <= W)
+                centre = right + gap + half;
+        }
+    }
+    return centre / s;
+}
 
 } // namespace
 
@@ -90,7 +122,7 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     }
 
     const double s = std::max(0.1, double(scale));
-    const double clockX = (dock.screenWidth - 95) / s;
+    const double clockX = clockPlace(*this, profile());
     cuckoo = CuckooState{x, t, n, std::nullopt, false};
     x = std::clamp(clockX, dock.minX, dock.maxX);
     heldY = std::max(120.0, dock.fullHeight / s - 150);
@@ -101,7 +133,7 @@ void CatBrain::startCuckoo(int hour, double t, bool force) {
     activity.hideUntil = t + period * n + 9.4;
     activity.hoverSince.reset();
     setState(CatState::dropping, 0);
-    clockProp = HobbyProp{random().uuid(), QStringLiteral("cuckoo"), clockX, heldY, 2.2};
+    clockProp = HobbyProp{random().uuid(), QStringLiteral("cuckoo"), clockX, heldY, clockScale};
     if (art.meow)
         art.meow();
     if (hooks.layoutChanged)

@@ -56,7 +56,11 @@ AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& a, do
             y = (a.top + 0.55 * hh) * k - artH / 2;
         }
         break;
-    case Slot::neck: y = (a.top + hh) * k; break;
+    case Slot::neck:
+        y = (a.top + hh) * k;
+        if (a.floor > 0)
+            y = std::max(std::min(y, a.floor * k - artH), a.top * k);
+        break;
     case Slot::mouth:
         y = (a.top + 0.85 * hh) * k - artH / 2;
         x += 0.18 * a.w * k;
@@ -65,11 +69,122 @@ AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& a, do
     return {QRectF(x, y, artW, artH), px};
 }
 
+namespace {
+
+using Cells = QList<QList<QRgb>>;
+
+// The art's cells as colours, transparent where it has none.
+Cells artCells(const AccessoryDef& def) {
+    const int cols = def.cols();
+    QList<QList<QRgb>> cells(def.rowCount(), QList<QRgb>(cols, 0));
+    for (int j = 0; j < def.rows.size(); ++j)
+        for (int i = 0; i < def.rows[j].size(); ++i)
+            if (auto it = def.pal.find(def.rows[j][i]); it != def.pal.end())
+                cells[j][i] = toColor(*it).rgba();
+    return cells;
+}
+
+QRgb cellAt(const Cells& c, int x, int y) {
+    const int h = int(c.size()), w = h ? int(c.front().size()) : 0;
+    return c[std::clamp(y, 0, h - 1)][std::clamp(x, 0, w - 1)];
+}
+
+// Scale2x: each cell becomes 2 x 2, a corner taking its two neighbours' colour
+// where they agree and the other two do not.
+Cells scale2x(const Cells& c) {
+    const int h = int(c.size()), w = h ? int(c.front().size()) : 0;
+    Cells out(2 * h, QList<QRgb>(2 * w, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb B = cellAt(c, x, y - 1), D = cellAt(c, x - 1, y), E = c[y][x], F = cellAt(c, x + 1, y), H = cellAt(c, x, y + 1);
+            const bool round = B != H && D != F;
+            out[2 * y][2 * x] = round && D == B ? D : E;
+            out[2 * y][2 * x + 1] = round && B == F ? F : E;
+            out[2 * y + 1][2 * x] = round && D == H ? D : E;
+            out[2 * y + 1][2 * x + 1] = round && H == F ? F : E;
+        }
+    return out;
+}
+
+// Scale3x, the same for 3 x 3.
+Cells scale3x(const Cells& c) {
+    const int h = int(c.size()), w = h ? int(c.front().size()) : 0;
+    Cells out(3 * h, QList<QRgb>(3 * w, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb A = cellAt(c, x - 1, y - 1), B = cellAt(c, x, y - 1), C = cellAt(c, x + 1, y - 1);
+            const QRgb D = cellAt(c, x - 1, y), E = c[y][x], F = cellAt(c, x + 1, y);
+            const QRgb G = cellAt(c, x - 1, y + 1), H = cellAt(c, x, y + 1), I = cellAt(c, x + 1, y + 1);
+            QRgb e[9] = {E, E, E, E, E, E, E, E, E};
+            if (B != H && D != F) {
+                e[0] = D == B ? D : E;
+                e[1] = (D == B && E != C) || (B == F && E != A) ? B : E;
+                e[2] = B == F ? F : E;
+                e[3] = (D == B && E != G) || (D == H && E != A) ? D : E;
+                e[5] = (B == F && E != I) || (H == F && E != C) ? F : E;
+                e[6] = D == H ? D : E;
+                e[7] = (D == H && E != I) || (H == F && E != G) ? H : E;
+                e[8] = H == F ? F : E;
+            }
+            for (int k = 0; k < 9; ++k)
+                out[3 * y + k / 3][3 * x + k % 3] = e[k];
+        }
+    return out;
+}
+
+Cells nearest(const Cells& c, int n) {
+    const int h = int(c.size()), w = h ? int(c.front().size()) : 0;
+    Cells out(n * h, QList<QRgb>(n * w, 0));
+    for (int y = 0; y < n * h; ++y)
+        for (int x = 0; x < n * w; ++x)
+            out[y][x] = c[y / n][x / n];
+    return out;
+}
+
+} // namespace
+
+QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline) {
+    static QHash<QString, QImage> made;
+    n = std::max(n, 1);
+    const QString key = QStringLiteral("%1 %2 %3").arg(def.id).arg(n).arg(outline);
+    if (const auto it = made.constFind(key); it != made.constEnd())
+        return *it;
+    Cells cells = artCells(def);
+    // rounded once at two or three times, then in blocks for the rest
+    if (n % 3 == 0)
+        cells = nearest(scale3x(cells), n / 3);
+    else if (n % 2 == 0)
+        cells = nearest(scale2x(cells), n / 2);
+    else if (n > 1)
+        cells = nearest(cells, n);
+    const int h = int(cells.size()), w = h ? int(cells.front().size()) : 0;
+    QImage img(w + 2, h + 2, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(cells[y][x]))
+                img.setPixel(x + 1, y + 1, qPremultiply(cells[y][x]));
+    // the outline: every clear pixel beside a coloured one, as the cat's runs
+    QList<QPoint> ring;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(img.pixel(x, y)))
+                continue;
+            const auto solid = [&](int u, int v) { return img.valid(u, v) && qAlpha(img.pixel(u, v)) > 0; };
+            if (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1))
+                ring.append(QPoint(x, y));
+        }
+    for (const QPoint& q : ring)
+        img.setPixel(q, qPremultiply(outline | 0xff000000u));
+    made.insert(key, img);
+    return img;
+}
+
 std::optional<QRectF> AccessoryArt::bounds() const {
     const AccessoryDef* def = findAccessory(id);
     if (!def || !anchor)
         return std::nullopt;
-    return placeAccessory(*def, *anchor, k).rect;
+    return placeAccessory(*def, *anchor, k).rect.adjusted(-k, -k, k, k);
 }
 
 void AccessoryArt::paint(QPainter& p, QPointF frameTopLeft) const {
@@ -77,7 +192,12 @@ void AccessoryArt::paint(QPainter& p, QPointF frameTopLeft) const {
     if (!def || !anchor)
         return;
     const AccessoryPlacement place = placeAccessory(*def, *anchor, k);
-    PixelGrid{def, place.px}.paint(p, frameTopLeft + place.rect.topLeft());
+    const int n = std::max(1, int(std::lround(place.px / k)));
+    const QImage img = accessoryPixels(*def, n, outline ? *outline : catOutline());
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(frameTopLeft + place.rect.topLeft() - QPointF(k, k), QSizeF(img.width() * k, img.height() * k)), img);
+    p.restore();
 }
 
 Rgb paletteMainColour(const QImage& frame) {
@@ -117,6 +237,27 @@ QHash<QChar, QColor> catPalette() {
     palette.insert(QLatin1Char('d'), toColor(Rgb{main.r * 0.42, main.g * 0.42, main.b * 0.42}));
     cache.insert(skin.id, palette);
     return palette;
+}
+
+QRgb catOutline() {
+    static QHash<QString, QRgb> cache;
+    const CatSkin& skin = currentSkin();
+    if (auto it = cache.constFind(skin.id); it != cache.constEnd())
+        return *it;
+    const QList<QImage> frames = spriteFrames(catStrip(QStringLiteral("sit"), 6));
+    QRgb found = qRgb(38, 24, 32);
+    if (!frames.isEmpty()) {
+        const QImage f = frames.first().convertToFormat(QImage::Format_ARGB32);
+        bool done = false;
+        for (int y = 0; y < f.height() && !done; ++y)
+            for (int x = 0; x < f.width() && !done; ++x)
+                if (qAlpha(f.pixel(x, y)) > 200) {
+                    found = f.pixel(x, y) & 0xffffffu;
+                    done = true;
+                }
+    }
+    cache.insert(skin.id, found);
+    return found;
 }
 
 } // namespace zovaz

@@ -28,6 +28,13 @@ struct PixelGrid {
     void paint(QPainter& p, QPointF topLeft) const;
 };
 
+// An accessory's picture at the cat's own pixel size: each cell of its art
+// `n` x `n` sprite pixels, its steps rounded off one pixel at a time the way a
+// pixel artist doubles art (Scale2x, Scale3x), and ringed by a one-pixel
+// `outline` like the cat's. One pixel wider than the art on every side. Made
+// once for each accessory, size and outline colour and kept.
+QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline);
+
 // Where an accessory's art lies on a frame: its rectangle in points from the
 // frame box's top-left corner, and the side of one art cell.
 struct AccessoryPlacement {
@@ -46,7 +53,11 @@ struct AccessoryArt {
     double k = 1;     // points per sprite pixel (the sprite view's size / 64)
     double cell = 64; // the strip's frame height in pixels; carried along
 
-    // The rectangle it covers from the frame box's top-left corner; none when it draws nothing.
+    // The outline's colour: the cat's (catOutline()) unless given.
+    std::optional<QRgb> outline{};
+
+    // The rectangle it covers from the frame box's top-left corner, its
+    // outline included; none when it draws nothing.
     std::optional<QRectF> bounds() const;
     void paint(QPainter& p, QPointF frameTopLeft) const;
 };
@@ -59,5 +70,9 @@ Rgb paletteMainColour(const QImage& seatedFrame);
 // sprite palette with 'm' the skin's main colour and 'd' that colour darkened.
 // Made once per skin and kept.
 QHash<QChar, QColor> catPalette();
+
+// The current skin's outline colour: the topmost pixel of its seated cat (the
+// outline's, at the ear's tip); a dark plum when there is none. Kept per skin.
+QRgb catOutline();
 
 } // namespace zovaz

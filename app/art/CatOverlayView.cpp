@@ -277,7 +277,10 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     if (b.isHovering && !b.catHidden) {
         const NameplateView plate{profile_.name()};
         const QSizeF s = plate.size();
-        const double h = motion::nameplateBottom(b.carrierMode, b.carrierY, currentSkin().isSmall());
+        // The plate goes up with the cat when it is held, falls or perches,
+        // never down with it (into the trash).
+        const double lift = b.carrierMode ? 0.0 : std::max(0.0, -b.spriteLift());
+        const double h = motion::nameplateBottom(b.carrierMode, b.carrierY, currentSkin().isSmall()) + lift;
         const QRectF r(x - s.width() / 2, -h - s.height(), s.width(), s.height());
         out.push_back({QStringLiteral("nameplate"), r, plate.name + QLatin1Char(' ') + num(r.x()) + num(r.y()),
                        [plate, r](QPainter& p) { plate.paint(p, r.topLeft()); }});

@@ -4,8 +4,12 @@
 #include "app/pixelkit/NamedImages.h"
 #include "app/pixelkit/PixelPalette.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
+#include <utility>
 
 namespace zovaz {
 
@@ -36,6 +40,22 @@ QImage roomBackground(int index) {
     const QImage room = cutSheet(sheet, r);
     cache.insert(index, room, room.sizeInBytes());
     return room;
+}
+
+QImage roomPreview(int index, int side) {
+    static QHash<std::pair<int, int>, QImage> previews;
+    const std::pair key(index, side);
+    if (const auto it = previews.constFind(key); it != previews.constEnd())
+        return *it;
+    if (side <= 0)
+        return {};
+    const QImage room = roomBackground(index);
+    if (room.isNull())
+        return {};
+    const QImage small =
+        room.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    previews.insert(key, small);
+    return small;
 }
 
 QImage decorSprite(const Decor& decor) {
@@ -83,10 +103,11 @@ void DecorImage::paint(QPainter& p, const QRectF& frame) const {
 
 void RoomImage::paint(QPainter& p, const QPointF& topLeft) const {
     const QRectF r(topLeft, QSizeF(size, size));
-    const QImage img = roomBackground(index);
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QImage img = preview ? roomPreview(index, int(std::ceil(size * dpr))) : roomBackground(index);
     p.save();
     if (!img.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, preview);
         p.drawImage(r, img);
     } else {
         p.setRenderHint(QPainter::Antialiasing, true);

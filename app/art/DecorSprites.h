@@ -36,6 +36,11 @@ BoundedCache<int, QImage>& roomBackgroundCache();
 // The room background `index`, cut once from the "cat_rooms" sheet (five
 // rooms to a row); a null image while the sheet or the cut cannot be had.
 QImage roomBackground(int index);
+// The room `index` reduced to `side` x `side` pixels, smoothly (the room's
+// boards and stripes are finer than a card shows), made from roomBackground
+// once for each room and size and kept: fifteen rooms at the few sizes their
+// cards take. A null image while the room cannot be had.
+QImage roomPreview(int index, int side);
 
 // One decoration at `scale` points per atlas pixel, its rectangle's size
 // times the scale; without its sprite a chair emoji in a 40-point square.
@@ -49,9 +54,12 @@ struct DecorImage {
 };
 
 // A room background as a `size` x `size` square; without it a rounded brown square.
+// A preview (a card's picture) is the room reduced smoothly to the device
+// pixels it takes; the room itself is drawn with hard pixel edges.
 struct RoomImage {
     int index = 0;
     double size = 100;
+    bool preview = false;
 
     void paint(QPainter& p, const QPointF& topLeft) const;
 };

@@ -1,5 +1,6 @@
 #include "app/art/HeadDetection.h"
 
+#include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
 #include "app/model/BoundedCache.h"
 #include "app/model/StripLayout.h"
@@ -244,6 +245,37 @@ int sheetLift(const QString& sheet) {
     lifts.insert(sheet, lift);
     return lift;
 }
+// The head of a sheet's seated cat (the standard row 0), as most of its
+// open-eyed frames show it: its width and how far below its top the eyes lie.
+// Measured once per sheet and cell size; none when no frame shows the eyes.
+struct SeatedHead {
+    double w = 0, eyeDrop = 0;
+};
+std::optional<SeatedHead> seatedHead(const QString& sheet, int h) {
+    static QHash<QString, std::optional<SeatedHead>> heads;
+    const QString key = sheet + QLatin1Char('#') + QString::number(h);
+    if (const auto it = heads.constFind(key); it != heads.constEnd())
+        return *it;
+    QList<double> widths, drops;
+    // a small sheet's own seated row
+    for (const QImage& frame : spriteFrames(remapAnimForSkin(catStrip(QStringLiteral("sit"), 6), sheet), sheet)) {
+        const Detected d = detect(FramePixels::of(frame), h, false);
+        if (d.head)
+            widths.append(d.head->w);
+        if (d.head && d.head->eye)
+            drops.append(d.head->eye->y() - d.head->top);
+    }
+    std::optional<SeatedHead> head;
+    if (!widths.isEmpty()) {
+        std::sort(widths.begin(), widths.end());
+        std::sort(drops.begin(), drops.end());
+        // the small cats' eyes are too small to be found: no drop, no laying on them
+        head = SeatedHead{widths[widths.size() / 2], drops.isEmpty() ? -1.0 : drops[drops.size() / 2]};
+    }
+    heads.insert(key, head);
+    return head;
+}
+
 } // namespace
 
 QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int frames) {
@@ -284,6 +316,30 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
             if (rows > 0) {
                 if (auto bare = headFrom(pixels[i], int(head->top) + rows, h, narrow))
                     head = bare;
+            }
+        }
+        if (head) {
+            // where the figure ends: a neck piece of a cat lying with its
+            // head on the ground stays on the cat
+            const FramePixels& fp = pixels[i];
+            for (int y = fp.height() - 1; y >= 0 && head->floor == 0; --y)
+                for (int x = 0; x < fp.width(); ++x)
+                    if (fp.opaque(x, y)) {
+                        head->floor = y + 1;
+                        break;
+                    }
+        }
+        // What is worn keeps one size in every pose: the head takes the seated
+        // cat's width. A paw raised beside the head (dancing, stretching,
+        // scratching) joins it, so that what is found is wider than a head:
+        // where the eyes show, the head is laid on them.
+        if (head) {
+            if (const auto seated = seatedHead(sheet, h)) {
+                if (head->eye && seated->eyeDrop >= 0 && head->w > 1.2 * seated->w) {
+                    head->x = head->eye->x();
+                    head->top = std::max(head->top, head->eye->y() - seated->eyeDrop);
+                }
+                head->w = seated->w;
             }
         }
         heads.append(head);

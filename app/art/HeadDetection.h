@@ -16,6 +16,7 @@ struct HeadInfo {
     double top = 0;             // topmost row of the head
     double w = 0;               // head width used to size accessories
     std::optional<QPointF> eye; // midway between the two eyes, when both were found
+    double floor = 0;           // below the figure's lowest row (0: not measured)
     bool operator==(const HeadInfo&) const = default;
 };
 

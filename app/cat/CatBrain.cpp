@@ -355,6 +355,7 @@ void CatBrain::applyDockReading(DockReading r) {
     dock.minX = r.minX;
     dock.maxX = r.maxX;
     clampToScreen();
+    keepBowlsOnDock();
     dock.trashX = r.trashX;
     dock.dockIcons = std::move(r.icons);
     if (!same)

@@ -237,6 +237,8 @@ public:
     // ---- food, bowls and fish (CatFood.cpp) --------------------------------
     void feed(double portion);
     void placeBowl();
+    // Moves the bowls standing beyond the walking range back onto it.
+    void keepBowlsOnDock();
     void dropQuitFish(std::optional<double> iconX, double portion);
 
     // ---- a new Dock badge (app/shell/CatBadgeReaction.cpp) ------------------

@@ -67,6 +67,21 @@ void CatBrain::placeBowl() {
     furniture.edit([&](auto& list) { list.push_back(std::move(bowl)); });
 }
 
+void CatBrain::keepBowlsOnDock() {
+    // The cat set its bowls on the Dock: when the Dock grows shorter they move
+    // in with its end instead of standing in the air beyond it.
+    const double lo = dock.minX;
+    const double hi = std::max(dock.maxX, dock.minX);
+    const auto outside = [&](const Furniture& f) { return f.kind == FurnitureKind::bowl && (f.x < lo || f.x > hi); };
+    if (std::none_of(furniture->begin(), furniture->end(), outside))
+        return;
+    furniture.edit([&](auto& list) {
+        for (auto& piece : list)
+            if (outside(piece))
+                piece.x = std::clamp(piece.x, lo, hi);
+    });
+}
+
 void CatBrain::updatePours(double t) {
     if (pours->empty()) {
         if (care.bowlExpireAt && t > *care.bowlExpireAt) {

@@ -1,6 +1,7 @@
 #include "app/home/MarketTab.h"
 
 #include "app/art/AccessoryArt.h"
+#include "app/art/DecorSprites.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteViews.h"
 #include "app/cat/CatBrain.h"
@@ -429,15 +430,9 @@ private:
         case StyleField::room:
             return new PictureBox(
                 QSize(100, 72), true,
-                [](QPainter& p, const QRectF& r, double) {
-                    // The room backgrounds are not drawn yet: the plain square stands in.
-                    const QRectF sq(r.center() - QPointF(36, 36), QSizeF(72, 72));
-                    QColor brown = PixelPalette::brown();
-                    brown.setAlphaF(0.4);
-                    p.setRenderHint(QPainter::Antialiasing);
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(brown);
-                    p.drawRoundedRect(sq, 6, 6);
+                [index](QPainter& p, const QRectF& r, double) {
+                    // The room as the room window draws it, reduced to the card.
+                    RoomImage{index, 72, true}.paint(p, r.center() - QPointF(36, 36));
                 },
                 clock, false);
         case StyleField::bunny:

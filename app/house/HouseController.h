@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/room/HouseState.h"
 #include "platform/core/ShellSeams.h"
 
 #include <QObject>
@@ -24,11 +25,11 @@ class Scheduler;
 class HouseController : public QObject {
     Q_OBJECT
 public:
-    static constexpr double panelSize = 104;   // points, square
-    static constexpr double rightMargin = 132; // default x: the screen's right edge minus this
-    static constexpr double bottomDrop = 4;    // default y: this far below the visible frame's bottom
-    static constexpr double topMargin = 30;    // the panel's top stays this far below the screen's top
-    static constexpr double dragThreshold = 5; // summed horizontal and vertical points
+    static constexpr double panelSize = housePanelSide;     // points, square
+    static constexpr double rightMargin = houseRightMargin; // default x: the screen's right edge minus this
+    static constexpr double bottomDrop = houseBottomDrop;   // default y: this far below the visible frame's bottom
+    static constexpr double topMargin = 30;                 // the panel's top stays this far below the screen's top
+    static constexpr double dragThreshold = 5;              // summed horizontal and vertical points
 
     // `mouse` reads the pointer in screen space; none: the desktop's mouseLocation().
     HouseController(Desktop& desktop, Profile& profile, Scheduler& scheduler, std::function<QPointF()> mouse = {},

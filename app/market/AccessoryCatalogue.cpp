@@ -56,8 +56,10 @@ QList<AccessoryDef> buildCatalogue() {
         make("crown", "TAC", 60, Slot::head, 0.7, {{'y', gold}, {'r', red}}, {"y.y.y.y", "yyyyyyy", "yryyyry", "yyyyyyy"}),
         make("bow", "FIYONK", 20, Slot::head, 0.4, {{'p', pink}, {'w', cream}}, {"pp.pp", "ppwpp", "pp.pp"}),
         make("shades", "GUNES GOZLUGU", 30, Slot::eyes, 0.92, {{'k', black}, {'g', grey}}, {"kkkkkkkk", "kggkkggk", ".kk..kk."}),
-        make("scarf", "ATKI", 30, Slot::neck, 0.85, {{'r', red}, {'w', cream}},
-             {"rrrrrrrr", "rwrwrwrw", "rrrrrrrr", "..rr....", "..rw...."}),
+        // a knitted wrap, shaded where it turns under the chin, and one end
+        // hanging down the chest with a stripe and a fringe
+        make("scarf", "ATKI", 30, Slot::neck, 0.85, {{'r', red}, {'R', {0.63, 0.14, 0.2}}, {'w', cream}},
+             {".rrrrrrrr.", "rrwrrrrwrr", "RRRRRRRRRR", "..rrr.....", "..www.....", "..rrr.....", "..RRR.....", "..w.w....."}),
         make("wizard", "BUYUCU SAPKASI", 45, Slot::head, 0.75, {{'m', {0.45, 0.3, 0.7}}, {'M', {0.3, 0.18, 0.5}}, {'y', gold}},
              {"....m....", "...mmm...", "...mym...", "..mmmmm..", "..mmmym..", ".mmmmmmm.", ".yyyyyyy.", "MMMMMMMMM"}),
         make("chef", "ASCI SAPKASI", 35, Slot::head, 0.85, {{'w', cream}, {'a', {0.7, 0.72, 0.78}}},

@@ -329,7 +329,7 @@ void RoomWindowView::rebuildInventory() {
             const bool current = profile_.roomID() == n;
             auto* card = new InventoryCard(
                 [n](QPainter& p, const QRectF& r) {
-                    RoomImage{n, 64}.paint(p, QPointF(r.center().x() - 32, r.center().y() - 32));
+                    RoomImage{n, 64, true}.paint(p, QPointF(r.center().x() - 32, r.center().y() - 32));
                 },
                 PixelItem::fitting(names.value(n), 1, current ? QColor::fromRgbF(0.25, 0.55, 0.30) : PixelPalette::ink(),
                                    InventoryCard::side - 2 * InventoryCard::padding),

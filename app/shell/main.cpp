@@ -347,12 +347,19 @@ int main(int argc, char** argv) {
     });
     // Once a closed window's view is gone: its interface sheet (the overlay does
     // not draw from it; its crops stay cached) and the heap's free tail.
-    shell.windows().setHomeReleased([] {
+    // The market's room cards keep their small previews; the rooms they were
+    // made from go too unless the room window shows one.
+    shell.windows().setHomeReleased([&shell] {
         forgetNamedImage(QStringLiteral("ui_sheet"));
+        if (const QWidget* room = shell.windows().roomWindow(); !room || !room->isVisible()) {
+            forgetNamedImage(QStringLiteral("cat_rooms"));
+            roomBackgroundCache().clear();
+        }
         malloc_trim(0);
     });
     // The room's backgrounds: a sheet of fifteen 512-pixel rooms, more colours
-    // than the compact form takes, drawn by the room window only.
+    // than the compact form takes, drawn by the room window (the market only
+    // reduces them to its cards' previews once).
     shell.windows().setRoomClosed([] {
         forgetNamedImage(QStringLiteral("cat_rooms"));
         roomBackgroundCache().clear();

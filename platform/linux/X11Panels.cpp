@@ -422,9 +422,15 @@ void X11OverlayPanel::flushNow() {
             }
             target = &*kept;
         }
+        // Clipped to the box around the changed parts, not to the parts: a
+        // picture scaled without smoothing (the bubble's frame, the pixel
+        // text at a Dock's fractional size) picks its pixels differently
+        // under a clip of many rectangles, so the edges of the parts left
+        // seams, one pixel wide, through what stands across them. Only the
+        // parts travel to the server.
         QPainter ip(target);
         ip.translate(-origin);
-        ip.setClipRegion(dirty);
+        ip.setClipRect(box);
         content_->paint(ip, dirty);
     }
 

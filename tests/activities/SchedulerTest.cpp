@@ -132,9 +132,37 @@ TEST(Scheduler, TheIconChimePopsOncePerHourThenTheCatLeapsOut) {
     ASSERT_TRUE(runUntil(s.f, *s.cat, 3, [&] { return !s.cat->motion.dropping; }));
 }
 
+TEST(Scheduler, TheClockStandsWhereTheHouseDoesNotHideIt) {
+    struct Case {
+        const char* what;
+        bool house;
+        double houseX, houseY;
+        double clockX;
+    };
+    // The clock is 2 x 42.9 points wide; the house's default place is 1308 to 1412.
+    const Case cases[] = {
+        {"the house in its default place: left of it", true, -1, -1, 1308 - 8 - 42.9},
+        {"no house", false, -1, -1, 1345},
+        {"the house up on the desktop", true, 1300, 400, 1345},
+        {"the house elsewhere on the Dock", true, 200, 56, 1345},
+    };
+    for (const Case& c : cases) {
+        Scene s(localAt(2027, 3, 10, 11, 30));
+        s.cat->dock.screenWidth = 1440;
+        s.cat->dock.dockBand = 60;
+        s.f.profile.setShowHouse(c.house);
+        if (c.houseX >= 0)
+            s.f.profile.setHousePosition(c.houseX, c.houseY);
+        s.cat->startCuckoo(14, s.f.clock.now(), false);
+        ASSERT_TRUE(s.cat->clockProp->has_value()) << c.what;
+        EXPECT_NEAR(s.cat->clockProp()->x, c.clockX, 1e-9) << c.what;
+    }
+}
+
 TEST(Scheduler, TheClockPropFallsPopsAndVanishes) {
     Scene s(localAt(2027, 3, 10, 11, 30));
     s.cat->dock.screenWidth = 1440;
+    s.f.profile.setShowHouse(false);
     s.cat->startCuckoo(14, s.f.clock.now(), false);
     ASSERT_TRUE(s.cat->clockProp->has_value());
     EXPECT_EQ(s.cat->clockProp()->x, 1345);

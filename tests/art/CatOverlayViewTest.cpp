@@ -292,6 +292,26 @@ TEST_F(OverlayTest, PlateAndBubbleRiseWithTheCarrier) {
     }
 }
 
+TEST_F(OverlayTest, ThePlateRisesWithAHeldCatAndNotIntoTheTrash) {
+    cat.isHovering = true;
+    const auto plateBottom = [&] {
+        for (const auto& l : overlay.layers(now()))
+            if (l.key == "nameplate")
+                return l.rect.bottom();
+        return 0.0;
+    };
+    const double standing = plateBottom();
+    cat.beginHold();
+    cat.heldY = 150;
+    EXPECT_DOUBLE_EQ(plateBottom(), standing - 150);
+    cat.isHeld = false;
+    cat.heldY = 0;
+    cat.setState(CatState::enteringTrash, 1);
+    stage.clock.advance(0.9); // sinking into the trash: a lift below the Dock
+    ASSERT_GT(cat.spriteLift(), 0);
+    EXPECT_DOUBLE_EQ(plateBottom(), standing);
+}
+
 TEST_F(OverlayTest, AStateChangeRestartsTheStripAndATurnDoesNot) {
     cat.setState(CatState::walking, 0);
     overlay.layers(now());

@@ -331,6 +331,58 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
     }
 }
 
+TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
+    // Every skin, every everyday strip it plays, every frame, every accessory:
+    // a piece keeps one size in every pose of a skin, lies on the cat (some
+    // of the cat's pixels are under it, none of it beyond the frame's sides by
+    // more than a quarter of the cell), and on a full-size cat a hat ends
+    // above the eyes found (the small cats' eyes are too small to be found).
+    // The skins' own moves draw effects into their frames, which the head's
+    // scan can take for the head: they are not held to this yet.
+    QList<const AccessoryDef*> pieces;
+    for (const AccessoryDef& d : accessoryCatalog())
+        pieces << &d;
+    for (const AccessoryDef& d : hiddenAccessories())
+        pieces << &d;
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        QHash<QString, double> sizes;
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            if (name.startsWith(QLatin1String("move ")))
+                continue;
+            const QList<QImage> frames = spriteFrames(anim);
+            const auto heads = stripHeads(skin.sheet, anim.row, anim.y, anim.w, anim.h, frames);
+            for (int i = 0; i < frames.size(); ++i) {
+                if (!heads.value(i))
+                    continue;
+                const HeadInfo& head = *heads[i];
+                const Pixels p(frames[i]);
+                const QString where = skin.id + QLatin1Char(' ') + name + QStringLiteral(" frame ") + QString::number(i);
+                for (const AccessoryDef* def : pieces) {
+                    const AccessoryPlacement place = placeAccessory(*def, head, 1);
+                    const QString what = where + QLatin1Char(' ') + def->id;
+                    if (const auto it = sizes.constFind(def->id); it != sizes.constEnd()) {
+                        EXPECT_EQ(place.px, *it) << what.toStdString();
+                    } else {
+                        sizes.insert(def->id, place.px);
+                    }
+                    const QRect r = place.rect.toAlignedRect();
+                    int under = 0;
+                    for (int y = std::max(0, r.top()); y <= std::min(p.h() - 1, r.bottom()); ++y)
+                        for (int x = std::max(0, r.left()); x <= std::min(p.w() - 1, r.right()); ++x)
+                            under += p.opaque(x, y);
+                    EXPECT_GT(under, 0) << what.toStdString() << " floats beside the cat";
+                    EXPECT_GE(r.left(), -anim.w / 4) << what.toStdString();
+                    EXPECT_LE(r.right(), anim.w + anim.w / 4) << what.toStdString();
+                    if (head.eye && anim.h == 64 && def->slot == AccessoryDef::Slot::head) {
+                        EXPECT_LE(place.rect.bottom(), head.eye->y()) << what.toStdString() << " covers the eyes";
+                    }
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // Pixels that differ between two frames of the same size.
@@ -457,13 +509,14 @@ TEST(GeneratedArt, CostumesSayTheirName) {
         EXPECT_GE(count(f, nearEye, dark), 22);
     }
     {
-        // the devil's ears are black horns (the head's top rows hold the horns'
-        // black and none of the red coat), and its eyes stand out of its coat
+        // the devil's ears are horns the colour of bone, clear of the outline
+        // (the head's top rows hold the horns and none of the red coat), and its
+        // eyes stand out of its coat
         const QImage f = seated(QStringLiteral("pix_devil"));
         const auto head = detected(f);
         ASSERT_TRUE(head);
         const QRect tips(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
-        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0x2B && c[1] == 0x2B && c[2] == 0x33; });
+        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0xF3 && c[1] == 0xE2 && c[2] == 0xC0; });
         const int red = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
         EXPECT_GE(horn, 8);
         EXPECT_EQ(red, 0);
@@ -568,6 +621,34 @@ TEST(GeneratedArt, PropsHoldWhatTheViewsExpect) {
     // the bath: six tubs of seven frames
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(spriteFrames(SpriteAnim{"cat_bath", row, 7, 6, 64, 64, row * 64}).size(), 7);
+}
+
+TEST(GeneratedArt, EachTubIsTheColourItIsSoldAs) {
+    // The market sells the tubs by these names in row order (GRI, MAVI, YESIL,
+    // PEMBE, KREM, LILA), and a stored choice is the row: the body of each tub
+    // must be what its name says.
+    struct Want {
+        const char* name;
+        int hueFrom, hueTo; // degrees; -1 for no hue
+        int satFrom, satTo; // 0-255
+    };
+    const Want wants[] = {
+        {"GRI", -1, -1, 0, 40},       {"MAVI", 190, 230, 80, 255}, {"YESIL", 80, 140, 80, 255},
+        {"PEMBE", 320, 355, 60, 255}, {"KREM", 30, 60, 30, 90},    {"LILA", 250, 290, 60, 255},
+    };
+    const QImage bath = cgImageNamed("cat_bath");
+    ASSERT_EQ(bath.height(), 6 * 64);
+    for (int t = 0; t < 6; ++t) {
+        const QColor c = bath.pixelColor(20, t * 64 + 52); // the lit side of the tub's body
+        const Want& w = wants[t];
+        EXPECT_GE(c.hsvSaturation(), w.satFrom) << w.name;
+        EXPECT_LE(c.hsvSaturation(), w.satTo) << w.name;
+        if (w.hueFrom >= 0) {
+            EXPECT_GE(c.hsvHue(), w.hueFrom) << w.name;
+            EXPECT_LE(c.hsvHue(), w.hueTo) << w.name;
+        }
+        EXPECT_GT(c.value(), 150) << w.name;
+    }
 }
 
 TEST(GeneratedArt, InterfaceAtlasHoldsEveryPiece) {

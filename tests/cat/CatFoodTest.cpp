@@ -117,6 +117,26 @@ TEST(CatFood, BowlsFillToOneHundredAndStayInRange) {
     EXPECT_EQ(bowlOf(*cat)->fill, 100);
 }
 
+TEST(CatFood, ABowlFollowsTheEndOfAShrinkingDock) {
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    cat->x = 1200;
+    f.random.then(0.2).then(180); // to the right: at 1380
+    cat->placeBowl();
+    ASSERT_EQ(bowlOf(*cat)->x, 1380);
+    const Furniture bed{QStringLiteral("bed"), FurnitureKind::bed, 1390, 0, 0};
+    cat->furniture.edit([&](auto& list) { list.push_back(bed); });
+
+    // Two icons fewer: the Dock now ends at 1250.
+    cat->applyDockReading({1, 70, 1250, std::nullopt, {}});
+    EXPECT_EQ(bowlOf(*cat)->x, 1250);
+    EXPECT_EQ(cat->furniture->back().x, 1390); // a piece the user placed stays where it was put
+    // It grows again: the bowl stays where it stands.
+    cat->applyDockReading({1, 70, 1400, std::nullopt, {}});
+    EXPECT_EQ(bowlOf(*cat)->x, 1250);
+}
+
 TEST(CatFood, ThreeQuitsGiveStaggeredFishAndAFourthFillsAtOnce) {
     CatFixture f;
     auto cat = f.make();

@@ -51,7 +51,7 @@ TEST(AccessoryPlacement, EachSlotSitsOnItsPartOfTheHead) {
         // glasses with eyes: centred on the eye point
         {"glasses", withEyes, {62 - 24, 34 - 8, 48, 16}},
         // the scarf hangs from the bottom of the head
-        {"scarf", head, {60 - 16, (10 + 15.6) * 2, 32, 20}},
+        {"scarf", head, {60 - 20, (10 + 15.6) * 2, 40, 32}},
         // the rose: 11 x 3 cells of 1 pixel, moved right by 0.18 of the head
         {"rose", head, {60 - 11 + 7.2, (10 + 0.85 * 15.6) * 2 - 3, 22, 6}},
     };
@@ -124,4 +124,62 @@ TEST(CatPalette, DefaultSpritePaletteWithTheSkinsMainAndDarkColours) {
     EXPECT_NEAR(d.redF(), m.redF() * 0.42, 0.01);
     EXPECT_NEAR(d.greenF(), m.greenF() * 0.42, 0.01);
     EXPECT_NEAR(d.blueF(), m.blueF() * 0.42, 0.01);
+}
+
+TEST(AccessoryPixels, TheArtAtTheCatsPixelSizeRoundedAndOutlined) {
+    const QRgb ring = qRgb(20, 10, 30);
+    const AccessoryDef& crown = def("crown"); // 7 x 4 cells
+    for (int n : {1, 2, 3, 4}) {
+        const QImage img = accessoryPixels(crown, n, ring);
+        ASSERT_EQ(img.size(), QSize(7 * n + 2, 4 * n + 2)) << n;
+        int outline = 0, coloured = 0, clearBesideColour = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb v = img.pixel(x, y);
+                if (qAlpha(v) == 0) {
+                    // nothing clear touches the art: the outline is all round
+                    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                        if (img.valid(x + d.x(), y + d.y()) && qAlpha(img.pixel(x + d.x(), y + d.y())) &&
+                            img.pixel(x + d.x(), y + d.y()) != (ring | 0xff000000u))
+                            ++clearBesideColour;
+                    continue;
+                }
+                (v == (ring | 0xff000000u) ? outline : coloured)++;
+            }
+        EXPECT_EQ(clearBesideColour, 0) << n;
+        EXPECT_GE(outline, 2 * (7 * n + 4 * n)) << n;
+        EXPECT_GT(coloured, 0) << n;
+    }
+    // doubled, the party hat's slopes are rounded a pixel at a time: some
+    // 2 x 2 block of the art is not one colour
+    const QImage two = accessoryPixels(def("party"), 2, ring);
+    int mixed = 0;
+    for (int y = 1; y + 1 < two.height() - 1; y += 2)
+        for (int x = 1; x + 1 < two.width() - 1; x += 2) {
+            const QRgb a = two.pixel(x, y);
+            mixed += two.pixel(x + 1, y) != a || two.pixel(x, y + 1) != a || two.pixel(x + 1, y + 1) != a;
+        }
+    EXPECT_GT(mixed, 0);
+}
+
+TEST(AccessoryArt, PaintsItsPictureAtOneSpritePixelAPieceWithTheOutlineGiven) {
+    const HeadInfo head{30, 10, 20, std::nullopt};
+    const QRgb ring = qRgb(200, 0, 200);
+    const AccessoryArt art{"crown", head, 2, 64, ring};
+    QImage img = frames::blank(128, 128);
+    {
+        QPainter p(&img);
+        art.paint(p, QPointF(0, 0));
+    }
+    const QRectF b = *art.bounds();
+    // the outline's colour stands at the picture's edge, nothing outside the bounds
+    int ringPixels = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(img.pixel(x, y)) == 0)
+                continue;
+            EXPECT_TRUE(b.contains(QPointF(x + 0.5, y + 0.5))) << x << "," << y;
+            ringPixels += img.pixel(x, y) == (ring | 0xff000000u);
+        }
+    EXPECT_GT(ringPixels, 0);
 }

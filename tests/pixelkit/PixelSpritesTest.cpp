@@ -20,7 +20,7 @@ const SpriteShape shapes[] = {
     {"heart", 1, 9, 9},      {"excl", 1, 5, 10},      {"ques", 1, 7, 11},       {"puff", 1, 10, 6},
     {"eyes", 1, 5, 5},       {"paw", 1, 7, 7},        {"fish", 1, 14, 7},       {"camera", 1, 11, 9},
     {"bell", 1, 9, 10},      {"sparkle", 1, 9, 9},    {"bubble", 1, 7, 7},      {"star", 1, 11, 11},
-    {"note", 1, 8, 8},       {"yarn", 1, 10, 9},      {"box", 1, 11, 8},        {"cake", 1, 11, 9},
+    {"note", 1, 10, 11},     {"yarn", 1, 10, 9},      {"box", 1, 11, 8},        {"cake", 1, 11, 9},
     {"confetti", 1, 11, 7},  {"book", 3, 11, 9},      {"headphones", 1, 13, 8}, {"umbrella", 1, 13, 9},
     {"raincloud", 3, 13, 8}, {"snowman", 1, 9, 12},   {"snowflake", 1, 9, 9},   {"poop", 1, 9, 7},
     {"mouse", 1, 13, 7},     {"trophy", 1, 9, 10},    {"wifi", 1, 9, 7},        {"chat", 1, 11, 7},
@@ -56,19 +56,26 @@ TEST(PixelSprites, TableHoldsEverySpriteAtItsSizeAndFrameCount) {
     }
 }
 
-TEST(PixelSprites, ArtUsesOnlyPaletteLettersAndTheCatSpritesOnlyTheCatColours) {
+TEST(PixelSprites, ArtUsesOnlyPaletteLettersAndTheCatSpritesTheCatsFur) {
     for (auto it = pxSprites().constBegin(); it != pxSprites().constEnd(); ++it) {
         const bool catColoured = it.key() == u"cathead" || it.key() == u"tail";
-        for (const PxFrame& frame : *it)
+        for (const PxFrame& frame : *it) {
+            int fur = 0;
             for (const QString& row : frame)
                 for (const QChar c : row) {
                     if (c == u'.')
                         continue;
-                    if (catColoured)
-                        EXPECT_TRUE(c == u'm' || c == u'd') << it.key().toStdString() << " uses " << c.toLatin1();
+                    // The cat's own pieces take its fur ('m', 'd': the skin's colours
+                    // when drawn) with the outline and the face of the palette.
+                    if (catColoured && (c == u'm' || c == u'd'))
+                        ++fur;
                     else
                         EXPECT_TRUE(pxPalette().contains(c)) << it.key().toStdString() << " uses " << c.toLatin1();
                 }
+            if (catColoured) {
+                EXPECT_GE(fur, 5) << it.key().toStdString() << " is hardly in the cat's colours";
+            }
+        }
     }
 }
 

@@ -232,7 +232,8 @@ void drawHeadMarkings(Grid& g, const Pose& pose, const Look& look, double s, P o
             g.ellipse(P{hc.x - 0.5, hc.y + 5.5}, 6.5, 3.6, Paint{'w', 'w', 'w', kHead, 0});
         }
     } else if (look.detail == 1 && look.chest) {
-        g.ellipse(P{hc.x, hc.y + 2.6}, 3.2, 1.9, Paint{'w', 'w', 'w', kHead, 0});
+        // the muzzle below the eyes, clear of them
+        g.ellipse(P{hc.x - 0.5, hc.y + 3.1}, 2.7, 1.6, Paint{'w', 'w', 'w', kHead, 0});
     }
 }
 
@@ -259,7 +260,9 @@ void drawCat(Grid& g, const Pose& posed, const Look& look, double s, P o) {
                 drawLimb(g, l, look, s, o);
     }
     drawEars(g, pose, look, s, o);
-    g.ellipse(T(pose.head, s, o), pose.headRx * s, pose.headRy * s, Paint{'f', 'h', 's', kHead, look.detail >= 1 ? 'l' : char(0)});
+    // the kittens' heads are too small for the shading's dividing line: it
+    // ran through their faces
+    g.ellipse(T(pose.head, s, o), pose.headRx * s, pose.headRy * s, Paint{'f', 'h', 's', kHead, look.detail == 2 ? 'l' : char(0)});
     drawHeadMarkings(g, pose, look, s, o);
     drawFace(g, pose, look, s, o);
     if (pose.showBody && pose.tailFront)
@@ -531,7 +534,10 @@ const QHash<QString, PoseFn>& poseTable() {
         add({"groom"}, [](Pose& p, const QString&, int i, int n) {
             p = sitPose();
             const double lick = std::abs(wave(i, n, 2));
-            p.limbs[1] = Limb{{38, 47}, {43.5, 37 + 2 * lick}, 2.8, false};
+            // the near foreleg raised and bent at the elbow, its paw turned up
+            // to the tongue: the upper arm out to the elbow, the forearm back in
+            p.limbs[1] = Limb{{37.5, 46.5}, {44, 43.5}, 2.9, false, false};
+            p.limbs.push_back(Limb{{44, 43.5}, {40.5, 36 + 1.5 * lick}, 2.6, false, true});
             p.head = {35.5, 28.5 + lick * 0.8};
             p.eyes = Eyes::happy;
             p.mouth = (i % 2) ? Mouth::tongue : Mouth::smile;

@@ -302,19 +302,38 @@ QImage bathSheet(const SkinSpec& skin) {
     const QList<QRgb> tubs = tubColours();
     Grid sheet(7 * 64, 6 * 64);
     QHash<char, QRgb> palette = look.palette;
+    // A loop of seven: the cat sways in the foam, shuts its eyes in bliss,
+    // sings, shakes its ears; a rubber duck bobs beside it and bubbles rise
+    // from the water and pop.
+    struct Beat {
+        int sway, bob;
+        Eyes eyes;
+        Mouth mouth;
+        double twitch;
+        int duckX, duckBob;
+        bool splash;
+    };
+    const Beat beats[7] = {
+        {-1, 0, Eyes::open, Mouth::smile, 0, 44, 0, false},  {0, 0, Eyes::open, Mouth::smile, 0, 45, 1, false},
+        {1, 1, Eyes::closed, Mouth::smile, 0, 46, 1, false}, {1, 1, Eyes::closed, Mouth::open, 0, 47, 0, false},
+        {0, 0, Eyes::open, Mouth::open, 1.5, 46, 0, false},  {-1, 0, Eyes::open, Mouth::smile, -1.5, 45, 1, true},
+        {-1, 1, Eyes::closed, Mouth::smile, 0, 44, 1, true},
+    };
     for (int t = 0; t < 6; ++t) {
         const char tubLetter = "ABCDFH"[t], tubShade = "IJLNOS"[t];
         palette[tubLetter] = tubs.value(t);
         palette[tubShade] = scaleRgb(tubs.value(t), 0.8);
         for (int i = 0; i < 7; ++i) {
+            const Beat& b = beats[i];
             Grid g(64, 64);
             Pose p;
             poseFor(QStringLiteral("sit"), 0, 6, p);
             p.showBody = false;
-            p.head = {32.0 + (i % 2 ? 1 : -1), 34.0 + (i == 3 ? 1 : 0)};
-            p.eyes = (i % 3 == 2) ? Eyes::closed : Eyes::open;
+            p.head = {32.0 + b.sway, 31.0 + b.bob};
+            p.eyes = b.eyes;
             p.earDrop = 0.6;
-            p.mouth = i == 5 ? Mouth::open : Mouth::smile;
+            p.earTwitch = b.twitch;
+            p.mouth = b.mouth;
             drawCat(g, p, look, 1.0, P{});
             // the tub, with water and foam up to the cat's chin
             g.ellipse(P{32, 46}, 26, 4, Paint{'m', 'm', 'M', 20, 0});
@@ -323,20 +342,43 @@ QImage bathSheet(const SkinSpec& skin) {
                     const double nx = (x + 0.5 - 32) / 25.0;
                     if (y > 54 && std::abs(nx) > 1.0 - (y - 54) * 0.06)
                         continue;
-                    g.set(x, y, (x > 50 || y > 56) ? tubShade : tubLetter, 21);
+                    // a lit band under the rim, the far side in shade
+                    const char c = (x > 50 || y > 56) ? tubShade : (y == 48 && x > 11 && x < 47) ? 'W' : tubLetter;
+                    g.set(x, y, c, 21);
                 }
             g.rect(14, 60, 4, 3, tubShade, 21);
             g.rect(46, 60, 4, 3, tubShade, 21);
+            // the foam along the rim, heaving with the cat
             for (int k = 0; k < 6; ++k) {
                 const int bx = 12 + k * 8 + ((i + k) % 2) * 2;
                 const int by = 42 - ((i + k) % 3);
                 g.ellipse(P{double(bx), double(by)}, 3.2, 2.6, Paint{'W', 'W', 'm', 22, 0});
             }
+            // the duck, riding the foam on the right
+            const double dx = b.duckX, dy = 40 + b.duckBob;
+            g.ellipse(P{dx, dy}, 4.2, 2.8, Paint{'x', 'x', 'X', 23, 0});
+            g.ellipse(P{dx + 2.5, dy - 3.5}, 2.2, 2.2, Paint{'x', 'x', 'x', 23, 0});
+            g.set(int(dx + 5), int(dy - 3), 'X', 23);
+            g.set(int(dx + 5), int(dy - 4), 'X', 23);
+            g.set(int(dx + 3), int(dy - 4), 'p', 23);
             g.outline('o');
-            for (int k = 0; k < 2; ++k) {
-                const int y = 30 - ((i * 3 + k * 7) % 20);
-                g.stamp(8 + k * 40 + (i % 2), y, {".m.", "m.m", ".m."});
+            // bubbles rising from the water, each a few frames, bursting at the top
+            for (int k = 0; k < 3; ++k) {
+                const int age = (i + 3 * k) % 7;
+                const int bx = (k == 0 ? 8 : 47 + 7 * k) + (age % 2); // beside the head, not over it
+                const int by = 37 - age * 4;
+                if (age < 5)
+                    g.stamp(bx, by, {".m.", "m.m", ".m."});
+                else if (age == 5)
+                    g.stamp(bx - 1, by, {"m...m", ".....", "m...m"});
             }
+            // a splash off the shaken ears
+            if (b.splash)
+                for (int k = 0; k < 2; ++k) {
+                    const int sx = 32 + b.sway + (k ? 13 : -14), sy = 22 - i % 2;
+                    g.set(sx, sy, 'm');
+                    g.set(sx + (k ? 1 : -1), sy - 2, 'm');
+                }
             sheet.blit(g, i * 64, t * 64);
         }
     }

@@ -175,7 +175,9 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
         g.ellipse(P{h.x, top + 3.5 * s}, 1.5 * s, 1.4 * s, c(2));
         g.ellipse(P{h.x - 1 * s, top - 2 * s}, 2.5 * s, 2.2 * s, c(3));
     } else if (k == QLatin1String("devil")) {
-        // horns for ears, in the costume's black, and an arrow-head tail tip
+        // horns for ears, in the colour of bone so that they stand clear of
+        // the outline and the head keeps a cat's ears, and an arrow-head tail
+        // tip in the costume's black
         const double drop = p.earDrop;
         const double tipY = h.y - ry - 3.5 * s + drop * 3.0 * s; // no higher than ears
         for (int side : {-1, 1}) {
@@ -193,7 +195,7 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
             // head and be taken for it, and near the cell's side it would be
             // cut: there the tip stays plain
             if (std::min({q1.y, q2.y, q3.y}) > top + 2 * s * 4 && std::min({q1.x, q2.x, q3.x}) >= 2)
-                g.triangle(q1, q2, q3, c(1));
+                g.triangle(q1, q2, q3, c(2));
         }
     } else if (k == QLatin1String("dragon")) {
         for (int side : {-1, 1})

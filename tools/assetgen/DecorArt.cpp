@@ -440,12 +440,17 @@ Grid plantSmall(int w, int h, int style) {
     const P base{w / 2.0, h - 2 - 7 * kIso};
     const double cx = w / 2.0, top = base.y - 10;
     switch (style) {
-    case 0: // a cactus
-        g.capsule(P{cx, top}, P{cx, top - 12}, 3.5, Paint{'C', 'F', 'E', 1, 0});
-        g.capsule(P{cx - 6, top - 5}, P{cx - 6, top - 9}, 1.8, Paint{'C', 'F', 'E', 2, 0});
-        g.rect(int(cx - 5), int(top - 5), 2, 1, 'C');
-        g.set(int(cx), int(top - 16), 'n');
-        g.set(int(cx) + 1, int(top - 16), 'n');
+    case 0: // a cactus: a ribbed stem, an arm raised on each side, a flower on top
+        g.capsule(P{cx, top}, P{cx, top - 10}, 3.5, Paint{'C', 'F', 'E', 1, 0});
+        g.capsule(P{cx - 6, top - 3}, P{cx - 6, top - 7}, 1.6, Paint{'C', 'F', 'E', 2, 0});
+        g.rect(int(cx - 5), int(top - 3), 3, 2, 'C');
+        g.capsule(P{cx + 6, top - 5}, P{cx + 6, top - 9}, 1.6, Paint{'C', 'F', 'E', 3, 0});
+        g.rect(int(cx + 3), int(top - 5), 3, 2, 'E');
+        for (int y = int(top - 10); y <= int(top); y += 3) {
+            g.set(int(cx) - 1, y, 'E');
+            g.set(int(cx) + 1, y + 1, 'E');
+        }
+        g.stamp(int(cx) - 1, int(top - 15), {".n.", "nxn", ".n."});
         break;
     case 1: // a succulent rosette
         for (int i = 0; i < 7; ++i) {
@@ -598,16 +603,28 @@ Grid yarnBall(int w, int h, int style) {
     Grid g(w, h);
     const P c{w / 2.0, h / 2.0 - 0.5};
     g.ellipse(c, 8, 8, Paint{'A', 'L', 'B', 0, 0});
+    // the wraps, two ways across the ball so that it reads as wound yarn and
+    // not as a striped ball: three strands one way in the second colour, two
+    // the other way in its shade
     const double a0 = style * kPi / 6;
-    for (int k = -2; k <= 2; ++k)
-        for (double t = -1; t <= 1; t += 0.06) {
-            const double off = k * 2.6;
-            const double len = std::sqrt(std::max(0.0, 64 - off * off));
-            const P p{c.x + std::cos(a0) * t * len - std::sin(a0) * off, c.y + std::sin(a0) * t * len + std::cos(a0) * off};
-            if (g.at(int(p.x), int(p.y)) != '.')
-                g.set(int(p.x), int(p.y), 'C');
+    for (int family = 0; family < 2; ++family) {
+        const double a = a0 + family * 1.25;
+        for (int k = -1; k <= 1; ++k) {
+            if (family == 1 && k == 0)
+                continue;
+            const double off = k * (family ? 3.6 : 3.0);
+            const double len = std::sqrt(std::max(0.0, 56 - off * off));
+            for (double t = -1; t <= 1; t += 0.05) {
+                const P p{c.x + std::cos(a) * t * len - std::sin(a) * off, c.y + std::sin(a) * t * len + std::cos(a) * off};
+                if (g.at(int(p.x), int(p.y)) != '.')
+                    g.set(int(p.x), int(p.y), family ? 'E' : 'C');
+            }
         }
-    g.line(P{c.x + 6, c.y - 2}, P{c.x + 10, c.y - 3}, 'A');
+    }
+    // the loose end, drooping off the ball's side (clear of the floor, where
+    // the ball stands on its middle)
+    for (double t = 0; t <= 1; t += 0.04)
+        g.set(int(c.x + 6.5 + 3.5 * t), int(c.y - 1 + 3 * t * t), 'A');
     g.outline('o');
     return g;
 }
@@ -639,9 +656,12 @@ Grid dice(int w, int h, int pips) {
     Grid g(w, h);
     const Iso o{w / 2.0, h - 2.0};
     box(g, o, 0, 8.5, 0, 8.5, 0, 8, 'L', 'A', 'B');
+    // a pip two pixels wide, as the top face's squares are seen: one pixel
+    // was lost at the room's size
     const auto pip = [&](double l, double r) {
         const P p = o.at(l, r, 8);
         g.set(int(p.x), int(p.y), 'C');
+        g.set(int(p.x) + 1, int(p.y), 'C');
     };
     const double m = 4.25;
     if (pips % 2)
@@ -654,10 +674,12 @@ Grid dice(int w, int h, int pips) {
         pip(1.8, 6.7);
         pip(6.7, 1.8);
     }
-    // one pip on each side face
+    // one pip on each side face, two pixels tall
     const P s1 = o.at(m, 0, 4), s2 = o.at(0, m, 4);
-    g.set(int(s1.x), int(s1.y), 'C');
-    g.set(int(s2.x), int(s2.y), 'C');
+    for (const P& q : {s1, s2}) {
+        g.set(int(q.x), int(q.y), 'C');
+        g.set(int(q.x), int(q.y) - 1, 'C');
+    }
     g.outline('o');
     return g;
 }
@@ -969,25 +991,27 @@ Grid frameArt(int w, int h, int style) {
             f.rect(int(cx) - 1, int(cy) - 5, 1, 5, 'u');
             f.triangle(P{cx, cy - 6}, P{cx + 3, cy - 2}, P{cx, cy - 2}, Paint::flat('W'));
             break;
-        case 4: // a star
-            f.stamp(int(cx) - 3, int(cy) - 3, {"...C...", "...C...", "CCCCCCC", ".CCCCC.", "..CCC..", ".CC.CC.", "C.....C"});
+        // (the backdrop is the second colour: the pictures below are drawn in
+        // colours of their own on it, with a darker edge where they are small)
+        case 4: // a star on the night sky
+            f.stamp(int(cx) - 3, int(cy) - 3, {"...x...", "..xxx..", "xxxxxxx", ".xxxxx.", "..xXx..", ".xX.Xx.", "xX...Xx"});
+            f.set(r.x() + 1, r.y() + 1, 'e');
+            f.set(r.right() - 1, r.bottom() - 2, 'e');
             break;
         case 5: // an apple
-            f.ellipse(P{cx, cy + 1}, 4, 4, Paint::flat('C'));
-            f.rect(int(cx), int(cy) - 5, 1, 3, 'u');
-            f.set(int(cx) + 1, int(cy) - 4, 'g');
+            f.stamp(int(cx) - 3, int(cy) - 3, {"...u.g.", "..rugg.", ".rrrrr.", "rrerrrr", "rrrrrrR", "rrrrrrR", ".rrrRR.", "..R.R.."});
             break;
-        case 6: // a tree
-            f.rect(int(cx) - 1, int(cy) + 1, 2, r.bottom() - int(cy), 'u');
-            f.ellipse(P{cx, cy - 2}, 5, 5, Paint::flat('C'));
+        case 6: // a tree on a hill under the sky
+            f.rect(r.x(), r.bottom() - 1, r.width(), 2, 'G');
+            f.rect(int(cx) - 1, int(cy) + 1, 2, r.bottom() - int(cy) - 1, 'u');
+            f.stamp(int(cx) - 4, int(cy) - 5, {"..ggggg..", ".gggggGg.", "gggggggGg", "ggggggGGg", "gggggGGGG", ".gGGGGGG.", "...GGG..."});
             break;
         case 7: // a heart
-            f.stamp(int(cx) - 4, int(cy) - 3, {".CC.CC.", "CCCCCCC", "CCCCCCC", ".CCCCC.", "..CCC..", "...C..."});
+            f.stamp(int(cx) - 4, int(cy) - 3, {".rr.rr.", "rerrrrR", "rrrrrrR", ".rrrrR.", "..rrR..", "...R..."});
             break;
-        default: // a fish
-            f.ellipse(P{cx - 1, cy}, 4, 2.5, Paint::flat('C'));
-            f.triangle(P{cx + 2, cy}, P{cx + 5, cy - 2.5}, P{cx + 5, cy + 2.5}, Paint::flat('C'));
-            f.set(int(cx) - 3, int(cy), 'p');
+        default: // a fish in the water
+            f.rect(r.x(), int(cy) + 4, r.width(), r.bottom() - int(cy) - 3, 'h');
+            f.stamp(int(cx) - 4, int(cy) - 2, {"..xxx..x", ".xxxxxxx", "xpxxxxX.", ".xxxxxxx", "..XXX..x"});
         }
     });
 }

@@ -22,6 +22,15 @@ using namespace zovaz;
 
 namespace {
 
+// The cat's own sprites in an orange cat's colours, as the app draws them:
+// the sprite palette with the fur put in.
+PxPalette catColours() {
+    PxPalette p = pxPalette();
+    p.insert(u'm', QColor(232, 160, 96));
+    p.insert(u'd', QColor(120, 70, 40));
+    return p;
+}
+
 QImage canvas(int w, int h, const QColor& background) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(background);
@@ -152,7 +161,7 @@ QImage spritesSheet(const QColor& background) {
         for (int f = 0; f < frames.size(); ++f) {
             PXView v{names[i], px, false, 0, std::nullopt, f};
             if (names[i] == u"cathead" || names[i] == u"tail")
-                v.palette = PxPalette{{u'm', QColor(232, 160, 96)}, {u'd', QColor(120, 70, 40)}};
+                v.palette = catColours();
             v.paint(p, {x, cy + 16}, 0);
             x += v.size().width() + 8;
         }
@@ -180,7 +189,7 @@ QVector<QImage> spriteZoomPages() {
             for (int f = 0; f < frames.size(); ++f) {
                 PXView v{names[i], px, false, 0, std::nullopt, f};
                 if (names[i] == u"cathead" || names[i] == u"tail")
-                    v.palette = PxPalette{{u'm', QColor(232, 160, 96)}, {u'd', QColor(120, 70, 40)}};
+                    v.palette = catColours();
                 if (x + v.size().width() > cx + 390)
                     break;
                 v.paint(p, {x, cy + 18}, 0);
