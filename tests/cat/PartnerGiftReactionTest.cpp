@@ -134,5 +134,5 @@ TEST(PartnerGiftReaction, AGiftSaysTheNameItCameWith) {
     net.answer(-1, reply(200, partnerAs("Duman", 2, "fish")));
     g.world.scheduler.runPosted();
     EXPECT_EQ(g.cat->partnerCat->name, QStringLiteral("Pamuk")) << "the visitor has not ticked yet";
-    EXPECT_EQ(g.cat->bubble(), QStringLiteral("🐟 Duman sana balık gönderdi"));
+    EXPECT_EQ(L10n::translate(g.cat->bubble().value_or(QString())), QStringLiteral("🐟 Duman sana balık gönderdi"));
 }
