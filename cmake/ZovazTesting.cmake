@@ -36,6 +36,16 @@ function(zovaz_test name)
   endif()
 endfunction()
 
+# zovaz_test_2x(<name> <test executable> <timeout>)
+# The DISPLAY test executable again as <name>, on a 2880 x 1800 screen with
+# the app at twice the pixels (QT_SCALE_FACTOR=2).
+function(zovaz_test_2x name target timeout)
+  add_test(NAME ${name} COMMAND env ZOVAZ_TEST_SCREEN=2880x1800x24 QT_SCALE_FACTOR=2
+    ${CMAKE_SOURCE_DIR}/tools/with-display.sh $<TARGET_FILE:${target}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "ZOVAZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
 # zovaz_bench(<name> SOURCES <files...> [LIBS <targets...>])
 function(zovaz_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

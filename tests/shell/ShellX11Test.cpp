@@ -144,10 +144,9 @@ void PrintTo(const DesktopSetup& d, std::ostream* os) { *os << d.name; }
 
 xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(conn())).data->root; }
 
-// The window the window manager says has the focus; 0 when none.
-xcb_window_t activeWindowOf() {
+// The window a property of the root window names; 0 when none.
+xcb_window_t rootWindowProperty(const char* name) {
     xcb_connection_t* c = conn();
-    const char* name = "_NET_ACTIVE_WINDOW";
     auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
     auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
     free(a);
@@ -158,18 +157,14 @@ xcb_window_t activeWindowOf() {
     return w;
 }
 
+// The window the window manager says has the focus; 0 when none.
+xcb_window_t activeWindowOf() { return rootWindowProperty("_NET_ACTIVE_WINDOW"); }
+
 // The window a window manager names as its own on the root window; 0 when none.
 xcb_window_t windowManagerCheck() {
-    xcb_connection_t* c = conn();
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    free(a);
-    xcb_window_t w = 0;
-    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
-        w = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
-    free(r);
+    xcb_window_t w = rootWindowProperty("_NET_SUPPORTING_WM_CHECK");
     if (w) { // still alive?
+        xcb_connection_t* c = conn();
         auto* g = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
         if (!g)
             w = 0;
