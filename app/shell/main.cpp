@@ -48,6 +48,7 @@
 #include "platform/linux/KeychainSecretStore.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Random.h"
@@ -90,6 +91,12 @@ int main(int argc, char** argv) {
     // freed. Left to itself the allocator raises this bound to the largest block
     // freed so far, and the heap then keeps that memory for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // --help and --version are answered before anything opens the display.
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Zovaz Dock: a pixel-art cat that lives on the Dock. A second launch opens the "
+                                                     "home window of the one already running."));
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+        return *answered;
     // The overlay needs to place and stack its panels and follow the pointer,
     // which X11 (or XWayland) allows and Wayland does not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
