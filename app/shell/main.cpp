@@ -68,6 +68,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <malloc.h>
@@ -120,7 +121,11 @@ int main(int argc, char** argv) {
     Defaults::setShared(&defaults);
     // Start at login through the desktop's autostart folder; installed before
     // the profile is first read, since the profile asks it.
-    XdgAutostartLoginItem loginItem(QStringLiteral("zovaz"), QCoreApplication::applicationFilePath());
+    // The entry names an installed program when there is one, so that it
+    // outlives the build tree of a copy started from there.
+    XdgAutostartLoginItem loginItem(QStringLiteral("zovaz"),
+                                    XdgAutostartLoginItem::entryProgram(QCoreApplication::applicationFilePath(),
+                                                                        QStandardPaths::findExecutable(QStringLiteral("zovaz"))));
     LoginItem::setShared(&loginItem);
     installSkinCatalogue();
     QtScheduler scheduler;
