@@ -4,7 +4,7 @@
 # project: the build folder must hold a build), runs lintian on them (an error
 # fails the check, warnings are printed), unpacks them with dpkg -x into a
 # scratch folder, and starts the unpacked app there for a few seconds on a
-# private X server (tools/check-installed-app.sh): the cat must be drawn from
+# private X server (tools/check-app.sh): the cat must be drawn from
 # the unpacked art, with nothing read from the build or the source tree.
 #   tools/check-package.sh [build dir]          (default: build)
 set -uo pipefail
@@ -22,9 +22,9 @@ for deb in "${packages[@]}"; do
   [ -f "$deb" ] || stale=1
 done
 if [ $stale = 0 ]; then
-  newer=$(find "$build/bin/zovaz" "$build/bin/zovaz-widget" "$build/server/zovaz-pairing-server" "$build/lib/zovaz" \
-    "$build/assets/manifest.txt" "$build/icons/stamp" "$build/packaging" "$build/widget/install" "$source/packaging" \
-    -newer "${packages[0]}" -print -quit 2>/dev/null)
+  newer=$(find "$build/bin/zovaz" "$build/bin/zovaz-widget" "$build/server/zovaz-pairing-server" "$build/lib/zovaz/" \
+    "$build/assets/manifest.txt" "$build/icons/stamp" "$build/packaging/"*.gz "$build/widget/install/" "$source/packaging/" \
+    "$build/CMakeCache.txt" -type f -newer "${packages[0]}" -print -quit 2>/dev/null)
   [ -n "$newer" ] && stale=1
 fi
 if [ $stale = 1 ]; then
@@ -53,7 +53,7 @@ for program in zovaz zovaz-widget zovaz-pairing-server; do
 done
 
 echo "check-package: starting the unpacked app"
-"$source/tools/with-display.sh" "$source/tools/check-installed-app.sh" "$root" --forbid "$build" --forbid "$source" 2>&1 |
+"$source/tools/with-display.sh" "$source/tools/check-app.sh" "$root" --forbid "$build" --forbid "$source" 2>&1 |
   grep -v -e 'No audio device detected' -e 'Failed to set fd limit'
 [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
 

@@ -5,7 +5,7 @@
 # metainfo (desktop-file-validate, appstreamcli), the pairing server's unit
 # (systemd-analyze, where it is), the manual pages, and the versions the
 # changelog, the metainfo and the programs give. Then starts the installed app
-# from there (tools/check-installed-app.sh).
+# from there (tools/check-app.sh).
 #   install-check.sh <build dir> <source dir> <version>
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -68,7 +68,7 @@ for page in zovaz zovaz-widget zovaz-pairing-server; do
   [ "$(env -u DISPLAY "$root/bin/$page" --version)" = "$page $version" ] || fail "the installed $page does not say $version"
 done
 
-"$source/tools/with-display.sh" "$source/tools/check-installed-app.sh" "$root" --forbid "$build" --forbid "$source" 2>&1 |
+"$source/tools/with-display.sh" "$source/tools/check-app.sh" "$root" --forbid "$build" --forbid "$source" 2>&1 |
   grep -v -e 'No audio device detected' -e 'Failed to set fd limit'
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the installed app"
 

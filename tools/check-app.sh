@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Starts an installed (or unpacked) app from its own prefix, on the X server of
-# $DISPLAY, with a scratch home and working folder, and checks what a user gets:
-# the cat drawn on the screen, the "start at login" entry naming this very
-# program, and a second launch opening the home window. With strace at hand, it
-# also checks that the app opened its sounds from beside itself and nothing
-# under the folders given with --forbid (the build tree, the source tree).
-#   check-installed-app.sh <prefix> [--forbid DIR]...
+# Starts the app of a prefix (an install, a package unpacked anywhere, or the
+# build tree itself) on the X server of $DISPLAY, with no tray host and with a
+# scratch home and working folder, and checks what a user gets: the cat drawn
+# on the screen in its generated colours, no home window at start for a user
+# who has seen the welcome, the "start at login" entry naming a program that
+# outlives a build tree, a second launch opening the home window, and SIGTERM
+# ending the app with the cat saved. With strace at hand and folders given with
+# --forbid (the build tree, the source tree), it also checks that the app opened
+# its sounds from beside itself and nothing under those folders.
+#   check-app.sh <prefix> [--forbid DIR]...
 # Run it under tools/with-display.sh (a private X server and session bus).
 set -uo pipefail
 prefix=$(cd "$1" && pwd) || exit 1
@@ -14,7 +17,7 @@ forbidden=()
 while [ $# -gt 0 ]; do
   case $1 in
     --forbid) forbidden+=("$(cd "$2" && pwd -P)"); shift 2 ;;
-    *) echo "check-installed-app: unknown argument $1" >&2; exit 2 ;;
+    *) echo "check-app: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 app="$prefix/bin/zovaz"
@@ -31,6 +34,7 @@ stop_app() {
 trap '[ -n "$pid" ] && stop_app -KILL; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_STATE_HOME="$work/home/.local/state" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+export USER="zovaz-test-$$"
 mkdir -p "$XDG_CONFIG_HOME/zovaz" "$work/cwd" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The welcome would open the home window at start: this user has seen it.
 printf '{"format": 1, "values": {"profile.onboarded": {"bool": true}}}\n' >"$XDG_CONFIG_HOME/zovaz/defaults.json"
@@ -64,30 +68,31 @@ cat_pixels() {
   xwd -root -silent >"$work/screen.xwd" || return 1
   python3 - "$work/screen.xwd" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'EOF'
 import struct, sys
+from array import array
 data = open(sys.argv[1], "rb").read()
 x0, y0, w, h = map(int, sys.argv[2:6])
 head = struct.unpack(">25I", data[:100])
 header_size, width, height = head[0], head[4], head[5]
 byte_order, bits, line, ncolors = head[7], head[11], head[12], head[19]
-if bits not in (24, 32):
-    sys.exit("a screen of %d bits a pixel" % bits)
+if bits not in (24, 32) or byte_order != 0:
+    sys.exit("a screen of %d bits a pixel, byte order %d" % (bits, byte_order))
 pixels = header_size + ncolors * 12
 step = bits // 8
-def at(x, y):
-    p = pixels + y * line + x * step
-    v = int.from_bytes(data[p:p + step], "little" if byte_order == 0 else "big")
-    return (v >> 16) & 255, (v >> 8) & 255, v & 255
-background = at(0, 0)
+def row(y, x1, x2):
+    raw = data[pixels + y * line + x1 * step:pixels + y * line + x2 * step]
+    if step == 4:
+        return [v & 0xFFFFFF for v in array("I", raw)]
+    return [raw[i] | raw[i + 1] << 8 | raw[i + 2] << 16 for i in range(0, len(raw), 3)]
+background = row(0, 0, 1)[0]
 # The generated sheet's fur and stripes of ZOVAZ (resources/art/skins.txt),
 # drawn unblended: a stand-in drawn without the generated art has neither.
-fur = {(0xEB, 0xA4, 0x60), (0xC9, 0x7A, 0x3A)}
+fur = {0xEBA460, 0xC97A3A}
 changed = orange = 0
+x1, x2 = max(0, x0), min(width, x0 + w)
 for y in range(max(0, y0), min(height, y0 + h)):
-    for x in range(max(0, x0), min(width, x0 + w)):
-        r, g, b = at(x, y)
-        if (r, g, b) != background:
-            changed += 1
-            orange += (r, g, b) in fur
+    values = row(y, x1, x2)
+    changed += sum(1 for v in values if v != background)
+    orange += sum(1 for v in values if v in fur)
 print(changed, orange)
 EOF
 }
@@ -102,6 +107,7 @@ else
 fi
 pid=$!
 await_window 'Zovaz Dock cat' || fail "no cat panel appeared"
+xdotool search --name '^Voziz$' >/dev/null 2>&1 && fail "an onboarded user got the home window at start"
 
 # The cat comes in with a jump: wait until it is drawn, at most 30 s.
 deadline=$((SECONDS + 30))
@@ -113,12 +119,18 @@ while :; do
 done
 echo "the cat is drawn: $changed pixels in its panel, $orange of its fur"
 
-# Its first start turned "start at login" on: the entry names this program.
+# Its first start turned "start at login" on: the entry names this program
+# when it is an installed one (its assets beside it); from a build tree, an
+# installed zovaz when there is one.
 entry="$XDG_CONFIG_HOME/autostart/zovaz.desktop"
 deadline=$((SECONDS + 10))
 until [ -f "$entry" ] || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
-exec_line=$(grep '^Exec=' "$entry" 2>/dev/null)
-[ "$exec_line" = "Exec=$(readlink -f "$app")" ] || fail "the autostart entry says '${exec_line:-nothing}', not Exec=$(readlink -f "$app")"
+named=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null)
+wanted=$(readlink -f "$app")
+if [ ! -d "$prefix/share/zovaz/assets" ] && installed=$(command -v zovaz) && [ -d "$(dirname "$installed")/../share/zovaz/assets" ]; then
+  wanted=$(readlink -f "$installed")
+fi
+[ "$named" = "$wanted" ] || fail "the autostart entry starts '${named:-nothing}', not $wanted"
 
 # Launched again (from the menu, say): the running one opens its home window.
 timeout 10 "$app" >"$work/second.log" 2>&1 || fail "the second launch ended with $?"
@@ -138,6 +150,7 @@ wait $pid
 rc=$?
 pid=
 [ $rc -eq 0 ] || fail "SIGTERM ended the app with $rc"
+grep -q '"savedAt"' "$XDG_CONFIG_HOME/zovaz/defaults.json" || fail "the cat was not saved"
 
 for dir in "${forbidden[@]}"; do
   if grep -F "\"$dir" "$work/files.log" | head -3 | grep .; then
