@@ -9,8 +9,11 @@ FUZZ_SECONDS ?= 120
 # of the same build; warnings fail only the ordinary build.
 SANITIZE_CONFIGURE = CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
   -DZOVAZ_SANITIZE=ON -DZOVAZ_FUZZ=ON -DZOVAZ_BENCHMARKS=OFF -DZOVAZ_WERROR=OFF
+# `make install`: the app, its widget and the pairing server under PREFIX
+# (DESTDIR, when given, is put before it, as for a staged install).
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test test-sanitize bench fuzz clean
+.PHONY: all setup configure build run test test-sanitize bench fuzz install package clean
 
 all: build
 
@@ -47,6 +50,17 @@ fuzz: setup
 	$(SANITIZE_CONFIGURE)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz-targets
 	@tools/run-fuzz.sh $(SANITIZE_BUILD) $(FUZZ_SECONDS)
+
+# Builds only what is installed, not the tests and tools.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zovaz-installable
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian packages, in $(BUILD): zovaz_<version>_<arch>.deb (the app and its
+# widget) and zovaz-pairing-server_<version>_<arch>.deb.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zovaz-installable
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -9,7 +9,8 @@
 #include "server/PairingRules.h"
 #include "server/PairingStore.h"
 
-#include <QCommandLineParser>
+#include "platform/core/CommandLine.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -34,12 +35,11 @@ double wallClock() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zovaz-pairing-server"));
-
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("The pairing server of Zovaz Dock."));
-    cli.addHelpOption();
+    cli.setApplicationDescription(
+        QStringLiteral("The pairing server of Zovaz Dock: two apps pair their cats through it.\n"
+                       "Plain HTTP is served on loopback only; with --cert and --key it serves HTTPS on any address.\n"
+                       "It runs in the foreground and keeps its data in one SQLite file (--db)."));
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (default 8443 with TLS, 8080 without; 0: any free port)."),
@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"), QStringLiteral("Open connections at most (default 2000)."),
                                             QStringLiteral("n"), QStringLiteral("2000"));
     cli.addOptions({listen, port, db, cert, key, maxConnections});
-    cli.process(app);
+    if (const auto answered = zovaz::answerCommandLine(cli, argc, argv))
+        return *answered;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zovaz-pairing-server"));
 
     const QHostAddress address(cli.value(listen));
     if (address.isNull())

@@ -18,6 +18,10 @@ packages=(
   dunst notification-daemon libnotify-bin
   # Tests only: a real music player on the session bus (MPRIS)
   mpv mpv-mpris
+  # `make package` and tools/check-package.sh: the Debian packages (CPack finds
+  # their dependencies with dpkg-shlibdeps and file), checked with lintian,
+  # appstreamcli and desktop-file-validate; strace watches what the installed app opens
+  dpkg-dev file lintian appstream desktop-file-utils strace
   # Benchmarks only: tools/measure-idle --side-by-side compares the cat's cost with oneko's.
   oneko linux-perf
 )

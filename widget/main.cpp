@@ -2,40 +2,39 @@
 // the app writes.
 #include "widget/WidgetWindow.h"
 
+#include "platform/core/CommandLine.h"
+
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QTextStream>
 
-#include <cstring>
-
 using namespace zovaz::widget;
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(QString::fromUtf8(ZovozerStatsWidget::description));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small or medium (kept for next time)"),
+                                        QStringLiteral("size"));
+    options.addOption(sizeOption);
+    // Answered before anything opens the display.
+    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::gui))
+        return *answered;
+    const auto family = options.isSet(sizeOption) ? familyNamed(options.value(sizeOption)) : std::nullopt;
+    if (options.isSet(sizeOption) && !family) {
+        QTextStream(stderr) << "--size takes small or medium\n";
+        return 2;
+    }
+
     // The window is kept below the others and on every desktop, which X11 (or
     // XWayland) allows.
-    // (Asked only for its options, it needs no display.)
-    bool onlyHelp = false;
-    for (int i = 1; i < argc; ++i)
-        onlyHelp |= !strcmp(argv[i], "--help") || !strcmp(argv[i], "-h");
-    if (onlyHelp)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovaz-widget"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(ZovozerStatsWidget::displayName));
-
-    QCommandLineParser options;
-    options.setApplicationDescription(QString::fromUtf8(ZovozerStatsWidget::description));
-    options.addHelpOption();
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small or medium (kept for next time)"),
-                                        QStringLiteral("size"));
-    options.addOption(sizeOption);
-    options.process(app);
 
     // One widget per session.
     auto bus = QDBusConnection::sessionBus();
@@ -47,12 +46,7 @@ int main(int argc, char** argv) {
     }
 
     const QString settingsPath = WidgetSettings::standardPath();
-    if (options.isSet(sizeOption)) {
-        const auto family = familyNamed(options.value(sizeOption));
-        if (!family) {
-            QTextStream(stderr) << "--size takes small or medium\n";
-            return 2;
-        }
+    if (family) {
         WidgetSettings settings = WidgetSettings::load(settingsPath);
         settings.family = *family;
         settings.save(settingsPath);

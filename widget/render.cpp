@@ -3,6 +3,8 @@
 // comma-separated languages given), light and dark, to PNG files for review.
 #include "widget/RingViews.h"
 
+#include "platform/core/CommandLine.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,17 +13,25 @@
 using namespace zovaz::widget;
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Draws the widget in both sizes, at full, half and low needs and without data, "
+                                                     "in each language, light and dark, to PNG files and one sheet."));
+    options.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the pictures go."));
+    options.addPositionalArgument(QStringLiteral("scale"), QStringLiteral("Device pixels per point (default 1)."),
+                                  QStringLiteral("[scale]"));
+    options.addPositionalArgument(QStringLiteral("languages"), QStringLiteral("Comma-separated language codes (default tr,en)."),
+                                  QStringLiteral("[languages]"));
+    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::gui))
+        return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: zovaz-widget-render <folder> [scale] [languages, e.g. tr,en]\n";
-        return 2;
-    }
-    const QString folder = args[1];
-    const qreal scale = args.size() > 2 ? args[2].toDouble() : 1;
-    const QStringList languages = (args.size() > 3 ? args[3] : QStringLiteral("tr,en")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList args = options.positionalArguments();
+    if (args.isEmpty())
+        return zovaz::usageError(options, QStringLiteral("give the folder to draw into"));
+    const QString folder = args[0];
+    const qreal scale = args.size() > 1 ? args[1].toDouble() : 1;
+    const QStringList languages = (args.size() > 2 ? args[2] : QStringLiteral("tr,en")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!QDir().mkpath(folder) || scale <= 0) {
         QTextStream(stderr) << "cannot write to " << folder << "\n";
         return 1;

@@ -48,6 +48,7 @@
 #include "platform/linux/KeychainSecretStore.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Random.h"
@@ -67,6 +68,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <malloc.h>
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
     // freed. Left to itself the allocator raises this bound to the largest block
     // freed so far, and the heap then keeps that memory for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // --help and --version are answered before anything opens the display.
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Zovaz Dock: a pixel-art cat that lives on the Dock. A second launch opens the "
+                                                     "home window of the one already running."));
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+        return *answered;
     // The overlay needs to place and stack its panels and follow the pointer,
     // which X11 (or XWayland) allows and Wayland does not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -113,7 +121,11 @@ int main(int argc, char** argv) {
     Defaults::setShared(&defaults);
     // Start at login through the desktop's autostart folder; installed before
     // the profile is first read, since the profile asks it.
-    XdgAutostartLoginItem loginItem(QStringLiteral("zovaz"), QCoreApplication::applicationFilePath());
+    // The entry names an installed program when there is one, so that it
+    // outlives the build tree of a copy started from there.
+    XdgAutostartLoginItem loginItem(QStringLiteral("zovaz"),
+                                    XdgAutostartLoginItem::entryProgram(QCoreApplication::applicationFilePath(),
+                                                                        QStandardPaths::findExecutable(QStringLiteral("zovaz"))));
     LoginItem::setShared(&loginItem);
     installSkinCatalogue();
     QtScheduler scheduler;

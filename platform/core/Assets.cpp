@@ -6,15 +6,24 @@
 
 namespace zovaz {
 
+bool runsFromBuildTree() {
+    if (!QCoreApplication::instance())
+        return true;
+    // The build tree is the folder above the build's asset folder.
+    const QString build = QFileInfo(QStringLiteral(ZOVAZ_BUILD_ASSET_DIR) + QStringLiteral("/..")).canonicalFilePath();
+    const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    return !build.isEmpty() && (program == build || program.startsWith(build + u'/'));
+}
+
 QString assetDirectory() {
     static const QString dir = [] {
         const QString env = qEnvironmentVariable("ZOVAZ_ASSETS");
         if (!env.isEmpty())
             return env;
         if (QCoreApplication::instance()) {
-            const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zovaz/assets");
-            if (QFileInfo::exists(installed))
-                return QDir::cleanPath(installed);
+            const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zovaz/assets"));
+            if (QFileInfo::exists(installed) || !runsFromBuildTree())
+                return installed;
         }
         return QStringLiteral(ZOVAZ_BUILD_ASSET_DIR);
     }();

@@ -2,6 +2,8 @@
 
 #include "platform/linux/EdsCalendarReader.h"
 
+#include "platform/core/Assets.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
@@ -33,11 +35,12 @@ bool EdsCalendar::isRegistryName(const QString& name) { return name.startsWith(Q
 
 QString EdsCalendar::moduleFile() {
     const QString name = QStringLiteral("libzovaz-eds-calendar.so");
-    QStringList places{QStringLiteral(ZOVAZ_BUILD_MODULE_DIR)};
+    // Beside an installed program; the build's own only for a program run from the build tree.
     if (QCoreApplication::instance())
-        places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz"));
-    for (const QString& dir : std::as_const(places))
-        if (const QFileInfo file(dir + u'/' + name); file.isFile())
+        if (const QFileInfo file(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz/") + name); file.isFile())
+            return file.canonicalFilePath();
+    if (runsFromBuildTree())
+        if (const QFileInfo file(QStringLiteral(ZOVAZ_BUILD_MODULE_DIR) + u'/' + name); file.isFile())
             return file.canonicalFilePath();
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace zovaz {
 
@@ -35,6 +36,22 @@ QString quoteArgument(const QString& arg) {
 }
 
 } // namespace
+
+QString XdgAutostartLoginItem::entryProgram(const QString& running, const QString& installed) {
+    const auto real = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? path : canonical;
+    };
+    const auto isInstalled = [](const QString& program) {
+        return QFileInfo(program).isExecutable() &&
+               QFileInfo(QFileInfo(program).absolutePath() + QStringLiteral("/../share/zovaz/assets")).isDir();
+    };
+    const QString program = real(running);
+    if (isInstalled(program) || installed.isEmpty())
+        return program;
+    const QString other = real(installed);
+    return isInstalled(other) ? other : program;
+}
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(const QString& appId, const QString& executable, const QString& configHome)
     : path_((configHome.isEmpty() ? userConfigHome() : configHome) + QStringLiteral("/autostart/") + appId + QStringLiteral(".desktop")),

@@ -20,6 +20,12 @@ public:
     // The desktop entry's text for this executable, or an empty text when the
     // path cannot be written into an Exec line (a control character in it).
     static QByteArray entryText(const QString& executable);
+    // The program an entry names, so that it still starts after a build tree
+    // is cleaned: the running program with its links resolved when it is an
+    // installed one (its assets beside it, in ../share/zovaz/assets); else the
+    // installed program of its name (`installed`, found on PATH) when there is
+    // one; else the running program.
+    static QString entryProgram(const QString& running, const QString& installed);
 
 private:
     QString path_;

@@ -98,3 +98,39 @@ TEST(XdgAutostart, APlantedLinkIsFollowedOnlyToARegularFile) {
     EXPECT_TRUE(readAll(config.path() + "/repo/zovaz.desktop").contains("Exec=/usr/bin/zovaz"));
     EXPECT_TRUE(item.isEnabled());
 }
+
+TEST(XdgAutostart, TheEntryNamesAProgramThatOutlivesTheBuildTree) {
+    // An installed copy (its assets beside it), one in a build tree (none
+    // beside it), a link to the installed one, and a name on PATH that leads
+    // into the build tree.
+    QTemporaryDir dir;
+    const QString installed = dir.filePath("usr/bin/zovaz");
+    const QString built = dir.filePath("src/build/bin/zovaz");
+    const QString link = dir.filePath("usr/local/bin/zovaz");
+    const QString builtOnPath = dir.filePath("home/bin/zovaz");
+    for (const QString& program : {installed, built}) {
+        writeAll(program, "#!/bin/sh\n");
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("usr/share/zovaz/assets")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("usr/local/bin")) && QFile::link(installed, link));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("home/bin")) && QFile::link(built, builtOnPath));
+    const QString real = QFileInfo(installed).canonicalFilePath();
+    const QString realBuilt = QFileInfo(built).canonicalFilePath();
+
+    struct Case {
+        QString running, onPath, named;
+    };
+    const Case cases[] = {
+        {installed, QString(), real},    // installed: itself
+        {installed, built, real},        // even with a build tree's copy first on PATH
+        {link, QString(), real},         // through a link: the program it leads to
+        {built, installed, real},        // from a build tree: the installed one
+        {built, link, real},             // ... found through a link
+        {built, QString(), realBuilt},   // nothing installed: itself
+        {built, builtOnPath, realBuilt}, // PATH leads back into a build tree
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XdgAutostartLoginItem::entryProgram(c.running, c.onPath), c.named)
+            << c.running.toStdString() << " with " << c.onPath.toStdString() << " on PATH";
+}

@@ -6,9 +6,9 @@
 #include "app/art/AnimBrowser.h"
 #include "app/art/Skins.h"
 #include "app/shell/ShellWindowsQt.h"
+#include "platform/core/CommandLine.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
 
@@ -18,9 +18,9 @@
 using namespace zovaz;
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     QCommandLineParser args;
-    args.addHelpOption();
+    args.setApplicationDescription(QStringLiteral(
+        "Every prop sheet cut into its frames and every everyday strip of the cat, all playing: in a window, or drawn into a PNG."));
     args.addOption({QStringLiteral("skin"), QStringLiteral("The skin the cat rows show."), QStringLiteral("id")});
     args.addOption(
         {QStringLiteral("out"), QStringLiteral("Draw the page into this PNG instead of opening the window."), QStringLiteral("file")});
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("width"), QStringLiteral("The page's width (default 520)."), QStringLiteral("points"), QStringLiteral("520")});
     args.addOption({QStringLiteral("at"), QStringLiteral("The moment drawn, in seconds (default 0)."), QStringLiteral("seconds"),
                     QStringLiteral("0")});
-    args.process(app);
+    if (const auto answered = answerCommandLine(args, argc, argv, QtOptions::gui))
+        return *answered;
+    QApplication app(argc, argv);
 
     const QString skin = args.value(QStringLiteral("skin"));
     if (!skin.isEmpty())

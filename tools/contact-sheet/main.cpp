@@ -6,6 +6,7 @@
 #include "app/art/SpriteImages.h"
 #include "app/model/StripLayout.h"
 #include "app/pixelkit/PixelSprites.h"
+#include "platform/core/CommandLine.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -65,19 +66,29 @@ QList<QImage> pixelSpriteFrames(const QString& sprite) {
 } // namespace
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Draws every strip of every skin, and every prop sheet, into one picture per skin: "
+                                                     "<folder>/<skin id>.png, props.png and ui_sheet.png."));
+    options.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the pictures go."));
+    options.addPositionalArgument(QStringLiteral("what"),
+                                  QStringLiteral("Skin ids, \"props\" or \"specials\" to draw only those; rows=A-B for some rows of "
+                                                 "the strips; scale=N for the skins' pictures' scale."),
+                                  QStringLiteral("[what ...]"));
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+        return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2)
-        return 2;
-    const QString dir = args[1];
+    const QStringList args = options.positionalArguments();
+    if (args.isEmpty())
+        return usageError(options, QStringLiteral("give the folder to draw into"));
+    const QString dir = args[0];
     QDir().mkpath(dir);
     // optional: rows=A-B (standard rows to show), scale=N
     QStringList only;
     int rowFrom = 0, rowTo = 18;
     double scale = kScale;
-    for (const QString& a : args.mid(2)) {
+    for (const QString& a : args.mid(1)) {
         if (a.startsWith(QLatin1String("rows="))) {
             const QStringList r = a.mid(5).split(u'-');
             rowFrom = r.value(0).toInt();

@@ -3,6 +3,7 @@
 // foot point (a red cross), the footprint in cells, or the wall it was drawn for.
 //   zovaz-decor-sheet <out.png>
 #include "app/art/DecorSprites.h"
+#include "platform/core/CommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,14 +16,18 @@
 using namespace zovaz;
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Draws every decoration of the \"cat_decor\" atlas as the room and the Dock get it, "
+                                                     "with its id, title and what the room measures of it."));
+    options.addPositionalArgument(QStringLiteral("out.png"), QStringLiteral("The picture to write."));
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+        return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: zovaz-decor-sheet <out.png>\n");
-        return 2;
-    }
+    const QStringList args = options.positionalArguments();
+    if (args.size() != 1)
+        return usageError(options, QStringLiteral("give the picture to write"));
     constexpr int cols = 10, cellW = 150, cellH = 230, scale = 1;
     const auto& catalog = decorCatalog();
     const int rows = int((catalog.size() + cols - 1) / cols);
@@ -57,9 +62,9 @@ int main(int argc, char** argv) {
         p.drawText(QRectF(cell.x() + 4, cell.bottom() - 26, cellW - 8, 14), Qt::AlignCenter, QStringLiteral("%1  %2").arg(d.id, measure));
     }
     p.end();
-    QDir().mkpath(QFileInfo(args[1]).absolutePath());
-    if (!out.save(args[1])) {
-        std::fprintf(stderr, "zovaz-decor-sheet: cannot write %s\n", qPrintable(args[1]));
+    QDir().mkpath(QFileInfo(args[0]).absolutePath());
+    if (!out.save(args[0])) {
+        std::fprintf(stderr, "zovaz-decor-sheet: cannot write %s\n", qPrintable(args[0]));
         return 1;
     }
     return 0;

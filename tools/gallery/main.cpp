@@ -8,6 +8,7 @@
 #include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelPalette.h"
 #include "app/pixelkit/PixelSprites.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Defaults.h"
 
 #include <QDir>
@@ -259,6 +260,13 @@ QImage pickerSheet() {
 } // namespace
 
 int main(int argc, char** argv) {
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Renders the pixel interface kit into PNGs for review: controls, sprites, text in "
+                                                     "every language and the language picker."));
+    options.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the pictures go (default: ./gallery)."),
+                                  QStringLiteral("[folder]"));
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+        return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -267,7 +275,7 @@ int main(int argc, char** argv) {
     Defaults::setShared(&memory);
     // The base texts, except on the page that shows every language.
     L10n::setLanguage(L10n::Lang::tr);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+    const QString out = options.positionalArguments().value(0, QStringLiteral("gallery"));
     QDir().mkpath(out);
     bool ok = save(controlsSheet(), out + QStringLiteral("/controls.png"));
     ok = save(spritesSheet(QColor(250, 250, 246)), out + QStringLiteral("/sprites-light.png")) && ok;

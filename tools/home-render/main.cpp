@@ -18,6 +18,7 @@
 #include "app/home/GuideView.h"
 #include "app/home/WelcomeView.h"
 #include "app/localisation/L10n.h"
+#include "platform/core/CommandLine.h"
 #include "platform/sim/MemorySecretStore.h"
 
 #include <QAbstractButton>
@@ -50,13 +51,8 @@ struct StagedServer final : PartnerTransport {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zovaz-render-home"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Draws the home window in one state into a PNG."));
-    p.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("home, settings, market or achievements."), QStringLiteral("TAB"),
                                  QStringLiteral("home"));
@@ -99,7 +95,12 @@ int main(int argc, char** argv) {
                                    QStringLiteral("NAME"));
     p.addOptions({out,    tab,  lang, needs,   bones,   name,  skin,      purchase, toast, dockSide, dockFailed, usage,
                   scroll, page, rich, preview, visible, guide, guidePage, welcome,  dock,  partner,  where});
-    p.process(app);
+    if (const auto answered = answerCommandLine(p, argc, argv, QtOptions::gui))
+        return *answered;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zovaz-render-home"));
     if (!p.isSet(out)) {
         std::fprintf(stderr, "zovaz-render-home: give --out\n");
         return 2;

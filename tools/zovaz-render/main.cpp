@@ -8,7 +8,8 @@
 // (--feed pours food first). The same arguments always give the same picture.
 #include "OverlayStage.h"
 
-#include <QCommandLineParser>
+#include "platform/core/CommandLine.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -16,13 +17,8 @@
 using namespace zovaz;
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zovaz-render"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Draws the cat's overlay for one moment into a PNG."));
-    p.addHelpOption();
     const QCommandLineOption fixture(QStringLiteral("fixture"), QStringLiteral("Model state to draw (JSON)."), QStringLiteral("FILE"));
     const QCommandLineOption sim(QStringLiteral("sim"), QStringLiteral("Run the cat this many virtual seconds, then draw."),
                                  QStringLiteral("SECONDS"));
@@ -32,7 +28,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
     const QCommandLineOption backdrop(QStringLiteral("backdrop"), QStringLiteral("Draw over a grey desktop and Dock."));
     p.addOptions({fixture, sim, seed, feed, out, backdrop});
-    p.process(app);
+    if (const auto answered = answerCommandLine(p, argc, argv, QtOptions::gui))
+        return *answered;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zovaz-render"));
 
     if (!p.isSet(out) || p.isSet(fixture) == p.isSet(sim)) {
         std::fprintf(stderr, "zovaz-render: give --out and exactly one of --fixture and --sim\n");

@@ -64,6 +64,7 @@
 #include "LifeActivities.h"
 #include "app/activities/LifeServices.h"
 #include "app/shell/NotificationWatch.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/sim/ScriptedClipboard.h"
 #include "platform/sim/ScriptedFrontWindow.h"
@@ -71,7 +72,6 @@
 #include "platform/sim/ScriptedPopups.h"
 #include "tests/support/SimCatWorld.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -106,10 +106,10 @@ struct Options {
     std::optional<double> startAt;
 };
 
-bool parse(const QCoreApplication& app, Options& o) {
+// Nothing when the run goes on with `o`; else the exit status.
+std::optional<int> parse(int argc, char** argv, Options& o) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Runs the cat model on virtual time and prints its needs and states."));
-    p.addHelpOption();
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption hours(QStringLiteral("hours"), QStringLiteral("Virtual time to run."), QStringLiteral("H"),
                                    QStringLiteral("2"));
@@ -131,7 +131,8 @@ bool parse(const QCoreApplication& app, Options& o) {
     const QCommandLineOption startDay(QStringLiteral("start"), QStringLiteral("The day the run begins."), QStringLiteral("YYYY-MM-DD"));
     p.addOptions({seed, hours, every, hunger, hygiene, energy, happiness, sleeping, relaxed, dock, script, actions, birthday, trace,
                   startDay, frameLoop});
-    p.process(app);
+    if (const auto answered = answerCommandLine(p, argc, argv))
+        return answered;
 
     bool ok = true;
     auto number = [&](const QCommandLineOption& opt, double lo, double hi) {
@@ -180,7 +181,7 @@ bool parse(const QCoreApplication& app, Options& o) {
             o.startAt = double(QDateTime(day, QTime(10, 10)).toSecsSinceEpoch());
         }
     }
-    return ok;
+    return ok ? std::nullopt : std::optional<int>(2);
 }
 
 // The Dock fixture.
@@ -542,11 +543,11 @@ QString brokenRule(const CatBrain& cat) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Options o;
+    if (const auto answered = parse(argc, argv, o))
+        return *answered;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zovaz-sim"));
-    Options o;
-    if (!parse(app, o))
-        return 2;
 
     SimCatWorld<> world(o.seed);
     ManualClock& clock = world.clock;

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs every program with --help, --version and an unknown option, without a
+# display or a session bus, from an empty folder with an empty home, and checks
+# what it answers, its exit status, and that it wrote nothing anywhere.
+#   program-options.sh <version> <program>...
+set -uo pipefail
+version=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/cwd" "$work/home" && mkdir -m 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_STATE_HOME="$work/home/.local/state" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS ZOVAZ_ASSETS
+cd "$work/cwd" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# args | exit status | what the standard output holds (a regular expression, or
+# "empty") | what the standard error holds
+cases=(
+  "--help|0|^Usage: .*NAME|empty"
+  "-h|0|^Usage: .*NAME|empty"
+  "--version|0|^NAME VERSION\$|empty"
+  "-v|0|^NAME VERSION\$|empty"
+  "--no-such-option|2|empty|Unknown option 'no-such-option'"
+  "--no-such-option out|2|empty|^Usage: .*NAME"
+  "--help out|0|^Usage: .*NAME|empty"
+  "--help-all|0|^Usage: .*NAME|empty"
+)
+
+for program in "$@"; do
+  name=$(basename "$program")
+  for row in "${cases[@]}"; do
+    IFS='|' read -r args want out err <<<"$row"
+    out=${out//NAME/$name}
+    out=${out//VERSION/${version//./\\.}}
+    err=${err//NAME/$name}
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    timeout 30 "$program" $args >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq "$want" ] || fail "$name $args: exit status $status, not $want"
+    for stream in out err; do
+      pattern=${!stream}
+      file="$work/std$stream"
+      if [ "$pattern" = empty ]; then
+        [ -s "$file" ] && fail "$name $args wrote to the standard ${stream}put: $(head -c 300 "$file")"
+      else
+        grep -Eq -- "$pattern" "$file" || fail "$name $args: the standard ${stream}put lacks /$pattern/: $(head -c 300 "$file")"
+      fi
+    done
+    written=$(find "$work/cwd" "$work/home" "$work/runtime" -mindepth 1 | head -5)
+    if [ -n "$written" ]; then
+      fail "$name $args wrote: $written"
+      rm -rf "${work:?}/cwd/"* "${work:?}/cwd/".[!.]* "${work:?}/home/"* "${work:?}/home/".[!.]* "${work:?}/runtime/"* 2>/dev/null
+    fi
+  done
+done
+
+echo "$# programs, $((${#cases[@]} * $#)) runs, $failures failures"
+[ "$failures" -eq 0 ]
