@@ -292,20 +292,15 @@ TEST_F(RolesX11, ACopyInAnotherApplicationStartsAClip) {
     ASSERT_TRUE(cat->apps.clip);
     EXPECT_EQ(cat->apps.clip->kind, QStringLiteral("photo"));
 
-    // No window has the focus (the window manager names none): a copy still
+    // No window has the focus (no window manager names one): a copy still
     // counts, as made in another application.
+    wm.reset(); // waits for it to end
+    const xcb_window_t none = XCB_WINDOW_NONE;
+    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, x.root, xcbAtom(x.c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &none);
+    xcb_flush(x.c);
     X11RunningApps apps(QStringLiteral("zovaz.desktop"));
     X11FrontWindow front(apps, QStringLiteral("zovaz.desktop"));
     ASSERT_TRUE(front.connected());
-    {
-        // Whatever an earlier test left active, the root now names no window.
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const xcb_window_t none = XCB_WINDOW_NONE;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, xcbAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &none);
-        xcb_flush(c);
-        xcb_disconnect(c);
-    }
     ASSERT_TRUE(waitFor([&] { return !front.frontmost(); }, 5000)) << "a window has the focus";
     cat->hooks.frontWindows = &front;
     cat->endClip(f.clock.now(), true);

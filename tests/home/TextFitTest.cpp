@@ -243,6 +243,8 @@ TEST_P(TextFit, TheHomeWindowsTabsPagesAndSheets) {
     state.showToast(QStringLiteral("DEPOYA EKLENDI"));
     stage.settle();
     check(stage.view.get(), QStringLiteral("toast"));
+    stage.scheduler.advance(HomeState::toastSeconds + 0.1); // gone before the next pictures
+    stage.settle();
 
     // The language picker open, and the album.
     state.setTab(HomeState::Tab::settings);

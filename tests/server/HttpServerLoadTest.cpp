@@ -22,6 +22,18 @@
 
 using namespace zovaz::pairing;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitized = true;
+#else
+constexpr bool addressSanitized = false;
+#endif
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 namespace {
 
 qint64 residentKiB() {
@@ -126,7 +138,11 @@ TEST(HttpServerLoad, ClientsThatNeverReadHoldBoundedMemoryAndOthersAreServed) {
     // Each flooding client holds at most the bound and one answer, and the
     // server stopped reading them: most of what they sent waits in the kernel.
     EXPECT_LE(held, clients * (o.maxPendingOutputBytes + 512));
-    EXPECT_LT(grown, 48 * 1024) << "KiB";
+    // AddressSanitizer keeps freed memory aside and pads every block: the
+    // process's size says nothing of the server's there.
+    if (!addressSanitized) {
+        EXPECT_LT(grown, 48 * 1024) << "KiB";
+    }
     EXPECT_LT(answered, sent / request.size() / 4);
 
     // Clients that never take their answers are let go.
