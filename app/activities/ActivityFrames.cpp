@@ -3,6 +3,7 @@
 // the front application and the clipboard, the ambient glyphs and the events
 // a free, idle cat starts (CatBrainActivities.cpp) come at their times.
 #include "app/cat/CatBrain.h"
+#include "app/model/LocalTime.h"
 
 #include "app/profile/Extras.h"
 #include "app/room/HouseState.h"
@@ -38,7 +39,7 @@ double CatBrain::activitiesNextFrameAt(double t) const {
 
     // The chime on the full hour: the next hour begins, or this one has begun.
     if (extras().cuckooOn()) {
-        const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(t))).toLocalTime();
+        const QDateTime local = localTimeAt(t);
         const double hourStart = std::floor(t) - local.time().minute() * 60 - local.time().second();
         at(local.time().minute() == 0 && local.time().hour() >= 8 && local.time().hour() != activity.lastChimeHour ? t : hourStart + 3600);
     }

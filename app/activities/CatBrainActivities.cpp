@@ -3,6 +3,7 @@
 // end of a focus period and the weather visit.
 #include "app/activities/ActivityRules.h"
 #include "app/cat/CatBrain.h"
+#include "app/model/LocalTime.h"
 
 #include "app/localisation/L10n.h"
 #include "app/profile/Extras.h"
@@ -21,8 +22,6 @@
 namespace zovaz {
 
 namespace {
-
-QDateTime localTime(double t) { return QDateTime::fromSecsSinceEpoch(qint64(std::floor(t))).toLocalTime(); }
 
 // The desktop id of an icon's application (its desktop entry's name without
 // ".desktop"); none without one.
@@ -52,7 +51,7 @@ QStringList seasonalActKinds(int month) {
     }
 }
 
-QStringList seasonalActKinds(double now) { return seasonalActKinds(localTime(now).date().month()); }
+QStringList seasonalActKinds(double now) { return seasonalActKinds(localTimeAt(now).date().month()); }
 
 bool CatBrain::canAct() const {
     if (focusMode || carrierMode || isHeld)
@@ -143,7 +142,7 @@ void CatBrain::extrasTick(double t) {
     // 9. at most one new event, for a free and idle cat
     if (!canAct() || !isIdleState(state))
         return;
-    const QDateTime local = localTime(t);
+    const QDateTime local = localTimeAt(t);
 
     // a. the cuckoo chime, on the full hour from 08:00
     if (extras().cuckooOn() && !cuckoo->has_value() && !activity.djActive) {
