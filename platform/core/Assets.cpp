@@ -26,4 +26,14 @@ QString assetPath(const QString& name, const QString& extension) {
     return QFileInfo::exists(path) ? path : QString();
 }
 
+QString moduleFile(const QString& fileName) {
+    QStringList places{QStringLiteral(ZOVAZ_BUILD_MODULE_DIR)};
+    if (QCoreApplication::instance())
+        places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz"));
+    for (const QString& dir : std::as_const(places))
+        if (const QFileInfo file(dir + u'/' + fileName); file.isFile())
+            return file.canonicalFilePath();
+    return {};
+}
+
 } // namespace zovaz

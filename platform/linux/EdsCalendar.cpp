@@ -1,10 +1,9 @@
 #include "platform/linux/EdsCalendar.h"
 
+#include "platform/core/Assets.h"
 #include "platform/linux/EdsCalendarReader.h"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <memory>
@@ -31,16 +30,7 @@ EdsCalendar::~EdsCalendar() {
 
 bool EdsCalendar::isRegistryName(const QString& name) { return name.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Sources")); }
 
-QString EdsCalendar::moduleFile() {
-    const QString name = QStringLiteral("libzovaz-eds-calendar.so");
-    QStringList places{QStringLiteral(ZOVAZ_BUILD_MODULE_DIR)};
-    if (QCoreApplication::instance())
-        places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz"));
-    for (const QString& dir : std::as_const(places))
-        if (const QFileInfo file(dir + u'/' + name); file.isFile())
-            return file.canonicalFilePath();
-    return {};
-}
+QString EdsCalendar::moduleFile() { return zovaz::moduleFile(QStringLiteral("libzovaz-eds-calendar.so")); }
 
 bool EdsCalendar::available() const {
     const QDBusConnectionInterface* bus = bus_.isConnected() ? bus_.interface() : nullptr;
