@@ -33,11 +33,11 @@ endforeach()
 # Everything the install step copies, built by one target (`make install` and
 # `make package` build this instead of the whole tree; the whole tree has it too).
 add_custom_target(zovaz-installable ALL DEPENDS ${staged})
-add_dependencies(zovaz-installable zovaz zovaz-widget zovaz-pairing-server zovaz-eds-calendar zovaz_assets zovaz_icons)
+add_dependencies(zovaz-installable zovaz zovaz-widget zovaz-pairing-server zovaz-eds-calendar zovaz-sound zovaz_assets zovaz_icons)
 
 # The app.
 install(TARGETS zovaz zovaz-widget RUNTIME DESTINATION bin COMPONENT app)
-install(TARGETS zovaz-eds-calendar LIBRARY DESTINATION lib/zovaz COMPONENT app)
+install(TARGETS zovaz-eds-calendar zovaz-sound LIBRARY DESTINATION lib/zovaz COMPONENT app)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/zovaz/assets COMPONENT app
   FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
 install(FILES ${ZOVAZ_PACKAGING_DIR}/zovaz.desktop ${CMAKE_BINARY_DIR}/widget/install/zovaz-widget.desktop

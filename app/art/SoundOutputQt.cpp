@@ -1,34 +1,44 @@
 #include "app/art/SoundOutputQt.h"
 
+#include "app/art/SoundModule.h"
 #include "platform/core/Assets.h"
 
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 
 namespace zovaz {
 
-QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}
+QtSoundOutput::QtSoundOutput() = default;
 
-bool QtSoundOutput::play(const QString& file, float gain) {
-    if (!QFileInfo::exists(file))
+QtSoundOutput::~QtSoundOutput() = default;
+
+QString QtSoundOutput::moduleFile() { return zovaz::moduleFile(QStringLiteral("libzovaz-sound.so")); }
+
+bool QtSoundOutput::load() {
+    if (player_)
+        return true;
+    if (loadFailed_)
         return false;
-    // forget the sounds that have finished
-    for (qsizetype i = playing_.size() - 1; i >= 0; --i)
-        if (!playing_[i]->isPlaying() && playing_[i]->status() != QSoundEffect::Loading) {
-            playing_[i]->deleteLater();
-            playing_.removeAt(i);
-        }
-    auto* effect = new QSoundEffect(this);
-    effect->setSource(QUrl::fromLocalFile(file));
-    effect->setVolume(gain);
-    if (effect->status() == QSoundEffect::Error) {
-        effect->deleteLater();
+    // The module stays loaded for the app's life (the player's code must outlive it).
+    const QString file = moduleFile();
+    QLibrary module(file);
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto make = file.isEmpty() ? nullptr : reinterpret_cast<SoundPlayerMaker>(module.resolve(soundPlayerEntry));
+    player_.reset(make ? make() : nullptr);
+    if (!player_) {
+        qWarning("sound: cannot load the sound module: %s",
+                 file.isEmpty() ? "libzovaz-sound.so is not installed" : qUtf8Printable(module.errorString()));
+        loadFailed_ = true;
         return false;
     }
-    effect->play();
-    playing_ << effect;
     return true;
+}
+
+bool QtSoundOutput::play(const QString& file, float gain) {
+    // A missing file is no reason to load the module.
+    if (!QFileInfo::exists(file))
+        return false;
+    return load() && player_->play(file, gain);
 }
 
 bool QtSoundOutput::playPop(float gain) {

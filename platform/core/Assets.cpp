@@ -35,4 +35,15 @@ QString assetPath(const QString& name, const QString& extension) {
     return QFileInfo::exists(path) ? path : QString();
 }
 
+QString moduleFile(const QString& fileName) {
+    // Beside an installed program; the build's own only for a program run from the build tree.
+    if (QCoreApplication::instance())
+        if (const QFileInfo file(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz/") + fileName); file.isFile())
+            return file.canonicalFilePath();
+    if (runsFromBuildTree())
+        if (const QFileInfo file(QStringLiteral(ZOVAZ_BUILD_MODULE_DIR) + u'/' + fileName); file.isFile())
+            return file.canonicalFilePath();
+    return {};
+}
+
 } // namespace zovaz

@@ -11,6 +11,10 @@ namespace zovaz {
 QString assetDirectory();
 // The full path of an asset file, e.g. assetPath("cat_bed", "png"); empty when absent.
 QString assetPath(const QString& name, const QString& extension);
+// The full path of one of the app's loadable modules, by file name
+// ("libzovaz-sound.so"): in ../lib/zovaz beside the binary, else, for a program
+// run from the build tree, in the build's lib/zovaz; empty when it is in neither.
+QString moduleFile(const QString& fileName);
 
 // True when the running program lies inside the build tree that made it, or
 // when no application object exists yet to say where the program is. Only then

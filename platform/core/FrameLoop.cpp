@@ -106,19 +106,22 @@ void FrameLoop::runFrame() {
         return;
 
     double next = again_ ? now : std::numeric_limits<double>::infinity();
-    // Asked in order until one needs the next frame (the later ones may look
+    // Asked in order until one needs the next beat (the later ones may look
     // ahead at some cost).
-    const double soon = now + 1.5 * interval;
+    const double nextBeat = now + interval / 2;
     for (const Entry& e : entries_) {
-        if (next < soon)
+        if (next < nextBeat)
             return;
         double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
         if (e.p.every > 0 && e.last)
             at = std::max(at, *e.last + e.p.every - interval / 2);
         next = std::min(next, at);
     }
-    if (next < soon)
+    if (next < nextBeat)
         return;
+    // Nothing needs the next beat: the loop sleeps until the earliest need,
+    // even one only a beat or so ahead (a cadence of a few frames, a
+    // deadline), and does not beat through the frames in between.
     asleep_ = true;
     wakeAt_ = next;
     if (keepsBeat_)

@@ -1,12 +1,9 @@
 #include "platform/linux/EdsCalendar.h"
 
+#include "platform/core/Assets.h"
 #include "platform/linux/EdsCalendarReader.h"
 
-#include "platform/core/Assets.h"
-
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <memory>
@@ -33,17 +30,7 @@ EdsCalendar::~EdsCalendar() {
 
 bool EdsCalendar::isRegistryName(const QString& name) { return name.startsWith(QStringLiteral("org.gnome.evolution.dataserver.Sources")); }
 
-QString EdsCalendar::moduleFile() {
-    const QString name = QStringLiteral("libzovaz-eds-calendar.so");
-    // Beside an installed program; the build's own only for a program run from the build tree.
-    if (QCoreApplication::instance())
-        if (const QFileInfo file(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz/") + name); file.isFile())
-            return file.canonicalFilePath();
-    if (runsFromBuildTree())
-        if (const QFileInfo file(QStringLiteral(ZOVAZ_BUILD_MODULE_DIR) + u'/' + name); file.isFile())
-            return file.canonicalFilePath();
-    return {};
-}
+QString EdsCalendar::moduleFile() { return zovaz::moduleFile(QStringLiteral("libzovaz-eds-calendar.so")); }
 
 bool EdsCalendar::available() const {
     const QDBusConnectionInterface* bus = bus_.isConnected() ? bus_.interface() : nullptr;

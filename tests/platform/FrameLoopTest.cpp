@@ -57,11 +57,13 @@ TEST(FrameLoop, RunsItsParticipantsInOrderAndTheHouseEveryThirdFrame) {
 
 TEST(FrameLoop, SleepsUntilTheEarliestDeadlineWithOneTimer) {
     // Each case: the cat's and the overlay's next frame (seconds after the
-    // first frame), and when the loop is expected to run its next frame.
+    // first frame), and when the loop is expected to run its next frame. A
+    // need only a beat and a bit ahead is slept to as well: the loop does not
+    // beat through the frame before it.
     struct Case {
         double cat, overlay, expectedNext;
     };
-    for (const Case c : {Case{2.0, never, 2.0}, Case{5.0, 0.5, 0.5}, Case{never, never, never}}) {
+    for (const Case c : {Case{2.0, never, 2.0}, Case{5.0, 0.5, 0.5}, Case{never, never, never}, Case{2.2 * frame, never, 2.2 * frame}}) {
         Fixture f;
         f.loop.start();
         f.scheduler.advance(frame);
