@@ -109,7 +109,9 @@ void QtScheduler::cancel(TimerId id) {
 
 Scheduler::TimerId ManualScheduler::add(double delay, double interval, Task task) {
     const TimerId id = next_++;
-    timers_[id] = Timer{clock_.now() + std::max(0.0, delay), interval, order_++, std::make_shared<const Task>(std::move(task))};
+    const Timer timer{clock_.now() + std::max(0.0, delay), interval, order_++, std::make_shared<const Task>(std::move(task))};
+    timers_[id] = timer;
+    queue_.emplace(timer.due, timer.order, id);
     return id;
 }
 
@@ -122,7 +124,13 @@ Scheduler::TimerId ManualScheduler::after(double delay, Task task) { return add(
 
 void ManualScheduler::post(Task task) { posted_.push_back(std::move(task)); }
 
-void ManualScheduler::cancel(TimerId id) { timers_.erase(id); }
+void ManualScheduler::cancel(TimerId id) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end())
+        return;
+    queue_.erase({it->second.due, it->second.order, id});
+    timers_.erase(it);
+}
 
 void ManualScheduler::runPosted() {
     while (!posted_.empty()) {
@@ -136,24 +144,18 @@ void ManualScheduler::runPosted() {
 void ManualScheduler::advance(double seconds) {
     const double end = clock_.now() + std::max(0.0, seconds);
     runPosted();
-    for (;;) {
-        auto best = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due > end)
-                continue;
-            if (best == timers_.end() || it->second.due < best->second.due ||
-                (it->second.due == best->second.due && it->second.order < best->second.order))
-                best = it;
-        }
-        if (best == timers_.end())
-            break;
-        clock_.set(std::max(clock_.now(), best->second.due));
-        const std::shared_ptr<const Task> task = best->second.task; // the task may cancel its own timer
-        if (best->second.interval > 0) {
-            best->second.due += best->second.interval;
-            best->second.order = order_++;
+    while (!queue_.empty() && std::get<0>(*queue_.begin()) <= end) {
+        const TimerId id = std::get<2>(*queue_.begin());
+        queue_.erase(queue_.begin());
+        Timer& timer = timers_.at(id);
+        clock_.set(std::max(clock_.now(), timer.due));
+        const std::shared_ptr<const Task> task = timer.task; // the task may cancel its own timer
+        if (timer.interval > 0) {
+            timer.due += timer.interval;
+            timer.order = order_++;
+            queue_.emplace(timer.due, timer.order, id);
         } else {
-            timers_.erase(best);
+            timers_.erase(id);
         }
         (*task)();
         runPosted();

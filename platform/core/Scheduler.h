@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class QTimer;
@@ -88,6 +90,8 @@ private:
     TimerId add(double delay, double interval, Task task);
     ManualClock& clock_;
     std::map<TimerId, Timer> timers_;
+    // The timers in the order they fire: due time, then creation or last firing.
+    std::set<std::tuple<double, std::uint64_t, TimerId>> queue_;
     std::vector<Task> posted_;
     TimerId next_ = 1;
     std::uint64_t order_ = 0;
