@@ -1,6 +1,8 @@
 # zovaz_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [DISPLAY] [MONITORS] [DBUS] [TIMEOUT <s>])
 #
-# One GoogleTest executable, registered as one ctest test.
+# One GoogleTest executable, registered as one ctest test. Its sources start
+# from the tests' precompiled header, unless it links Qt Test (whose
+# definitions differ from folder to folder).
 #   GUI      main() makes a QApplication (offscreen unless DISPLAY) instead of a QCoreApplication
 #   DISPLAY  runs it under a private Xvfb and a private session bus (implies GUI)
 #   MONITORS runs it under a private Xorg with two monitors and a session bus (implies GUI)
@@ -9,12 +11,25 @@
 function(zovaz_test name)
   cmake_parse_arguments(T "GUI;DISPLAY;MONITORS;DBUS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # moc only where a test declares a QObject class of its own: an empty
+  # mocs_compilation.cpp would still cost a compile with the precompiled header.
+  set(has_qobject OFF)
+  foreach(src ${T_SOURCES})
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} found REGEX "Q_OBJECT|Q_GADGET")
+    if(found)
+      set(has_qobject ON)
+    endif()
+  endforeach()
+  set_target_properties(${name} PROPERTIES AUTOMOC ${has_qobject})
   if(T_GUI OR T_DISPLAY OR T_MONITORS)
     set(main zovaz_testmain_gui)
   else()
     set(main zovaz_testmain_core)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${main})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} zovaz_test_common GTest::gmock ${main})
+  if(NOT "Qt6::Test" IN_LIST T_LIBS)
+    target_precompile_headers(${name} REUSE_FROM zovaz_test_pch)
+  endif()
   set(cmd $<TARGET_FILE:${name}>)
   if(T_DISPLAY)
     set(cmd ${CMAKE_SOURCE_DIR}/tools/with-display.sh ${cmd})

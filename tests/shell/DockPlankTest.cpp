@@ -1,3 +1,4 @@
+#include "FakeX11App.h"
 #include "PlankSession.h"
 #include "cat/CatFixture.h"
 
@@ -46,7 +47,7 @@ protected:
         session->addApp(QStringLiteral("zovaz-alpha"), QStringLiteral("Alpha"), QStringLiteral("/bin/true"));
         session->addApp(QStringLiteral("zovaz-beta"), QStringLiteral("Beta"), QStringLiteral("/bin/true"));
         // Gamma is a real X11 program: the quit test runs it.
-        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"), QStringLiteral(ZOVAZ_FAKE_APP " zovaz-gamma ZovazGamma"),
+        session->addApp(QStringLiteral("zovaz-gamma"), QStringLiteral("Gamma"), fakeX11App() + QStringLiteral(" zovaz-gamma ZovazGamma"),
                         QStringLiteral("ZovazGamma"));
         session->addLauncher(QStringLiteral("trash"), QStringLiteral("docklet://trash"));
         PlankSession::gsettings(
@@ -352,7 +353,7 @@ TEST_F(PlankDockTest, QuittingAnApplicationThrowsAFishFromItsIcon) {
     tracker.observeApplications();
 
     QProcess gamma;
-    gamma.start(QStringLiteral(ZOVAZ_FAKE_APP), {QStringLiteral("zovaz-gamma"), QStringLiteral("ZovazGamma"), QStringLiteral("60")});
+    gamma.start(fakeX11App(), {QStringLiteral("zovaz-gamma"), QStringLiteral("ZovazGamma"), QStringLiteral("60")});
     ASSERT_TRUE(gamma.waitForStarted(5000));
     const qint32 pid = qint32(gamma.processId());
     ASSERT_TRUE(waitFor([&] { return tracker.regularPIDs().contains(pid); }, 10000)); // the launch, as X11 tells it

@@ -1,3 +1,4 @@
+#include "FakeX11App.h"
 #include "platform/linux/X11RunningApps.h"
 
 #include "tests/support/WaitFor.h"
@@ -106,7 +107,7 @@ protected:
         QStringList args{instance, klass, QStringLiteral("60")};
         if (!withPid)
             args << QStringLiteral("nopid");
-        p->start(QStringLiteral(ZOVAZ_FAKE_APP), args);
+        p->start(fakeX11App(), args);
         EXPECT_TRUE(p->waitForStarted(5000));
         running.push_back(p);
         return p;
