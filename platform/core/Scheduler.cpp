@@ -145,15 +145,18 @@ void ManualScheduler::advance(double seconds) {
     const double end = clock_.now() + std::max(0.0, seconds);
     runPosted();
     while (!queue_.empty() && std::get<0>(*queue_.begin()) <= end) {
-        const TimerId id = std::get<2>(*queue_.begin());
-        queue_.erase(queue_.begin());
+        // A repeating timer goes back into the queue in the same node: most
+        // firings are of repeating timers, and they allocate nothing.
+        auto node = queue_.extract(queue_.begin());
+        const TimerId id = std::get<2>(node.value());
         Timer& timer = timers_.at(id);
         clock_.set(std::max(clock_.now(), timer.due));
         const std::shared_ptr<const Task> task = timer.task; // the task may cancel its own timer
         if (timer.interval > 0) {
             timer.due += timer.interval;
             timer.order = order_++;
-            queue_.emplace(timer.due, timer.order, id);
+            node.value() = {timer.due, timer.order, id};
+            queue_.insert(std::move(node));
         } else {
             timers_.erase(id);
         }
