@@ -62,6 +62,13 @@ void dashedFrame(QPainter& p, const QRectF& r, qreal d, const QColor& color) {
 }
 } // namespace
 
+std::optional<QSize> furniturePixelSize(FurnitureKind kind, int variant) {
+    const QImage img = propFrame(furnitureArt(kind), variant);
+    if (img.isNull())
+        return std::nullopt;
+    return img.size();
+}
+
 QSizeF FurnitureView::pieceSize() const { return drawnSize(furnitureArt(item.kind), item.variant, 2); }
 
 QRectF FurnitureView::pieceRect() const {

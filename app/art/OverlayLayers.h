@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,9 @@ namespace zovaz {
 
 // The prop art of a piece of furniture.
 PropArt furnitureArt(FurnitureKind kind);
+// The pixel size of a piece's picture (drawn at twice that), none without one:
+// what the pointer check measures a piece's edit or bowl area by.
+std::optional<QSize> furniturePixelSize(FurnitureKind kind, int variant);
 
 // A bed, cat tree, bowl or scratching post standing on the Dock.
 struct FurnitureView {

@@ -4,6 +4,7 @@
 #include "app/art/DecorSprites.h"
 #include "app/art/DockDecorLayer.h"
 #include "app/art/IconPanelContent.h"
+#include "app/art/OverlayLayers.h"
 #include "app/art/PartnerSkins.h"
 #include "app/art/Skins.h"
 #include "app/art/SoundCenter.h"
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
     // goes to sleep (into its house), to try it out.
     if (const double idle = qEnvironmentVariable("ZOVAZ_IDLE_SECONDS").toDouble(); idle > 0)
         brain.setIdleAfter(idle);
-    CatBrainShellCat cat(brain);
+    // The pointer check measures the furniture by the pieces' own pictures.
+    CatBrainShellCat cat(brain, furniturePixelSize);
     // What could not be read or saved is said by the cat, once each.
     SaveNotice saveNotice(defaults, scheduler, [&brain](const QString& text) { brain.say(text, 8); });
     Profile& profile = Profile::shared();

@@ -5,6 +5,8 @@
 #include "app/art/SpriteImages.h"
 #include "app/art/SpriteViews.h"
 #include "app/localisation/L10n.h"
+#include "app/model/PanelRules.h"
+#include "app/shell/CatBrainShellCat.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -14,6 +16,11 @@
 using namespace zovaz;
 
 namespace {
+
+// One of zovaz-render's scene fixtures.
+QString renderFixture(const QString& name) {
+    return qEnvironmentVariable("ZOVAZ_SOURCE_DIR") + QStringLiteral("/tools/zovaz-render/fixtures/") + name + QStringLiteral(".json");
+}
 
 struct OverlayTest : ::testing::Test {
     OverlayStage stage;
@@ -225,6 +232,23 @@ TEST_F(OverlayTest, BowlsMoveAnyTimeOtherPiecesOnlyWhileEditing) {
     EXPECT_FALSE(cat.motion.isDragging);
 }
 
+// The pointer check (which decides where the panel takes the mouse) covers
+// every piece up to the top of its picture, measured as the app measures it.
+TEST_F(OverlayTest, ThePointerCheckReachesTheTopOfEveryPiece) {
+    cat.x = 1000;
+    cat.editMode = true;
+    cat.furniture = std::vector<Furniture>{{QStringLiteral("B"), FurnitureKind::bed, 150, 0, 0},
+                                           {QStringLiteral("P"), FurnitureKind::post, 350, 0, 0},
+                                           {QStringLiteral("T"), FurnitureKind::tree, 550, 0, 0},
+                                           {QStringLiteral("W"), FurnitureKind::bowl, 750, 0, 0}};
+    const CatPose pose = CatBrainShellCat(cat, furniturePixelSize).pose();
+    for (const Furniture& piece : cat.furniture()) {
+        const QRectF drawn = FurnitureView{piece, true}.pieceRect();
+        const QPointF nearTop(piece.x, -drawn.top() - 2);
+        EXPECT_TRUE(hitsEditable(pose, nearTop)) << furnitureKindText(piece.kind).toStdString() << " drawn " << drawn.height();
+    }
+}
+
 TEST_F(OverlayTest, RemoveButtonTakesThePieceAwayOnlyWhenReleasedOnIt) {
     cat.x = 600;
     cat.editMode = true;
@@ -371,8 +395,7 @@ TEST(OverlayPictures, EveryFixtureDrawsItsCatOnlyWhereItsLayersSayAndTheSameEach
         for (int run = 0; run < 2; ++run) {
             OverlayStage stage;
             QString error;
-            const auto fixture =
-                OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/%1.json").arg(QLatin1String(c.fixture)), &error);
+            const auto fixture = OverlayStage::readFixture(renderFixture(QLatin1String(c.fixture)), &error);
             ASSERT_TRUE(fixture) << error.toStdString();
             ASSERT_TRUE(stage.apply(*fixture, &error)) << error.toStdString();
             const QImage img = stage.picture();
@@ -404,7 +427,7 @@ TEST(OverlayPictures, EveryFixtureDrawsItsCatOnlyWhereItsLayersSayAndTheSameEach
 
 TEST_F(OverlayTest, RepaintingTheChangedRegionGivesTheWholePicture) {
     QString error;
-    const auto fixture = OverlayStage::readFixture(QStringLiteral(ZOVAZ_RENDER_FIXTURES "/busy.json"), &error);
+    const auto fixture = OverlayStage::readFixture(renderFixture(QStringLiteral("busy")), &error);
     ASSERT_TRUE(fixture) << error.toStdString();
     ASSERT_TRUE(stage.apply(*fixture, &error));
     stage.cat->startTimers();
