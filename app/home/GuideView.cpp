@@ -206,7 +206,7 @@ void GuideView::showPage() {
 }
 
 void GuideView::back() {
-    if (page_ <= 0)
+    if (mode_ != HomeState::Guide::tour || page_ <= 0)
         return;
     PageChangeFade::start(this, panel_, clock_);
     --page_;
@@ -214,6 +214,8 @@ void GuideView::back() {
 }
 
 void GuideView::next() {
+    if (mode_ != HomeState::Guide::tour)
+        return;
     if (guideIsLastPage(page_)) {
         actions_.onClose();
         return;

@@ -175,6 +175,11 @@ TEST(Guide, TheMenusRequestTurnsTheTourIntoTheHelpList) {
     w.settle();
     ASSERT_TRUE(w.guide());
     EXPECT_EQ(w.guide()->mode(), HomeState::Guide::help);
+    // Turning pages is the tour's: the help list has none to turn.
+    w.guide()->next();
+    w.guide()->back();
+    ASSERT_TRUE(w.guide());
+    EXPECT_EQ(w.guide()->page(), 0);
     // One row per page, each with its translated body.
     for (int i = 0; i < guidePages().size(); ++i)
         EXPECT_EQ(w.accessible(QStringLiteral("guide.body.%1").arg(i)), guidePages()[i].body);

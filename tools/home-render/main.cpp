@@ -217,6 +217,8 @@ int main(int argc, char** argv) {
         if (p.value(guide) != QStringLiteral("tour") && p.value(guide) != QStringLiteral("help"))
             return fail("--guide must be tour or help");
         state.setGuide(p.value(guide) == QStringLiteral("tour") ? HomeState::Guide::tour : HomeState::Guide::help);
+        if (p.isSet(guidePage) && p.value(guide) != QStringLiteral("tour"))
+            return fail("--guide-page goes with --guide tour");
         const int n = p.value(guidePage).toInt(&ok);
         if (!ok || n < 0 || n > 8)
             return fail("--guide-page takes a page from 0 to 8");
