@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/life/WeatherInfo.h"
+#include "app/model/DockZoom.h"
 #include "app/model/LifeRecords.h"
 #include "app/model/ShellRecords.h"
 #include "platform/core/Clock.h"
@@ -69,6 +70,9 @@ struct DockGeometry {
     double maxX = 1400;
     std::optional<double> trashX{};
     std::vector<DockIcon> dockIcons{};
+    DockZoom zoom{};
+    // Where the pointer stands along the Dock while the Dock zooms under it.
+    std::optional<double> zoomPointer{};
 };
 
 // Visits to the Dock's icons: the icon walked to, the paw's strike, and the

@@ -59,6 +59,7 @@ double CatBrainShellCat::maxX() const { return brain_.dock.maxX; }
 void CatBrainShellCat::setWalkingRange(double lo, double hi) { brain_.setWalkingRange(lo, hi); }
 bool CatBrainShellCat::isHovering() const { return brain_.isHovering; }
 void CatBrainShellCat::setIsHovering(bool h) { brain_.setHovering(h); }
+void CatBrainShellCat::setDockPointer(std::optional<QPointF> pointer) { brain_.setDockPointer(pointer); }
 void CatBrainShellCat::setX(double x) { brain_.placeAt(x); }
 void CatBrainShellCat::startTimers() { brain_.startTimers(); }
 void CatBrainShellCat::saveState() { brain_.saveState(); }
