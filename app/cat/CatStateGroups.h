@@ -85,12 +85,14 @@ struct IconPlay {
     double lastNotifyAt = Clock::distantPast;
 };
 
-// What follows a hop on the notification popups.
-enum class AfterHop { perch, finalSit, finalHang };
+// What follows a hop on the notification popups (`climb`: the leap from the
+// Dock's end onto the screen's edge, which the cat then climbs).
+enum class AfterHop { perch, finalSit, finalHang, climb };
 
 // The stay on the notification popups (CatBanners.cpp).
 struct PanelStay {
-    // 0: no stay; 1 to the screen's edge, 2 up it, 3 a hop, 4 on a popup, 5 hanging
+    // 0: no stay; 1 to the screen's edge (along the Dock, then a leap from its
+    // end), 2 up it, 3 a hop, 4 on a popup, 5 hanging
     // (under a popup, or at the top), 10 settled and the popups changed.
     qint64 panelStage = 0;
     std::vector<PanelPerch> perches{};
