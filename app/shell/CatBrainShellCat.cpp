@@ -16,7 +16,8 @@ CatPose CatBrainShellCat::pose() const {
     CatPose p;
     p.x = b.x;
     p.scale = b.scale;
-    p.heldY = b.heldY;
+    // Where the cat is drawn: magnified Dock icons lift it (the pointer finds it there).
+    p.heldY = b.heldY + b.dockZoomLift();
     p.carrierY = b.carrierY;
     p.carrierMode = b.carrierMode;
     p.inTrash = b.state == CatState::inTrash;
