@@ -9,8 +9,9 @@ bool DockZoom::hovered(const QPointF& pointer, double band, bool zooming) const 
     if (!zooms())
         return false;
     const auto [lo, hi] = std::minmax_element(centres.begin(), centres.end());
-    // The Dock's span: the icons and the padding Plank keeps around them.
-    const double reach = iconSize * 0.75;
+    // The Dock's span: the icons and half the padding between two of them
+    // beyond the end ones (a quarter of an icon with Plank's own theme).
+    const double reach = iconSize * 0.6;
     if (pointer.x() < *lo - reach || pointer.x() > *hi + reach)
         return false;
     if (pointer.y() < -std::max(band, iconSize))

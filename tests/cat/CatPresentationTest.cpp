@@ -317,7 +317,7 @@ TEST(CatPresentation, TheDocksMagnifiedIconsLiftTheCatStandingOnThem) {
         {"the pointer over the cat's icon", zoomingDock, QPointF(220, -20), -24, true},
         // The icon between grows less and moves towards the cat, under its side.
         {"the pointer two icons away", zoomingDock, QPointF(340, -20), -48 * 0.5 * (1 - (60.0 / 72) * (60.0 / 72)), true},
-        {"the pointer at the Dock's other end", zoomingDock, QPointF(70, -20), 0, false},
+        {"the pointer at the Dock's other end", zoomingDock, QPointF(75, -20), 0, false},
         {"the pointer above the Dock", zoomingDock, QPointF(220, 100), 0, false},
         {"the pointer not known", zoomingDock, std::nullopt, 0, false},
         {"the cat held up",

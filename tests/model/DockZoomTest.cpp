@@ -38,7 +38,7 @@ TEST(DockZoom, ThePointerCallsTheZoomOverTheDockOnly) {
         bool zooming, hovered;
     } rows[] = {
         {"in the Dock's band over an icon", 220, -20, false, true},
-        {"in the padding beside the last icon", 370, -20, false, true},
+        {"in the padding beside the last icon", 365, -20, false, true},
         {"beside the Dock", 400, -20, false, false},
         {"below the band (a second screen under this one)", 220, -90, false, false},
         {"above the Dock's line", 220, 10, false, false},
