@@ -352,8 +352,9 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     if (b.bubble->has_value()) {
         const SpeechBubble v{*b.bubble()};
         const QSizeF s = v.size();
-        const double left = motion::bubbleLeft(x, scene.width());
-        const double bottom = motion::bubbleBottom(b.carrierMode, b.carrierY);
+        const double left = motion::bubbleLeft(x, scene.width(), s.width());
+        // It rises with the cat that the Dock's magnified icons lift.
+        const double bottom = motion::bubbleBottom(b.carrierMode, b.carrierY) + (b.carrierMode ? 0.0 : b.dockZoomLift());
         const QRectF r(left, -bottom - s.height(), s.width(), s.height());
         out.push_back({QStringLiteral("bubble"), r, v.text + QLatin1Char(' ') + num(r.x()) + num(r.y()),
                        [v, r](QPainter& p) { v.paint(p, r.topLeft()); }});

@@ -122,7 +122,9 @@ QSizeF sceneSize(double screenWidth, double windowHeight, double scale) {
     return {std::max(100.0, screenWidth / scale), std::max(190.0, windowHeight / scale)};
 }
 
-double bubbleLeft(double x, double W) { return std::min(std::max(10.0, x - 80), std::max(10.0, W - 260)); }
+double bubbleLeft(double x, double W, double width) {
+    return std::min(std::max(10.0, x - 80), std::max(10.0, W - std::max(260.0, width + 10)));
+}
 
 double bubbleBottom(bool carrierMode, double carrierY) { return carrierMode ? carrierY + 150 : 128; }
 

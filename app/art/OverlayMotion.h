@@ -61,7 +61,10 @@ int effectStep(double size);
 // ---- the scene ----
 // The scene in unscaled points: wide enough to cover the screen at any scale.
 QSizeF sceneSize(double screenWidth, double windowHeight, double scale);
-double bubbleLeft(double catX, double sceneWidth);
+// The speech bubble's left edge: 80 points left of the cat, at least 10 from
+// the scene's left edge and, for a bubble `bubbleWidth` wide, ending at least
+// 10 before its right edge (the room kept there is never less than 260).
+double bubbleLeft(double catX, double sceneWidth, double bubbleWidth = 0);
 double bubbleBottom(bool carrierMode, double carrierY);
 double nameplateBottom(bool carrierMode, double carrierY, bool smallSkin);
 // The cat's x while it is slid along the Dock in focus mode.

@@ -1,6 +1,7 @@
 // The cat's stay on the desktop's notification popups. The daemons float their
 // popups near the top of the screen, at its right edge, for a few seconds, so
-// the cat runs along the Dock to the screen's right edge, climbs that edge up
+// the cat runs along the Dock to the screen's right edge (a Dock that ends
+// before it, to its end, and leaps from there onto the edge), climbs that edge up
 // to just below the popups, hops onto the lowest popup with room above it,
 // looks around, and hops on to the highest popup with room above it, where it
 // sits. A popup with no room above it (one a few points below the screen's top
@@ -31,7 +32,13 @@ constexpr double climbTime = 0.8;      // seconds up the screen's edge
 constexpr double edgeGap = 46;         // from the cat's middle to the screen's right edge while it climbs
 constexpr double hopSpeed = 650;       // points a second of a hop, plus hopTime
 constexpr double hopTime = 0.45;
-constexpr double tailRoom = 16;  // between a popup's bottom edge and the hanging cat's body
+constexpr double tailRoom = 16; // between a popup's bottom edge and the hanging cat's body
+// The leap from the Dock's end onto the screen's edge: the cat takes off with
+// its middle this far beyond the walking range (its front paws on the last
+// icon's edge), grips the edge this high above the Dock's line, and its arc
+// rises with the distance.
+constexpr double takeOffBeyondRange = 30;
+constexpr double gripHeight = 40;
 constexpr double perchCycle = 7; // seconds of the resting cycle on the top popup
 
 std::vector<PanelPerch> sortedByTop(std::vector<PanelPerch> list) {
@@ -244,12 +251,20 @@ void CatBrain::updatePanel(double t, double dt) {
     switch (panel.panelStage) {
     case 1: {
         // Along the Dock to the screen's right edge, in time for the popups.
+        // A Dock that ends before the edge leaves nothing to walk on beyond
+        // its end: the cat runs to the end and leaps across onto the edge.
         heldY = 0;
-        const double to = W - edgeGap;
+        const double edge = W - edgeGap;
+        const double takeOff = dock.dockBand > 0 ? std::min(edge, dock.maxX + takeOffBeyondRange) : edge;
         const double speed = (hunger <= 0 || desktop.lowBattery) ? tiredWalkSpeed : std::max(walkSpeed, W / screenWalkTime);
-        if (walkStep(to, speed, dt)) {
+        if (walkStep(takeOff, speed, dt)) {
             facingRight = true;
-            enter(2, CatState::panelClimb);
+            if (takeOff < edge - 1) {
+                const double arc = std::clamp((edge - takeOff) * 0.2, 30.0, 120.0);
+                startHop(QPointF(edge, std::min(gripHeight, topLimit)), arc, false, AfterHop::climb);
+            } else {
+                enter(2, CatState::panelClimb);
+            }
             if (hooks.layoutChanged)
                 hooks.layoutChanged();
         }
@@ -285,7 +300,11 @@ void CatBrain::updatePanel(double t, double dt) {
         const double p = std::min(1.0, (t - panel.hopStart) / panel.hopDur);
         x = panel.hopFrom.x() + (panel.hopTo.x() - panel.hopFrom.x()) * p;
         heldY = panel.hopFrom.y() + (panel.hopTo.y() - panel.hopFrom.y()) * p + panel.hopArc * 4 * p * (1 - p);
-        const double rot = panel.hopFromWall ? -90 * (1 - std::min(1.0, p / 0.3)) : 0;
+        // Off a wall the cat turns upright in the first 30 % of the hop; onto
+        // the screen's edge it turns to climb in the last 30 %.
+        double rot = panel.hopFromWall ? -90 * (1 - std::min(1.0, p / 0.3)) : 0;
+        if (panel.afterHop == AfterHop::climb)
+            rot = -90 * std::max(0.0, (p - 0.7) / 0.3);
         if (panel.panelRot != rot)
             panel.panelRot = rot;
         if (p < 1)
@@ -293,6 +312,11 @@ void CatBrain::updatePanel(double t, double dt) {
         x = panel.hopTo.x();
         heldY = panel.hopTo.y();
         panel.panelRot = 0;
+        if (panel.afterHop == AfterHop::climb) {
+            // Gripping the edge, on up it.
+            enter(2, CatState::panelClimb);
+            return;
+        }
         addEffect(QStringLiteral("💨"), x, -(heldY + 8), 14, 0.7, 22);
         switch (panel.afterHop) {
         case AfterHop::perch: {
@@ -312,6 +336,7 @@ void CatBrain::updatePanel(double t, double dt) {
             enter(4, CatState::panelPerch);
             break;
         case AfterHop::finalHang: enter(5, CatState::panelHang); break;
+        case AfterHop::climb: break;
         }
         return;
     }

@@ -64,6 +64,15 @@ void wakeToSitting(CatBrain& cat) {
 void fall(CatBrain& cat, double now, double dt) {
     const bool clockFall = cat.clockProp->has_value() && (!cat.cuckoo->has_value() || !cat.cuckoo()->icon);
     const double g = clockFall ? clockFallGravity : fallGravity;
+    // Beyond the walking range of a Dock (off a notification popup at the
+    // screen's edge, past the Dock's end) there is nothing to land on: the cat
+    // falls towards the range and lands in it as it reaches the Dock's line.
+    if (const double h = cat.heldY(); cat.dock.dockBand > 0 && h > 0 && (cat.x < cat.dock.minX || cat.x > cat.dock.maxX)) {
+        const double v = cat.motion.dropV;
+        const double left = (-v + std::sqrt(v * v + 2 * g * h)) / g; // seconds to the line
+        const double to = std::clamp(double(cat.x), cat.dock.minX, cat.dock.maxX);
+        cat.x = cat.x + (to - cat.x) * std::min(1.0, left > 0 ? dt / left : 1.0);
+    }
     cat.motion.dropV += g * dt;
     cat.heldY = cat.heldY - cat.motion.dropV * dt;
     if (clockFall) {

@@ -2,6 +2,7 @@
 
 #include "app/life/Companion.h"
 #include "app/localisation/L10n.h"
+#include "app/model/StripLayout.h"
 #include "app/partner/PartnerService.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
@@ -351,13 +352,17 @@ void CatBrain::applyDockReading(DockReading r) {
         scale = r.scale;
     // The same reading again (the Dock is looked at every few seconds) tells
     // nobody anything; a new one is published, the icons included.
-    const bool same = dock.minX == r.minX && dock.maxX == r.maxX && dock.trashX == r.trashX && dock.dockIcons == r.icons;
+    const bool same =
+        dock.minX == r.minX && dock.maxX == r.maxX && dock.trashX == r.trashX && dock.dockIcons == r.icons && dock.zoom == r.zoom;
     dock.minX = r.minX;
     dock.maxX = r.maxX;
     clampToScreen();
     keepBowlsOnDock();
     dock.trashX = r.trashX;
     dock.dockIcons = std::move(r.icons);
+    dock.zoom = std::move(r.zoom);
+    if (!dock.zoom.zooms())
+        dock.zoomPointer.reset();
     if (!same)
         publishChange();
 }
@@ -404,6 +409,40 @@ void CatBrain::setDockBand(double height) { dock.dockBand = height; }
 void CatBrain::setWindowHeight(double height) { windowHeight = height; }
 
 void CatBrain::setHovering(bool on) { isHovering = on; }
+
+void CatBrain::setDockPointer(std::optional<QPointF> pointer) {
+    const double s = std::max(0.1, scale());
+    const bool over = pointer && dock.zoom.hovered(*pointer, dock.dockBand / s, dock.zoomPointer.has_value());
+    const std::optional<double> along = over ? std::optional<double>(pointer->x()) : std::nullopt;
+    if (along == dock.zoomPointer)
+        return;
+    const double before = dockZoomLift();
+    dock.zoomPointer = along;
+    // Only a change the cat shows is told: the pointer sweeping the Dock far
+    // from the cat wakes nothing.
+    if (std::abs(dockZoomLift() - before) > 0.01)
+        publishChange();
+}
+
+double CatBrain::dockZoomLift() const {
+    if (!dock.zoomPointer || intro->has_value())
+        return 0;
+    switch (state.get()) {
+    case CatState::held:
+    case CatState::dropping:
+    case CatState::panelWalk:
+    case CatState::panelClimb:
+    case CatState::panelHang:
+    case CatState::panelHop:
+    case CatState::panelPerch: return 0; // off the Dock's line
+    default: break;
+    }
+    // The cat stands on the highest icon under its body.
+    double half = 30;
+    if (const auto bounds = art.opaqueBounds ? art.opaqueBounds(catStrip(QStringLiteral("sit"), 6)) : std::nullopt)
+        half = bounds->width();
+    return dock.zoom.riseOver(*dock.zoomPointer, x - half, x + half);
+}
 
 void CatBrain::placeAt(double at) { x = at; }
 

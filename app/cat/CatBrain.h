@@ -306,6 +306,7 @@ public:
         double maxX = 0;
         std::optional<double> trashX;
         std::vector<DockIcon> icons;
+        DockZoom zoom; // how the Dock magnifies its icons under the pointer
     };
     void applyDockReading(DockReading reading);
     // Whether the Dock is at the bottom; off also forgets its icons.
@@ -326,6 +327,13 @@ public:
     void setWindowHeight(double height);
     // The pointer is over the cat.
     void setHovering(bool on);
+    // Where the pointer is, in cat coordinates with y upward from the Dock's
+    // line; none when it is not known. Over a Dock that zooms, the icons grow
+    // under it and the cat standing on them rises with them.
+    void setDockPointer(std::optional<QPointF> pointer);
+    // How far the Dock's magnified icons lift the cat now (points, upward): 0
+    // unless it is on the Dock's line.
+    double dockZoomLift() const;
     // Puts the cat at x at once (carried to another screen).
     void placeAt(double x);
     // Seconds without the user before the cat falls asleep by itself.

@@ -160,14 +160,41 @@ SpriteAnim CatBrain::animationName() const {
 
 // ---- lift, tilt, opacity ------------------------------------------------------------
 
+namespace {
+
+// The lift of what the cat does on the Dock's line, at time t.
+double liftOnDockLine(const CatBrain& cat, double t) {
+    const double q = cat.motion.stateDuration <= 0 ? 1.0 : clamp01((t - cat.motion.stateStart) / cat.motion.stateDuration);
+    auto trashHop = [](double p) { return 150 * p * p - 38 * std::sin(pi * p); };
+
+    switch (cat.state.get()) {
+    case CatState::battingIcon: {
+        if (cat.icons.batKind != 3)
+            return 0;
+        // The cat sits on the hopping icon, 45 points below its top.
+        const double a = t - cat.motion.stateStart - 0.3;
+        if (a <= 0)
+            return 0;
+        return -std::max(0.0, iconShakeMotion(3, a, 0).elevation - 45);
+    }
+    case CatState::special:
+        if (cat.special->has_value() && cat.special()->flies)
+            return -(25 + 35 * std::sin(pi * q));
+        return 0;
+    case CatState::leaping: return -cat.motion.leapHeight * std::sin(pi * q);
+    case CatState::enteringTrash: return trashHop(q);
+    case CatState::leavingTrash: return trashHop(cat.motion.stateDuration <= 0 ? 0.0 : 1 - q);
+    case CatState::inTrash: return 150;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 double CatBrain::spriteLift() const {
     const double t = now();
     if (intro->has_value())
         return -introJumpPose(*intro(), t - intro()->born, art).y;
-
-    const double q = motion.stateDuration <= 0 ? 1.0 : clamp01((t - motion.stateStart) / motion.stateDuration);
-    auto trashHop = [](double p) { return 150 * p * p - 38 * std::sin(pi * p); };
-
     switch (state.get()) {
     case CatState::held:
     case CatState::dropping:
@@ -176,25 +203,11 @@ double CatBrain::spriteLift() const {
     case CatState::panelHang:
     case CatState::panelHop:
     case CatState::panelPerch: return -heldY;
-    case CatState::battingIcon: {
-        if (icons.batKind != 3)
-            return 0;
-        // The cat sits on the hopping icon, 45 points below its top.
-        const double a = t - motion.stateStart - 0.3;
-        if (a <= 0)
-            return 0;
-        return -std::max(0.0, iconShakeMotion(3, a, 0).elevation - 45);
+    default: break;
     }
-    case CatState::special:
-        if (special->has_value() && special()->flies)
-            return -(25 + 35 * std::sin(pi * q));
-        return 0;
-    case CatState::leaping: return -motion.leapHeight * std::sin(pi * q);
-    case CatState::enteringTrash: return trashHop(q);
-    case CatState::leavingTrash: return trashHop(motion.stateDuration <= 0 ? 0.0 : 1 - q);
-    case CatState::inTrash: return 150;
-    default: return 0;
-    }
+    // Whatever the cat does on the Dock, it does on the icons as the Dock
+    // shows them: magnified under the pointer, they lift it.
+    return liftOnDockLine(*this, t) - dockZoomLift();
 }
 
 double CatBrain::spriteTilt() const {

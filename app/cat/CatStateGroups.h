@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/life/WeatherInfo.h"
+#include "app/model/DockZoom.h"
 #include "app/model/LifeRecords.h"
 #include "app/model/ShellRecords.h"
 #include "platform/core/Clock.h"
@@ -69,6 +70,9 @@ struct DockGeometry {
     double maxX = 1400;
     std::optional<double> trashX{};
     std::vector<DockIcon> dockIcons{};
+    DockZoom zoom{};
+    // Where the pointer stands along the Dock while the Dock zooms under it.
+    std::optional<double> zoomPointer{};
 };
 
 // Visits to the Dock's icons: the icon walked to, the paw's strike, and the
@@ -81,12 +85,14 @@ struct IconPlay {
     double lastNotifyAt = Clock::distantPast;
 };
 
-// What follows a hop on the notification popups.
-enum class AfterHop { perch, finalSit, finalHang };
+// What follows a hop on the notification popups (`climb`: the leap from the
+// Dock's end onto the screen's edge, which the cat then climbs).
+enum class AfterHop { perch, finalSit, finalHang, climb };
 
 // The stay on the notification popups (CatBanners.cpp).
 struct PanelStay {
-    // 0: no stay; 1 to the screen's edge, 2 up it, 3 a hop, 4 on a popup, 5 hanging
+    // 0: no stay; 1 to the screen's edge (along the Dock, then a leap from its
+    // end), 2 up it, 3 a hop, 4 on a popup, 5 hanging
     // (under a popup, or at the top), 10 settled and the popups changed.
     qint64 panelStage = 0;
     std::vector<PanelPerch> perches{};

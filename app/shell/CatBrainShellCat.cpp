@@ -16,7 +16,8 @@ CatPose CatBrainShellCat::pose() const {
     CatPose p;
     p.x = b.x;
     p.scale = b.scale;
-    p.heldY = b.heldY;
+    // Where the cat is drawn: magnified Dock icons lift it (the pointer finds it there).
+    p.heldY = b.heldY + b.dockZoomLift();
     p.carrierY = b.carrierY;
     p.carrierMode = b.carrierMode;
     p.inTrash = b.state == CatState::inTrash;
@@ -59,6 +60,7 @@ double CatBrainShellCat::maxX() const { return brain_.dock.maxX; }
 void CatBrainShellCat::setWalkingRange(double lo, double hi) { brain_.setWalkingRange(lo, hi); }
 bool CatBrainShellCat::isHovering() const { return brain_.isHovering; }
 void CatBrainShellCat::setIsHovering(bool h) { brain_.setHovering(h); }
+void CatBrainShellCat::setDockPointer(std::optional<QPointF> pointer) { brain_.setDockPointer(pointer); }
 void CatBrainShellCat::setX(double x) { brain_.placeAt(x); }
 void CatBrainShellCat::startTimers() { brain_.startTimers(); }
 void CatBrainShellCat::saveState() { brain_.saveState(); }

@@ -39,6 +39,7 @@ public:
     void setWalkingRange(double minX, double maxX) override;
     bool isHovering() const override;
     void setIsHovering(bool hovering) override;
+    void setDockPointer(std::optional<QPointF> pointer) override;
     void setX(double x) override;
     void startTimers() override;
     void saveState() override;

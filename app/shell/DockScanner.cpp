@@ -252,6 +252,13 @@ void DockScanner::readDock(bool told) {
         icons.push_back(DockIcon::make(a->title, a->url, x, rect));
     }
     reading.icons = std::move(icons);
+    // The zoom: every item grows under the pointer, the trash and docklets too.
+    if (const double zoom = dock_.zoom(); zoom > 1) {
+        reading.zoom.factor = zoom;
+        reading.zoom.iconSize = (first.maxX - first.minX) / s;
+        for (const DockItem& it : items)
+            reading.zoom.centres.push_back(((it.minX + it.maxX) * 0.5 - fMinX) / s);
+    }
     lastReading_ = reading;
     brain_.applyDockReading(std::move(reading));
     // 15. Badges.

@@ -27,6 +27,9 @@ public:
     virtual void setWalkingRange(double minX, double maxX) = 0;
     virtual bool isHovering() const = 0;
     virtual void setIsHovering(bool hovering) = 0;
+    // The pointer in cat coordinates (y upward from the Dock's line), none
+    // when it is not known; a Dock that zooms magnifies its icons under it.
+    virtual void setDockPointer(std::optional<QPointF> pointer) { (void)pointer; }
     virtual void setX(double x) = 0;
 
     virtual void startTimers() = 0;

@@ -215,6 +215,7 @@ void ShellController::updateInteractivity() {
     const bool hovering = hoversCat(pose, p, visible);
     if (hovering != cat_.isHovering())
         cat_.setIsHovering(hovering);
+    cat_.setDockPointer(visible ? std::optional<QPointF>(p) : std::nullopt);
     const bool bowl = hitsBowl(pose, p, visible) && !hovering;
     const bool takes = panelTakesMouse(pose, hovering, bowl, p);
     if (panel_->ignoresMouseEvents() == takes)

@@ -37,6 +37,9 @@ public:
     // hides itself while windows cover it, until the pointer calls it back):
     // its items are then where they will be when it shows again.
     virtual bool hidden() const { return false; }
+    // How much the last readItems() found the dock magnifying the items under
+    // the pointer (1.5: half as large again); 1 when it does not.
+    virtual double zoom() const { return 1.0; }
     // Writes the position setting; false when it could not be written.
     virtual bool setOrientation(const QString& position) = 0;
     // Restarts the dock so that it follows its settings, without blocking:

@@ -22,6 +22,8 @@ struct DockWindow {
     // the screen: all of the window's part on the screen when it is not shaped.
     // A dock that hides itself keeps only a thin strip at the screen's edge.
     QRect input;
+    // A compositing manager runs: docks draw their effects (Plank its zoom) only then.
+    bool composited = false;
 
     DockWindow() = default;
     // A window that is neither shaped nor hinted.

@@ -204,6 +204,14 @@ std::optional<PlankDock::Settings> PlankDock::readSettings() const {
     }
     if (auto theme = settingsString(gs, "theme"))
         s.theme = *theme;
+    if (GVariant* v = settingsValue(gs, "zoom-enabled", G_VARIANT_TYPE_BOOLEAN)) {
+        s.zoomEnabled = g_variant_get_boolean(v);
+        g_variant_unref(v);
+    }
+    if (GVariant* v = settingsValue(gs, "zoom-percent", G_VARIANT_TYPE_INT32)) {
+        s.zoomPercent = std::clamp(int(g_variant_get_int32(v)), 100, 200); // Plank's own range
+        g_variant_unref(v);
+    }
     return s;
 }
 
@@ -273,6 +281,7 @@ QStringList PlankDock::launcherUris(const Settings& settings) const {
 
 std::vector<DockItem> PlankDock::readItems() {
     hidden_ = false;
+    zoom_ = 1.0;
     if (!isRunning())
         return {};
     const Settings settings = readSettings().value_or(Settings{});
@@ -357,6 +366,9 @@ std::vector<DockItem> PlankDock::readItems() {
         const int thickness = vertical ? found->input.width() : found->input.height();
         hidden_ = found->input.isEmpty() || thickness < size / 4;
     }
+    // Plank magnifies the items under the pointer only on a composited screen.
+    if (hasWindow && found->composited && settings.zoomEnabled)
+        zoom_ = settings.zoomPercent / 100.0;
     const double r = options_.devicePixelRatio ? options_.devicePixelRatio() : 1.0;
     const double ratio = std::isfinite(r) && r > 0 ? r : 1.0;
 

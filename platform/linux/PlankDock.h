@@ -63,6 +63,9 @@ public:
     // its window off the screen's edge, or, with a compositor, by drawing
     // nothing and keeping only a strip of a pixel or two that takes the pointer.
     bool hidden() const override { return hidden_; }
+    // Plank's zoom ("zoom-enabled", "zoom-percent"), which it draws only with
+    // a compositor.
+    double zoom() const override { return zoom_; }
     // Plank's bus name gaining or losing its owner (NameOwnerChanged), and
     // windowChanged().
     void watchPresence(std::function<void()> changed) override;
@@ -82,6 +85,8 @@ public:
         int iconSize = 48;
         QStringList dockItems;
         QString theme = QStringLiteral("Default");
+        bool zoomEnabled = false;
+        int zoomPercent = 150;
     };
     std::optional<Settings> readSettings() const;
 
@@ -111,6 +116,7 @@ private:
     std::unique_ptr<QDBusServiceWatcher> presence_;
     std::function<void()> presenceChanged_;
     bool hidden_ = false;
+    double zoom_ = 1.0;
 };
 
 } // namespace zovaz

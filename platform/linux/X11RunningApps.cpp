@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -47,9 +48,15 @@ X11RunningApps::X11RunningApps(QString ownDesktopId, QObject* parent) : RunningA
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [name, slot] : names)
         cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name));
+    // The compositing manager's selection on the root's screen.
+    int screenNumber = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem && it.data->root != root_; xcb_screen_next(&it))
+        ++screenNumber;
+    const QByteArray cm = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    cookies.push_back(xcb_intern_atom(c, 0, uint16_t(cm.size()), cm.constData()));
     for (size_t i = 0; i < cookies.size(); ++i) {
         XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
-        *names[i].second = reply ? reply->atom : 0;
+        *(i < std::size(names) ? names[i].second : &atoms_.compositor) = reply ? reply->atom : 0;
     }
     // The dock window's changes of shape (a dock that hides keeps a strip of input).
     if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id); shape && shape->present)
@@ -376,6 +383,7 @@ std::optional<DockWindow> X11RunningApps::readDockWindow(unsigned w, const QByte
     std::optional<xcb_shape_get_rectangles_cookie_t> shape;
     if (shapeEvent_ >= 0)
         shape = xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT);
+    const auto compositor = xcb_get_selection_owner(c, atoms_.compositor);
 
     XcbReply<xcb_get_property_reply_t> clsReply(xcb_get_property_reply(c, cls, nullptr));
     XcbReply<xcb_get_property_reply_t> typeReply(xcb_get_property_reply(c, type, nullptr));
@@ -385,6 +393,7 @@ std::optional<DockWindow> X11RunningApps::readDockWindow(unsigned w, const QByte
     XcbReply<xcb_translate_coordinates_reply_t> atReply(xcb_translate_coordinates_reply(c, at, nullptr));
     XcbReply<xcb_get_geometry_reply_t> screenReply(xcb_get_geometry_reply(c, screen, nullptr));
     XcbReply<xcb_shape_get_rectangles_reply_t> shapeReply(shape ? xcb_shape_get_rectangles_reply(c, *shape, nullptr) : nullptr);
+    XcbReply<xcb_get_selection_owner_reply_t> compositorReply(xcb_get_selection_owner_reply(c, compositor, nullptr));
 
     if (!clsReply)
         return std::nullopt;
@@ -401,6 +410,7 @@ std::optional<DockWindow> X11RunningApps::readDockWindow(unsigned w, const QByte
         return std::nullopt;
 
     DockWindow out(QRect(atReply->dst_x, atReply->dst_y, geoReply->width, geoReply->height));
+    out.composited = atoms_.compositor && compositorReply && compositorReply->owner != XCB_NONE;
     // WM_NORMAL_HINTS: flags, x, y, width, height, min and max size, resize steps, ...
     if (hintsReply && hintsReply->format == 32 && xcb_get_property_value_length(hintsReply.get()) >= 4 * 11) {
         const auto* h = static_cast<const uint32_t*>(xcb_get_property_value(hintsReply.get()));

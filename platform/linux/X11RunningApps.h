@@ -62,6 +62,7 @@ private:
     struct Atoms {
         unsigned clientList = 0, pid = 0, type = 0, state = 0;
         unsigned normalType = 0, dialogType = 0, dockType = 0, skipTaskbar = 0;
+        unsigned compositor = 0; // the compositing manager's selection
     };
 
     void onEvents();

@@ -316,6 +316,22 @@ TEST_F(OverlayTest, PlateAndBubbleRiseWithTheCarrier) {
     }
 }
 
+TEST_F(OverlayTest, ALongBubbleNearTheRightEdgeStaysOnTheScreen) {
+    const double W = overlay.sceneSize().width();
+    cat.x = W - 60;
+    for (const QString& text : {QStringLiteral("MIYAV"), QStringLiteral("Dock altta değil: menüden 'Dock'u alta al'ı seç.")}) {
+        cat.bubble = text;
+        bool shown = false;
+        for (const auto& l : overlay.layers(now()))
+            if (l.key == "bubble") {
+                shown = true;
+                EXPECT_LE(l.rect.right(), W - 10 + 1e-9) << qPrintable(text);
+                EXPECT_GE(l.rect.left(), 10) << qPrintable(text);
+            }
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST_F(OverlayTest, ThePlateRisesWithAHeldCatAndNotIntoTheTrash) {
     cat.isHovering = true;
     const auto plateBottom = [&] {

@@ -150,6 +150,11 @@ TEST(Scene, BubbleAndPlateStayOnTheScreenAndRiseWithTheCarrier) {
     EXPECT_DOUBLE_EQ(bubbleLeft(1000, 1100), 840);
     EXPECT_DOUBLE_EQ(bubbleLeft(500, 1100), 420);
     EXPECT_DOUBLE_EQ(bubbleLeft(500, 200), 10);
+    // A long text: the bubble ends 10 points before the right edge.
+    EXPECT_DOUBLE_EQ(bubbleLeft(1000, 1100, 400), 690);
+    EXPECT_DOUBLE_EQ(bubbleLeft(1000, 1100, 200), 840);
+    EXPECT_DOUBLE_EQ(bubbleLeft(500, 1100, 700), 390);
+    EXPECT_DOUBLE_EQ(bubbleLeft(1000, 300, 400), 10);
     EXPECT_DOUBLE_EQ(bubbleBottom(true, 40), 190);
     EXPECT_DOUBLE_EQ(bubbleBottom(false, 40), 128);
     EXPECT_DOUBLE_EQ(nameplateBottom(true, 40, false), 174);

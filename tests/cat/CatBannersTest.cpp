@@ -129,6 +129,59 @@ TEST_F(Banners, TheActStaysOnTheScreenAndIsQuick) {
     }
 }
 
+// A Dock from 350 to 750 (its walking range 400 to 700) on the 1280 points of
+// the screen: beyond its end there is nothing to walk on. The cat runs to the
+// end, leaps onto the screen's edge, and falls back onto the Dock.
+TEST_F(Banners, OnAShortDockTheCatLeapsFromItsEndAndFallsBackOntoIt) {
+    for (const bool perched : {false, true}) {
+        SCOPED_TRACE(perched ? "from the top popup" : "from the leap");
+        BannerWorld b;
+        b.cat->dock.dockBand = 60;
+        b.cat->dock.minX = 400;
+        b.cat->dock.maxX = 700;
+        b.cat->panelChanged(true, {upper, lower}, 900);
+        const double start = b.f.clock.now();
+        double furthestOnTheLine = 0, leapTop = 0;
+        std::optional<double> firstAt;
+        const auto watch = [&] {
+            if (b.cat->heldY == 0)
+                furthestOnTheLine = std::max(furthestOnTheLine, double(b.cat->x));
+            if (b.cat->panel.panelStage == 3 && b.cat->panel.afterHop == AfterHop::climb)
+                leapTop = std::max(leapTop, double(b.cat->heldY));
+            if (!firstAt && b.cat->panel.panelStage == 4)
+                firstAt = b.f.clock.now();
+        };
+        if (!perched) {
+            // The popups go while the cat is in the air between the Dock and the edge.
+            ASSERT_TRUE(b.until(10, [&] {
+                watch();
+                return b.cat->panel.panelStage == 3 && b.cat->x > 900;
+            }));
+            EXPECT_EQ(b.stages, (std::vector<qint64>{1, 3}));
+        } else {
+            ASSERT_TRUE(b.until(20, [&] {
+                watch();
+                return b.onTop();
+            }));
+            // Along the Dock, the leap onto the edge, up it, onto the lower popup, on to the upper one.
+            EXPECT_EQ(b.stages, (std::vector<qint64>{1, 3, 2, 3, 4, 3, 4}));
+            EXPECT_EQ(b.cat->x, 1140);
+            ASSERT_TRUE(firstAt);
+            EXPECT_LT(*firstAt - start, 3.5);
+        }
+        // On the Dock's line only as far as the Dock goes (its last icon's edge at 750).
+        EXPECT_LE(furthestOnTheLine, 730);
+        EXPECT_GT(leapTop, 40); // an arc, not a slide along the line
+        b.cat->panelChanged(false, {}, 0);
+        ASSERT_TRUE(b.until(10, [&] {
+            if (b.cat->heldY == 0 && b.cat->motion.dropping)
+                furthestOnTheLine = std::max(furthestOnTheLine, double(b.cat->x));
+            return b.landed();
+        }));
+        EXPECT_DOUBLE_EQ(b.cat->x, 700) << "it lands on the Dock's end";
+    }
+}
+
 TEST_F(Banners, HangingUnderThePopupRunsOutAfterTwoMinutes) {
     cat->panelChanged(true, {atTheTop}, 900);
     ASSERT_TRUE(until(60, [&] { return cat->panel.panelStage == 5; }));

@@ -129,11 +129,11 @@ TEST(CatFood, ABowlFollowsTheEndOfAShrinkingDock) {
     cat->furniture.edit([&](auto& list) { list.push_back(bed); });
 
     // Two icons fewer: the Dock now ends at 1250.
-    cat->applyDockReading({1, 70, 1250, std::nullopt, {}});
+    cat->applyDockReading({1, 70, 1250, std::nullopt, {}, {}});
     EXPECT_EQ(bowlOf(*cat)->x, 1250);
     EXPECT_EQ(cat->furniture->back().x, 1390); // a piece the user placed stays where it was put
     // It grows again: the bowl stays where it stands.
-    cat->applyDockReading({1, 70, 1400, std::nullopt, {}});
+    cat->applyDockReading({1, 70, 1400, std::nullopt, {}, {}});
     EXPECT_EQ(bowlOf(*cat)->x, 1250);
 }
 

@@ -295,3 +295,65 @@ TEST(CatPresentation, OpacityAndWornAccessories) {
     cat->setState(CatState::sitting, 3);
     EXPECT_EQ(cat->isCatDrawn(), 1.0);
 }
+
+TEST(CatPresentation, TheDocksMagnifiedIconsLiftTheCatStandingOnThem) {
+    // Five icons of 48 points a slot of 60 apart, zoomed by half again; the cat sits on the middle one.
+    const auto zoomingDock = [](CatBrain& cat) {
+        CatBrain::DockReading r;
+        r.minX = 150;
+        r.maxX = 290;
+        r.zoom = DockZoom{1.5, 48, {100, 160, 220, 280, 340}};
+        cat.applyDockReading(r);
+        cat.setDockBand(60);
+        cat.placeAt(220);
+    };
+    const struct {
+        const char* name;
+        std::function<void(CatBrain&)> setup;
+        std::optional<QPointF> pointer;
+        double lift;
+        bool told; // the views were told to draw again
+    } cases[] = {
+        {"the pointer over the cat's icon", zoomingDock, QPointF(220, -20), -24, true},
+        // The icon between grows less and moves towards the cat, under its side.
+        {"the pointer two icons away", zoomingDock, QPointF(340, -20), -48 * 0.5 * (1 - (60.0 / 72) * (60.0 / 72)), true},
+        {"the pointer at the Dock's other end", zoomingDock, QPointF(75, -20), 0, false},
+        {"the pointer above the Dock", zoomingDock, QPointF(220, 100), 0, false},
+        {"the pointer not known", zoomingDock, std::nullopt, 0, false},
+        {"the cat held up",
+         [&](CatBrain& cat) {
+             zoomingDock(cat);
+             cat.heldY = 120;
+             cat.setState(CatState::held, 0);
+         },
+         QPointF(220, -20), -120, false},
+        {"a leap over the magnified icons",
+         [&](CatBrain& cat) {
+             zoomingDock(cat);
+             cat.motion.leapHeight = 70;
+             cat.setState(CatState::leaping, 0.8);
+             cat.motion.stateStart = cat.now() - 0.4;
+         },
+         QPointF(220, -20), -70 - 24, true},
+        {"a Dock that does not zoom",
+         [&](CatBrain& cat) {
+             zoomingDock(cat);
+             cat.applyDockReading({1, 150, 290, std::nullopt, {}, {}});
+         },
+         QPointF(220, -20), 0, false},
+    };
+    for (const auto& c : cases) {
+        CatFixture f;
+        auto cat = f.make();
+        calm(*cat);
+        c.setup(*cat);
+        int told = 0;
+        QObject::connect(cat.get(), &CatBrain::changed, [&] { ++told; });
+        cat->setDockPointer(c.pointer);
+        EXPECT_NEAR(cat->spriteLift(), c.lift, 1e-6) << c.name;
+        EXPECT_EQ(told > 0, c.told) << c.name;
+        // The pointer leaving the Dock puts the cat back on the line.
+        cat->setDockPointer(QPointF(220, 300));
+        EXPECT_NEAR(cat->dockZoomLift(), 0, 1e-9) << c.name;
+    }
+}

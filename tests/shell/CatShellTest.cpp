@@ -98,6 +98,20 @@ TEST(CatShellView, PoseReadsTheModel) {
     EXPECT_EQ(p.furniture[0].pixelWidth, 16);
     EXPECT_FALSE(p.furniture[1].bowl);
     EXPECT_FALSE(p.furniture[1].pixelWidth.has_value());
+
+    // Sitting on a Dock icon magnified by half again under the pointer: the
+    // pointer finds the cat where it is drawn, on the grown icon.
+    CatBrain::DockReading zooming;
+    zooming.scale = 1.5;
+    zooming.minX = 400;
+    zooming.maxX = 600;
+    zooming.zoom = DockZoom{1.5, 48, {452, 512, 572}};
+    b.applyDockReading(zooming);
+    b.setDockBand(90);
+    b.heldY = 0;
+    b.setState(CatState::sitting, 10);
+    s.cat.setDockPointer(QPointF(512, -10));
+    EXPECT_EQ(s.cat.pose().heldY, 24);
 }
 
 struct MenuShell : CatShell {

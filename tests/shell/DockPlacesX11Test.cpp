@@ -1,8 +1,9 @@
 // The cat on a real Plank as desktops really show it: Plank's window nested
 // by a window manager, stretched wider than its icons by a tiling one, hidden
-// away with and without a compositor, and scaled by GTK. Whatever the case,
-// the cat's feet and walking range lie on the icon row the screen shows, or
-// the cat stands on the screen's bottom edge when no Dock shows. Run with the
+// away with and without a compositor, magnified under the pointer, and scaled
+// by GTK. Whatever the case, the cat's feet and walking range lie on the icon
+// row the screen shows, or the cat stands on the screen's bottom edge when no
+// Dock shows. Run with the
 // app at 1 and at 2 device pixels a point (tests/shell/CMakeLists.txt).
 #include "PlankSession.h"
 #include "tests/support/ChildProcess.h"
@@ -19,13 +20,16 @@
 #include "platform/linux/XcbConnection.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,22 +42,29 @@ using zovaz::test::waitFor;
 namespace {
 
 // What the screen shows of the Dock's icons (the desktop entries' icon, blue
-// on Plank's grey): their bounding box in the bottom band, or none.
-std::optional<QRect> shownIcons(xcb_connection_t* c, xcb_window_t root, const QRect& screen) {
+// on Plank's grey): their bounding box in the bottom band, or within `area`
+// of it, or none.
+std::optional<QRect> shownIcons(xcb_connection_t* c, xcb_window_t root, const QRect& screen, QRect area = {}) {
     const int band = std::min(300, screen.height());
-    const int top = screen.bottom() + 1 - band;
-    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, int16_t(top), uint16_t(screen.width()), uint16_t(band), ~0u), nullptr));
-    if (!image || xcb_get_image_data_length(image.get()) < screen.width() * band * 4)
+    const QRect look = (area.isValid() ? area : QRect(0, screen.bottom() + 1 - band, screen.width(), band)).intersected(screen);
+    if (look.isEmpty())
+        return std::nullopt;
+    XcbReply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(look.x()), int16_t(look.y()), uint16_t(look.width()),
+                                          uint16_t(look.height()), ~0u),
+                            nullptr));
+    if (!image || xcb_get_image_data_length(image.get()) < look.width() * look.height() * 4)
         return std::nullopt;
     const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
     std::optional<QRect> box;
-    for (int y = 0; y < band; ++y)
-        for (int x = 0; x < screen.width(); ++x) {
-            const uint32_t p = px[y * screen.width() + x];
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x) {
+            const uint32_t p = px[y * look.width() + x];
             const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+            const QRect at(look.x() + x, look.y() + y, 1, 1);
             if (b > 150 && b > r + 60 && b > g + 20)
-                box = box ? box->united(QRect(x, top + y, 1, 1)) : QRect(x, top + y, 1, 1);
+                box = box ? box->united(at) : at;
         }
     return box;
 }
@@ -181,6 +192,14 @@ bool setHideMode(const char* mode) {
     return PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("hide-mode"), QString::fromLatin1(mode)});
 }
 
+// Plank's zoom, by half again (its default).
+bool setZoom(bool on) {
+    return PlankSession::gsettings(
+               {QStringLiteral("set"), PlankSession::schema(), QStringLiteral("zoom-percent"), QStringLiteral("150")}) &&
+           PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("zoom-enabled"),
+                                    on ? QStringLiteral("true") : QStringLiteral("false")});
+}
+
 TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
     if (PlankSession::plankProgram().isEmpty())
         GTEST_SKIP() << "plank is not installed";
@@ -233,6 +252,8 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
         // Only the events of Plank's window move the cat: no reading of ours
         // but those the Dock's changes call for.
         bool byEvents = false;
+        // The pointer over the icon the cat stands on, which Plank magnifies.
+        bool zoomed = false;
     } cases[] = {
         {"on the root", [] { return true; }, [] {}, true},
         {"one frame deep",
@@ -263,12 +284,25 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
                     setHideMode("auto");
          },
          [] {}, false, true},
-        {"shown again under a compositor", [&] { return callBack(); },
+        {"shown again under a compositor", [&] { return callBack(); }, [&] { leave(); }, true, true},
+        // Plank magnifies the icons under the pointer (with a compositor only):
+        // the cat stands on the magnified icon, not on the line of the others.
+        {"zoomed under a compositor",
          [&] {
-             leave();
+             if (!compositor && QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+                 return false;
+             if (!compositor)
+                 compositor = std::make_unique<ChildProcess>(QStringLiteral("xcompmgr"), QStringList{});
+             return PlankSession::waitForWindow([&] { return app->platform.x11->dockWindowFrame(); },
+                                                [&](const QRect& w) { return w.width() == screen.width(); }) &&
+                    setZoom(true);
+         },
+         [&] {
+             setZoom(false);
+             warp(screen.center().x(), screen.center().y());
              compositor.reset();
          },
-         true, true},
+         true, false, true},
         {"at GDK_SCALE=2",
          [&] {
              plank.stop();
@@ -296,6 +330,11 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
         }
         std::optional<QRect> icons;
         CatOnPlank::Place at;
+        // With the zoom: the cat on the middle icon, the pointer over it, the
+        // top of what the screen shows under the cat, and the cat's feet, lifted.
+        std::optional<QRect> under;
+        int restSize = 0, lifted = 0, lastTop = -1;
+        QElapsedTimer still;
         const bool settled = waitFor(
             [&] {
                 if (!c.byEvents)
@@ -305,7 +344,26 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
                 at = app->place();
                 if (!c.dockShows)
                     return !icons && at.feet == screen.bottom() + 1;
-                return icons && app->brain->dock.dockIcons.size() == 3 && std::abs(at.feet - icons->top()) < icons->height() / 4;
+                if (!icons || app->brain->dock.dockIcons.size() != 3)
+                    return false;
+                if (!c.zoomed)
+                    return std::abs(at.feet - icons->top()) < icons->height() / 4;
+                const DockIcon& middle = app->brain->dock.dockIcons[1];
+                app->brain->placeAt(middle.x);
+                const double k = app->brain->scale * dpr;
+                const int catX = int(std::lround(serverGeometry(app->shell.catPanel()).x() + middle.x * k));
+                restSize = int(std::lround(middle.rect.height() * dpr));
+                warp(catX, screen.bottom() - restSize / 2);
+                app->shell.controller().updateInteractivity();
+                lifted = at.feet - int(std::lround(app->brain->dockZoomLift() * k));
+                const QRect below(catX - 3, screen.bottom() + 1 - 300, 7, 300);
+                under = shownIcons(window.x.c, window.x.root, screen, below);
+                // Plank grows the icon over a few frames: until it has stood
+                // still for longer than a frame or two.
+                const int top = under ? under->top() : -1;
+                if (std::exchange(lastTop, top) != top || !still.isValid())
+                    still.start();
+                return under && still.elapsed() > 250 && top < at.feet - restSize / 5 && std::abs(lifted - top) < restSize / 4;
             },
             10000);
         const QRect plankWindow = app->platform.x11->dockWindowFrame().value_or(QRect());
@@ -314,7 +372,15 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
                     icons ? qPrintable(QStringLiteral("%1..%2 from %3").arg(icons->left()).arg(icons->right()).arg(icons->top())) : "none",
                     at.feet, at.from, at.to, double(app->brain->scale));
         EXPECT_TRUE(settled);
-        if (c.dockShows) {
+        if (c.zoomed) {
+            ASSERT_TRUE(under) << "no icon under the cat";
+            std::printf("%s: the icon under the cat rises from %d to %d, the cat's feet to %d\n", c.name, at.feet, under->top(), lifted);
+            EXPECT_LT(under->top(), at.feet - restSize / 5) << "Plank did not magnify the icon";
+            // The cat stands on the magnified icon: in front of none of it, not above it in the air.
+            EXPECT_LE(lifted, under->top() + 1);
+            EXPECT_GE(lifted, under->top() - restSize / 4);
+        }
+        if (c.dockShows && !c.zoomed) {
             ASSERT_TRUE(icons) << "Plank shows no icons";
             // Feet on the icons' top edge (their art leaves a margin at the top).
             EXPECT_LE(at.feet, icons->top() + 1);
@@ -326,7 +392,7 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
             // The cat's size follows the icons as drawn: three icons, 48 of Plank's units each.
             const double iconPixels = icons->width() / 3.0;
             EXPECT_NEAR(app->brain->scale * dpr * 58, iconPixels, iconPixels / 4);
-        } else {
+        } else if (!c.dockShows) {
             EXPECT_FALSE(icons) << "Plank did not hide";
             EXPECT_EQ(at.feet, screen.bottom() + 1);
             EXPECT_TRUE(app->brain->dock.dockIcons.empty());
