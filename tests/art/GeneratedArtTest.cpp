@@ -394,9 +394,11 @@ TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
                     }
                     const QRectF& f = place.rect;
                     const QRect r = f.toAlignedRect();
+                    // with its outline, one of the cat's pixels round it
+                    const QRect drawn = r.adjusted(-grain, -grain, grain, grain);
                     int under = 0;
-                    for (int y = std::max(0, r.top()); y <= std::min(p.h() - 1, r.bottom()); ++y)
-                        for (int x = std::max(0, r.left()); x <= std::min(p.w() - 1, r.right()); ++x)
+                    for (int y = std::max(0, drawn.top()); y <= std::min(p.h() - 1, drawn.bottom()); ++y)
+                        for (int x = std::max(0, drawn.left()); x <= std::min(p.w() - 1, drawn.right()); ++x)
                             under += p.opaque(x, y);
                     EXPECT_GT(under, 0) << what.toStdString() << " floats beside the cat";
                     EXPECT_GE(r.left(), -anim.w / 4) << what.toStdString();
@@ -557,17 +559,18 @@ TEST(GeneratedArt, CostumesSayTheirName) {
         EXPECT_GE(count(f, nearEye, dark), 22);
     }
     {
-        // the devil's ears are horns the colour of bone, clear of the outline
-        // (the head's top rows hold the horns and none of the red coat), and its
-        // eyes stand out of its coat
+        // the devil keeps a cat's pointed ears in its red coat (the head's
+        // top rows hold them), with horns the colour of bone out of the sides
+        // of its head, and its eyes stand out of its coat
         const QImage f = seated(QStringLiteral("pix_devil"));
         const auto head = detected(f);
         ASSERT_TRUE(head);
-        const QRect tips(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
-        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0xF3 && c[1] == 0xE2 && c[2] == 0xC0; });
-        const int red = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
+        const QRect ears(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
+        const QRect beside(int(head->x - head->w), int(head->top), int(2 * head->w), 8);
+        const int horn = count(f, beside, [](const uchar* c) { return c[3] > 200 && c[0] == 0xF3 && c[1] == 0xE2 && c[2] == 0xC0; });
+        const int red = count(f, ears, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
         EXPECT_GE(horn, 8);
-        EXPECT_EQ(red, 0);
+        EXPECT_GE(red, 4);
         const auto lit = [](const uchar* c) { return c[3] > 200 && c[0] > 200 && c[1] > 180 && c[2] < 140; };
         EXPECT_GE(count(f, QRect(0, 0, f.width(), f.height()), lit), 4);
     }
