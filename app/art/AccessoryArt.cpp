@@ -106,7 +106,7 @@ AccessoryPlacement placeAccessory(const AccessoryDef& full, const HeadInfo& a, d
     // a whole number of the cat's pixels a cell
     const double px = grain * std::max(std::round(naturalCell(def, a) / grain), 1.0) * k;
     const double artW = cols * px, artH = rows * px;
-    const double hh = 0.78 * a.w;
+    const double hh = a.tall * a.w;
     double x = a.x * k - artW / 2;
     double y = 0;
     switch (def.slot) {

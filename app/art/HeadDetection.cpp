@@ -338,7 +338,10 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
     const HeadKey key{sheet, row, y, w, h, int(frames.size())};
     if (const auto* hit = cache.find(key))
         return *hit;
-    const bool narrow = h == 64 && y < 0 && everydayStripName(row) == QLatin1String("stretch");
+    // the stretching cat's head is at the left, its paws reaching up at the right
+    const bool narrow =
+        (h == 64 && y < 0 && everydayStripName(row) == QLatin1String("stretch")) ||
+        (sheet.startsWith(QLatin1String("kitten_")) && y == smallSheetStrip(QStringLiteral("kitten"), QStringLiteral("stretch"), 8)->y);
     QList<FramePixels> pixels;
     QList<Detected> found;
     pixels.reserve(frames.size());
@@ -369,6 +372,9 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
                     head = bare;
             }
         }
+        // a kitten's big ears stand a quarter of its head's height above it
+        if (head && sheet.startsWith(QLatin1String("kitten_")))
+            head->tall = 0.95;
         if (head) {
             // where the figure ends: a neck piece of a cat lying with its
             // head on the ground stays on the cat
