@@ -35,13 +35,78 @@ void PixelGrid::paint(QPainter& p, QPointF topLeft) const {
     p.restore();
 }
 
-AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& a, double k) {
+int sheetArtPixel(const QString& sheet) { return sheet.startsWith(QLatin1String("pixcat_")) ? 2 : 1; }
+
+namespace {
+
+// An art cell's side in sprite pixels, were the art drawn at its width on the head.
+double naturalCell(const AccessoryDef& def, const HeadInfo& a) { return def.widthFrac * a.w / std::max(def.cols(), 1); }
+
+// Half the cells a side: each cell the colour most of its window of the art
+// has (a tie to the darker), clear where most of the window is. The windows are
+// laid from both ends alike, so that a symmetric piece stays symmetric: 7
+// cells become 4 from the windows [0, 2), [1, 4), [3, 6) and [5, 7).
+AccessoryDef halvedArt(const AccessoryDef& def) {
+    AccessoryDef out = def;
+    out.id = def.id + QStringLiteral("/2");
+    out.rows.clear();
+    const int cols = def.cols(), rows = def.rowCount();
+    const int w = (cols + 1) / 2, h = (rows + 1) / 2;
+    const auto at = [&](int x, int y) {
+        if (x >= def.rows[y].size() || !def.pal.contains(def.rows[y][x]))
+            return QChar(u'.');
+        return def.rows[y][x];
+    };
+    const auto luma = [&](QChar c) {
+        const Rgb v = def.pal.value(c);
+        return 0.3 * v.r + 0.59 * v.g + 0.11 * v.b;
+    };
+    for (int j = 0; j < h; ++j) {
+        const int y0 = j * rows / h, y1 = ((j + 1) * rows + h - 1) / h;
+        QString row;
+        for (int i = 0; i < w; ++i) {
+            const int x0 = i * cols / w, x1 = ((i + 1) * cols + w - 1) / w;
+            QHash<QChar, int> counts;
+            int coloured = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (const QChar c = at(x, y); c != u'.') {
+                        ++counts[c];
+                        ++coloured;
+                    }
+            QChar best = u'.';
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (best == u'.' || it.value() > counts.value(best) || (it.value() == counts.value(best) && luma(it.key()) < luma(best)))
+                    best = it.key();
+            row += 2 * coloured >= (x1 - x0) * (y1 - y0) ? best : QChar(u'.');
+        }
+        out.rows.append(row);
+    }
+    return out;
+}
+
+} // namespace
+
+const AccessoryDef& accessoryArtFor(const AccessoryDef& def, const HeadInfo& a, int grain) {
+    if (grain <= 1 || naturalCell(def, a) >= 0.75 * grain)
+        return def;
+    static QHash<QString, AccessoryDef> halved;
+    auto it = halved.find(def.id);
+    if (it == halved.end())
+        it = halved.insert(def.id, halvedArt(def));
+    return *it;
+}
+
+AccessoryPlacement placeAccessory(const AccessoryDef& full, const HeadInfo& a, double k, int grain) {
     using Slot = AccessoryDef::Slot;
+    grain = std::max(grain, 1);
+    const AccessoryDef& def = accessoryArtFor(full, a, grain);
     const int cols = def.cols();
     const int rows = def.rowCount();
-    const double px = std::max(std::round(def.widthFrac * a.w / cols), 1.0) * k;
+    // a whole number of the cat's pixels a cell
+    const double px = grain * std::max(std::round(naturalCell(def, a) / grain), 1.0) * k;
     const double artW = cols * px, artH = rows * px;
-    const double hh = 0.78 * a.w;
+    const double hh = a.tall * a.w;
     double x = a.x * k - artW / 2;
     double y = 0;
     switch (def.slot) {
@@ -184,19 +249,22 @@ std::optional<QRectF> AccessoryArt::bounds() const {
     const AccessoryDef* def = findAccessory(id);
     if (!def || !anchor)
         return std::nullopt;
-    return placeAccessory(*def, *anchor, k).rect.adjusted(-k, -k, k, k);
+    const double ring = k * std::max(grain, 1); // the outline, one of the cat's pixels
+    return placeAccessory(*def, *anchor, k, grain).rect.adjusted(-ring, -ring, ring, ring);
 }
 
 void AccessoryArt::paint(QPainter& p, QPointF frameTopLeft) const {
     const AccessoryDef* def = findAccessory(id);
     if (!def || !anchor)
         return;
-    const AccessoryPlacement place = placeAccessory(*def, *anchor, k);
-    const int n = std::max(1, int(std::lround(place.px / k)));
-    const QImage img = accessoryPixels(*def, n, outline ? *outline : catOutline());
+    const AccessoryPlacement place = placeAccessory(*def, *anchor, k, grain);
+    // drawn in the cat's art pixels, each `grain` sprite pixels
+    const double unit = k * std::max(grain, 1);
+    const int n = std::max(1, int(std::lround(place.px / unit)));
+    const QImage img = accessoryPixels(accessoryArtFor(*def, *anchor, grain), n, outline ? *outline : catOutline());
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(frameTopLeft + place.rect.topLeft() - QPointF(k, k), QSizeF(img.width() * k, img.height() * k)), img);
+    p.drawImage(QRectF(frameTopLeft + place.rect.topLeft() - QPointF(unit, unit), QSizeF(img.width() * unit, img.height() * unit)), img);
     p.restore();
 }
 

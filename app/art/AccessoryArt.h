@@ -35,6 +35,10 @@ struct PixelGrid {
 // once for each accessory, size and outline colour and kept.
 QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline);
 
+// Sprite pixels to one pixel of a cat sheet's art: 2 for the pixel cats, drawn
+// at 16 pixels and doubled into their 32-pixel cells; 1 for every other sheet.
+int sheetArtPixel(const QString& sheet);
+
 // Where an accessory's art lies on a frame: its rectangle in points from the
 // frame box's top-left corner, and the side of one art cell.
 struct AccessoryPlacement {
@@ -42,8 +46,18 @@ struct AccessoryPlacement {
     double px = 0;
 };
 
-// The place of `def` on the head `anchor`, with `k` points per sprite pixel.
-AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& anchor, double k);
+// The place of `def` on the head `anchor`, with `k` points per sprite pixel, on
+// a cat whose art pixels are `grain` sprite pixels (sheetArtPixel): where the
+// art's cells would come out smaller than the cat's pixels, the art is drawn
+// from `accessoryArtFor(def, grain)` at one cat pixel a cell.
+AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& anchor, double k, int grain = 1);
+
+// The art drawn on the head `anchor` of a cat of `grain`-pixel art (see
+// placeAccessory): `def` itself, or, where its cells would be smaller than the
+// cat's pixels (a pixel cat's head is eight of them wide), `def` at half its
+// cells a side, each 2 x 2 block the colour most of it has and clear where
+// most of it is. The halved art is made once for each accessory and kept.
+const AccessoryDef& accessoryArtFor(const AccessoryDef& def, const HeadInfo& anchor, int grain);
 
 // One worn accessory on one frame. Draws nothing for an unknown id or a frame
 // without a head.
@@ -55,6 +69,8 @@ struct AccessoryArt {
 
     // The outline's colour: the cat's (catOutline()) unless given.
     std::optional<QRgb> outline{};
+    // sprite pixels to one of the cat's art pixels (sheetArtPixel)
+    int grain = 1;
 
     // The rectangle it covers from the frame box's top-left corner, its
     // outline included; none when it draws nothing.

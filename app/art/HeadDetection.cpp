@@ -276,6 +276,57 @@ std::optional<SeatedHead> seatedHead(const QString& sheet, int h) {
     return head;
 }
 
+// The figure without what floats apart from it: the pixels of the frame's
+// largest 8-connected piece and of every piece at least a sixth its size. A
+// move's sparkles, notes, confetti and glyphs, and a thing tossed above the
+// head, are drawn apart from the cat and are not taken for its head.
+FramePixels mainFigure(const FramePixels& px) {
+    const int width = px.width(), height = px.height();
+    std::vector<int> label(size_t(width) * size_t(height), -1);
+    std::vector<int> sizes;
+    std::vector<int> todo;
+    for (int y0 = 0; y0 < height; ++y0)
+        for (int x0 = 0; x0 < width; ++x0) {
+            if (!px.opaque(x0, y0) || label[size_t(y0) * size_t(width) + size_t(x0)] >= 0)
+                continue;
+            const int id = int(sizes.size());
+            int count = 0;
+            todo.assign(1, y0 * width + x0);
+            label[size_t(y0) * size_t(width) + size_t(x0)] = id;
+            while (!todo.empty()) {
+                const int at = todo.back();
+                todo.pop_back();
+                ++count;
+                const int x = at % width, y = at / width;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u < 0 || v < 0 || u >= width || v >= height || !px.opaque(u, v))
+                            continue;
+                        int& l = label[size_t(v) * size_t(width) + size_t(u)];
+                        if (l < 0) {
+                            l = id;
+                            todo.push_back(v * width + u);
+                        }
+                    }
+            }
+            sizes.push_back(count);
+        }
+    if (sizes.size() < 2)
+        return px;
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
+    FramePixels kept{px.image.copy()};
+    for (int y = 0; y < height; ++y) {
+        uchar* line = kept.image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int l = label[size_t(y) * size_t(width) + size_t(x)];
+            if (l >= 0 && 6 * sizes[size_t(l)] < largest)
+                std::fill_n(line + 4 * x, 4, uchar(0));
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int frames) {
@@ -287,13 +338,16 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
     const HeadKey key{sheet, row, y, w, h, int(frames.size())};
     if (const auto* hit = cache.find(key))
         return *hit;
-    const bool narrow = h == 64 && y < 0 && everydayStripName(row) == QLatin1String("stretch");
+    // the stretching cat's head is at the left, its paws reaching up at the right
+    const bool narrow =
+        (h == 64 && y < 0 && everydayStripName(row) == QLatin1String("stretch")) ||
+        (sheet.startsWith(QLatin1String("kitten_")) && y == smallSheetStrip(QStringLiteral("kitten"), QStringLiteral("stretch"), 8)->y);
     QList<FramePixels> pixels;
     QList<Detected> found;
     pixels.reserve(frames.size());
     found.reserve(frames.size());
     for (const QImage& frame : frames) {
-        pixels.append(frame.isNull() ? FramePixels{} : FramePixels::of(frame));
+        pixels.append(frame.isNull() ? FramePixels{} : mainFigure(FramePixels::of(frame)));
         found.append(pixels.last().image.isNull() ? Detected{} : detect(pixels.last(), h, narrow));
     }
     // A frame with closed eyes cannot tell a hat from the head: it takes off as
@@ -318,6 +372,9 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
                     head = bare;
             }
         }
+        // a kitten's big ears stand a quarter of its head's height above it
+        if (head && sheet.startsWith(QLatin1String("kitten_")))
+            head->tall = 0.95;
         if (head) {
             // where the figure ends: a neck piece of a cat lying with its
             // head on the ground stays on the cat
@@ -331,13 +388,27 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
         }
         // What is worn keeps one size in every pose: the head takes the seated
         // cat's width. A paw raised beside the head (dancing, stretching,
-        // scratching) joins it, so that what is found is wider than a head:
-        // where the eyes show, the head is laid on them.
+        // scratching, waving) joins it, so that what is found is wider than a
+        // head or beside it, with the eyes, when they are looked for around
+        // it, out of the box: they are looked for again across the width of
+        // a head and a half. Where the eyes show, the head is laid on them as
+        // the seated cat's is, so that what is worn keeps its place on the
+        // face when the ears are laid back or a paw reaches above the head.
         if (head) {
             if (const auto seated = seatedHead(sheet, h)) {
-                if (head->eye && seated->eyeDrop >= 0 && head->w > 1.2 * seated->w) {
-                    head->x = head->eye->x();
-                    head->top = std::max(head->top, head->eye->y() - seated->eyeDrop);
+                // (the small cats' faces are a few pixels: what looks like an
+                // eye beside their fur is found only where the scan found it)
+                const bool large = h >= 64;
+                if (large && !head->eye && seated->eyeDrop >= 0)
+                    head->eye = findEyeCentre(pixels[i], int(head->top), head->x, 1.5 * seated->w);
+                if (head->eye && seated->eyeDrop >= 0) {
+                    const bool widened = head->w > 1.2 * seated->w;
+                    if (widened || (large && std::abs(head->x - head->eye->x()) > seated->w / 4))
+                        head->x = head->eye->x();
+                    if (large)
+                        head->top = head->eye->y() - seated->eyeDrop;
+                    else if (widened)
+                        head->top = std::max(head->top, head->eye->y() - seated->eyeDrop);
                 }
                 head->w = seated->w;
             }

@@ -17,6 +17,7 @@ struct HeadInfo {
     double w = 0;               // head width used to size accessories
     std::optional<QPointF> eye; // midway between the two eyes, when both were found
     double floor = 0;           // below the figure's lowest row (0: not measured)
+    double tall = 0.78;         // ear tips to chin, in head widths (a kitten's ears are taller)
     bool operator==(const HeadInfo&) const = default;
 };
 

@@ -46,8 +46,9 @@ QList<AccessoryArt> accessoryArts(const SpriteView& v, const SpriteAnim& a, cons
         return arts;
     const auto& heads = stripHeads(v.drawnSheet(), a.row, a.y, a.w, a.h, frames);
     const std::optional<HeadInfo> head = i < heads.size() ? heads[i] : std::nullopt;
+    const int grain = sheetArtPixel(v.drawnSheet());
     for (const QString& id : v.accessories)
-        arts.append(AccessoryArt{id, head, v.size / 64, double(a.h)});
+        arts.append(AccessoryArt{id, head, v.size / 64, double(a.h), std::nullopt, grain});
     return arts;
 }
 

@@ -332,24 +332,36 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
 }
 
 TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
-    // Every skin, every everyday strip it plays, every frame, every accessory:
-    // a piece keeps one size in every pose of a skin, lies on the cat (some
-    // of the cat's pixels are under it, none of it beyond the frame's sides by
-    // more than a quarter of the cell), and on a full-size cat a hat ends
-    // above the eyes found (the small cats' eyes are too small to be found).
-    // The skins' own moves draw effects into their frames, which the head's
-    // scan can take for the head: they are not held to this yet.
+    // Every skin, every strip it plays (its own moves too), every frame, every
+    // accessory: a piece is drawn in the cat's own pixels (a pixel cat's are
+    // two sprite pixels), keeps one size in every pose of a skin and lies on the
+    // cat: some of the cat's pixels are under it, none of it is beyond the
+    // frame's sides by more than a quarter of the cell, and the middle of a
+    // hat's brim, a collar's band or a pair of glasses is on the cat, not on
+    // the air beside a raised paw or above a bowed head. On a full-size cat,
+    // where the eyes are found, a hat ends above them and a piece keeps the
+    // place on the face that it has on the seated cat, within two pixels up or
+    // down (a neck piece of a cat lying with its chin on the ground is lifted
+    // off it) and a third of the head across (the head turns); the small
+    // cats' eyes are too small to be found.
+    using Slot = AccessoryDef::Slot;
     QList<const AccessoryDef*> pieces;
     for (const AccessoryDef& d : accessoryCatalog())
         pieces << &d;
     for (const AccessoryDef& d : hiddenAccessories())
         pieces << &d;
+    const auto worn = [](Slot s) { return s == Slot::head || s == Slot::beanie || s == Slot::ears; };
+    // how far a piece lies from the eyes: above them for what is worn on the
+    // head, below them for the rest
+    const auto drop = [&](const AccessoryDef& def, const QRectF& r, const QPointF& eye) {
+        return worn(def.slot) ? eye.y() - r.bottom() : r.top() - eye.y();
+    };
     for (const CatSkin& skin : allSkins()) {
         WearSkin wear(skin.id);
         QHash<QString, double> sizes;
+        QHash<QString, double> seatedDrops;
+        const int grain = sheetArtPixel(skin.sheet);
         for (const auto& [name, anim] : playedStrips(skin)) {
-            if (name.startsWith(QLatin1String("move ")))
-                continue;
             const QList<QImage> frames = spriteFrames(anim);
             const auto heads = stripHeads(skin.sheet, anim.row, anim.y, anim.w, anim.h, frames);
             for (int i = 0; i < frames.size(); ++i) {
@@ -358,25 +370,63 @@ TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
                 const HeadInfo& head = *heads[i];
                 const Pixels p(frames[i]);
                 const QString where = skin.id + QLatin1Char(' ') + name + QStringLiteral(" frame ") + QString::number(i);
+                // the share of the columns of [x0, x1] with a pixel of the cat in rows [y0, y1]
+                const auto resting = [&](double x0, double x1, double y0, double y1) {
+                    int columns = 0, on = 0;
+                    for (int x = int(std::floor(x0)); x <= int(std::ceil(x1)) - 1; ++x) {
+                        ++columns;
+                        bool found = false;
+                        for (int y = std::max(0, int(std::floor(y0))); y <= std::min(p.h() - 1, int(std::ceil(y1)) - 1) && !found; ++y)
+                            found = x >= 0 && x < p.w() && p.opaque(x, y);
+                        on += found;
+                    }
+                    return columns ? double(on) / columns : 1.0;
+                };
                 for (const AccessoryDef* def : pieces) {
-                    const AccessoryPlacement place = placeAccessory(*def, head, 1);
+                    const AccessoryPlacement place = placeAccessory(*def, head, 1, grain);
                     const QString what = where + QLatin1Char(' ') + def->id;
+                    // drawn in whole pixels of the cat's own art
+                    EXPECT_EQ(std::fmod(place.px, grain), 0.0) << what.toStdString();
                     if (const auto it = sizes.constFind(def->id); it != sizes.constEnd()) {
                         EXPECT_EQ(place.px, *it) << what.toStdString();
                     } else {
                         sizes.insert(def->id, place.px);
                     }
-                    const QRect r = place.rect.toAlignedRect();
+                    const QRectF& f = place.rect;
+                    const QRect r = f.toAlignedRect();
+                    // with its outline, one of the cat's pixels round it
+                    const QRect drawn = r.adjusted(-grain, -grain, grain, grain);
                     int under = 0;
-                    for (int y = std::max(0, r.top()); y <= std::min(p.h() - 1, r.bottom()); ++y)
-                        for (int x = std::max(0, r.left()); x <= std::min(p.w() - 1, r.right()); ++x)
+                    for (int y = std::max(0, drawn.top()); y <= std::min(p.h() - 1, drawn.bottom()); ++y)
+                        for (int x = std::max(0, drawn.left()); x <= std::min(p.w() - 1, drawn.right()); ++x)
                             under += p.opaque(x, y);
                     EXPECT_GT(under, 0) << what.toStdString() << " floats beside the cat";
                     EXPECT_GE(r.left(), -anim.w / 4) << what.toStdString();
                     EXPECT_LE(r.right(), anim.w + anim.w / 4) << what.toStdString();
-                    if (head.eye && anim.h == 64 && def->slot == AccessoryDef::Slot::head) {
-                        EXPECT_LE(place.rect.bottom(), head.eye->y()) << what.toStdString() << " covers the eyes";
+                    const double x0 = f.left() + f.width() / 4, x1 = f.right() - f.width() / 4;
+                    const double reach = std::max(2.0, head.w / 4);
+                    if (worn(def->slot)) {
+                        EXPECT_GE(resting(x0, x1, f.bottom() - f.height() / 2, f.bottom() + reach), 0.5)
+                            << what.toStdString() << " rests on nothing";
+                    } else if (def->slot == Slot::neck || def->slot == Slot::eyes) {
+                        EXPECT_GE(resting(x0, x1, f.top(), f.bottom()), 0.5) << what.toStdString() << " lies on nothing";
                     }
+                    if (!head.eye || anim.h != 64 || def->slot == Slot::mouth)
+                        continue;
+                    if (def->slot == Slot::head) {
+                        EXPECT_LE(f.bottom(), head.eye->y()) << what.toStdString() << " covers the eyes";
+                    }
+                    const double d = drop(*def, f, *head.eye);
+                    if (!seatedDrops.contains(def->id)) {
+                        seatedDrops.insert(def->id, d);
+                        continue;
+                    }
+                    const bool lifted = def->slot == Slot::neck && head.floor > 0 && f.bottom() >= head.floor - 0.5;
+                    if (!lifted) {
+                        EXPECT_NEAR(d, seatedDrops.value(def->id), def->slot == Slot::neck ? 3.0 : 2.5)
+                            << what.toStdString() << " moved up or down the face";
+                    }
+                    EXPECT_LE(std::abs(f.center().x() - head.eye->x()), head.w / 3) << what.toStdString() << " moved off the face";
                 }
             }
         }
@@ -509,17 +559,18 @@ TEST(GeneratedArt, CostumesSayTheirName) {
         EXPECT_GE(count(f, nearEye, dark), 22);
     }
     {
-        // the devil's ears are horns the colour of bone, clear of the outline
-        // (the head's top rows hold the horns and none of the red coat), and its
-        // eyes stand out of its coat
+        // the devil keeps a cat's pointed ears in its red coat (the head's
+        // top rows hold them), with horns the colour of bone out of the sides
+        // of its head, and its eyes stand out of its coat
         const QImage f = seated(QStringLiteral("pix_devil"));
         const auto head = detected(f);
         ASSERT_TRUE(head);
-        const QRect tips(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
-        const int horn = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] == 0xF3 && c[1] == 0xE2 && c[2] == 0xC0; });
-        const int red = count(f, tips, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
+        const QRect ears(int(head->x - head->w / 2), int(head->top), int(head->w), 4);
+        const QRect beside(int(head->x - head->w), int(head->top), int(2 * head->w), 8);
+        const int horn = count(f, beside, [](const uchar* c) { return c[3] > 200 && c[0] == 0xF3 && c[1] == 0xE2 && c[2] == 0xC0; });
+        const int red = count(f, ears, [](const uchar* c) { return c[3] > 200 && c[0] > 150 && c[1] < 110; });
         EXPECT_GE(horn, 8);
-        EXPECT_EQ(red, 0);
+        EXPECT_GE(red, 4);
         const auto lit = [](const uchar* c) { return c[3] > 200 && c[0] > 200 && c[1] > 180 && c[2] < 140; };
         EXPECT_GE(count(f, QRect(0, 0, f.width(), f.height()), lit), 4);
     }

@@ -73,6 +73,29 @@ TEST(AccessoryArt, DrawsNothingWithoutAHeadOrForAnUnknownId) {
     EXPECT_EQ(img, frames::blank(128, 128));
 }
 
+TEST(AccessoryPlacement, OnAPixelCatTheArtIsInTheCatsOwnPixels) {
+    // a pixel cat's head: 16 sprite pixels wide, its art drawn two sprite
+    // pixels a pixel; the tie's 6 x 6 cells would be one sprite pixel each
+    const HeadInfo head{16, 6, 16, std::nullopt};
+    const AccessoryDef& tie = def("tie"); // "..KK..", "..bb..", ".bbbb.", ".bbbb.", "..bb..", "...b.."
+    const AccessoryDef& halved = accessoryArtFor(tie, head, 2);
+    ASSERT_NE(&halved, &tie);
+    // each cell the colour most of its 2 x 2 block has (the knot's black
+    // against the blue: the darker), clear where most of the block is
+    EXPECT_EQ(halved.rows, (QStringList{".K.", "bbb", ".b."}));
+    // a symmetric piece stays symmetric at an odd width
+    EXPECT_EQ(accessoryArtFor(def("bowtie"), head, 2).rows, (QStringList{"rrrr", "rrrr"}));
+    const auto place = placeAccessory(tie, head, 1.5, 2);
+    EXPECT_DOUBLE_EQ(place.px, 2 * 1.5);
+    EXPECT_DOUBLE_EQ(place.rect.width(), 3 * 2 * 1.5);
+    // its outline is one of the cat's pixels too
+    const AccessoryArt art{QStringLiteral("tie"), head, 1.5, 32, qRgb(0, 0, 0), 2};
+    EXPECT_EQ(*art.bounds(), place.rect.adjusted(-3, -3, 3, 3));
+    // the art is its own where its cells come out a cat's pixel or more, and on every other cat
+    EXPECT_EQ(&accessoryArtFor(tie, HeadInfo{16, 6, 40, std::nullopt}, 2), &tie);
+    EXPECT_EQ(&accessoryArtFor(tie, head, 1), &tie);
+}
+
 TEST(PixelGrid, PaintsPaletteCellsAndLeavesTheRestClear) {
     const AccessoryDef& crown = def("crown"); // "y.y.y.y" on top
     QImage img = frames::blank(7 * 4 + 2, 4 * 4 + 2);

@@ -21,6 +21,8 @@ enum Part { kFar = 0, kTail = 5, kBody = 1, kNear = 2, kHead = 3, kEar = 6, kCos
 // keeping the chin where the pose put it.
 constexpr double kHeadSquash = 0.76;
 constexpr double kEarHeight = 3.5;
+constexpr double kKittenEarHeight = 7;
+constexpr double kPixelCatEarHeight = 9;
 
 Pose squatHead(Pose p) {
     const double ry = p.headRy * kHeadSquash;
@@ -119,11 +121,16 @@ void drawEars(Grid& g, const Pose& pose, const Look& look, double s, P o) {
     const P h = pose.head;
     const double rx = pose.headRx, ry = pose.headRy;
     const double drop = pose.earDrop;
-    const double tipY = h.y - ry - kEarHeight + drop * 3.0;
+    // a kitten's and a pixel cat's ears are big for their heads: at their
+    // sizes the adult's would be a pixel's notch, and the head a box
+    const double tipY = h.y - ry - (look.detail == 1 ? kKittenEarHeight : look.detail == 0 ? kPixelCatEarHeight : kEarHeight) + drop * 3.0;
     // far (left) ear and near (right) ear
-    const P l1{h.x - rx + 1.0, h.y - ry * 0.35}, l2{h.x - 2.5, h.y - ry * 0.95}, lt{h.x - rx + 2.8 - drop * 3, tipY};
+    // (a small cat's tips stand further in, over the base's middle: a tip over
+    // the head's side came out a one-pixel spike)
+    const double in = look.detail < 2 ? 4.5 : 2.8;
+    const P l1{h.x - rx + 1.0, h.y - ry * 0.35}, l2{h.x - 2.5, h.y - ry * 0.95}, lt{h.x - rx + in - drop * 3, tipY};
     const P r1{h.x + 2.5, h.y - ry * 0.95}, r2{h.x + rx - 1.0, h.y - ry * 0.35},
-        rt{h.x + rx - 2.8 + drop * 3 + pose.earTwitch, tipY + std::abs(pose.earTwitch) * 0.5};
+        rt{h.x + rx - in + drop * 3 + pose.earTwitch, tipY + std::abs(pose.earTwitch) * 0.5};
     const Paint ear{'f', 'h', 's', kEar, 0};
     g.triangle(T(l1, s, o), T(l2, s, o), T(lt, s, o), ear);
     g.triangle(T(r1, s, o), T(r2, s, o), T(rt, s, o), ear);
@@ -183,7 +190,7 @@ void drawFace(Grid& g, const Pose& pose, const Look& look, double s, P o) {
             switch (pose.eyes) {
             case Eyes::open:
             case Eyes::wide:
-            case Eyes::up: g.stamp(ex, ey - (pose.eyes == Eyes::up ? 1 : 0), {"Ep", "pp"}); break;
+            case Eyes::up: g.stamp(ex, ey - 1 - (pose.eyes == Eyes::up ? 1 : 0), {"Ep", "pp", "gg"}); break;
             case Eyes::closed: g.stamp(ex, ey + 1, {"oo"}); break;
             case Eyes::happy: g.stamp(ex, ey, {"oo"}); break;
             }

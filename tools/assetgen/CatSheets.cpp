@@ -107,8 +107,16 @@ Grid drawFrame(const Look& look, const QString& pose, int i, int n, int cell) {
     // (the pixel cats' tails are a pixel thick at the least: they stand a
     // little right of the middle, where their faces still keep clear of the edge)
     const P offset{work * (1 - shrink) / 2 + (look.detail == 0 ? 0.4 : 0), work * (1 - shrink)};
-    if (look.detail < 2)
+    if (look.detail < 2) {
         p = kittenize(p);
+        // their big ears: laid back while the paws reach up, so that the
+        // paws still reach above them, and a looking-up head held a little
+        // higher, so that its raised chin shows over them
+        if (pose == QLatin1String("stretch"))
+            p.earDrop = std::max(p.earDrop, look.detail == 1 ? 1.0 : 1.6);
+        if (pose == QLatin1String("lookup"))
+            p.head.y -= 1.5;
+    }
     Grid g(work, work);
     if (box)
         drawBoxBack(g, double(work) / 64.0);

@@ -175,14 +175,14 @@ void drawCostume(Grid& g, const Pose& p, const Look& look, double s, P o) {
         g.ellipse(P{h.x, top + 3.5 * s}, 1.5 * s, 1.4 * s, c(2));
         g.ellipse(P{h.x - 1 * s, top - 2 * s}, 2.5 * s, 2.2 * s, c(3));
     } else if (k == QLatin1String("devil")) {
-        // horns for ears, in the colour of bone so that they stand clear of
-        // the outline and the head keeps a cat's ears, and an arrow-head tail
-        // tip in the costume's black
+        // two short horns of bone out of the sides of the head below the
+        // cat's own ears, so that the head keeps a cat's pointed ears, and an
+        // arrow-head tail tip in the costume's black
         const double drop = p.earDrop;
-        const double tipY = h.y - ry - 3.5 * s + drop * 3.0 * s; // no higher than ears
         for (int side : {-1, 1}) {
-            const P inner{h.x + side * 2.5 * s, top + 1.5 * s}, outer{h.x + side * (rx - 1 * s), h.y - ry * 0.35};
-            const P tip{h.x + side * (rx + 0.5 * s), tipY};
+            const P inner{h.x + side * (rx - 1.5 * s), top + 3 * s}, outer{h.x + side * (rx + 0.5 * s), top + 7 * s};
+            // (kept a pixel and its outline off the cell's sides)
+            const P tip{std::clamp(h.x + side * (rx + 6 * s), 2.0, g.width() - 3.0), top - 2 * s + drop * 2.0 * s};
             g.triangle(inner, outer, tip, c(1));
         }
         if (p.showBody && p.tail.size() >= 2) {

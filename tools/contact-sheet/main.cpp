@@ -4,6 +4,7 @@
 // Writes <dir>/<skin id>.png and <dir>/props.png.
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/art/SpriteViews.h"
 #include "app/model/StripLayout.h"
 #include "app/pixelkit/PixelSprites.h"
 #include "platform/core/CommandLine.h"
@@ -63,6 +64,28 @@ QList<QImage> pixelSpriteFrames(const QString& sprite) {
     return frames;
 }
 
+// The frames of a strip with `worn` accessories on, each in a cell a quarter
+// larger on every side so that what sticks out of the frame shows; a 32-pixel
+// strip drawn at 64.
+QList<QImage> wornFrames(const SpriteAnim& a, const QStringList& worn) {
+    const SpriteAnim cut = remapAnimForSkin(a);
+    const QList<QImage> frames = spriteFrames(cut);
+    const double size = cut.w == 32 ? 128 : 64;
+    const SpriteView view{a, size, QString(), worn, 0};
+    const QSizeF box = view.boxSize();
+    const QSize cell = (box * 1.5).toSize();
+    QList<QImage> out;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        QImage img(cell, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter painter(&img);
+        const double now = (double(i) + 0.5) / cut.fps;
+        view.paint(painter, QRectF(QPointF(box.width() / 4, box.height() / 4), box), now);
+        out << img;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +95,8 @@ int main(int argc, char** argv) {
     options.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the pictures go."));
     options.addPositionalArgument(QStringLiteral("what"),
                                   QStringLiteral("Skin ids, \"props\" or \"specials\" to draw only those; rows=A-B for some rows of "
-                                                 "the strips; scale=N for the skins' pictures' scale."),
+                                                 "the strips; scale=N for the skins' pictures' scale; wear=ID,ID to draw "
+                                                 "the strips with those accessories on."),
                                   QStringLiteral("[what ...]"));
     if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
         return *answered;
@@ -88,6 +112,7 @@ int main(int argc, char** argv) {
     QStringList only;
     int rowFrom = 0, rowTo = 18;
     double scale = kScale;
+    QStringList worn;
     for (const QString& a : args.mid(1)) {
         if (a.startsWith(QLatin1String("rows="))) {
             const QStringList r = a.mid(5).split(u'-');
@@ -95,6 +120,8 @@ int main(int argc, char** argv) {
             rowTo = r.value(1, r.value(0)).toInt();
         } else if (a.startsWith(QLatin1String("scale="))) {
             scale = a.mid(6).toDouble();
+        } else if (a.startsWith(QLatin1String("wear="))) {
+            worn = a.mid(5).split(u',', Qt::SkipEmptyParts);
         } else {
             only << a;
         }
@@ -110,6 +137,10 @@ int main(int argc, char** argv) {
         QList<QList<QImage>> strips;
         for (int row = rowFrom; row <= rowTo; ++row) {
             const SpriteAnim a = remapAnimForSkin(everydayStrips().value(row));
+            if (!worn.isEmpty()) {
+                strips << wornFrames(everydayStrips().value(row), worn);
+                continue;
+            }
             QList<QImage> frames = spriteFrames(a);
             if (a.w == 32)
                 for (QImage& f : frames)
@@ -117,10 +148,10 @@ int main(int argc, char** argv) {
             strips << frames;
         }
         if (extras && specialAnims().contains(skin.id))
-            strips << spriteFrames(specialAnims().value(skin.id));
+            strips << (worn.isEmpty() ? spriteFrames(specialAnims().value(skin.id)) : wornFrames(specialAnims().value(skin.id), worn));
         if (extras)
             for (const SpecialMove& m : skin.specials)
-                strips << spriteFrames(m.anim);
+                strips << (worn.isEmpty() ? spriteFrames(m.anim) : wornFrames(m.anim, worn));
         stripsPicture(strips, scale).save(dir + u'/' + skin.id + QStringLiteral(".png"));
     }
     if (only.isEmpty() || only.contains(QStringLiteral("props"))) {
