@@ -75,9 +75,12 @@ void CatBrain::extrasTick(double t) {
     const double dt = std::min(std::max(t - activity.lastExtras, 0.0), 0.2);
     activity.lastExtras = t;
 
-    // 2. a pet or a meal cures the sulks
-    const qint64 pets = profile().counter(QStringLiteral("pets"));
-    const qint64 feeds = profile().counter(QStringLiteral("feeds"));
+    // 2. a pet or a meal cures the sulks (the counters are looked up again
+    // only when one of them may have changed)
+    const quint64 countersNow = profile().countersRevision();
+    const qint64 pets = countersNow == activity.countersSeen ? activity.lastPets : profile().counter(QStringLiteral("pets"));
+    const qint64 feeds = countersNow == activity.countersSeen ? activity.lastFeeds : profile().counter(QStringLiteral("feeds"));
+    activity.countersSeen = countersNow;
     if (pets != activity.lastPets || feeds != activity.lastFeeds) {
         activity.lastPets = pets;
         activity.lastFeeds = feeds;

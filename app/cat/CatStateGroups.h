@@ -169,6 +169,7 @@ struct SideWork {
     bool moody = false;
     qint64 lastPets = 0;
     qint64 lastFeeds = 0;
+    quint64 countersSeen = 0; // the profile's counters revision they were read at
     double lastRare = Clock::distantPast;
     bool djActive = false;
     double djUntil = Clock::distantPast;

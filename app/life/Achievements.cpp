@@ -49,7 +49,7 @@ const QList<Achievement>& achievementCatalog() {
 }
 
 void Profile::addToCounter(const QString& name, qint64 n) {
-    counters_.insert(name, counter(name) + n);
+    putCounter(name, counter(name) + n);
     save();
     checkAchievements();
 }
@@ -57,7 +57,7 @@ void Profile::addToCounter(const QString& name, qint64 n) {
 void Profile::raiseCounter(const QString& name, qint64 value) {
     if (value <= counter(name))
         return;
-    counters_.insert(name, value);
+    putCounter(name, value);
     save();
     checkAchievements();
 }
@@ -70,7 +70,7 @@ void Profile::touchStreak() {
     // change is 23 or 25 hours long, so "24 hours ago" can miss it.
     const QString yesterday = QDate::fromString(today, QStringLiteral("yyyy-MM-dd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     const qint64 run = yesterday == lastDay_ ? counter(counters::streakNow) + 1 : 1;
-    counters_.insert(counters::streakNow, run);
+    putCounter(counters::streakNow, run);
     lastDay_ = today;
     save();
     raiseCounter(counters::streak, run);

@@ -223,6 +223,7 @@ void Profile::load() {
     if (lost)
         lostKeys << keys::dockDecorX;
     counters_ = readNumberMap<qint64>(d_, keys::counters, wholeNumber, &lost);
+    ++countersRevision_;
     if (lost)
         lostKeys << keys::counters;
     placed_ = readPlaced(d_, keys::placed, &lost);
@@ -337,7 +338,7 @@ void Profile::addOwned(const QString& itemId) {
 }
 
 void Profile::setCounter(const QString& name, qint64 value) {
-    counters_.insert(name, value);
+    putCounter(name, value);
     save();
 }
 

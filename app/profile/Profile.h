@@ -86,6 +86,9 @@ public:
     const QMap<QString, qint64>& counters() const { return counters_; }
     // The counter's value; 0 when absent.
     qint64 counter(const QString& name) const { return counters_.value(name, 0); }
+    // Changes whenever any counter may have: a reader that polls a counter
+    // looks it up again only then.
+    quint64 countersRevision() const { return countersRevision_; }
     const QSet<QString>& claimed() const { return claimed_; }
     const QString& lastDay() const { return lastDay_; }
     const QString& companionID() const { return companionID_; }
@@ -241,6 +244,12 @@ private:
     int bunnyStyle_ = 0;
     bool bunnyOn_ = true;
     QMap<QString, qint64> counters_;
+    quint64 countersRevision_ = 0;
+    // Every change of a counter goes through here, so the revision follows it.
+    void putCounter(const QString& name, qint64 value) {
+        counters_.insert(name, value);
+        ++countersRevision_;
+    }
     QSet<QString> claimed_;
     QString lastDay_;
     QString companionID_;
