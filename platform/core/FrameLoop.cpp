@@ -8,6 +8,12 @@
 
 namespace zovaz {
 
+namespace {
+// How early a frame on a participant's cadence may be asked for (the
+// scheduler's timers keep time to the millisecond).
+constexpr double cadenceSlack = 2e-3;
+} // namespace
+
 FrameLoop::FrameLoop(Scheduler& scheduler, const Clock& clock) : scheduler_(scheduler), clock_(clock) {}
 
 FrameLoop::~FrameLoop() { cancelTimers(); }
@@ -105,7 +111,10 @@ void FrameLoop::runFrame() {
     if (!running_)
         return;
 
-    double next = again_ ? now : std::numeric_limits<double>::infinity();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double next = again_ ? now : inf;
+    double soft = inf;                     // the earliest need that may wait
+    double cadence = inf, cadenceSpan = 0; // the next frame of a cadence, and its length
     // Asked in order until one needs the next beat (the later ones may look
     // ahead at some cost).
     const double nextBeat = now + interval / 2;
@@ -113,10 +122,23 @@ void FrameLoop::runFrame() {
         if (next < nextBeat)
             return;
         double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
-        if (e.p.every > 0 && e.last)
-            at = std::max(at, *e.last + e.p.every - interval / 2);
+        if (e.p.every > 0 && e.last) {
+            // On its cadence: a beat the whole length after the last (timers
+            // may come a millisecond early), not the half frame a beat may
+            // come early by.
+            at = std::max(at, *e.last + e.p.every - cadenceSlack);
+            if (at < cadence) {
+                cadence = at;
+                cadenceSpan = e.p.every;
+            }
+        }
+        if (e.p.softFrameAt)
+            soft = std::min(soft, e.p.softFrameAt(now));
         next = std::min(next, at);
     }
+    // What may wait rides on the next frame of a cadence within its length.
+    if (soft < next && !(cadence <= soft + cadenceSpan))
+        next = soft;
     if (next < nextBeat)
         return;
     // Nothing needs the next beat: the loop sleeps until the earliest need,

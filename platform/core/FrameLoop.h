@@ -20,6 +20,11 @@ class Clock;
 // and one single-shot timer waits for the earliest; wake() (a command, a
 // published change, the pointer) starts the beat again at once. A participant
 // that cannot tell asks for the next frame.
+//
+// A participant may also name a time by which it would like a frame for
+// something that can wait a little (a look around once a second): that
+// need joins the next frame of a participant with a cadence (the house's
+// pictures), when one comes within its cadence; otherwise it is met on time.
 class FrameLoop {
 public:
     static constexpr double interval = 1.0 / 30.0;
@@ -31,6 +36,9 @@ public:
         std::function<double(double now)> nextFrameAt = {};
         // At most one frame in this many seconds (0: every frame).
         double every = 0;
+        // When it would like a frame for what may wait up to a cadence's
+        // frame (see above); none: nothing of the kind.
+        std::function<double(double now)> softFrameAt = {};
     };
 
     FrameLoop(Scheduler& scheduler, const Clock& clock);
