@@ -38,11 +38,14 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     });
     controller_ = std::make_unique<ShellController>(
         cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get(), frames}, std::move(hooks));
-    if (frames)
-        connect(events_.get(), &X11Events::pointerMoved, this, [this, frames] {
+    if (frames) {
+        const auto check = [this, frames] {
             if (frames->asleep())
                 controller_->updateInteractivity();
-        });
+        };
+        connect(events_.get(), &X11Events::pointerMoved, this, check);
+        connect(desktop_.get(), &X11Desktop::pointerCrossed, this, check);
+    }
 }
 
 ShellApp::~ShellApp() {

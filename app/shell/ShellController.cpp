@@ -218,7 +218,7 @@ void ShellController::updateInteractivity() {
     if (std::pair(panelExpanded(pose), catPanelLayer(pose)) != laidOutFor_)
         layoutPanels();
     const bool visible = panel_->isVisible();
-    const QPointF p = toCatPoint(seams_.desktop.mouseLocation(), panel_->frame(), pose.scale);
+    const QPointF p = toCatPoint(seams_.desktop.seenMouseLocation(), panel_->frame(), pose.scale);
     const bool hovering = hoversCat(pose, p, visible);
     if (hovering != cat_.isHovering())
         cat_.setIsHovering(hovering);
@@ -227,8 +227,8 @@ void ShellController::updateInteractivity() {
     if (panel_->ignoresMouseEvents() == takes)
         panel_->setIgnoresMouseEvents(!takes);
     // The pointer is only known as often as it is looked at (a warp is seen
-    // within a second): where a press must reach the panel, it takes presses
-    // whatever the check last saw.
+    // when it crosses the panel's input): where a press must reach the panel,
+    // it takes presses whatever the check last saw.
     const QRectF frame = panel_->frame();
     const double s = catScale(pose.scale);
     const QRectF local(0, 0, frame.width(), frame.height());

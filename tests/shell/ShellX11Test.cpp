@@ -517,6 +517,26 @@ TEST(ShellX11Input, APressRightAfterThePointerArrivesReachesThePanel) {
     EXPECT_EQ(o.cat.pets(), 1) << "the tap pets once, the global click not again";
 }
 
+// The pointer jumping onto the cat and off it (a bare warp: no motion report)
+// is seen by the check as a crossing of the panel's input: the panel takes the
+// mouse there and lets it go again, without the test asking where it is.
+TEST(ShellX11Input, AWarpOntoTheCatAndOffItIsSeenAsACrossing) {
+    xcb_connection_t* c = conn();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto warp = [&](int x, int y) {
+        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+        xcb_flush(c);
+    };
+    warp(900, 500);
+    Overlay o;
+    ASSERT_TRUE(waitFor([&] { return !o.shell->catPanel()->inputArea().isEmpty(); }));
+    ASSERT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
+    warp(300, 780);
+    EXPECT_TRUE(waitFor([&] { return !o.shell->catPanel()->ignoresMouseEvents() && o.cat.isHovering(); }));
+    warp(900, 500);
+    EXPECT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents() && !o.cat.isHovering(); }));
+}
+
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
         GTEST_SKIP() << "xcompmgr is not installed";
