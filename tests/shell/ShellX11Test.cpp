@@ -290,6 +290,23 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
 }
 
+// The menu is built again at every change of what it shows: the submenus of
+// the last build go, rather than staying as windows of their own.
+TEST(ShellX11Tray, RebuildsKeepOnlyTheSubmenusTheyShow) {
+    TrayMenu tray([] { return MenuState{}; }, [](MenuAction, bool) {});
+    const auto submenus = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tray.menu()->findChildren<QMenu*>().size();
+    };
+    const auto built = submenus();
+    ASSERT_GT(built, 0);
+    const auto windows = QApplication::topLevelWidgets().size();
+    for (int i = 0; i < 5; ++i)
+        tray.rebuild();
+    EXPECT_EQ(submenus(), built);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
 TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
     Overlay o;
     int chosen = 0;
