@@ -20,7 +20,13 @@ FrameLoop::~FrameLoop() { cancelTimers(); }
 
 void FrameLoop::add(Participant participant) { entries_.push_back(Entry{std::move(participant), std::nullopt}); }
 
+void FrameLoop::stirAll() {
+    for (Entry& e : entries_)
+        e.due = -std::numeric_limits<double>::infinity();
+}
+
 void FrameLoop::start() {
+    stirAll();
     cancelTimers();
     running_ = true;
     asleep_ = false;
@@ -56,12 +62,14 @@ void FrameLoop::wake() {
         return;
     if (inFrame_) {
         // A change made by a later participant: the earlier ones see it on
-        // the next frame.
+        // the next frame, the later ones in this one.
         if (current_ > 0)
             again_ = true;
+        stirred_ = true;
         return;
     }
     woken_ = true;
+    stirAll();
     if (!asleep_)
         return;
     asleep_ = false;
@@ -99,11 +107,21 @@ void FrameLoop::runFrame() {
     if (!keepsBeat_)
         lastBeat_ = now;
     ++frames_;
+    // Those that asked for a later frame sit this one out until one that
+    // asked for it has run, or one changed something (with the same half
+    // frame of slack as the beat).
+    bool after = false;
+    stirred_ = false;
     for (current_ = 0; current_ < entries_.size(); ++current_) {
         Entry& e = entries_[current_];
+        after = after || stirred_;
         // Half a frame of slack: a cadence of three frames stays three frames.
         if (e.p.every > 0 && e.last && now - *e.last < e.p.every - interval / 2)
             continue;
+        const bool asked = e.due <= now + interval / 2;
+        if (!after && !asked && !keepsBeat_)
+            continue;
+        after = after || asked;
         e.last = now;
         e.p.frame();
     }
@@ -112,13 +130,16 @@ void FrameLoop::runFrame() {
         return;
 
     constexpr double inf = std::numeric_limits<double>::infinity();
+    // Until asked, everyone runs in the next frame; a change made by a later
+    // participant reaches the earlier ones there too.
+    stirAll();
     double next = again_ ? now : inf;
     double soft = inf;                     // the earliest need that may wait
     double cadence = inf, cadenceSpan = 0; // the next frame of a cadence, and its length
     // Asked in order until one needs the next beat (the later ones may look
     // ahead at some cost).
     const double nextBeat = now + interval / 2;
-    for (const Entry& e : entries_) {
+    for (Entry& e : entries_) {
         if (next < nextBeat)
             return;
         double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
@@ -132,8 +153,12 @@ void FrameLoop::runFrame() {
                 cadenceSpan = e.p.every;
             }
         }
-        if (e.p.softFrameAt)
-            soft = std::min(soft, e.p.softFrameAt(now));
+        e.due = at;
+        if (e.p.softFrameAt) {
+            const double look = e.p.softFrameAt(now);
+            soft = std::min(soft, look);
+            e.due = std::min(e.due, look);
+        }
         next = std::min(next, at);
     }
     // What may wait rides on the next frame of a cadence within its length.

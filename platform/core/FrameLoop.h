@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -13,7 +14,10 @@ class Clock;
 
 // The one frame beat of the application: thirty times a second it runs its
 // participants in the order they were added, one after the other, so that a
-// frame shows the tick just taken.
+// frame shows the tick just taken. A frame runs the participants that asked
+// for it, and every one after the first that asked for it or changed
+// something in it (wake()); the others sit it out (nothing of theirs would
+// change), unless something changed since they were asked.
 //
 // After each frame it asks every participant when it next needs a frame (a time
 // at or before now: the next one). While all of them lie ahead, the beat stops
@@ -56,7 +60,8 @@ public:
 
     // Keeps the beat running while asleep and lets its frames pass, so that
     // the frames that do run fall on the same instants as those of a loop
-    // that never sleeps (runs on virtual time compare the two).
+    // that never sleeps (runs on virtual time compare the two); every
+    // participant runs in every frame that runs.
     void setKeepsBeat(bool keep) { keepsBeat_ = keep; }
 
     bool running() const { return running_; }
@@ -75,11 +80,16 @@ private:
     struct Entry {
         Participant p;
         std::optional<double> last; // when it last ran
+        // When it asked for its next frame (-inf: it was not asked, or
+        // something changed since: the next frame).
+        double due = -std::numeric_limits<double>::infinity();
     };
     void beat();
     void runFrame();
     void startBeat();
     void cancelTimers();
+    // Everyone runs in the next frame (a change they were not asked about).
+    void stirAll();
 
     Scheduler& scheduler_;
     const Clock& clock_;
@@ -91,6 +101,7 @@ private:
     bool inFrame_ = false;
     bool woken_ = false;
     bool again_ = false;      // a change during the frame that earlier participants missed
+    bool stirred_ = false;    // a change during the frame: those after run
     std::size_t current_ = 0; // the participant running
     bool keepsBeat_ = false;
     double wakeAt_ = 0;

@@ -29,6 +29,7 @@ struct Fixture {
     double overlayNext = never;
     double houseNext = never; // <= now: on its cadence
     std::vector<double> houseTimes;
+    std::vector<double> iconTimes; // the frames that ran anything but the house alone
 
     Fixture() {
         loop.add({[this] {
@@ -40,7 +41,11 @@ struct Fixture {
                   [this](double now) { return std::max(catNext, now); }, 0, [this](double) { return catLook; }});
         loop.add({[this] { log.push_back("pointer"); }, [](double) { return never; }});
         loop.add({[this] { log.push_back("overlay"); }, [this](double) { return overlayNext; }});
-        loop.add({[this] { log.push_back("icons"); }, [](double) { return never; }});
+        loop.add({[this] {
+                      log.push_back("icons");
+                      iconTimes.push_back(clock.now());
+                  },
+                  [](double) { return never; }});
         loop.add({[this] {
                       log.push_back("house");
                       houseTimes.push_back(clock.now());
@@ -83,14 +88,14 @@ TEST(FrameLoop, SleepsUntilTheEarliestDeadlineWithOneTimer) {
         f.scheduler.advance(frame); // the frame that finds everything ahead
         ASSERT_TRUE(f.loop.asleep());
         EXPECT_EQ(f.scheduler.pendingTimers(), c.expectedNext == never ? 0u : 1u) << c.cat;
-        f.frameTimes.clear();
+        f.iconTimes.clear();
         f.scheduler.advance(10);
         if (c.expectedNext == never) {
-            EXPECT_TRUE(f.frameTimes.empty());
+            EXPECT_TRUE(f.iconTimes.empty());
             continue;
         }
-        ASSERT_FALSE(f.frameTimes.empty());
-        EXPECT_NEAR(f.frameTimes.front(), first + c.expectedNext, 1e-6) << c.cat;
+        ASSERT_FALSE(f.iconTimes.empty());
+        EXPECT_NEAR(f.iconTimes.front(), first + c.expectedNext, 1e-6) << c.cat;
     }
 }
 
@@ -108,6 +113,16 @@ TEST(FrameLoop, TheHouseKeepsItsCadenceAndWhatMayWaitRidesOnIt) {
     ASSERT_GE(f.houseTimes.size(), 20u);
     for (std::size_t i = 1; i < f.houseTimes.size(); ++i)
         EXPECT_NEAR(f.houseTimes[i] - f.houseTimes[i - 1], 0.1, 0.0025) << i;
+    // Those that asked for no frame sit the pictures' frames out, until a
+    // change they were not asked about.
+    f.log.clear();
+    f.scheduler.advance(0.25);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"house", "house"}));
+    f.log.clear();
+    f.loop.wake();
+    f.scheduler.advance(frame);
+    ASSERT_GE(f.log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(f.log.begin(), f.log.begin() + 4), (std::vector<std::string>{"cat", "pointer", "overlay", "icons"}));
 
     // Each case sets its needs for after the house's next picture (the loop
     // asks after each frame) and looks at the frames of the 0.25 s after it.
@@ -136,7 +151,9 @@ TEST(FrameLoop, TheHouseKeepsItsCadenceAndWhatMayWaitRidesOnIt) {
             EXPECT_EQ(f.houseTimes.size(), 3u);
         }
         if (c.house && !c.ownFrame) {
-            EXPECT_EQ(f.frameTimes, f.houseTimes) << "no frame but the pictures'";
+            ASSERT_EQ(f.frameTimes.size(), 1u);
+            EXPECT_NE(std::find(f.houseTimes.begin(), f.houseTimes.end(), f.frameTimes.front()), f.houseTimes.end())
+                << "on one of the pictures' frames";
         }
         f.catNext = never;
         f.houseNext = 0;
