@@ -21,8 +21,10 @@ FrameLoop::~FrameLoop() { cancelTimers(); }
 void FrameLoop::add(Participant participant) { entries_.push_back(Entry{std::move(participant), std::nullopt}); }
 
 void FrameLoop::stirAll() {
-    for (Entry& e : entries_)
+    for (Entry& e : entries_) {
         e.due = -std::numeric_limits<double>::infinity();
+        e.stale = true;
+    }
 }
 
 void FrameLoop::start() {
@@ -123,6 +125,7 @@ void FrameLoop::runFrame() {
             continue;
         after = after || asked;
         e.last = now;
+        e.stale = true;
         e.p.frame();
     }
     inFrame_ = false;
@@ -130,9 +133,10 @@ void FrameLoop::runFrame() {
         return;
 
     constexpr double inf = std::numeric_limits<double>::infinity();
-    // Until asked, everyone runs in the next frame; a change made by a later
-    // participant reaches the earlier ones there too.
-    stirAll();
+    // A change made by a later participant reaches the earlier ones in the
+    // next frame.
+    if (again_)
+        stirAll();
     double next = again_ ? now : inf;
     double soft = inf;                     // the earliest need that may wait
     double cadence = inf, cadenceSpan = 0; // the next frame of a cadence, and its length
@@ -140,26 +144,33 @@ void FrameLoop::runFrame() {
     // ahead at some cost).
     const double nextBeat = now + interval / 2;
     for (Entry& e : entries_) {
-        if (next < nextBeat)
+        if (next < nextBeat) {
+            // Those not asked run in the next frame.
+            for (Entry& rest : entries_)
+                if (rest.stale)
+                    rest.due = -inf;
             return;
-        double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
-        if (e.p.every > 0 && e.last) {
+        }
+        // Asked again only after it ran or something changed: until then
+        // its last answers hold (nothing of its own changed meanwhile).
+        if (e.stale) {
+            double at = e.p.nextFrameAt ? e.p.nextFrameAt(now) : now;
             // On its cadence: a beat the whole length after the last (timers
             // may come a millisecond early), not the half frame a beat may
             // come early by.
-            at = std::max(at, *e.last + e.p.every - cadenceSlack);
-            if (at < cadence) {
-                cadence = at;
-                cadenceSpan = e.p.every;
-            }
+            if (e.p.every > 0 && e.last)
+                at = std::max(at, *e.last + e.p.every - cadenceSlack);
+            e.firm = at;
+            e.look = e.p.softFrameAt ? e.p.softFrameAt(now) : inf;
+            e.stale = false;
         }
-        e.due = at;
-        if (e.p.softFrameAt) {
-            const double look = e.p.softFrameAt(now);
-            soft = std::min(soft, look);
-            e.due = std::min(e.due, look);
+        if (e.p.every > 0 && e.last && e.firm < cadence) {
+            cadence = e.firm;
+            cadenceSpan = e.p.every;
         }
-        next = std::min(next, at);
+        e.due = std::min(e.firm, e.look);
+        soft = std::min(soft, e.look);
+        next = std::min(next, e.firm);
     }
     // What may wait rides on the next frame of a cadence within its length.
     if (soft < next && !(cadence <= soft + cadenceSpan))

@@ -83,6 +83,11 @@ private:
         // When it asked for its next frame (-inf: it was not asked, or
         // something changed since: the next frame).
         double due = -std::numeric_limits<double>::infinity();
+        // Its last answers (the cadence applied), which hold until it runs
+        // or something changes: until then it is not asked again.
+        double firm = -std::numeric_limits<double>::infinity();
+        double look = std::numeric_limits<double>::infinity();
+        bool stale = true;
     };
     void beat();
     void runFrame();

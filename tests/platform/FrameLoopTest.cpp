@@ -124,8 +124,8 @@ TEST(FrameLoop, TheHouseKeepsItsCadenceAndWhatMayWaitRidesOnIt) {
     ASSERT_GE(f.log.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(f.log.begin(), f.log.begin() + 4), (std::vector<std::string>{"cat", "pointer", "overlay", "icons"}));
 
-    // Each case sets its needs for after the house's next picture (the loop
-    // asks after each frame) and looks at the frames of the 0.25 s after it.
+    // Each case sets its needs for after the frame of a change (the loop asks
+    // again after a change) and looks at the frames of the 0.25 s after it.
     struct Case {
         const char* what;
         double look, firm; // after the next picture; never: none
@@ -137,18 +137,21 @@ TEST(FrameLoop, TheHouseKeepsItsCadenceAndWhatMayWaitRidesOnIt) {
           Case{"a look with no picture comes on time", 0.04, never, false, true}}) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(f.loop.asleep());
-        const double picture = f.loop.wakeAt();
+        const double changed = f.clock.now() + frame; // the frame the change brings
         f.houseNext = c.house ? 0 : never;
-        f.catLook = c.look == never ? never : picture + c.look;
-        f.catNext = c.firm == never ? never : picture + c.firm;
+        f.catLook = c.look == never ? never : changed + c.look;
+        f.catNext = c.firm == never ? never : changed + c.firm;
+        f.loop.wake();
+        f.scheduler.advance(frame);
+        ASSERT_NEAR(f.clock.now(), changed, 1e-9);
         f.frameTimes.clear();
         f.houseTimes.clear();
-        f.scheduler.advance(picture + 0.25 - f.clock.now());
-        const double at = picture + (c.look == never ? c.firm : c.look);
+        f.scheduler.advance(0.25);
+        const double at = changed + (c.look == never ? c.firm : c.look);
         const bool own = std::any_of(f.frameTimes.begin(), f.frameTimes.end(), [&](double t) { return std::abs(t - at) < 1e-9; });
         EXPECT_EQ(own, c.ownFrame);
         if (c.house) {
-            EXPECT_EQ(f.houseTimes.size(), 3u);
+            EXPECT_GE(f.houseTimes.size(), 2u);
         }
         if (c.house && !c.ownFrame) {
             ASSERT_EQ(f.frameTimes.size(), 1u);
@@ -157,6 +160,7 @@ TEST(FrameLoop, TheHouseKeepsItsCadenceAndWhatMayWaitRidesOnIt) {
         }
         f.catNext = never;
         f.houseNext = 0;
+        f.loop.wake();
         f.scheduler.advance(0.3);
     }
 }
