@@ -1,7 +1,8 @@
 // The side activities' part of the cat's next frame (see app/cat/CatFrames.cpp):
-// a running activity needs every frame; otherwise the once-a-second looks at
-// the front application and the clipboard, the ambient glyphs and the events
-// a free, idle cat starts (CatBrainActivities.cpp) come at their times.
+// a running activity needs every frame; otherwise the ambient glyphs and the
+// events a free, idle cat starts (CatBrainActivities.cpp) come at their times,
+// and the once-a-second looks at the front application and the clipboard at
+// theirs or a moment later (lookFrameAt).
 #include "app/cat/CatBrain.h"
 #include "app/model/LocalTime.h"
 
@@ -22,11 +23,8 @@ double CatBrain::activitiesNextFrameAt(double t) const {
     double next = Clock::distantFuture;
     const auto at = [&next](double when) { next = std::min(next, when); };
 
-    at(apps.nextPasteCheck);
     if (activity.lingerUntil != Clock::distantPast)
         at(activity.lingerUntil);
-    if (extras().rolesOn() && extras().scenesOn())
-        at(apps.nextRoleCheck);
 
     if (!extras().scenesOn() || intro->has_value() || focusMode || carrierMode)
         return next;
@@ -53,6 +51,15 @@ double CatBrain::activitiesNextFrameAt(double t) const {
     at(schedule.nextGuestAt);
     if (!dock.dockIcons.empty())
         at(schedule.nextHideAt);
+    return next;
+}
+
+double CatBrain::lookFrameAt(double) const {
+    // Each look is a glance at the desktop, taken on the first tick at or after
+    // its time; what it finds shows from that tick on.
+    double next = apps.nextPasteCheck;
+    if (extras().rolesOn() && extras().scenesOn())
+        next = std::min(next, apps.nextRoleCheck);
     return next;
 }
 

@@ -91,10 +91,15 @@ public:
 
     // ---- frames (CatFrames.cpp, app/activities/ActivityFrames.cpp) --------
     // The earliest time at which a tick would change anything (at or before
-    // `now`: the next frame). Remembered: the frames let pass until then count
-    // in full for the needs at the next tick, one frame at a time.
+    // `now`: the next frame): the earlier of the two below.
     double nextFrameAt(double now);
-    // Its parts: the needs' next half point, the resting cat, the activities.
+    // What cannot wait. Remembered: the frames let pass until then count in
+    // full for the needs at the next tick, one frame at a time.
+    double firmFrameAt(double now);
+    // The once-a-second looks at the front application and the clipboard,
+    // which may come a moment late (on another frame that runs anyway).
+    double lookFrameAt(double now) const;
+    // The firm part's parts: the needs' next half point, the resting cat, the activities.
     double needsNextFrameAt(double now) const;
     double restingNextFrameAt(double now) const;
     double activitiesNextFrameAt(double now) const;
@@ -556,7 +561,8 @@ public:
     const std::unique_ptr<PartnerCat> partnerCat;
 };
 
-// Adds the cat's tick to `loop` (next frame: CatBrain::nextFrameAt) and wakes
+// Adds the cat's tick to `loop` (next frame: CatBrain::firmFrameAt, and
+// lookFrameAt as what may wait) and wakes
 // the loop on every change the tick reads: the cat's own, and those of its
 // extras, profile, house and partner.
 void addCatToFrames(FrameLoop& loop, CatBrain& cat);

@@ -63,8 +63,11 @@ double CatBrain::needsNextFrameAt(double t) const {
     return next;
 }
 
-double CatBrain::nextFrameAt(double t) {
+double CatBrain::nextFrameAt(double t) { return std::min(firmFrameAt(t), lookFrameAt(t)); }
+
+double CatBrain::firmFrameAt(double t) {
     const double next = std::min(restingNextFrameAt(t), activitiesNextFrameAt(t));
+    // A look that comes first changes no need: the needs' rates hold until then.
     frames.framesQuietUntil = next;
     frames.framesQuietNeeds.sleeping = state == CatState::sleeping;
     frames.framesQuietNeeds.onBed = rest.sleepingOnBed;
@@ -163,7 +166,8 @@ void addCatToFrames(FrameLoop& loop, CatBrain& cat) {
                   if (self)
                       self->tick();
               },
-              [self](double now) { return self ? self->nextFrameAt(now) : Clock::distantFuture; }});
+              [self](double now) { return self ? self->firmFrameAt(now) : Clock::distantFuture; }, 0,
+              [self](double now) { return self ? self->lookFrameAt(now) : Clock::distantFuture; }});
     // Whatever the cat's tick reads that changes outside a frame wakes the loop.
     const auto wake = [&loop] { loop.wake(); };
     QObject::connect(&cat, &CatBrain::changed, &cat, wake);

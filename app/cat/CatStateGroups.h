@@ -241,7 +241,7 @@ struct NeedsStep {
 // The frame loop's bookkeeping: the time until which the cat promised that
 // nothing would change, and the rates the needs had then.
 struct FrameWork {
-    double framesQuietUntil = Clock::distantPast; // the last nextFrameAt()
+    double framesQuietUntil = Clock::distantPast; // the last firmFrameAt()
     NeedsStep framesQuietNeeds{};                 // the needs' rates it was given for
     bool ticking = false;                         // inside tick() or a catch-up
     const FrameLoop* frameLoop = nullptr;         // the loop that ticks the cat, if any

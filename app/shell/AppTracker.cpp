@@ -18,6 +18,9 @@ AppTracker::AppTracker(RunningApps& apps, CatBrain& brain, DockScanner& dock, Cl
 void AppTracker::observeApplications() {
     connect(&apps_, &RunningApps::launched, this, &AppTracker::appLaunched, Qt::UniqueConnection);
     connect(&apps_, &RunningApps::terminated, this, &AppTracker::appTerminated, Qt::UniqueConnection);
+    // Where the desktop tells its changes, the snapshot follows them instead of a timer.
+    if (apps_.reportsChanges())
+        connect(&apps_, &RunningApps::changed, this, &AppTracker::snapshotRunningApps, Qt::UniqueConnection);
 }
 
 Profile& AppTracker::profile() const { return profile_ ? *profile_ : Profile::shared(); }

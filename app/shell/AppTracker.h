@@ -35,11 +35,15 @@ public:
     // `profile` null: Profile::shared().
     AppTracker(RunningApps& apps, CatBrain& brain, DockScanner& dock, Clock& clock, Profile* profile = nullptr, QObject* parent = nullptr);
 
-    // Takes the snapshot and handles the quits it reveals (at start-up and every second).
+    // Takes the snapshot and handles the quits it reveals (at start-up, then
+    // at every change the running applications tell, else every second).
     void snapshotRunningApps();
     // Follows the launch and quit notifications from now on (start-up, after
-    // the first snapshot). Calling it again changes nothing.
+    // the first snapshot), and the changes when they are told. Calling it
+    // again changes nothing.
     void observeApplications();
+    // Whether the snapshot follows the changes by itself (no timer needed).
+    bool followsChanges() const { return apps_.reportsChanges(); }
     // The launch and quit notifications (connected to the RunningApps signals).
     void appLaunched(const RunningApp& app);
     void appTerminated(const RunningApp& app);

@@ -41,8 +41,26 @@ std::function<void()> NotificationWatch::weakly(std::function<void(NotificationW
 }
 
 void NotificationWatch::start() {
-    if (!timer_)
+    if (timer_ || told_)
+        return;
+    told_ = popups_.watchChanges(weakly([](NotificationWatch& w) { w.watchAndPace(); }));
+    if (told_)
+        watchAndPace(); // popups may show already
+    else
         timer_ = scheduler_.repeat(watchEvery, weakly([](NotificationWatch& w) { w.watchNotificationPanels(); }));
+}
+
+void NotificationWatch::watchAndPace() {
+    watchNotificationPanels();
+    // Looked at every 0.6 s while popups show (here or on another screen,
+    // where the cat may go) and while the desktop cannot be read.
+    const bool watching = panelOpen_ || !lastFrames_.empty() || !readable_;
+    if (watching && !timer_) {
+        timer_ = scheduler_.repeat(watchEvery, weakly([](NotificationWatch& w) { w.watchAndPace(); }));
+    } else if (!watching && timer_) {
+        scheduler_.cancel(*timer_);
+        timer_.reset();
+    }
 }
 
 double NotificationWatch::firstHeight(const ScreenInfo& screen) const {
@@ -52,6 +70,7 @@ double NotificationWatch::firstHeight(const ScreenInfo& screen) const {
 
 std::optional<bool> NotificationWatch::popupsOn(const ScreenInfo& screen) {
     auto frames = popups_.popupFrames();
+    readable_ = frames.has_value();
     if (!frames)
         return std::nullopt;
     lastFrames_ = std::move(*frames);

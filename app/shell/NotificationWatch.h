@@ -21,6 +21,11 @@ class NotificationPopups;
 // to the cat as perches: once when the first popups appear (half a second
 // later, after a first reading), again every few seconds while popups stay,
 // and an empty hand-over when the last one goes.
+//
+// The watch runs every 0.6 s while any popup shows (or the desktop cannot be
+// read). While none shows it waits for the desktop to tell a change, where
+// the desktop can (NotificationPopups::watchChanges); else it keeps looking
+// every 0.6 s.
 class NotificationWatch {
 public:
     struct Host {
@@ -34,7 +39,7 @@ public:
     NotificationWatch(const NotificationWatch&) = delete;
     NotificationWatch& operator=(const NotificationWatch&) = delete;
 
-    // The watch every 0.6 s. Once per run.
+    // The watch: every 0.6 s, or from the desktop's changes. Once per run.
     void start();
     void watchNotificationPanels();
     // Reads the popups again and hands their frames (screen-filtered, largest
@@ -59,6 +64,8 @@ private:
     // Whether any popup shows on `screen`; none when the desktop cannot be read.
     std::optional<bool> popupsOn(const ScreenInfo& screen);
     std::function<void()> weakly(std::function<void(NotificationWatch&)> f);
+    // The watch, then the 0.6 s timer started or stopped as popups show.
+    void watchAndPace();
 
     NotificationPopups& popups_;
     CatBrain& brain_;
@@ -67,6 +74,8 @@ private:
     Host host_;
     std::shared_ptr<NotificationWatch*> alive_;
     std::optional<Scheduler::TimerId> timer_;
+    bool told_ = false;    // the desktop tells its changes
+    bool readable_ = true; // the last reading could be made
     std::vector<QRectF> lastFrames_;
     bool panelOpen_ = false;
     // The popups of this opening were offered to the cat, and it took them;

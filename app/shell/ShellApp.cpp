@@ -38,11 +38,18 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     });
     controller_ = std::make_unique<ShellController>(
         cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get(), frames}, std::move(hooks));
-    if (frames)
-        connect(events_.get(), &X11Events::pointerMoved, this, [this, frames] {
+    if (frames) {
+        // Asleep, the check runs at once; awake, the next frame runs it (a
+        // frame runs only those that asked for it and those after them).
+        const auto check = [this, frames] {
             if (frames->asleep())
                 controller_->updateInteractivity();
-        });
+            else
+                frames->wake();
+        };
+        connect(events_.get(), &X11Events::pointerMoved, this, check);
+        connect(desktop_.get(), &X11Desktop::pointerCrossed, this, check);
+    }
 }
 
 ShellApp::~ShellApp() {

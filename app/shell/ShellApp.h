@@ -25,7 +25,8 @@ class ShellApp final : public QObject {
     Q_OBJECT
 public:
     // With `frames`, the frame loop runs the interactivity check (see
-    // ShellController::Seams); while it sleeps, a move of the pointer runs it.
+    // ShellController::Seams); a move of the pointer runs it at once while
+    // the loop sleeps, else in the next frame.
     ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, ShellHooks hooks = {}, FrameLoop* frames = nullptr,
              QObject* parent = nullptr);
     ~ShellApp() override;

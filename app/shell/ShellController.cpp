@@ -35,7 +35,7 @@ ShellController::ShellController(ShellCat& cat, Seams seams, ShellHooks hooks)
 ShellController::~ShellController() {
     // Timers outlive nothing they point at: every closure checks self_ first.
     self_.reset();
-    for (auto id : {interactivityTimer_, frameTimer_, dockTimer_})
+    for (auto id : {interactivityTimer_, dockTimer_})
         if (id)
             seams_.scheduler.cancel(*id);
 }
@@ -71,10 +71,10 @@ void ShellController::start() {
     // 9. the global click
     if (seams_.clicks)
         clickMonitor_ = seams_.clicks->start(weakly([](ShellController& d) { d.handleGlobalClick(); }));
-    // 10., 11. interactivity and panel frames
+    // 10. interactivity  11. the panels' frames follow the screens, the
+    // Dock and the cat's pose as it changes (layoutPanels' callers), no timer
     if (!seams_.frames)
         interactivityTimer_ = sched.repeat(1.0 / 30.0, weakly([](ShellController& d) { d.updateInteractivity(); }));
-    frameTimer_ = sched.repeat(0.5, weakly([](ShellController& d) { d.layoutPanels(); }));
     // 12. the cat's pointer provider and layout hook
     {
         std::weak_ptr<ShellController*> weak = self_;
@@ -84,10 +84,12 @@ void ShellController::start() {
         });
         cat_.setLayoutChanged(weakly([](ShellController& d) { d.layoutPanels(); }));
     }
-    // 13. the dock, now and every 3 s  14. running applications every second
+    // 13. the dock, now and every 3 s  14. running applications every
+    // second, unless the snapshot follows their changes
     call(hooks_.rescanDock);
     dockTimer_ = sched.repeat(3.0, weakly([](ShellController& d) { call(d.hooks_.rescanDock); }));
-    sched.repeat(1.0, weakly([](ShellController& d) { call(d.hooks_.snapshotRunningApps); }));
+    if (!(hooks_.runningAppsFollowed && hooks_.runningAppsFollowed()))
+        sched.repeat(1.0, weakly([](ShellController& d) { call(d.hooks_.snapshotRunningApps); }));
     // 15. services  16. one layout  17. the entry jump
     call(hooks_.startServices);
     layoutPanels();
@@ -184,6 +186,7 @@ void ShellController::layoutPanels() {
     if (!panel_)
         return;
     const CatPose pose = cat_.pose();
+    laidOutFor_ = {panelExpanded(pose), catPanelLayer(pose)};
     if (const auto screen = catScreen()) {
         cat_.setFullHeight(screen->visibleFrame.height());
         const double wanted = wantedPanelHeight(pose, screen->visibleFrame.height());
@@ -210,8 +213,12 @@ void ShellController::updateInteractivity() {
         return;
     trackDragScreen();
     const CatPose pose = cat_.pose();
+    // The pose the panels follow changed without the cat's layout hook: laid
+    // out now, before this frame's pictures.
+    if (std::pair(panelExpanded(pose), catPanelLayer(pose)) != laidOutFor_)
+        layoutPanels();
     const bool visible = panel_->isVisible();
-    const QPointF p = toCatPoint(seams_.desktop.mouseLocation(), panel_->frame(), pose.scale);
+    const QPointF p = toCatPoint(seams_.desktop.seenMouseLocation(), panel_->frame(), pose.scale);
     const bool hovering = hoversCat(pose, p, visible);
     if (hovering != cat_.isHovering())
         cat_.setIsHovering(hovering);
@@ -221,8 +228,8 @@ void ShellController::updateInteractivity() {
     if (panel_->ignoresMouseEvents() == takes)
         panel_->setIgnoresMouseEvents(!takes);
     // The pointer is only known as often as it is looked at (a warp is seen
-    // within a second): where a press must reach the panel, it takes presses
-    // whatever the check last saw.
+    // when it crosses the panel's input): where a press must reach the panel,
+    // it takes presses whatever the check last saw.
     const QRectF frame = panel_->frame();
     const double s = catScale(pose.scale);
     const QRectF local(0, 0, frame.width(), frame.height());
@@ -255,6 +262,8 @@ void ShellController::screenChanged() {
     if (iconPanel_)
         iconPanel_->setFrame(iconPanelFrame());
     cat_.setWalkingRange(70, screen->frame.width() / cat_.pose().scale - 70);
+    // The visible frame's height and the Dock's band the cat reads.
+    layoutPanels();
     call(hooks_.placeHouse);
     call(hooks_.rescanDock);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zovaz {
 
@@ -23,6 +24,9 @@ struct ShellHooks {
     std::function<void()> placeHouse;          // places the house panel again after a screen change
     std::function<void()> restorePartner;      // partner providers, then the stored pairing
     std::function<void()> snapshotRunningApps; // running applications
+    // The snapshot follows the running applications' changes by itself, so
+    // no timer takes it every second.
+    std::function<bool()> runningAppsFollowed;
     std::function<void()> observeApplications; // launch and quit observers
     std::function<void()> rescanDock;
     std::function<void()> startServices;
@@ -32,6 +36,11 @@ struct ShellHooks {
 // Owner of the cat's panels and of the shell's timers, observers and monitors for
 // the whole run: the start-up sequence, the panel layout, the interactivity check,
 // the global click, screen changes, sleep and wake, and termination.
+//
+// The panels are laid out again when something they follow changes, never on
+// a timer: the screens and the Dock's band (screenChanged), the cat's layout
+// hook, and the cat's pose as the interactivity check sees it on every frame
+// (expanded or not, the layer).
 class ShellController {
 public:
     struct Seams {
@@ -100,7 +109,10 @@ private:
     std::optional<std::uint32_t> catScreenID_;
     std::optional<std::uint32_t> dragScreenID_;
     std::vector<QRectF> inputArea_; // as last given to the cat panel
-    std::optional<Scheduler::TimerId> interactivityTimer_, frameTimer_, dockTimer_;
+    // What of the cat's pose the panels' layout follows, as last laid out:
+    // whether the panel is expanded, and its layer.
+    std::pair<bool, int> laidOutFor_{false, PanelLayer::above};
+    std::optional<Scheduler::TimerId> interactivityTimer_, dockTimer_;
 };
 
 } // namespace zovaz

@@ -71,7 +71,13 @@ void TrayMenu::rebuild() {
     pending_ = false;
     ++rebuilds_;
     const auto entries = buildMenu(state_(), translate_);
+    // clear() leaves the submenus behind (a submenu owns its own action), each
+    // a window of its own: they go with the entries they showed, once any of
+    // them that is open has closed.
+    const QList<QMenu*> submenus = menu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     menu_->clear();
+    for (QMenu* old : submenus)
+        old->deleteLater();
     std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill = [&](QMenu* into, const std::vector<MenuEntry>& list) {
         for (const auto& e : list) {
             switch (e.kind) {

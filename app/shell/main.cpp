@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
     });
     controller.hooks().snapshotRunningApps = [&appTracker] { appTracker.snapshotRunningApps(); };
     controller.hooks().observeApplications = [&appTracker] { appTracker.observeApplications(); };
+    controller.hooks().runningAppsFollowed = [&appTracker] { return appTracker.followsChanges(); };
 
     // The pairing with a partner's cat: its credential in the Secret Service, the
     // server's address a setting ("partner.server").

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -13,13 +14,21 @@ class Clock;
 
 // The one frame beat of the application: thirty times a second it runs its
 // participants in the order they were added, one after the other, so that a
-// frame shows the tick just taken.
+// frame shows the tick just taken. A frame runs the participants that asked
+// for it, and every one after the first that asked for it or changed
+// something in it (wake()); the others sit it out (nothing of theirs would
+// change), unless something changed since they were asked.
 //
 // After each frame it asks every participant when it next needs a frame (a time
 // at or before now: the next one). While all of them lie ahead, the beat stops
 // and one single-shot timer waits for the earliest; wake() (a command, a
 // published change, the pointer) starts the beat again at once. A participant
 // that cannot tell asks for the next frame.
+//
+// A participant may also name a time by which it would like a frame for
+// something that can wait a little (a look around once a second): that
+// need joins the next frame of a participant with a cadence (the house's
+// pictures), when one comes within its cadence; otherwise it is met on time.
 class FrameLoop {
 public:
     static constexpr double interval = 1.0 / 30.0;
@@ -31,6 +40,9 @@ public:
         std::function<double(double now)> nextFrameAt = {};
         // At most one frame in this many seconds (0: every frame).
         double every = 0;
+        // When it would like a frame for what may wait up to a cadence's
+        // frame (see above); none: nothing of the kind.
+        std::function<double(double now)> softFrameAt = {};
     };
 
     FrameLoop(Scheduler& scheduler, const Clock& clock);
@@ -48,7 +60,8 @@ public:
 
     // Keeps the beat running while asleep and lets its frames pass, so that
     // the frames that do run fall on the same instants as those of a loop
-    // that never sleeps (runs on virtual time compare the two).
+    // that never sleeps (runs on virtual time compare the two); every
+    // participant runs in every frame that runs.
     void setKeepsBeat(bool keep) { keepsBeat_ = keep; }
 
     bool running() const { return running_; }
@@ -67,11 +80,21 @@ private:
     struct Entry {
         Participant p;
         std::optional<double> last; // when it last ran
+        // When it asked for its next frame (-inf: it was not asked, or
+        // something changed since: the next frame).
+        double due = -std::numeric_limits<double>::infinity();
+        // Its last answers (the cadence applied), which hold until it runs
+        // or something changes: until then it is not asked again.
+        double firm = -std::numeric_limits<double>::infinity();
+        double look = std::numeric_limits<double>::infinity();
+        bool stale = true;
     };
     void beat();
     void runFrame();
     void startBeat();
     void cancelTimers();
+    // Everyone runs in the next frame (a change they were not asked about).
+    void stirAll();
 
     Scheduler& scheduler_;
     const Clock& clock_;
@@ -83,6 +106,7 @@ private:
     bool inFrame_ = false;
     bool woken_ = false;
     bool again_ = false;      // a change during the frame that earlier participants missed
+    bool stirred_ = false;    // a change during the frame: those after run
     std::size_t current_ = 0; // the participant running
     bool keepsBeat_ = false;
     double wakeAt_ = 0;

@@ -29,10 +29,16 @@ public:
     using QObject::QObject;
     // Every running application seen now, one per process.
     virtual std::vector<RunningApp> runningApps() = 0;
+    // Whether changed() tells every change of what runningApps() answers
+    // (false: only asking again finds a change).
+    virtual bool reportsChanges() const { return false; }
 
 Q_SIGNALS:
     void launched(const zovaz::RunningApp& app);
     void terminated(const zovaz::RunningApp& app);
+    // What runningApps() answers changed (after the launches and quits it
+    // brings are told).
+    void changed();
 };
 
 } // namespace zovaz

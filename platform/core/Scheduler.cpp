@@ -15,10 +15,13 @@ QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
 namespace {
 int milliseconds(double seconds) { return std::max(0, int(std::lround(seconds * 1000.0))); }
 constexpr int longestSharedInterval = 100;
+constexpr std::size_t idleTimersKept = 4;
 } // namespace
 
 QtScheduler::~QtScheduler() {
     for (auto& [id, timer] : timers_)
+        delete timer;
+    for (QTimer* timer : idle_)
         delete timer;
     for (auto& [ms, beat] : beats_)
         delete beat.timer;
@@ -26,18 +29,49 @@ QtScheduler::~QtScheduler() {
 
 Scheduler::TimerId QtScheduler::start(double interval, bool once, Task task) {
     const TimerId id = next_++;
-    auto* timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer);
+    QTimer* timer = nullptr;
+    if (!idle_.empty()) {
+        timer = idle_.back();
+        idle_.pop_back();
+    } else {
+        timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, [this, timer] { fire(timer); });
+    }
     timer->setSingleShot(once);
     timer->setInterval(milliseconds(interval));
-    connect(timer, &QTimer::timeout, this, [this, id, once, task = std::move(task)] {
-        if (once)
-            cancel(id);
-        task();
-    });
+    uses_[timer] = Use{id, once, std::move(task)};
     timers_[id] = timer;
     timer->start();
     return id;
+}
+
+void QtScheduler::fire(QTimer* timer) {
+    const auto use = uses_.find(timer);
+    if (use == uses_.end())
+        return;
+    if (!use->second.once) {
+        Task task = use->second.task; // the task may cancel itself
+        task();
+        return;
+    }
+    Task task = std::move(use->second.task);
+    release(use->second.id);
+    task();
+}
+
+void QtScheduler::release(TimerId id) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end())
+        return;
+    QTimer* timer = it->second;
+    timers_.erase(it);
+    timer->stop();
+    uses_.erase(timer);
+    if (idle_.size() < idleTimersKept)
+        idle_.push_back(timer);
+    else
+        timer->deleteLater();
 }
 
 Scheduler::TimerId QtScheduler::repeat(double interval, Task task) {
@@ -99,12 +133,7 @@ void QtScheduler::cancel(TimerId id) {
         }
         return;
     }
-    auto it = timers_.find(id);
-    if (it == timers_.end())
-        return;
-    it->second->stop();
-    it->second->deleteLater();
-    timers_.erase(it);
+    release(id);
 }
 
 Scheduler::TimerId ManualScheduler::add(double delay, double interval, Task task) {

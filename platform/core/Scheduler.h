@@ -56,9 +56,21 @@ private:
         QTimer* timer = nullptr;
         std::vector<std::pair<TimerId, Task>> tasks; // in starting order
     };
+    // What a timer of its own serves now.
+    struct Use {
+        TimerId id = 0;
+        bool once = false;
+        Task task;
+    };
     TimerId start(double interval, bool once, Task task);
     void fireBeat(int ms);
+    void fire(QTimer* timer);
+    // A timer of its own that served its task waits for the next one (a
+    // sleeping frame loop starts one for each of its naps).
+    void release(TimerId id);
     std::map<TimerId, QTimer*> timers_;
+    std::map<QTimer*, Use> uses_;
+    std::vector<QTimer*> idle_;
     std::map<int, Beat> beats_; // by interval in milliseconds
     std::map<TimerId, int> beatOf_;
     TimerId next_ = 1;

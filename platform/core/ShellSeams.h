@@ -42,6 +42,11 @@ public:
     virtual ~Desktop() = default;
     virtual std::vector<ScreenInfo> screens() const = 0;
     virtual QPointF mouseLocation() const = 0;
+    // Where the pointer was last seen: what the interactivity check reads. A
+    // desktop that reports the pointer's moves and its crossings of the
+    // app's windows may answer from the last look until one is reported; a
+    // jump elsewhere is then seen at the next move. By default mouseLocation().
+    virtual QPointF seenMouseLocation() const { return mouseLocation(); }
     virtual std::unique_ptr<OverlayPanel> createPanel(PanelRole role, const QRectF& frame) = 0;
     // Without a taskbar entry and window menu when true.
     virtual void setBackgroundOnly(bool backgroundOnly) = 0;

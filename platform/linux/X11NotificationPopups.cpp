@@ -39,7 +39,10 @@ X11NotificationPopups::X11NotificationPopups(std::function<double()> devicePixel
     xcb_flush(c_);
     if (QCoreApplication::instance()) {
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { takeEvents(); });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+            if (takeEvents())
+                tellChange();
+        });
     }
 }
 
@@ -49,9 +52,32 @@ X11NotificationPopups::~X11NotificationPopups() {
         xcb_disconnect(c_);
 }
 
-void X11NotificationPopups::takeEvents() {
-    if (!c_)
+bool X11NotificationPopups::watchChanges(std::function<void()> changed) {
+    if (!c_ || !notifier_)
+        return false;
+    changed_ = std::move(changed);
+    return true;
+}
+
+void X11NotificationPopups::tellChange() {
+    if (!changed_ || changeQueued_ || !notifier_)
         return;
+    changeQueued_ = true;
+    QMetaObject::invokeMethod(
+        notifier_.get(),
+        [this] {
+            changeQueued_ = false;
+            if (changed_)
+                changed_();
+        },
+        Qt::QueuedConnection);
+}
+
+bool X11NotificationPopups::takeEvents() {
+    if (!c_)
+        return false;
+    const bool wasStale = stale_;
+    stale_ = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
         switch (e->response_type & 0x7f) {
         case XCB_CREATE_NOTIFY:
@@ -82,6 +108,9 @@ void X11NotificationPopups::takeEvents() {
     }
     if (xcb_connection_has_error(c_) && notifier_)
         notifier_->setEnabled(false);
+    const bool told = stale_;
+    stale_ = stale_ || wasStale;
+    return told;
 }
 
 std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
@@ -97,7 +126,15 @@ std::optional<std::vector<QRectF>> X11NotificationPopups::popupFrames() {
             stale_ = true;
             return std::nullopt;
         }
+        const bool other =
+            now->size() != frames_.size() || !std::equal(now->begin(), now->end(), frames_.begin(), [](const Frame& a, const Frame& b) {
+                return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+            });
         frames_ = std::move(*now);
+        // Whoever read first, the watcher hears of it; and of the events
+        // that came in with the replies, which no socket activity announces.
+        if (takeEvents() || other)
+            tellChange();
     }
     const double r = ratio_ ? ratio_() : 1.0;
     const double ratio = std::isfinite(r) && r > 0 ? r : 1.0;

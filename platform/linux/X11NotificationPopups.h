@@ -26,7 +26,8 @@ bool isNotificationPopup(bool typeNotification, bool overrideRedirect, const QSt
 // reparented or destroyed, a popup (or the frame of a managed one) moved or
 // resized, the client list or a window's type or class changed. Only then is
 // the desktop read again, in one batch of requests; otherwise the last
-// reading is the answer.
+// reading is the answer. The same events, and a reading that found other
+// popups than the last, are told to the watcher (watchChanges).
 class X11NotificationPopups final : public NotificationPopups {
 public:
     // `devicePixelRatio` turns the server's pixels into points (1 when empty).
@@ -36,13 +37,17 @@ public:
     X11NotificationPopups& operator=(const X11NotificationPopups&) = delete;
 
     std::optional<std::vector<QRectF>> popupFrames() override;
+    bool watchChanges(std::function<void()> changed) override;
 
 private:
     struct Frame {
         int x = 0, y = 0, width = 0, height = 0; // in the server's pixels
     };
-    // Reads the events the server has sent (never waits for one).
-    void takeEvents();
+    // Reads the events the server has sent (never waits for one); true when
+    // one of them may change the popups.
+    bool takeEvents();
+    // Tells the watcher on the next turn of the event loop (once for a burst).
+    void tellChange();
     // Reads the popups' frames from the server; none when it does not answer.
     std::optional<std::vector<Frame>> read();
 
@@ -55,6 +60,8 @@ private:
     std::set<unsigned> popups_;   // the popups of the last reading
     bool managedPopup_ = false;   // one of them is not a child of the root (a frame holds it)
     std::set<unsigned> followed_; // windows whose property changes are followed
+    std::function<void()> changed_;
+    bool changeQueued_ = false;
 };
 
 } // namespace zovaz

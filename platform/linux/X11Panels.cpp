@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
@@ -633,14 +634,25 @@ QPointF X11Desktop::mouseLocation() const {
     // programs that move the pointer through the input extension (xdotool
     // among them) make motion reports; a bare warp makes none and is seen
     // within a second.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (!motionReported_ || pointerStale_ || now - pointerAt_ >= 1000) {
-        pointer_ = QCursor::pos();
-        pointerStale_ = false;
-        pointerAt_ = now;
-        ++pointerQueries_;
-    }
+    if (!motionReported_ || pointerStale_ || QDateTime::currentMSecsSinceEpoch() - pointerAt_ >= 1000)
+        queryPointer();
     return fromQtPoint(pointer_);
+}
+
+QPointF X11Desktop::seenMouseLocation() const {
+    // A jump of the pointer (a bare warp) onto a panel's input or off it is a
+    // crossing, and one over a panel taking the mouse is a move over it
+    // (eventFilter); a jump elsewhere changes nothing the check decides.
+    if (!motionReported_ || pointerStale_)
+        queryPointer();
+    return fromQtPoint(pointer_);
+}
+
+void X11Desktop::queryPointer() const {
+    pointer_ = QCursor::pos();
+    pointerStale_ = false;
+    pointerAt_ = QDateTime::currentMSecsSinceEpoch();
+    ++pointerQueries_;
 }
 
 std::unique_ptr<OverlayPanel> X11Desktop::createPanel(PanelRole role, const QRectF& frame) {
@@ -720,6 +732,18 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event) {
         setSkipTaskbar(static_cast<QWidget*>(watched), backgroundOnly_);
         for (int ms : {0, 500})
             QTimer::singleShot(ms, this, [this] { restack(); });
+    }
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Enter || type == QEvent::Leave || type == QEvent::MouseMove) {
+        // The panel's own events, and its window's (which sees every move over
+        // it, whether or not the panel follows them).
+        QObject* o = watched;
+        if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel())
+            o = QWidget::find(window->winId());
+        if (auto* panel = qobject_cast<X11OverlayPanel*>(o); panel && panel->role() != PanelRole::house) {
+            pointerStale_ = true;
+            Q_EMIT pointerCrossed();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

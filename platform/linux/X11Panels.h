@@ -138,6 +138,9 @@ public:
 
     std::vector<ScreenInfo> screens() const override;
     QPointF mouseLocation() const override;
+    // With motion reports, asks the server only after a move, a press or the
+    // pointer entering, leaving or moving over a panel was reported.
+    QPointF seenMouseLocation() const override;
     std::unique_ptr<OverlayPanel> createPanel(PanelRole role, const QRectF& frame) override;
     void setBackgroundOnly(bool backgroundOnly) override;
     // Brings the app's window shown last forward (bringForward); nothing
@@ -158,7 +161,8 @@ public:
     // has no entry of its own there otherwise).
     bool backgroundOnly() const { return backgroundOnly_; }
     // With motion reports the pointer is asked of the X server only after it
-    // moved (and at least once a second); without them, every time.
+    // moved (and, by mouseLocation(), at least once a second); without them,
+    // every time.
     void setMotionReported(bool reported) { motionReported_ = reported; }
     void pointerMoved() { pointerStale_ = true; }
     // Round trips made to learn where the pointer is (for the measurement tools).
@@ -194,13 +198,19 @@ public:
 
 Q_SIGNALS:
     void compositedChanged(bool composited);
+    // The pointer entered, left or moved over a panel (a jump of the pointer
+    // onto a panel or off it makes no motion report).
+    void pointerCrossed();
 
 protected:
-    // Applies the background-only option to the app's windows as they are shown.
+    // Applies the background-only option to the app's windows as they are
+    // shown, and hears the pointer's crossings of the panels.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watchScreen(class QScreen* screen);
+    // Asks the X server where the pointer is.
+    void queryPointer() const;
     double firstScreenBottom() const;
 
     std::vector<X11OverlayPanel*> panels_;

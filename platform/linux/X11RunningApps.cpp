@@ -92,7 +92,7 @@ void X11RunningApps::takeEvents() {
                 const auto w = followed_.find(p->window);
                 if (w != followed_.end()) {
                     w->second.read = false;
-                    windowsChanged_ = true;
+                    windowsChanged_ = relevant = true;
                 }
             }
             break;
@@ -166,6 +166,8 @@ void X11RunningApps::refresh() {
     for (const auto& [pid, app] : now)
         if (!before.contains(pid))
             Q_EMIT launched(app);
+    if (now != before)
+        Q_EMIT changed();
 }
 
 std::vector<RunningApp> X11RunningApps::runningApps() {

@@ -32,6 +32,9 @@ public:
 
     bool connected() const { return connection_ != nullptr; }
     std::vector<RunningApp> runningApps() override;
+    // The client list's and the client windows' changes are told; a desktop
+    // entry installed or removed meanwhile is seen with the next of them.
+    bool reportsChanges() const override { return connection_ != nullptr; }
 
     // The dock window of the program whose WM_CLASS instance is `instance`,
     // however deep a window manager nested it; none when it has no mapped dock

@@ -3,6 +3,9 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,6 +76,37 @@ TEST(QtScheduler, FrameTimersShareOneTimerInStartingOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a", "c", "a", "c", "late", "a", "late"}));
     s.cancel(late);
     EXPECT_EQ(s.qtTimers(), 2u); // the first task still holds the beat
+}
+
+// One-shot timers, one started by the last as a sleeping frame loop does,
+// others cancelled before they fire or by themselves: each runs once, in
+// order, and no Qt timer stays running after.
+TEST(QtScheduler, OneShotTimersRunOnceEachInTurn) {
+    QtScheduler s;
+    QEventLoop loop;
+    std::vector<int> fired;
+    std::function<void(int)> chain = [&](int n) {
+        s.after(0.001, [&, n] {
+            fired.push_back(n);
+            const auto cancelled = s.after(0.0, [&] { fired.push_back(-1); });
+            s.cancel(cancelled);
+            if (n < 10)
+                chain(n + 1);
+            else
+                loop.quit();
+        });
+    };
+    chain(1);
+    const auto self = std::make_shared<Scheduler::TimerId>();
+    *self = s.after(0.002, [&, self] {
+        s.cancel(*self); // already done: nothing
+        fired.push_back(0);
+    });
+    loop.exec();
+    std::vector<int> expected{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    fired.erase(std::remove(fired.begin(), fired.end(), 0), fired.end());
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(s.qtTimers(), 0u);
 }
 
 namespace {

@@ -87,6 +87,7 @@ protected:
         ASSERT_TRUE(apps->connected());
         QObject::connect(apps.get(), &RunningApps::launched, [this](const RunningApp& a) { launched.push_back(a); });
         QObject::connect(apps.get(), &RunningApps::terminated, [this](const RunningApp& a) { ended.push_back(a); });
+        QObject::connect(apps.get(), &RunningApps::changed, [this] { ++changes; });
     }
     void TearDown() override {
         for (QProcess* p : running) {
@@ -123,6 +124,7 @@ protected:
     std::unique_ptr<X11RunningApps> apps;
     std::vector<QProcess*> running;
     std::vector<RunningApp> launched, ended;
+    int changes = 0; // told by changed()
 };
 
 TEST_F(X11RunningAppsTest, MatchesWindowsToTheirDesktopEntries) {
@@ -167,9 +169,13 @@ TEST_F(X11RunningAppsTest, TellsLaunchesAndQuits) {
         EXPECT_EQ(launched.front().desktopId, QStringLiteral("org.example.Lettuce.desktop"));
         EXPECT_TRUE(ended.empty());
 
+        EXPECT_TRUE(waitFor([&] { return changes > 0; })) << "the change is told";
+
+        changes = 0;
         p->terminate();
         p->waitForFinished(5000);
         ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
+        EXPECT_TRUE(waitFor([&] { return changes > 0; }));
         EXPECT_EQ(ended.front().pid, pid);
         EXPECT_EQ(ended.front().name, QStringLiteral("Lettuce"));
         EXPECT_FALSE(find(pid).has_value());
@@ -190,12 +196,15 @@ TEST_F(X11RunningAppsTest, FollowsChangesOfWindowsAndEntries) {
     EXPECT_EQ(find(pid)->desktopId, QStringLiteral("org.example.Newcomer.desktop"));
     EXPECT_EQ(find(pid)->name, QStringLiteral("Fresh"));
 
-    // Changes of the window, seen as soon as the server has made them.
+    // Changes of the window, seen as soon as the server has made them, and told.
     TestConnection x;
     const xcb_window_t w = x.windowOf(pid);
     ASSERT_NE(w, 0u);
     const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    EXPECT_TRUE(apps->reportsChanges());
+    changes = 0;
     x.set(w, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, &skip, 1);
+    EXPECT_TRUE(waitFor([&] { return changes > 0; })) << "a change of the window alone is told";
     ASSERT_TRUE(find(pid));
     EXPECT_FALSE(find(pid)->regular);
     const std::string cls("lettuce\0Lettuce\0", 16);

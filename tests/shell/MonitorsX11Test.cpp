@@ -83,11 +83,12 @@ TEST_F(MonitorsX11, HeldCatFollowsThePointerOntoTheOtherMonitorAndWalksThere) {
     const double s = catScale(o.cat.pose().scale);
 
     // Held and carried over the edge: the panels go along with the pointer, so
-    // the cat, drawn where the pointer is in its panel, stays under it.
+    // the cat, drawn where the pointer is in its panel, stays under it (the
+    // cat's panel as tall as the monitor while it holds the cat).
     o.cat.mutablePose().isHeld = true;
     o.pointTo(1280 + 500, 400);
     ASSERT_TRUE(waitFor([&] { return o.catOn("DUMMY1"); })) << "the panels stayed on the first monitor";
-    EXPECT_TRUE(waitFor([&] { return placed(o.shell->catPanel(), QRect(1280, 768 - 380, 1024, 380)); })) << where(o.shell->catPanel());
+    EXPECT_TRUE(waitFor([&] { return placed(o.shell->catPanel(), QRect(1280, 0, 1024, 768)); })) << where(o.shell->catPanel());
     const auto held = o.controller().pointerInCat();
     ASSERT_TRUE(held);
     EXPECT_DOUBLE_EQ(held->x(), 500.5 / s);

@@ -15,7 +15,9 @@ const ScreenInfo dockScreen{QRectF(0, 0, 1280, 800), QRectF(0, 40, 1280, 760), 1
 // A popup at the top right, in window-list space (y down from the top).
 const QRectF popup(948, 52, 322, 113);
 
-struct Watch : ::testing::Test {
+// The watch over popups that do not tell their changes (looked at every
+// 0.6 s), or, with `tells`, over popups that do.
+struct WatchOver : ::testing::Test {
     SimCatWorld<> world{7};
     std::unique_ptr<CatBrain> cat = world.make();
     ScriptedPopups popups;
@@ -25,7 +27,8 @@ struct Watch : ::testing::Test {
                             world.clock,
                             {[] { return std::optional<ScreenInfo>(dockScreen); }, [] { return std::optional<double>(800); }}};
 
-    Watch() {
+    explicit WatchOver(bool tells) {
+        popups.tells = tells;
         cat->introPending = false;
         cat->dock.screenWidth = 1280;
         cat->dock.fullHeight = 760;
@@ -34,6 +37,12 @@ struct Watch : ::testing::Test {
         watch.start();
     }
     void advance(double seconds) { world.scheduler.advance(seconds); }
+};
+struct Watch : WatchOver {
+    Watch() : WatchOver(false) {}
+};
+struct ToldWatch : WatchOver {
+    ToldWatch() : WatchOver(true) {}
 };
 
 TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
@@ -156,6 +165,40 @@ TEST_F(Watch, PopupsAlreadyShowingAreTakenOnceTheCatIsFree) {
     const double started = cat->panel.panelStart;
     advance(5);
     EXPECT_EQ(cat->panel.panelStart, started);
+}
+
+// Popups that tell their changes are read at the change, and then every
+// 0.6 s while they show; while none shows nothing is read.
+TEST_F(ToldWatch, ReadsThePopupsOnlyWhenTheyChangeOrShow) {
+    EXPECT_EQ(popups.reads, 1) << "the popups that show already, at start";
+    advance(10);
+    EXPECT_EQ(popups.reads, 1);
+
+    popups.show({popup});
+    EXPECT_TRUE(watch.panelOpen()) << "at once";
+    advance(0.5);
+    ASSERT_EQ(cat->panel.panelStage, 1);
+    const int before = popups.reads;
+    popups.frames = {popup, QRectF(948, 175, 322, 90)};
+    advance(6);
+    EXPECT_EQ(popups.reads - before, 10) << "every 0.6 s";
+    EXPECT_EQ(cat->panel.perches.size(), 2u);
+
+    popups.show({});
+    EXPECT_FALSE(watch.panelOpen());
+    EXPECT_EQ(cat->panel.panelStage, 0);
+    const int gone = popups.reads;
+    advance(10);
+    EXPECT_EQ(popups.reads, gone);
+
+    // A desktop that cannot be read is looked at again every 0.6 s.
+    popups.readable = false;
+    popups.show({popup});
+    advance(1.2);
+    EXPECT_EQ(popups.reads, gone + 3);
+    popups.readable = true;
+    advance(0.6);
+    EXPECT_TRUE(watch.panelOpen());
 }
 
 TEST_F(Watch, TheSwitchOffMeansNoStay) {

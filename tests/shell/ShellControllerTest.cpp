@@ -25,6 +25,7 @@ struct Shell {
     SimSleepWatcher sleep{&log};
     SimClickMonitor clicks{&log};
     bool onboarded = true;
+    bool appsFollowed = false; // the running applications tell their changes
     std::unique_ptr<ShellController> app;
 
     explicit Shell(std::vector<ScreenInfo> screens = {screen(0, 0, 1440, 900, 70, 7)}) { desktop.screenList = std::move(screens); }
@@ -37,6 +38,7 @@ struct Shell {
         hooks.restorePartner = [this] { log.append("partner"); };
         hooks.snapshotRunningApps = [this] { log.append("snapshot apps"); };
         hooks.observeApplications = [this] { log.append("observe apps"); };
+        hooks.runningAppsFollowed = [this] { return appsFollowed; };
         hooks.rescanDock = [this] { log.append("rescan dock"); };
         hooks.startServices = [this] { log.append("services"); };
         hooks.saveUsage = [this] { log.append("save usage"); };
@@ -85,6 +87,16 @@ TEST(ShellController, StartUpRunsInOrder) {
     EXPECT_EQ(s.log.count("snapshot apps"), 5);
     EXPECT_EQ(s.log.count("intro"), 0) << "the entry jump runs once";
     EXPECT_TRUE(s.app->hasClickMonitor());
+}
+
+TEST(ShellController, RunningApplicationsThatTellTheirChangesAreNotSnapshottedEverySecond) {
+    Shell s;
+    s.appsFollowed = true;
+    s.make().start();
+    EXPECT_EQ(s.log.count("snapshot apps"), 1) << "the first snapshot at start-up";
+    s.scheduler.advance(5.0);
+    EXPECT_EQ(s.log.count("snapshot apps"), 1);
+    EXPECT_EQ(s.log.count("rescan dock"), 2) << "at start and 3 s later";
 }
 
 TEST(ShellController, OnboardedUserGetsNoWelcome) {
@@ -153,6 +165,51 @@ TEST(ShellController, PanelsAreLaidOutOnTheDockScreen) {
     s.cat.p.carrierMode = true;
     s.cat.layoutChanged();
     EXPECT_EQ(s.catPanel().frame().height(), 1016);
+}
+
+// No timer lays the panels out: a pose the hook did not announce is seen by
+// the next interactivity check, a new visible frame or Dock band by the
+// screen change itself; while nothing changes nothing is written.
+TEST(ShellController, PanelsFollowThePoseAndTheScreensWithoutATimer) {
+    Shell s;
+    s.make().start();
+    s.scheduler.advance(1.0);
+    const int frameSets = s.catPanel().frameSets, iconSets = s.iconPanel().frameSets;
+    s.scheduler.advance(5.0);
+    EXPECT_EQ(s.catPanel().frameSets, frameSets);
+    EXPECT_EQ(s.iconPanel().frameSets, iconSets);
+    EXPECT_EQ(s.catPanel().layerSets, 0);
+
+    struct Case {
+        const char* what;
+        void (*set)(CatPose&, bool);
+        double height;
+        int layer;
+    } cases[] = {
+        {"held", [](CatPose& p, bool on) { p.isHeld = on; }, 830, PanelLayer::above},
+        {"dropping", [](CatPose& p, bool on) { p.dropping = on; }, 830, PanelLayer::topmost},
+        {"on the popups", [](CatPose& p, bool on) { p.panelStage = on ? 1 : 0; }, 380, PanelLayer::topmost},
+        {"climbing", [](CatPose& p, bool on) { p.panelStage = on ? 3 : 0; }, 830, PanelLayer::topmost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(s.cat.p, true);
+        s.scheduler.advance(1.0 / 30);
+        EXPECT_EQ(s.catPanel().frame().height(), c.height);
+        EXPECT_EQ(s.cat.windowHeight(), c.height);
+        EXPECT_EQ(s.catPanel().layer(), c.layer);
+        c.set(s.cat.p, false);
+        s.scheduler.advance(1.0 / 30);
+        EXPECT_EQ(s.catPanel().frame().height(), 380);
+        EXPECT_EQ(s.catPanel().layer(), PanelLayer::above);
+    }
+
+    // A taller Dock: the band and the visible height follow at once.
+    s.desktop.changeScreens({screen(0, 0, 1440, 900, 90, 7)});
+    EXPECT_EQ(s.cat.dockBand, 90);
+    EXPECT_EQ(s.cat.fullHeight, 810);
+    EXPECT_EQ(s.catPanel().frame(), QRectF(0, 90, 1440, 380));
+    EXPECT_EQ(s.iconPanel().frame(), QRectF(0, 0, 1440, 210));
 }
 
 TEST(ShellController, InteractivityFollowsThePointer) {
@@ -249,9 +306,10 @@ TEST(ShellController, DroppedOnAnotherScreenTheCatMovesThere) {
     s.desktop.mouse = {1440 + 900, 500};
     s.scheduler.advance(1.0 / 30);
     EXPECT_EQ(s.app->dragScreenID(), 2u);
-    // Still held: the panels are on the pointer's screen already.
+    // Still held: the panels are on the pointer's screen already, the cat's
+    // as tall as the screen while it holds the cat.
     EXPECT_EQ(s.app->catScreenID(), 2u);
-    EXPECT_EQ(s.catPanel().frame(), QRectF(1440, 0, 1920, 380));
+    EXPECT_EQ(s.catPanel().frame(), QRectF(1440, 0, 1920, 1080));
     s.cat.p.isHeld = false;
     s.scheduler.advance(1.0 / 30);
     EXPECT_FALSE(s.app->dragScreenID());

@@ -290,6 +290,23 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     EXPECT_FALSE(target.output().contains(QString("press 1 300 %1").arg(bottom - 20))) << target.output().toStdString();
 }
 
+// The menu is built again at every change of what it shows: the submenus of
+// the last build go, rather than staying as windows of their own.
+TEST(ShellX11Tray, RebuildsKeepOnlyTheSubmenusTheyShow) {
+    TrayMenu tray([] { return MenuState{}; }, [](MenuAction, bool) {});
+    const auto submenus = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tray.menu()->findChildren<QMenu*>().size();
+    };
+    const auto built = submenus();
+    ASSERT_GT(built, 0);
+    const auto windows = QApplication::topLevelWidgets().size();
+    for (int i = 0; i < 5; ++i)
+        tray.rebuild();
+    EXPECT_EQ(submenus(), built);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
 TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
     Overlay o;
     int chosen = 0;
@@ -515,6 +532,26 @@ TEST(ShellX11Input, APressRightAfterThePointerArrivesReachesThePanel) {
     ASSERT_TRUE(run("xdotool", {"mousemove", "900", "500", "click", "1"}));
     ASSERT_TRUE(waitFor([&] { return presses == 2; }));
     EXPECT_EQ(o.cat.pets(), 1) << "the tap pets once, the global click not again";
+}
+
+// The pointer jumping onto the cat and off it (a bare warp: no motion report)
+// is seen by the check as a crossing of the panel's input: the panel takes the
+// mouse there and lets it go again, without the test asking where it is.
+TEST(ShellX11Input, AWarpOntoTheCatAndOffItIsSeenAsACrossing) {
+    xcb_connection_t* c = conn();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto warp = [&](int x, int y) {
+        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+        xcb_flush(c);
+    };
+    warp(900, 500);
+    Overlay o;
+    ASSERT_TRUE(waitFor([&] { return !o.shell->catPanel()->inputArea().isEmpty(); }));
+    ASSERT_TRUE(o.shell->catPanel()->ignoresMouseEvents());
+    warp(300, 780);
+    EXPECT_TRUE(waitFor([&] { return !o.shell->catPanel()->ignoresMouseEvents() && o.cat.isHovering(); }));
+    warp(900, 500);
+    EXPECT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents() && !o.cat.isHovering(); }));
 }
 
 TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
