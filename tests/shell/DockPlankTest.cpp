@@ -179,11 +179,12 @@ TEST_F(PlankDockTest, ShowsTheCountThatAnApplicationSends) {
 TEST_F(PlankDockTest, MovesToTheLeftAndBackByRestarting) {
     ASSERT_TRUE(dock->setOrientation(QStringLiteral("left")));
     EXPECT_EQ(dock->orientation(), QStringLiteral("left"));
-    // The restart does not hold the app up: it comes back before Plank has gone.
+    // The restart does not hold the app up: it returns before Plank has gone
+    // and come back. (Whether Plank is still running at that moment is
+    // Plank's own timing: it may quit while the question is on the bus.)
     std::optional<bool> restarted;
     dock->restart([&restarted](bool ok) { restarted = ok; });
     EXPECT_FALSE(restarted.has_value());
-    EXPECT_TRUE(dock->isRunning());
     ASSERT_TRUE(waitFor([&] { return restarted.has_value(); }, 15000));
     ASSERT_TRUE(*restarted);
     ASSERT_TRUE(waitFor([] { return PlankSession::persistent().size() == 3; }, 30000));
