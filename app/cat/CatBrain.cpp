@@ -425,18 +425,8 @@ void CatBrain::setDockPointer(std::optional<QPointF> pointer) {
 }
 
 double CatBrain::dockZoomLift() const {
-    if (!dock.zoomPointer || intro->has_value())
+    if (!dock.zoomPointer || intro->has_value() || isOffDockLine(state.get()))
         return 0;
-    switch (state.get()) {
-    case CatState::held:
-    case CatState::dropping:
-    case CatState::panelWalk:
-    case CatState::panelClimb:
-    case CatState::panelHang:
-    case CatState::panelHop:
-    case CatState::panelPerch: return 0; // off the Dock's line
-    default: break;
-    }
     // The cat stands on the highest icon under its body.
     double half = 30;
     if (const auto bounds = art.opaqueBounds ? art.opaqueBounds(catStrip(QStringLiteral("sit"), 6)) : std::nullopt)

@@ -195,16 +195,8 @@ double CatBrain::spriteLift() const {
     const double t = now();
     if (intro->has_value())
         return -introJumpPose(*intro(), t - intro()->born, art).y;
-    switch (state.get()) {
-    case CatState::held:
-    case CatState::dropping:
-    case CatState::panelWalk:
-    case CatState::panelClimb:
-    case CatState::panelHang:
-    case CatState::panelHop:
-    case CatState::panelPerch: return -heldY;
-    default: break;
-    }
+    if (isOffDockLine(state.get()))
+        return -heldY;
     // Whatever the cat does on the Dock, it does on the icons as the Dock
     // shows them: magnified under the pointer, they lift it.
     return liftOnDockLine(*this, t) - dockZoomLift();

@@ -57,4 +57,19 @@ inline constexpr std::size_t catStateCount = 41;
 // The case's own name, e.g. "lookingUp".
 QString catStateName(CatState state);
 
+// The states in which the cat is off the Dock's line: held, dropping, or on
+// the notification popups.
+constexpr bool isOffDockLine(CatState state) {
+    switch (state) {
+    case CatState::held:
+    case CatState::dropping:
+    case CatState::panelWalk:
+    case CatState::panelClimb:
+    case CatState::panelHang:
+    case CatState::panelHop:
+    case CatState::panelPerch: return true;
+    default: return false;
+    }
+}
+
 } // namespace zovaz
