@@ -29,8 +29,8 @@ void MusicMonitor::handleReport(const QString& state, const QString& track) {
 }
 
 void MusicMonitor::playerLeft() {
-    if (!playing_)
-        return;
+    // A report of playing may still wait to be applied: the player's leaving
+    // goes after it, whatever `playing_` says now.
     std::weak_ptr<MusicMonitor*> weak = alive_;
     scheduler_.post([weak] {
         if (auto self = weak.lock())

@@ -74,13 +74,15 @@ void MprisPlayers::readPlayer(const QString& name) {
     QDBusMessage call = QDBusMessage::createMethodCall(name, kPath, kProps, QStringLiteral("GetAll"));
     call << kPlayer;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         QDBusPendingReply<QVariantMap> reply = *w;
         if (reply.isError())
             return;
-        const QString owner = bus_.interface() ? bus_.interface()->serviceOwner(name).value() : name;
-        take(owner, reply.value());
+        // The answer's sender is the player's unique name, the key its
+        // signals and its leaving come under; asking the bus for the name's
+        // owner now would find none when the player has just left.
+        take(w->reply().service(), reply.value());
     });
 }
 
@@ -110,8 +112,10 @@ void MprisPlayers::take(const QString& owner, const QVariantMap& properties) {
         report_(state, track);
 }
 
-bool MprisPlayers::anyPlaying() const {
-    return std::any_of(status_.cbegin(), status_.cend(), [](const QString& s) { return s == QStringLiteral("Playing"); });
+bool MprisPlayers::anyPlaying() const { return playersPlaying() > 0; }
+
+int MprisPlayers::playersPlaying() const {
+    return int(std::count_if(status_.cbegin(), status_.cend(), [](const QString& s) { return s == QStringLiteral("Playing"); }));
 }
 
 void MprisPlayers::onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner) {

@@ -27,6 +27,9 @@ public:
     // player's "no track".
     static QString trackOf(const QVariantMap& metadata);
 
+    // How many of the players it has heard of play.
+    int playersPlaying() const;
+
 private Q_SLOTS:
     void onPropertiesChanged(const QDBusMessage& message);
     void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);

@@ -357,7 +357,12 @@ TEST(MusicMonitorTest, AnnouncesOnlyNewTracksWhilePlaying) {
     scheduler.runPosted();
     m.playerLeft(); // not playing any more: nothing
     scheduler.runPosted();
-    EXPECT_EQ(log, (std::vector<QString>{"play", "track", "stop", "play", "stop"}));
+    // A player reports playing and leaves before the report was applied.
+    m.handleReport(QStringLiteral("Playing"), QString());
+    m.playerLeft();
+    scheduler.runPosted();
+    EXPECT_FALSE(m.playing());
+    EXPECT_EQ(log, (std::vector<QString>{"play", "track", "stop", "play", "stop", "play", "stop"}));
     EXPECT_EQ(m.lastTrack(), QStringLiteral("t3"));
 }
 

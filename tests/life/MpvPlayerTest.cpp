@@ -267,7 +267,16 @@ TEST(MpvPlayerTest, TheMusicGoesOnWhileEitherOfTwoPlays) {
     QtScheduler scheduler;
     MusicMonitor monitor(scheduler);
     MprisPlayers players(bus);
-    players.start([&](const QString& state, const QString& track) { monitor.handleReport(state, track); }, [&] { monitor.playerLeft(); });
+    QStringList reports; // what the reader told, for a failure's message
+    players.start(
+        [&](const QString& state, const QString& track) {
+            reports << state + QLatin1Char(' ') + track;
+            monitor.handleReport(state, track);
+        },
+        [&] {
+            reports << QStringLiteral("left");
+            monitor.playerLeft();
+        });
     Mpv one, two;
     ASSERT_TRUE(one.start());
     ASSERT_TRUE(two.start());
@@ -278,13 +287,13 @@ TEST(MpvPlayerTest, TheMusicGoesOnWhileEitherOfTwoPlays) {
                 out << n;
         return out;
     };
-    ASSERT_TRUE(spinUntil([&] { return mprisNames().size() == 2 && monitor.playing(); }));
+    ASSERT_TRUE(spinUntil([&] { return mprisNames().size() == 2; }));
     // The player that pauses: whichever name mpv `one` took.
-    QString oneName;
+    QString oneName, twoName;
     for (const QString& n : mprisNames())
-        if (bus.interface()->servicePid(n).value() == uint(one.process.processId()))
-            oneName = n;
+        (bus.interface()->servicePid(n).value() == uint(one.process.processId()) ? oneName : twoName) = n;
     ASSERT_FALSE(oneName.isEmpty());
+    ASSERT_FALSE(twoName.isEmpty());
     const auto statusOf = [&](const QString& name) {
         QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -292,15 +301,20 @@ TEST(MpvPlayerTest, TheMusicGoesOnWhileEitherOfTwoPlays) {
         const QDBusMessage r = bus.call(get, QDBus::Block, 5000);
         return r.arguments().isEmpty() ? QString() : r.arguments().first().value<QDBusVariant>().variant().toString();
     };
+    // The reader has heard of both playing before one pauses (the second may
+    // still be loading its file, or its first answer be on the way).
+    ASSERT_TRUE(spinUntil([&] { return players.playersPlaying() == 2 && monitor.playing(); }));
 
     ASSERT_THAT(one.command(R"({"command":["set_property","pause",true]})"), HasSubstr(R"("error":"success")"));
     // Its change is told on the bus before it answers that it is paused.
     ASSERT_TRUE(spinUntil([&] { return statusOf(oneName) == QStringLiteral("Paused"); }));
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(monitor.playing()) << "the other one still plays";
+    EXPECT_TRUE(monitor.playing()) << "the other one still plays; the reader told: " << reports.join(QStringLiteral(", ")).toStdString()
+                                   << "; the other's status: " << statusOf(twoName).toStdString();
 
     two.process.kill();
     ASSERT_TRUE(two.process.waitForFinished(10000));
-    EXPECT_TRUE(spinUntil([&] { return !monitor.playing(); })) << "the one playing died and the other is paused";
+    EXPECT_TRUE(spinUntil([&] { return !monitor.playing(); }))
+        << "the one playing died and the other is paused; the reader told: " << reports.join(QStringLiteral(", ")).toStdString();
 }
