@@ -6,6 +6,7 @@
 #include "app/room/HouseState.h"
 #include "platform/core/Clock.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 
 namespace zovaz {
@@ -56,9 +57,46 @@ void HousePanelContent::setOwnTimer(bool on) {
     refresh();
 }
 
-void HousePanelContent::paint(QPainter& painter, const QRegion&) {
-    const HouseView view{profile_.houseStyle(), catInside_, hover_, catStart_, &zText_};
-    view.paint(painter, clock_.now());
+HouseView HousePanelContent::view() const { return HouseView{profile_.houseStyle(), catInside_, hover_, catStart_, &zText_}; }
+
+void HousePanelContent::paint(QPainter& painter, const QRegion&) { view().paint(painter, clock_.now()); }
+
+namespace {
+
+// A piece's key: what it is in the top byte, what picks its pixels below.
+// The house's: its style, the cat's frame and the art's key for that frame
+// (hashed into the bits left).
+constexpr quint64 kHousePiece = 1, kZPiece = 2;
+
+quint64 housePieceKey(int style, int frame, qint64 artKey) {
+    constexpr quint64 artBits = (quint64(1) << 44) - 1;
+    return (kHousePiece << 56) | (quint64(style & 0xf) << 52) | (quint64(frame & 0xff) << 44) |
+           (quint64(::qHash(artKey, 0x2f1d)) & artBits);
+}
+
+} // namespace
+
+std::vector<OverlayContent::Piece> HousePanelContent::pieces() const {
+    if (!catInside_ || hover_)
+        return {};
+    const HouseView v = view();
+    const double now = clock_.now();
+    const int frame = v.catFrame(now);
+    const QRect all(QPoint(0, 0), HouseView::size().toSize());
+    return {Piece{housePieceKey(HouseView::frameFor(v.houseStyle), frame, v.catFrameArtKey(frame)), all},
+            Piece{(kZPiece << 56) | quint64(HouseView::zStep(now) + 40), HouseView::zRange()}};
+}
+
+void HousePanelContent::paintPiece(QPainter& painter, quint64 key) const {
+    HouseView v = view();
+    v.hover = false;
+    if (key >> 56 == kZPiece) {
+        painter.translate(-HouseView::zRange().topLeft());
+        v.paintZ(painter, (int(key & 0xff) - 40) / 40.0);
+        return;
+    }
+    v.houseStyle = int(key >> 52) & 0xf;
+    v.paintHouse(painter, v.catFrameInstant(int(key >> 44) & 0xff));
 }
 
 void HousePanelContent::setHover(bool hover) {

@@ -28,6 +28,10 @@ public:
     ~HousePanelContent() override;
 
     void paint(QPainter& painter, const QRegion& dirty) override;
+    // While the cat sleeps inside (and the pointer is not over the house):
+    // the house with the cat's frame, and the "z" at its step of the pulse.
+    std::vector<Piece> pieces() const override;
+    void paintPiece(QPainter& painter, quint64 key) const override;
     void mousePressed(const QPointF& local) override;
     void mouseMoved(const QPointF& local) override;
     void mouseReleased(const QPointF& local) override;
@@ -43,6 +47,7 @@ public:
 
 private:
     void setHover(bool hover);
+    HouseView view() const;
 
     HouseController& controller_;
     Profile& profile_;

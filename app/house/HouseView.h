@@ -26,9 +26,19 @@ struct HouseView {
     static QSizeF size() { return {104, 104}; }
     // The house sheet's frame drawn for a style: 0 to 3.
     static int frameFor(int houseStyle);
-    // The "z": its opacity and top-left corner at `now` (seconds since 1970).
+    // The "z": its opacity and top-left corner at `now` (seconds since 1970),
+    // in the house's own points (before the hover's growth).
     static double zOpacity(double now);
     static QRectF zBox(double now);
+    // The same by the pulse (-1 to 1) that moves it.
+    static double zPulse(double now);
+    static double zOpacityAt(double pulse);
+    static QRectF zBoxAt(double pulse);
+    // The pulse in the steps the look tells apart: -40 to 40.
+    static int zStep(double now);
+    // Panel points that hold every "z" with its shadow, wherever it pulses
+    // (without the hover's growth).
+    static QRect zRange() { return {62, 16, 26, 38}; }
     // Where the doorway shows the cat, in the house's own points (before the hover's growth).
     static QRectF doorwayMask() { return {30.4, -5.76, 41.6, 101.6}; }
 
@@ -37,7 +47,20 @@ struct HouseView {
 
     // Changes whenever the picture does.
     QString look(double now) const;
+    // The cat's frame shown at `now` while it is inside, and an instant that
+    // shows a given one.
+    int catFrame(double now) const;
+    double catFrameInstant(int frame) const;
+    // Names the pixels of the cat's frame as the art has them: another
+    // picture of the skin (a new skin, the art loaded again) has another key.
+    qint64 catFrameArtKey(int frame) const;
+
+    // paintHouse() then, while the cat is inside, paintZ() at the pulse of `now`.
     void paint(QPainter& p, double now) const;
+    // The house with the cat in the doorway, without the "z".
+    void paintHouse(QPainter& p, double now) const;
+    // The "z" alone.
+    void paintZ(QPainter& p, double pulse) const;
 };
 
 } // namespace zovaz

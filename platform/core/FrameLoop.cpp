@@ -59,6 +59,11 @@ void FrameLoop::startBeat() {
         beat_ = scheduler_.repeat(interval, [this] { beat(); });
 }
 
+void FrameLoop::keepBeating() {
+    if (!keepsBeat_ && !beat_)
+        startBeat();
+}
+
 void FrameLoop::wake() {
     if (!running_)
         return;
@@ -149,6 +154,7 @@ void FrameLoop::runFrame() {
             for (Entry& rest : entries_)
                 if (rest.stale)
                     rest.due = -inf;
+            keepBeating();
             return;
         }
         // Asked again only after it ran or something changed: until then
@@ -175,8 +181,10 @@ void FrameLoop::runFrame() {
     // What may wait rides on the next frame of a cadence within its length.
     if (soft < next && !(cadence <= soft + cadenceSpan))
         next = soft;
-    if (next < nextBeat)
+    if (next < nextBeat) {
+        keepBeating();
         return;
+    }
     // Nothing needs the next beat: the loop sleeps until the earliest need,
     // even one only a beat or so ahead (a cadence of a few frames, a
     // deadline), and does not beat through the frames in between.
@@ -189,9 +197,11 @@ void FrameLoop::runFrame() {
     beat_.reset();
     if (next == std::numeric_limits<double>::infinity())
         return; // until woken
+    // The frame the loop wakes for starts the beat only when the frame after
+    // it is needed too: a cadence (the house's pictures) wakes it for single
+    // frames.
     alarm_ = scheduler_.after(next - now, [this] {
         alarm_.reset();
-        startBeat();
         runFrame();
     });
 }

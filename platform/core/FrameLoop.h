@@ -92,6 +92,8 @@ private:
     void beat();
     void runFrame();
     void startBeat();
+    // The next frame is needed: the beat runs (it may have been asleep).
+    void keepBeating();
     void cancelTimers();
     // Everyone runs in the next frame (a change they were not asked about).
     void stirAll();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
+
+#include <vector>
 
 class QPainter;
 class QImage;
@@ -24,6 +27,22 @@ public:
     // Paints `dirty` (panel-local); the painter is clipped to it and the area is
     // already transparent.
     virtual void paint(QPainter& painter, const QRegion& dirty) = 0;
+    // A picture made of pieces that a panel may keep and only lay again (on
+    // X11 as pixmaps on the server): the first piece covers the whole panel,
+    // each further one lies over those before it. A key names a piece's
+    // pixels: the same key, the same pixels, whenever it is asked for. The
+    // pieces laid together are what paint() would paint. None: the panel
+    // paints as usual.
+    struct Piece {
+        quint64 key = 0;
+        QRect box; // panel-local points
+        bool operator==(const Piece&) const = default;
+    };
+    virtual std::vector<Piece> pieces() const { return {}; }
+    // Paints a piece named by pieces(), its box's top-left corner at the origin
+    // (the area is already transparent).
+    virtual void paintPiece(QPainter& /*painter*/, quint64 /*key*/) const {}
+
     // The panel's size, set before the first paint and on every resize.
     virtual void setPanelSize(const QSize& size) { size_ = size; }
     QSize panelSize() const { return size_; }

@@ -90,6 +90,8 @@ public:
     // Runs posted tasks (and tasks they post) until the queue is empty.
     void runPosted();
     std::size_t pendingTimers() const { return timers_.size(); }
+    // How many timers were started, repeating ones once.
+    std::size_t timersStarted() const { return std::size_t(next_ - 1); }
 
 private:
     struct Timer {

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/render.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -100,6 +101,57 @@ std::vector<xcb_rectangle_t> deviceRects(const QRegion& region, double dpr) {
     return out;
 }
 
+// Device pixels of a drawn region in points: every point a drawn pixel touches.
+QRegion toPoints(const QRegion& device, double dpr) {
+    if (dpr == 1.0)
+        return device;
+    QRegion points;
+    for (const QRect& r : device) {
+        const int x0 = int(std::floor(r.x() / dpr)), y0 = int(std::floor(r.y() / dpr));
+        const int x1 = int(std::ceil((r.x() + r.width()) / dpr)), y1 = int(std::ceil((r.y() + r.height()) / dpr));
+        points += QRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return points;
+}
+
+// The RENDER formats of premultiplied ARGB in 32 bits and of RGB in 24, as
+// the server names them; none without the extension.
+struct RenderFormats {
+    xcb_render_pictformat_t argb32 = 0;
+    xcb_render_pictformat_t rgb24 = 0;
+};
+
+const RenderFormats& renderFormats(xcb_connection_t* c) {
+    static const RenderFormats formats = [c] {
+        RenderFormats out;
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_render_id);
+        if (!ext || !ext->present)
+            return out;
+        free(xcb_render_query_version_reply(c, xcb_render_query_version(c, 0, 11), nullptr));
+        auto* reply = xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr);
+        if (!reply)
+            return out;
+        for (auto it = xcb_render_query_pict_formats_formats_iterator(reply); it.rem; xcb_render_pictforminfo_next(&it)) {
+            const xcb_render_pictforminfo_t& f = *it.data;
+            const xcb_render_directformat_t& d = f.direct;
+            if (f.type != XCB_RENDER_PICT_TYPE_DIRECT || d.red_shift != 16 || d.green_shift != 8 || d.blue_shift != 0 ||
+                d.red_mask != 0xff || d.green_mask != 0xff || d.blue_mask != 0xff)
+                continue;
+            if (f.depth == 32 && d.alpha_shift == 24 && d.alpha_mask == 0xff)
+                out.argb32 = f.id;
+            else if (f.depth == 24 && d.alpha_mask == 0)
+                out.rgb24 = f.id;
+        }
+        free(reply);
+        return out;
+    }();
+    return formats;
+}
+
+// How many pieces a panel keeps on the server: a sleeping cat's house needs
+// its six frames and the steps of its "z".
+constexpr std::size_t kKeptPieces = 128;
+
 } // namespace
 
 // ---------------------------------------------------------------- panel
@@ -128,6 +180,11 @@ X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRec
 
 X11OverlayPanel::~X11OverlayPanel() {
     releasePixmap();
+    releasePieces();
+    if (xcb_connection_t* c = qtConnection(); c && pieceGc_) {
+        xcb_free_gc(c, pieceGc_);
+        xcb_flush(c);
+    }
     desktop_.forget(this);
 }
 
@@ -323,17 +380,168 @@ void X11OverlayPanel::releasePixmap() {
             const uint32_t none = XCB_BACK_PIXMAP_NONE;
             xcb_change_window_attributes(c, pixmapWindow_, XCB_CW_BACK_PIXMAP, &none);
         }
+        if (pixmapPicture_)
+            xcb_render_free_picture(c, pixmapPicture_);
         xcb_free_gc(c, gc_);
         xcb_free_pixmap(c, pixmap_);
         xcb_flush(c);
     }
-    pixmap_ = gc_ = pixmapWindow_ = 0;
+    pixmap_ = gc_ = pixmapWindow_ = pixmapPicture_ = 0;
     pixmapSize_ = QSize();
     lastParts_ = QRegion();
     lastPixels_ = QImage();
+    laid_.clear();
 }
 
-void X11OverlayPanel::upload(const QImage& pixels, const QPoint& at) {
+void X11OverlayPanel::releasePieces() {
+    xcb_connection_t* c = qtConnection();
+    if (c) {
+        for (const KeptPiece& k : kept_) {
+            xcb_render_free_picture(c, k.picture);
+            xcb_free_pixmap(c, k.pixmap);
+        }
+        if (!kept_.empty())
+            xcb_flush(c);
+    }
+    kept_.clear();
+    keptByKey_.clear();
+    laid_.clear();
+}
+
+const X11OverlayPanel::KeptPiece* X11OverlayPanel::keptPiece(const OverlayContent::Piece& piece, const QRect& device) {
+    xcb_connection_t* c = qtConnection();
+    const auto forget = [&](std::list<KeptPiece>::iterator k) {
+        xcb_render_free_picture(c, k->picture);
+        xcb_free_pixmap(c, k->pixmap);
+        keptByKey_.erase(k->key);
+        kept_.erase(k);
+    };
+    if (const auto found = keptByKey_.find(piece.key); found != keptByKey_.end()) {
+        if (found->second->size == device.size()) {
+            kept_.splice(kept_.end(), kept_, found->second);
+            return &kept_.back();
+        }
+        forget(found->second); // drawn for another size
+    }
+    const double dpr = devicePixelRatioF();
+    // Drawn as the whole picture would draw it: panel points land on the
+    // same device pixels, only the piece's corner is the image's origin.
+    QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&image);
+        p.translate(QPointF(piece.box.topLeft()) - QPointF(device.topLeft()) / dpr);
+        content_->paintPiece(p, piece.key);
+    }
+    paintedPixels_ += quint64(device.width()) * quint64(device.height());
+    sentPixels_ += quint64(device.width()) * quint64(device.height());
+    KeptPiece k;
+    k.key = piece.key;
+    k.size = device.size();
+    k.drawn = drawnRegion(image);
+    k.pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 32, k.pixmap, static_cast<xcb_window_t>(winId()), uint16_t(k.size.width()), uint16_t(k.size.height()));
+    if (!pieceGc_) {
+        pieceGc_ = xcb_generate_id(c);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(c, pieceGc_, k.pixmap, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    upload(k.pixmap, pieceGc_, 32, image, QPoint(0, 0));
+    k.picture = xcb_generate_id(c);
+    xcb_render_create_picture(c, k.picture, k.pixmap, renderFormats(c).argb32, 0, nullptr);
+    while (kept_.size() >= kKeptPieces)
+        forget(kept_.begin());
+    kept_.push_back(std::move(k));
+    keptByKey_[piece.key] = std::prev(kept_.end());
+    return &kept_.back();
+}
+
+bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces) {
+    xcb_connection_t* c = qtConnection();
+    const RenderFormats& formats = renderFormats(c);
+    const xcb_render_pictformat_t target = pixmapDepth_ == 32 ? formats.argb32 : pixmapDepth_ == 24 ? formats.rgb24 : 0;
+    if (!formats.argb32 || !target || !content_)
+        return false;
+    const double dpr = devicePixelRatioF();
+    if (dpr != keptRatio_) {
+        releasePieces();
+        keptRatio_ = dpr;
+    }
+    if (!pixmapPicture_) {
+        pixmapPicture_ = xcb_generate_id(c);
+        xcb_render_create_picture(c, pixmapPicture_, pixmap_, target, 0, nullptr);
+    }
+    const QRect all(QPoint(0, 0), pixmapSize_);
+    std::vector<QRect> boxes; // device pixels
+    std::vector<const KeptPiece*> kept;
+    for (const OverlayContent::Piece& piece : pieces) {
+        boxes.push_back(toDevice(piece.box, dpr));
+        kept.push_back(keptPiece(piece, boxes.back()));
+    }
+    // Pointers into the list stay valid; a piece pushed out by a later one of
+    // the same picture cannot be, the list holds many more.
+
+    // What changed: everything under a new first piece, else the places of
+    // the pieces over it that came, went or moved, and then of every piece
+    // over those places, laid again whole.
+    QRect changed;
+    if (laid_.empty() || laid_.front() != pieces.front()) {
+        changed = all;
+    } else {
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            if (std::find(laid_.begin() + 1, laid_.end(), pieces[i]) == laid_.end())
+                changed |= boxes[i];
+        for (auto it = laid_.begin() + 1; it != laid_.end(); ++it)
+            if (std::find(pieces.begin() + 1, pieces.end(), *it) == pieces.end())
+                changed |= toDevice(it->box, dpr);
+        for (bool grew = true; grew && !changed.isEmpty();) {
+            grew = false;
+            for (std::size_t i = 1; i < pieces.size(); ++i)
+                if (boxes[i].intersects(changed) && !changed.contains(boxes[i])) {
+                    changed |= boxes[i];
+                    grew = true;
+                }
+        }
+        changed &= all;
+    }
+    laid_ = pieces;
+    lastParts_ = QRegion(); // the painted path's record of the pixmap no longer holds
+    lastPixels_ = QImage();
+    ++laidPictures_;
+
+    if (!changed.isEmpty()) {
+        const QRect& base = boxes.front();
+        xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, kept.front()->picture, XCB_RENDER_PICTURE_NONE, pixmapPicture_,
+                             int16_t(changed.x() - base.x()), int16_t(changed.y() - base.y()), 0, 0, int16_t(changed.x()),
+                             int16_t(changed.y()), uint16_t(changed.width()), uint16_t(changed.height()));
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            if (boxes[i].intersects(changed))
+                xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, kept[i]->picture, XCB_RENDER_PICTURE_NONE, pixmapPicture_, 0, 0, 0, 0,
+                                     int16_t(boxes[i].x()), int16_t(boxes[i].y()), uint16_t(boxes[i].width()), uint16_t(boxes[i].height()));
+    }
+    bool shapeSent = false;
+    if (!composited_) {
+        QRegion drawn;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            drawn += kept[i]->drawn.translated(boxes[i].topLeft());
+        const QRegion shape = toPoints(drawn & all, dpr) & rect();
+        if (!shapeKnown_ || shape != shape_) {
+            shape_ = shape;
+            shapeKnown_ = true;
+            shapeSent = true;
+            applyBoundingShape(false);
+        }
+    }
+    if (!changed.isEmpty())
+        xcb_clear_area(c, 0, pixmapWindow_, int16_t(changed.x()), int16_t(changed.y()), uint16_t(changed.width()),
+                       uint16_t(changed.height()));
+    if (!changed.isEmpty() || shapeSent)
+        xcb_flush(c);
+    return true;
+}
+
+void X11OverlayPanel::upload(std::uint32_t drawable, std::uint32_t gc, std::uint8_t depth, const QImage& pixels, const QPoint& at) {
     xcb_connection_t* c = qtConnection();
     // Premultiplied ARGB32 in the host's byte order is what a 32-bit TrueColor
     // visual holds (the alpha byte is unused at depth 24). Requests are split
@@ -343,8 +551,8 @@ void X11OverlayPanel::upload(const QImage& pixels, const QPoint& at) {
     const int rowsPerRequest = std::max(1, int(maxBytes / uint32_t(stride)));
     for (int y = 0; y < pixels.height(); y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, pixels.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(pixels.width()), uint16_t(rows), int16_t(at.x()),
-                      int16_t(at.y() + y), 0, pixmapDepth_, uint32_t(rows * stride), pixels.constScanLine(y));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, uint16_t(pixels.width()), uint16_t(rows), int16_t(at.x()),
+                      int16_t(at.y() + y), 0, depth, uint32_t(rows * stride), pixels.constScanLine(y));
     }
 }
 
@@ -361,6 +569,12 @@ void X11OverlayPanel::flushNow() {
     pending_ = QRegion();
     if (dirty.isEmpty() || !ensurePixmap())
         return;
+    if (content_) {
+        const std::vector<OverlayContent::Piece> pieces = content_->pieces();
+        if (!pieces.empty() && layPieces(pieces))
+            return;
+    }
+    laid_.clear();
     const QRect box = dirty.boundingRect();
     for (const QRect& r : dirty)
         paintedPixels_ += static_cast<quint64>(r.width()) * static_cast<quint64>(r.height());
@@ -494,16 +708,7 @@ void X11OverlayPanel::flushNow() {
         // Without a compositor the window shows exactly its bounding shape, cut
         // from what is drawn. The pixmap already holds the new picture, so what
         // the new shape uncovers is drawn right away by the server.
-        QRegion drawn = drawnRegion(scratch);
-        if (dpr != 1.0) {
-            QRegion scaled;
-            for (const QRect& r : drawn) {
-                const int x0 = int(std::floor(r.x() / dpr)), y0 = int(std::floor(r.y() / dpr));
-                const int x1 = int(std::ceil((r.x() + r.width()) / dpr)), y1 = int(std::ceil((r.y() + r.height()) / dpr));
-                scaled += QRect(x0, y0, x1 - x0, y1 - y0);
-            }
-            drawn = scaled;
-        }
+        const QRegion drawn = toPoints(drawnRegion(scratch), dpr);
         const QRegion shape = (shape_ - dirty) | (drawn.translated(origin.toPoint()) & dirty);
         if (!shapeKnown_ || shape != shape_) {
             shape_ = shape;

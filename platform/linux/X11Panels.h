@@ -7,14 +7,17 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "platform/core/OverlayContent.h"
+
 #include <array>
 #include <functional>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zovaz {
 
-class OverlayContent;
 class X11Desktop;
 class X11ShmRing;
 
@@ -32,6 +35,9 @@ class X11ShmRing;
 // window's background. A change is painted aside, only where the content asked,
 // and sent into the pixmap; the server then shows it and answers every expose on
 // its own, so a frame costs no round trip and exposes cost the app nothing.
+// A content that shows pieces (OverlayContent::pieces()) has each piece drawn
+// once into a pixmap of its own on the server; a frame then only has the
+// server lay the pieces into the window's pixmap (RENDER).
 class X11OverlayPanel final : public QWidget, public OverlayPanel {
     Q_OBJECT
 public:
@@ -52,6 +58,10 @@ public:
     // How many of them went to the server: a part painted again with the
     // pixels it already shows is not sent.
     quint64 sentPixels() const { return sentPixels_; }
+    // How many pictures were laid from pieces kept on the server, and how
+    // many pieces it keeps.
+    quint64 laidPictures() const { return laidPictures_; }
+    std::size_t keptPieces() const { return kept_.size(); }
     // Paints what the content asked for now instead of on the next loop turn.
     void flushNow();
     // Qt paints nothing into this window: the server shows the pixmap.
@@ -93,8 +103,24 @@ private:
     void requestPaint(const QRegion& region);
     bool ensurePixmap();
     void releasePixmap();
-    void upload(const QImage& pixels, const QPoint& at);
+    void upload(const QImage& pixels, const QPoint& at) { upload(pixmap_, gc_, pixmapDepth_, pixels, at); }
+    void upload(std::uint32_t drawable, std::uint32_t gc, std::uint8_t depth, const QImage& pixels, const QPoint& at);
 
+    // A piece drawn once and kept on the server: its pixmap, a RENDER picture
+    // of it, and the pixels it draws (device pixels, from its own corner).
+    struct KeptPiece {
+        quint64 key = 0;
+        QSize size; // device pixels
+        std::uint32_t pixmap = 0;
+        std::uint32_t picture = 0;
+        QRegion drawn;
+    };
+    // Lays the pieces into the window's pixmap and shows what changed; false
+    // when the server cannot (no RENDER, a visual it has no format for).
+    bool layPieces(const std::vector<OverlayContent::Piece>& pieces);
+    // The piece kept for `piece`, drawn and sent when it is not kept yet.
+    const KeptPiece* keptPiece(const OverlayContent::Piece& piece, const QRect& device);
+    void releasePieces();
     X11Desktop& desktop_;
     PanelRole role_;
     QPointer<OverlayContent> content_;
@@ -125,6 +151,14 @@ private:
     std::uint32_t pixmapWindow_ = 0;
     std::uint8_t pixmapDepth_ = 0;
     QSize pixmapSize_;
+    std::uint32_t pixmapPicture_ = 0; // the window's pixmap, for RENDER
+    std::list<KeptPiece> kept_;       // the one used last at the back
+    std::unordered_map<quint64, std::list<KeptPiece>::iterator> keptByKey_;
+    std::uint32_t pieceGc_ = 0; // for the pieces' 32-bit pixmaps
+    double keptRatio_ = 0;      // the device pixel ratio they were drawn at
+    // The pieces the window's pixmap shows, when it was laid from pieces.
+    std::vector<OverlayContent::Piece> laid_;
+    quint64 laidPictures_ = 0;
 };
 
 // The X11 desktop: screens from Qt, converted to the cat's screen space (y up

@@ -9,8 +9,10 @@
 #include "platform/linux/X11Panels.h"
 
 #include "tests/support/WaitFor.h"
+#include "tests/support/X11Windows.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace zovaz;
@@ -42,7 +45,8 @@ struct HouseOnScreen {
                               desktop.pointerMoved();
                               return desktop.mouseLocation();
                           }};
-    HousePanelContent content{house, profile, state, SystemClock::shared(), scheduler};
+    ManualClock clock;
+    HousePanelContent content{house, profile, state, clock, scheduler};
     int opened = 0;
 
     HouseOnScreen() {
@@ -61,6 +65,36 @@ struct HouseOnScreen {
     }
     X11OverlayPanel* panel() { return static_cast<X11OverlayPanel*>(house.panel()); }
 };
+
+// What the window holds, read back from the server (its 32-bit pixels,
+// premultiplied, as the panel's pixmap has them).
+QImage windowPixels(const QWidget* w) {
+    xcb_connection_t* c = conn();
+    auto* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w->winId()), 0, 0, uint16_t(w->width()), uint16_t(w->height()), ~0u),
+        nullptr);
+    if (!r || r->depth != 32 || xcb_get_image_data_length(r) < w->width() * w->height() * 4) {
+        free(r);
+        return {};
+    }
+    QImage out(reinterpret_cast<const uchar*>(xcb_get_image_data(r)), w->width(), w->height(), QImage::Format_ARGB32_Premultiplied);
+    out = out.copy();
+    free(r);
+    return out;
+}
+
+// The pixels of `in` where two pictures differ by more than rounding.
+int differing(const QImage& a, const QImage& b, const QRegion& in) {
+    int n = 0;
+    for (const QRect& r : in)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                n += std::abs(qAlpha(p) - qAlpha(q)) > 3 || std::abs(qRed(p) - qRed(q)) > 3 || std::abs(qGreen(p) - qGreen(q)) > 3 ||
+                     std::abs(qBlue(p) - qBlue(q)) > 3;
+            }
+    return n;
+}
 
 } // namespace
 
@@ -111,4 +145,65 @@ TEST(HouseX11, HidingTheHouseUnmapsItsPanel) {
     ASSERT_TRUE(waitFor([&] { return !h.panel()->isVisible(); }));
     h.profile.setShowHouse(true);
     ASSERT_TRUE(waitFor([&] { return h.panel()->isVisible(); }));
+}
+
+// While the cat sleeps inside, the house is laid by the server from pieces it
+// keeps (the house with each of the cat's frames, each step of the "z"); the
+// window shows what the house paints, and without a compositor its shape is
+// what the house draws. The pointer over the house grows it, painted as usual,
+// and leaving it goes back to the pieces.
+TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
+    HouseOnScreen h;
+    X11OverlayPanel* p = h.panel();
+    const double start = h.clock.now();
+    h.state.setCatInside(true);
+    // Instants where the "z" is exactly on one of its steps, as the pieces draw it.
+    const auto onStep = [&](int step, double after) {
+        const double period = 3.14159265358979323846, first = 978307200 + std::asin(step / 40.0) / 2;
+        return first + std::ceil((start + after - first) / period) * period;
+    };
+    struct Case {
+        double at;
+        bool hover;
+        const char* what;
+    };
+    const Case cases[] = {
+        {onStep(0, 0), false, "the first picture"},
+        {onStep(10, 0), false, "the z moved"},
+        {onStep(10, 0) + 1.0 / 6, false, "the cat's next frame"},
+        {onStep(-40, 0), false, "the z at its lowest"},
+        {onStep(40, 2), false, "the z at its highest, later"},
+        {onStep(25, 3), true, "the pointer over it"},
+        {onStep(-7, 4), false, "the pointer gone"},
+    };
+    for (const bool composited : {false, true}) {
+        p->setComposited(composited);
+        for (const Case& c : cases) {
+            h.clock.set(c.at);
+            const quint64 laid = p->laidPictures();
+            if (c.hover)
+                h.content.mouseMoved(QPointF(50, 50));
+            else
+                h.content.mouseLeft();
+            h.content.refresh();
+            p->flushNow();
+            QImage expected(p->size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            {
+                QPainter painter(&expected);
+                h.content.paint(painter, QRegion(expected.rect()));
+            }
+            EXPECT_EQ(p->laidPictures() > laid, !c.hover) << c.what;
+            const QImage shown = windowPixels(p);
+            ASSERT_FALSE(shown.isNull()) << c.what;
+            const QRegion drawn = drawnRegion(expected);
+            if (!composited) {
+                EXPECT_EQ(p->shape(), drawn) << c.what;
+            }
+            EXPECT_EQ(differing(shown, expected, composited ? QRegion(expected.rect()) : drawn), 0)
+                << c.what << ", composited " << composited;
+        }
+    }
+    // Six frames of the cat and a few steps of the "z", each drawn once.
+    EXPECT_LE(p->keptPieces(), 6u + 6u);
 }

@@ -114,10 +114,13 @@ TEST(FrameLoop, TheHouseKeepsItsCadenceAndWhatMayWaitRidesOnIt) {
     for (std::size_t i = 1; i < f.houseTimes.size(); ++i)
         EXPECT_NEAR(f.houseTimes[i] - f.houseTimes[i - 1], 0.1, 0.0025) << i;
     // Those that asked for no frame sit the pictures' frames out, until a
-    // change they were not asked about.
+    // change they were not asked about; the loop wakes for each picture with
+    // one timer and starts no beat between them.
     f.log.clear();
+    const std::size_t timers = f.scheduler.timersStarted();
     f.scheduler.advance(0.25);
     EXPECT_EQ(f.log, (std::vector<std::string>{"house", "house"}));
+    EXPECT_EQ(f.scheduler.timersStarted() - timers, 2u);
     f.log.clear();
     f.loop.wake();
     f.scheduler.advance(frame);
