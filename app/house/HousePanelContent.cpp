@@ -39,7 +39,7 @@ void HousePanelContent::refresh() {
         timer_.reset();
     }
     const HouseView view{profile_.houseStyle(), catInside_, hover_, catStart_};
-    const QString look = view.look(now);
+    const HouseView::Look look = view.look(now);
     if (look == drawnLook_)
         return;
     drawnLook_ = look;

@@ -58,7 +58,7 @@ private:
     bool hover_ = false;
     bool catInside_ = false;
     double catStart_ = 0;
-    QString drawnLook_;
+    std::optional<HouseView::Look> drawnLook_;
     QStaticText zText_ = HouseView::zText();
     std::optional<Scheduler::TimerId> timer_;
     bool ownTimer_ = true;

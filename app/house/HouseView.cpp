@@ -74,11 +74,13 @@ void placeHouse(QPainter& p, bool hover) {
 
 } // namespace
 
-QString HouseView::look(double now) const {
-    QString s = QStringLiteral("%1 %2 %3").arg(frameFor(houseStyle)).arg(int(catInside)).arg(int(hover));
-    if (catInside)
-        s += QStringLiteral(" %1 %2").arg(catFrame(now)).arg(zStep(now));
-    return s;
+HouseView::Look HouseView::look(double now) const {
+    Look l{frameFor(houseStyle), catInside, hover};
+    if (catInside) {
+        l.catFrame = catFrame(now);
+        l.zStep = zStep(now);
+    }
+    return l;
 }
 
 int HouseView::catFrame(double now) const { return houseCat(catStart).frameIndex(now); }

@@ -45,8 +45,16 @@ struct HouseView {
     // The "z" to keep and pass as preparedZ (needs the application's fonts).
     static QStaticText zText();
 
-    // Changes whenever the picture does.
-    QString look(double now) const;
+    // What the picture shows: it changes whenever the picture does.
+    struct Look {
+        int house = 0;
+        bool catInside = false;
+        bool hover = false;
+        int catFrame = 0;
+        int zStep = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look look(double now) const;
     // The cat's frame shown at `now` while it is inside, and an instant that
     // shows a given one.
     int catFrame(double now) const;
