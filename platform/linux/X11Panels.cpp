@@ -3,6 +3,7 @@
 #include "platform/core/OverlayContent.h"
 #include "platform/linux/X11ShmRing.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -36,6 +37,38 @@ xcb_connection_t* qtConnection() {
         if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
             connection = x11->connection();
     return connection;
+}
+
+// What the panels ask of the server within one turn of the event loop (the
+// pointer check's input shape, the cat's picture, the icons') goes out in one
+// write when the loop turn ends: one system call, and one wake-up of the
+// server, a frame instead of one for each.
+bool panelRequestsUnsent = false;
+
+void sendPanelRequestsAtTurnEnd() {
+    panelRequestsUnsent = true;
+    static bool hooked = false;
+    if (hooked)
+        return;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        if (xcb_connection_t* c = qtConnection())
+            xcb_flush(c);
+        panelRequestsUnsent = false;
+        return;
+    }
+    hooked = true;
+    const auto send = [] {
+        if (!panelRequestsUnsent)
+            return;
+        panelRequestsUnsent = false;
+        if (xcb_connection_t* c = qtConnection())
+            xcb_flush(c);
+    };
+    // Before the loop sleeps, and when a loop that does not sleep (one
+    // spinning the events by hand) takes its next turn.
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, send);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, send);
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -222,7 +255,7 @@ void X11OverlayPanel::setContent(OverlayContent* content) {
         // The content asks once a frame: paint right away, without another turn of the loop.
         connect(content_, &OverlayContent::needsDisplay, this, [this](const QRegion& r) {
             pending_ |= r & rect();
-            flushNow();
+            paintPending(false);
         });
     }
     requestPaint(rect());
@@ -296,7 +329,8 @@ void X11OverlayPanel::applyInputShape() {
                              static_cast<uint32_t>(rects.size()), rects.data());
     } else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_PIXMAP_NONE);
-    xcb_flush(c);
+    // The input area follows the cat every frame: it goes with the frame's picture.
+    sendPanelRequestsAtTurnEnd();
 }
 
 void X11OverlayPanel::applyBoundingShape(bool flush) {
@@ -338,7 +372,7 @@ void X11OverlayPanel::requestPaint(const QRegion& region) {
     // One paint per loop turn, however many parts were asked for.
     flushQueued_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { flushNow(); }, Qt::QueuedConnection);
+        this, [this] { paintPending(false); }, Qt::QueuedConnection);
 }
 
 bool X11OverlayPanel::ensurePixmap() {
@@ -561,7 +595,9 @@ void X11OverlayPanel::paintEvent(QPaintEvent*) {
     // paints nothing here.
 }
 
-void X11OverlayPanel::flushNow() {
+void X11OverlayPanel::flushNow() { paintPending(true); }
+
+void X11OverlayPanel::paintPending(bool sendNow) {
     flushQueued_ = false;
     if (!isVisible())
         return; // painted when shown
@@ -720,8 +756,12 @@ void X11OverlayPanel::flushNow() {
     // The window shows the new picture.
     for (const QRect& d : parts)
         xcb_clear_area(c, 0, pixmapWindow_, int16_t(d.x()), int16_t(d.y()), uint16_t(d.width()), uint16_t(d.height()));
-    if (!parts.empty() || shapeSent)
+    if (parts.empty() && !shapeSent)
+        return;
+    if (sendNow)
         xcb_flush(c);
+    else
+        sendPanelRequestsAtTurnEnd();
 }
 
 // The content sees the left button only; the right one asks for the menu.
