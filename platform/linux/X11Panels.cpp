@@ -123,6 +123,13 @@ QRect toDevice(const QRect& r, double dpr) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A region's rectangles are in bands, y then x; scaled by a whole number they
+// still are, and the server takes them as they come instead of sorting them.
+// A fractional scale may make neighbouring bands overlap.
+std::uint8_t deviceRectsOrdering(double dpr) {
+    return dpr == std::floor(dpr) ? std::uint8_t(XCB_CLIP_ORDERING_YX_BANDED) : std::uint8_t(XCB_CLIP_ORDERING_UNSORTED);
+}
+
 std::vector<xcb_rectangle_t> deviceRects(const QRegion& region, double dpr) {
     std::vector<xcb_rectangle_t> out;
     out.reserve(static_cast<size_t>(region.rectCount()));
@@ -324,8 +331,9 @@ void X11OverlayPanel::applyInputShape() {
     const xcb_window_t w = static_cast<xcb_window_t>(winId());
     if (ignoresMouse_) {
         // Only the input area: everywhere else presses go to what is beneath.
-        const auto rects = deviceRects(inputArea_, devicePixelRatioF());
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+        const double dpr = devicePixelRatioF();
+        const auto rects = deviceRects(inputArea_, dpr);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, deviceRectsOrdering(dpr), w, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
     } else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_PIXMAP_NONE);
@@ -341,8 +349,9 @@ void X11OverlayPanel::applyBoundingShape(bool flush) {
     if (composited_) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, w, 0, 0, XCB_PIXMAP_NONE);
     } else {
-        const auto rects = deviceRects(shape_, devicePixelRatioF());
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+        const double dpr = devicePixelRatioF();
+        const auto rects = deviceRects(shape_, dpr);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, deviceRectsOrdering(dpr), w, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
     }
     if (flush)
