@@ -46,18 +46,18 @@ xcb_connection_t* qtConnection() {
 bool panelRequestsUnsent = false;
 
 void sendPanelRequestsAtTurnEnd() {
-    panelRequestsUnsent = true;
-    static bool hooked = false;
-    if (hooked)
-        return;
     auto* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher) {
+    if (!dispatcher) { // no event loop to wait for
         if (xcb_connection_t* c = qtConnection())
             xcb_flush(c);
-        panelRequestsUnsent = false;
         return;
     }
-    hooked = true;
+    panelRequestsUnsent = true;
+    // Hooked once on the thread's dispatcher (again should it be replaced).
+    static QPointer<QAbstractEventDispatcher> hooked;
+    if (hooked == dispatcher)
+        return;
+    hooked = dispatcher;
     const auto send = [] {
         if (!panelRequestsUnsent)
             return;
