@@ -55,10 +55,13 @@ QList<AccessoryArt> accessoryArts(const SpriteView& v, const SpriteAnim& a, cons
 } // namespace
 
 QRectF SpriteView::accessoryBounds(double now) const {
+    if (accessories.isEmpty())
+        return {}; // asked for every frame: no strip to look up for nothing
     const SpriteAnim a = strip();
     const QList<QImage> frames = spriteFrames(a, sheet);
     QRectF all;
-    for (const AccessoryArt& art : accessoryArts(*this, a, frames, frameIndex(now)))
+    const int i = motion::spriteFrameIndex(now, start, a.fps, int(frames.size()));
+    for (const AccessoryArt& art : accessoryArts(*this, a, frames, i))
         if (const auto r = art.bounds())
             all = all.united(*r);
     return all;

@@ -4,6 +4,7 @@
 #include <QPointF>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zovaz {
@@ -33,11 +34,16 @@ QRegion drawnRegion(const QImage& source, int threshold) {
         for (const auto& [x0, x1] : prev)
             rects.emplace_back(QPoint(x0, bandTop), QPoint(x1 - 1, bottom - 1));
     };
+    const int w = image.width();
+    const size_t rowBytes = size_t(w) * 4;
     for (int y = 0; y < image.height(); ++y) {
+        // Pixel art drawn larger repeats each of its rows: a row the same as
+        // the one above has the same runs.
+        if (y > 0 && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1), rowBytes) == 0)
+            continue;
         cur.clear();
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int x = 0;
-        const int w = image.width();
         while (x < w) {
             while (x < w && qAlpha(line[x]) <= threshold)
                 ++x;

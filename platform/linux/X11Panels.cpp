@@ -3,6 +3,7 @@
 #include "platform/core/OverlayContent.h"
 #include "platform/linux/X11ShmRing.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -36,6 +37,38 @@ xcb_connection_t* qtConnection() {
         if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
             connection = x11->connection();
     return connection;
+}
+
+// What the panels ask of the server within one turn of the event loop (the
+// pointer check's input shape, the cat's picture, the icons') goes out in one
+// write when the loop turn ends: one system call, and one wake-up of the
+// server, a frame instead of one for each.
+bool panelRequestsUnsent = false;
+
+void sendPanelRequestsAtTurnEnd() {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) { // no event loop to wait for
+        if (xcb_connection_t* c = qtConnection())
+            xcb_flush(c);
+        return;
+    }
+    panelRequestsUnsent = true;
+    // Hooked once on the thread's dispatcher (again should it be replaced).
+    static QPointer<QAbstractEventDispatcher> hooked;
+    if (hooked == dispatcher)
+        return;
+    hooked = dispatcher;
+    const auto send = [] {
+        if (!panelRequestsUnsent)
+            return;
+        panelRequestsUnsent = false;
+        if (xcb_connection_t* c = qtConnection())
+            xcb_flush(c);
+    };
+    // Before the loop sleeps, and when a loop that does not sleep (one
+    // spinning the events by hand) takes its next turn.
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, send);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, send);
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -88,6 +121,13 @@ QRect toDevice(const QRect& r, double dpr) {
     const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) * dpr));
     const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) * dpr));
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A region's rectangles are in bands, y then x; scaled by a whole number they
+// still are, and the server takes them as they come instead of sorting them.
+// A fractional scale may make neighbouring bands overlap.
+std::uint8_t deviceRectsOrdering(double dpr) {
+    return dpr == std::floor(dpr) ? std::uint8_t(XCB_CLIP_ORDERING_YX_BANDED) : std::uint8_t(XCB_CLIP_ORDERING_UNSORTED);
 }
 
 std::vector<xcb_rectangle_t> deviceRects(const QRegion& region, double dpr) {
@@ -222,7 +262,7 @@ void X11OverlayPanel::setContent(OverlayContent* content) {
         // The content asks once a frame: paint right away, without another turn of the loop.
         connect(content_, &OverlayContent::needsDisplay, this, [this](const QRegion& r) {
             pending_ |= r & rect();
-            flushNow();
+            paintPending(false);
         });
     }
     requestPaint(rect());
@@ -291,12 +331,14 @@ void X11OverlayPanel::applyInputShape() {
     const xcb_window_t w = static_cast<xcb_window_t>(winId());
     if (ignoresMouse_) {
         // Only the input area: everywhere else presses go to what is beneath.
-        const auto rects = deviceRects(inputArea_, devicePixelRatioF());
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+        const double dpr = devicePixelRatioF();
+        const auto rects = deviceRects(inputArea_, dpr);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, deviceRectsOrdering(dpr), w, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
     } else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_PIXMAP_NONE);
-    xcb_flush(c);
+    // The input area follows the cat every frame: it goes with the frame's picture.
+    sendPanelRequestsAtTurnEnd();
 }
 
 void X11OverlayPanel::applyBoundingShape(bool flush) {
@@ -307,8 +349,9 @@ void X11OverlayPanel::applyBoundingShape(bool flush) {
     if (composited_) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, w, 0, 0, XCB_PIXMAP_NONE);
     } else {
-        const auto rects = deviceRects(shape_, devicePixelRatioF());
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+        const double dpr = devicePixelRatioF();
+        const auto rects = deviceRects(shape_, dpr);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, deviceRectsOrdering(dpr), w, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
     }
     if (flush)
@@ -338,7 +381,7 @@ void X11OverlayPanel::requestPaint(const QRegion& region) {
     // One paint per loop turn, however many parts were asked for.
     flushQueued_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { flushNow(); }, Qt::QueuedConnection);
+        this, [this] { paintPending(false); }, Qt::QueuedConnection);
 }
 
 bool X11OverlayPanel::ensurePixmap() {
@@ -561,7 +604,9 @@ void X11OverlayPanel::paintEvent(QPaintEvent*) {
     // paints nothing here.
 }
 
-void X11OverlayPanel::flushNow() {
+void X11OverlayPanel::flushNow() { paintPending(true); }
+
+void X11OverlayPanel::paintPending(bool sendNow) {
     flushQueued_ = false;
     if (!isVisible())
         return; // painted when shown
@@ -720,8 +765,12 @@ void X11OverlayPanel::flushNow() {
     // The window shows the new picture.
     for (const QRect& d : parts)
         xcb_clear_area(c, 0, pixmapWindow_, int16_t(d.x()), int16_t(d.y()), uint16_t(d.width()), uint16_t(d.height()));
-    if (!parts.empty() || shapeSent)
+    if (parts.empty() && !shapeSent)
+        return;
+    if (sendNow)
         xcb_flush(c);
+    else
+        sendPanelRequestsAtTurnEnd();
 }
 
 // The content sees the left button only; the right one asks for the menu.

@@ -62,7 +62,8 @@ public:
     // many pieces it keeps.
     quint64 laidPictures() const { return laidPictures_; }
     std::size_t keptPieces() const { return kept_.size(); }
-    // Paints what the content asked for now instead of on the next loop turn.
+    // Paints what the content asked for now instead of on the next loop turn,
+    // and sends it to the server.
     void flushNow();
     // Qt paints nothing into this window: the server shows the pixmap.
     QPaintEngine* paintEngine() const override { return nullptr; }
@@ -101,6 +102,9 @@ private:
     void applyInputShape();
     void applyBoundingShape(bool flush = true);
     void requestPaint(const QRegion& region);
+    // Paints what was asked for; the requests go to the server at once, or
+    // with the others of this turn of the event loop.
+    void paintPending(bool sendNow);
     bool ensurePixmap();
     void releasePixmap();
     void upload(const QImage& pixels, const QPoint& at) { upload(pixmap_, gc_, pixmapDepth_, pixels, at); }

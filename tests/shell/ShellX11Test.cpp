@@ -606,6 +606,64 @@ TEST(ShellX11Repaint, PixelsThePanelAlreadyShowsAreNotSentAgain) {
     o.shell->setCatContent(o.content.get());
 }
 
+// The requests of a frame wait in the app's connection for the end of the
+// event loop's turn and go out then, all in one write. Seen from a connection
+// of its own, while the app runs no event loop (nothing else can send them),
+// each kind arrives after one turn.
+TEST(ShellX11Repaint, AFramesRequestsReachTheServerWhenTheLoopTurns) {
+    X11Desktop desktop;
+    ASSERT_FALSE(desktop.composited());
+    const std::unique_ptr<OverlayPanel> made = desktop.createPanel(PanelRole::cat, QRectF(0, 0, 200, 100));
+    auto* panel = static_cast<X11OverlayPanel*>(made.get());
+    SquareContent square;
+    panel->setContent(&square);
+    panel->mapRaised();
+    ASSERT_TRUE(waitFor([&] { return viewable(xcb_window_t(panel->winId())) && panel->paintedPixels() > 0; }));
+    panel->flushNow();
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const auto window = xcb_window_t(panel->winId());
+    // Whether the server's shape of that kind covers `part`, looking `tries`
+    // times 10 ms apart (the server reads what was written in its own time).
+    const auto shapeHas = [&](xcb_shape_kind_t kind, const QRect& part, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            QRegion region;
+            if (auto* r = xcb_shape_get_rectangles_reply(other, xcb_shape_get_rectangles(other, window, kind), nullptr)) {
+                const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
+                for (int k = 0; k < xcb_shape_get_rectangles_rectangles_length(r); ++k)
+                    region += QRect(rects[k].x, rects[k].y, rects[k].width, rects[k].height);
+                free(r);
+            }
+            if (region.contains(part))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        xcb_shape_kind_t kind;
+        QRect part;
+    };
+    const Case cases[] = {
+        {"a picture (its bounding shape)",
+         [&] {
+             square.dot = {55, 55};
+             square.ask();
+         },
+         XCB_SHAPE_SK_BOUNDING, QRect(55, 55, 1, 1)},
+        {"an input area", [&] { panel->setInputArea({QRectF(100, 5, 30, 20)}); }, XCB_SHAPE_SK_INPUT, QRect(100, 5, 30, 20)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(shapeHas(c.kind, c.part, 1)) << c.what << ": there before it was asked for";
+        c.ask();
+        QCoreApplication::processEvents(); // one turn
+        EXPECT_TRUE(shapeHas(c.kind, c.part, 300)) << c.what;
+    }
+    xcb_disconnect(other);
+}
+
 TEST(ShellX11Repaint, TheShmRingKeepsNoSlotForAWholePanel) {
     Overlay o; // a connection with the shared-memory extension
     X11ShmRing ring(conn());
