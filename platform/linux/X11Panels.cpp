@@ -451,7 +451,7 @@ void X11OverlayPanel::releasePieces() {
     laid_.clear();
 }
 
-const X11OverlayPanel::KeptPiece* X11OverlayPanel::keptPiece(const OverlayContent::Piece& piece, const QRect& device) {
+const X11OverlayPanel::KeptPiece* X11OverlayPanel::keptPiece(const OverlayContent::Piece& piece, const QRect& device, bool first) {
     xcb_connection_t* c = qtConnection();
     const auto forget = [&](std::list<KeptPiece>::iterator k) {
         xcb_render_free_picture(c, k->picture);
@@ -483,6 +483,8 @@ const X11OverlayPanel::KeptPiece* X11OverlayPanel::keptPiece(const OverlayConten
     k.key = piece.key;
     k.size = device.size();
     k.drawn = drawnRegion(image);
+    if (first)
+        k.pixels = image;
     k.pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 32, k.pixmap, static_cast<xcb_window_t>(winId()), uint16_t(k.size.width()), uint16_t(k.size.height()));
     if (!pieceGc_) {
@@ -520,18 +522,28 @@ bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces
     std::vector<const KeptPiece*> kept;
     for (const OverlayContent::Piece& piece : pieces) {
         boxes.push_back(toDevice(piece.box, dpr));
-        kept.push_back(keptPiece(piece, boxes.back()));
+        kept.push_back(keptPiece(piece, boxes.back(), kept.empty()));
     }
     // Pointers into the list stay valid; a piece pushed out by a later one of
     // the same picture cannot be, the list holds many more.
 
-    // What changed: everything under a new first piece, else the places of
-    // the pieces over it that came, went or moved, and then of every piece
-    // over those places, laid again whole.
+    // What changed: under a new first piece where its pixels differ from the
+    // last one's (everything when those are not kept), then the places of the
+    // pieces over it that came, went or moved, and then of every piece over
+    // those places, laid again whole.
     QRect changed;
-    if (laid_.empty() || laid_.front() != pieces.front()) {
+    if (laid_.empty()) {
         changed = all;
     } else {
+        if (laid_.front() != pieces.front()) {
+            const auto before = keptByKey_.find(laid_.front().key);
+            const QImage& now = kept.front()->pixels;
+            if (before != keptByKey_.end() && laid_.front().box == pieces.front().box && !now.isNull() &&
+                before->second->pixels.size() == now.size())
+                changed = changedPixels(now, before->second->pixels, now.rect()).translated(boxes.front().topLeft());
+            else
+                changed = all;
+        }
         for (std::size_t i = 1; i < pieces.size(); ++i)
             if (std::find(laid_.begin() + 1, laid_.end(), pieces[i]) == laid_.end())
                 changed |= boxes[i];

@@ -118,12 +118,13 @@ private:
         std::uint32_t pixmap = 0;
         std::uint32_t picture = 0;
         QRegion drawn;
+        QImage pixels; // a first piece's: where the next first piece differs is all that changes
     };
     // Lays the pieces into the window's pixmap and shows what changed; false
     // when the server cannot (no RENDER, a visual it has no format for).
     bool layPieces(const std::vector<OverlayContent::Piece>& pieces);
     // The piece kept for `piece`, drawn and sent when it is not kept yet.
-    const KeptPiece* keptPiece(const OverlayContent::Piece& piece, const QRect& device);
+    const KeptPiece* keptPiece(const OverlayContent::Piece& piece, const QRect& device, bool first);
     void releasePieces();
     X11Desktop& desktop_;
     PanelRole role_;

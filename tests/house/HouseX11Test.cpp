@@ -165,22 +165,26 @@ TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
     struct Case {
         double at;
         bool hover;
+        int style;
         const char* what;
     };
     const Case cases[] = {
-        {onStep(0, 0), false, "the first picture"},
-        {onStep(10, 0), false, "the z moved"},
-        {onStep(10, 0) + 1.0 / 6, false, "the cat's next frame"},
-        {onStep(-40, 0), false, "the z at its lowest"},
-        {onStep(40, 2), false, "the z at its highest, later"},
-        {onStep(25, 3), true, "the pointer over it"},
-        {onStep(-7, 4), false, "the pointer gone"},
+        {onStep(0, 0), false, 0, "the first picture"},
+        {onStep(10, 0), false, 0, "the z moved"},
+        {onStep(10, 0) + 1.0 / 6, false, 0, "the cat's next frame"},
+        {onStep(10, 0) + 1.0 / 6, false, 2, "another house"},
+        {onStep(-40, 0), false, 2, "the z at its lowest"},
+        {onStep(40, 2), false, 2, "the z at its highest, later"},
+        {onStep(25, 3), true, 2, "the pointer over it"},
+        {onStep(-7, 4), false, 0, "the pointer gone, the first house again"},
     };
     for (const bool composited : {false, true}) {
         p->setComposited(composited);
         for (const Case& c : cases) {
             h.clock.set(c.at);
             const quint64 laid = p->laidPictures();
+            h.profile.setHouseStyle(c.style);
+            const quint64 styled = p->laidPictures();
             if (c.hover)
                 h.content.mouseMoved(QPointF(50, 50));
             else
@@ -193,7 +197,11 @@ TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
                 QPainter painter(&expected);
                 h.content.paint(painter, QRegion(expected.rect()));
             }
-            EXPECT_EQ(p->laidPictures() > laid, !c.hover) << c.what;
+            if (c.hover) {
+                EXPECT_EQ(p->laidPictures(), styled) << c.what << ": painted";
+            } else {
+                EXPECT_GT(p->laidPictures(), laid) << c.what << ": laid";
+            }
             const QImage shown = windowPixels(p);
             ASSERT_FALSE(shown.isNull()) << c.what;
             const QRegion drawn = drawnRegion(expected);
@@ -204,6 +212,6 @@ TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
                 << c.what << ", composited " << composited;
         }
     }
-    // Six frames of the cat and a few steps of the "z", each drawn once.
-    EXPECT_LE(p->keptPieces(), 6u + 6u);
+    // Two houses with a few frames of the cat, a few steps of the "z", each drawn once.
+    EXPECT_LE(p->keptPieces(), 2 * 6u + 6u);
 }
