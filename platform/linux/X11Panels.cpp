@@ -526,11 +526,20 @@ bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces
     }
     // Pointers into the list stay valid; a piece pushed out by a later one of
     // the same picture cannot be, the list holds many more.
+    // Where a piece over the first one draws: all it changes (its box when it
+    // is no longer kept).
+    const auto ink = [&](const OverlayContent::Piece& piece, const QRect& box) {
+        const auto k = keptByKey_.find(piece.key);
+        return k == keptByKey_.end() || k->second->size != box.size() ? box : k->second->drawn.boundingRect().translated(box.topLeft());
+    };
+    std::vector<QRect> inks{boxes.front()};
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        inks.push_back(kept[i]->drawn.boundingRect().translated(boxes[i].topLeft()));
 
     // What changed: under a new first piece where its pixels differ from the
-    // last one's (everything when those are not kept), then the places of the
-    // pieces over it that came, went or moved, and then of every piece over
-    // those places, laid again whole.
+    // last one's (everything when those are not kept), then where the pieces
+    // over it that came, went or moved draw, and then where every piece over
+    // those places draws, laid again whole.
     QRect changed;
     if (laid_.empty()) {
         changed = all;
@@ -546,15 +555,15 @@ bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces
         }
         for (std::size_t i = 1; i < pieces.size(); ++i)
             if (std::find(laid_.begin() + 1, laid_.end(), pieces[i]) == laid_.end())
-                changed |= boxes[i];
+                changed |= inks[i];
         for (auto it = laid_.begin() + 1; it != laid_.end(); ++it)
             if (std::find(pieces.begin() + 1, pieces.end(), *it) == pieces.end())
-                changed |= toDevice(it->box, dpr);
+                changed |= ink(*it, toDevice(it->box, dpr));
         for (bool grew = true; grew && !changed.isEmpty();) {
             grew = false;
             for (std::size_t i = 1; i < pieces.size(); ++i)
-                if (boxes[i].intersects(changed) && !changed.contains(boxes[i])) {
-                    changed |= boxes[i];
+                if (inks[i].intersects(changed) && !changed.contains(inks[i])) {
+                    changed |= inks[i];
                     grew = true;
                 }
         }
@@ -571,9 +580,10 @@ bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces
                              int16_t(changed.x() - base.x()), int16_t(changed.y() - base.y()), 0, 0, int16_t(changed.x()),
                              int16_t(changed.y()), uint16_t(changed.width()), uint16_t(changed.height()));
         for (std::size_t i = 1; i < pieces.size(); ++i)
-            if (boxes[i].intersects(changed))
-                xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, kept[i]->picture, XCB_RENDER_PICTURE_NONE, pixmapPicture_, 0, 0, 0, 0,
-                                     int16_t(boxes[i].x()), int16_t(boxes[i].y()), uint16_t(boxes[i].width()), uint16_t(boxes[i].height()));
+            if (inks[i].intersects(changed))
+                xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, kept[i]->picture, XCB_RENDER_PICTURE_NONE, pixmapPicture_,
+                                     int16_t(inks[i].x() - boxes[i].x()), int16_t(inks[i].y() - boxes[i].y()), 0, 0, int16_t(inks[i].x()),
+                                     int16_t(inks[i].y()), uint16_t(inks[i].width()), uint16_t(inks[i].height()));
     }
     bool shapeSent = false;
     if (!composited_) {
