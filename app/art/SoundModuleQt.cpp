@@ -2,11 +2,17 @@
 
 #include "app/art/SoundModule.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QList>
 #include <QObject>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -14,7 +20,10 @@ namespace {
 // not cut it off.
 class QtSoundPlayer final : public zovaz::SoundPlayer {
 public:
-    ~QtSoundPlayer() override { qDeleteAll(playing_); }
+    ~QtSoundPlayer() override {
+        waitForLoads();
+        qDeleteAll(playing_);
+    }
 
     bool play(const QString& file, float gain) override {
         if (!QFileInfo::exists(file))
@@ -38,6 +47,24 @@ public:
     }
 
 private:
+    // Qt Multimedia reads a sound's file on a thread of its own (through a
+    // network access manager it makes there on the first sound). A read still
+    // going on as the application object is taken down races with it (a crash
+    // in QCoreApplication::libraryPaths()). So the player, which goes before
+    // the application object, waits for its sounds to be read. Only the sounds' own queued calls are
+    // delivered meanwhile, nothing of the rest of the app (which is being
+    // taken down); a read takes milliseconds, the bound is a safety net.
+    void waitForLoads() {
+        const QDeadlineTimer deadline(5000);
+        for (QSoundEffect* effect : std::as_const(playing_))
+            while (effect->status() == QSoundEffect::Loading && !deadline.hasExpired()) {
+                QCoreApplication::sendPostedEvents(effect, QEvent::MetaCall);
+                for (QObject* part : effect->findChildren<QObject*>())
+                    QCoreApplication::sendPostedEvents(part, QEvent::MetaCall);
+                QThread::msleep(1);
+            }
+    }
+
     QList<QSoundEffect*> playing_;
 };
 

@@ -157,6 +157,19 @@ xcb_window_t rootWindowProperty(const char* name) {
     return w;
 }
 
+// A number the root window holds (a CARDINAL), as text; empty when none.
+QString rootCardinal(const char* name) {
+    xcb_connection_t* c = conn();
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    free(a);
+    QString v;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+        v = QString::number(*static_cast<uint32_t*>(xcb_get_property_value(r)));
+    free(r);
+    return v;
+}
+
 // The window the window manager says has the focus; 0 when none.
 xcb_window_t activeWindowOf() { return rootWindowProperty("_NET_ACTIVE_WINDOW"); }
 
@@ -204,6 +217,23 @@ protected:
         waitFor([] { return windowManagerCheck() == 0; }, 3000);
     }
     bool composited() const { return !GetParam().compositor.isEmpty(); }
+    // The window manager and the workspaces as they are, for a failure's message.
+    std::string desktopState() {
+        QString s = QStringLiteral("no window manager");
+        if (windowManager) {
+            QProcess& p = windowManager->p;
+            s = p.state() == QProcess::Running
+                    ? p.program() + QStringLiteral(" runs")
+                    : p.program() + (p.exitStatus() == QProcess::CrashExit ? QStringLiteral(" crashed") : QStringLiteral(" ended")) +
+                          QStringLiteral(" (code %1)").arg(p.exitCode());
+            if (const QByteArray said = p.readAllStandardError().trimmed(); !said.isEmpty())
+                s += QStringLiteral(", saying: ") + QString::fromLocal8Bit(said);
+        }
+        s += QStringLiteral("; workspaces: %1, current: %2, the focus: %3")
+                 .arg(rootCardinal("_NET_NUMBER_OF_DESKTOPS"), rootCardinal("_NET_CURRENT_DESKTOP"))
+                 .arg(activeWindowOf());
+        return s.toStdString();
+    }
     std::unique_ptr<ChildProcess> windowManager, compositor;
 };
 
@@ -251,7 +281,8 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
     Overlay o;
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     ChildProcess target(clickTarget(), {"100", "500", "1000", "300", "60"}); // down to the bottom edge
-    ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }, 15000)) << target.output().toStdString();
+    ASSERT_TRUE(waitFor([&] { return target.output().contains("ready"); }, 15000))
+        << target.output().toStdString() << "; " << desktopState();
     // The new window came up above the panels; they go back above it by themselves.
     ASSERT_TRUE(waitFor([&] { return o.panelsOnTop(); })) << "the panels stay beneath the new window";
 
@@ -487,9 +518,9 @@ TEST_P(ShellX11Activation, TheHomeWindowComesToTheCurrentWorkspaceWithTheFocus) 
 
     // Another application in front, on another workspace.
     ASSERT_TRUE(run("xdotool", {"set_desktop", "1"}));
-    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "1"; })) << desktopState();
     ChildProcess other(clickTarget(), {"100", "100", "300", "200", "60"});
-    ASSERT_TRUE(waitFor([&] { return other.output().contains("ready"); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return other.output().contains("ready"); }, 15000)) << desktopState();
     ASSERT_TRUE(waitFor([&] { return activeWindowOf() != 0 && activeWindowOf() != window; }));
     // The user's last input, once the shell has read it.
     const uint32_t before = o.shell->events().lastInputTime();
@@ -504,7 +535,7 @@ TEST_P(ShellX11Activation, TheHomeWindowComesToTheCurrentWorkspaceWithTheFocus) 
 
     // Opened from the menu while on yet another workspace.
     ASSERT_TRUE(run("xdotool", {"set_desktop", "2"}));
-    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "2"; }));
+    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "2"; })) << desktopState();
     o.shell->controller().openHomeWindow();
     EXPECT_TRUE(waitFor([&] { return activeWindowOf() == window && cardinalOf(window, "_NET_WM_DESKTOP") == "2"; }));
     EXPECT_EQ(cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP"), "2");
