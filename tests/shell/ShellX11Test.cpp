@@ -157,11 +157,11 @@ xcb_window_t rootWindowProperty(const char* name) {
     return w;
 }
 
-// A number the root window holds (a CARDINAL), as text; empty when none.
-QString rootCardinal(const char* name) {
+// A number a window holds (a CARDINAL), as text; empty when none.
+QString windowCardinal(xcb_window_t w, const char* name) {
     xcb_connection_t* c = conn();
     auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
     free(a);
     QString v;
     if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
@@ -169,6 +169,8 @@ QString rootCardinal(const char* name) {
     free(r);
     return v;
 }
+
+QString rootCardinal(const char* name) { return windowCardinal(rootWindow(), name); }
 
 // The window the window manager says has the focus; 0 when none.
 xcb_window_t activeWindowOf() { return rootWindowProperty("_NET_ACTIVE_WINDOW"); }
@@ -503,22 +505,11 @@ TEST_P(ShellX11Activation, TheHomeWindowComesToTheCurrentWorkspaceWithTheFocus) 
     QWidget* home = o.shell->windows().homeWindow();
     ASSERT_TRUE(home);
     const auto window = xcb_window_t(home->winId());
-    const auto cardinalOf = [](xcb_window_t w, const char* name) {
-        xcb_connection_t* c = conn();
-        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        free(a);
-        QString v;
-        if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
-            v = QString::number(*static_cast<uint32_t*>(xcb_get_property_value(r)));
-        free(r);
-        return v;
-    };
-    ASSERT_TRUE(waitFor([&] { return cardinalOf(window, "_NET_WM_DESKTOP") == "0"; })) << "the window manager did not take the window";
+    ASSERT_TRUE(waitFor([&] { return windowCardinal(window, "_NET_WM_DESKTOP") == "0"; })) << "the window manager did not take the window";
 
     // Another application in front, on another workspace.
     ASSERT_TRUE(run("xdotool", {"set_desktop", "1"}));
-    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "1"; })) << desktopState();
+    ASSERT_TRUE(waitFor([&] { return rootCardinal("_NET_CURRENT_DESKTOP") == "1"; })) << desktopState();
     ChildProcess other(clickTarget(), {"100", "100", "300", "200", "60"});
     ASSERT_TRUE(waitFor([&] { return other.output().contains("ready"); }, 15000)) << desktopState();
     ASSERT_TRUE(waitFor([&] { return activeWindowOf() != 0 && activeWindowOf() != window; }));
@@ -530,15 +521,15 @@ TEST_P(ShellX11Activation, TheHomeWindowComesToTheCurrentWorkspaceWithTheFocus) 
     // Turning the background option off activates the app: the window it showed.
     o.shell->desktop().activate();
     EXPECT_TRUE(waitFor([&] { return activeWindowOf() == window; })) << "the window did not take the focus";
-    EXPECT_EQ(cardinalOf(window, "_NET_WM_DESKTOP"), "1") << "the window did not come to the user's workspace";
-    EXPECT_EQ(cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP"), "1") << "the user was taken to the window's workspace";
+    EXPECT_EQ(windowCardinal(window, "_NET_WM_DESKTOP"), "1") << "the window did not come to the user's workspace";
+    EXPECT_EQ(rootCardinal("_NET_CURRENT_DESKTOP"), "1") << "the user was taken to the window's workspace";
 
     // Opened from the menu while on yet another workspace.
     ASSERT_TRUE(run("xdotool", {"set_desktop", "2"}));
-    ASSERT_TRUE(waitFor([&] { return cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP") == "2"; })) << desktopState();
+    ASSERT_TRUE(waitFor([&] { return rootCardinal("_NET_CURRENT_DESKTOP") == "2"; })) << desktopState();
     o.shell->controller().openHomeWindow();
-    EXPECT_TRUE(waitFor([&] { return activeWindowOf() == window && cardinalOf(window, "_NET_WM_DESKTOP") == "2"; }));
-    EXPECT_EQ(cardinalOf(rootWindow(), "_NET_CURRENT_DESKTOP"), "2");
+    EXPECT_TRUE(waitFor([&] { return activeWindowOf() == window && windowCardinal(window, "_NET_WM_DESKTOP") == "2"; }));
+    EXPECT_EQ(rootCardinal("_NET_CURRENT_DESKTOP"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11Activation, ::testing::Values(DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}}),
