@@ -84,7 +84,7 @@ std::vector<OverlayContent::Piece> HousePanelContent::pieces() const {
     const int frame = v.catFrame(now);
     const QRect all(QPoint(0, 0), HouseView::size().toSize());
     return {Piece{housePieceKey(HouseView::frameFor(v.houseStyle), frame, v.catFrameArtKey(frame)), all},
-            Piece{(kZPiece << 56) | quint64(HouseView::zStep(now) + 40), HouseView::zRange()}};
+            Piece{(kZPiece << 56) | quint64(HouseView::zStep(now) + HouseView::zSteps), HouseView::zRange()}};
 }
 
 void HousePanelContent::paintPiece(QPainter& painter, quint64 key) const {
@@ -92,7 +92,7 @@ void HousePanelContent::paintPiece(QPainter& painter, quint64 key) const {
     v.hover = false;
     if (key >> 56 == kZPiece) {
         painter.translate(-HouseView::zRange().topLeft());
-        v.paintZ(painter, (int(key & 0xff) - 40) / 40.0);
+        v.paintZ(painter, HouseView::zStepPulse(int(key & 0xff) - HouseView::zSteps));
         return;
     }
     v.houseStyle = int(key >> 52) & 0xf;

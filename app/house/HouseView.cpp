@@ -44,7 +44,7 @@ double HouseView::zOpacity(double now) { return zOpacityAt(pulse(now)); }
 
 QRectF HouseView::zBox(double now) { return zBoxAt(pulse(now)); }
 
-int HouseView::zStep(double now) { return int(std::lround(pulse(now) * 40)); }
+int HouseView::zStep(double now) { return int(std::lround(pulse(now) * zSteps)); }
 
 QStaticText HouseView::zText() {
     QStaticText text(QStringLiteral("z"));

@@ -34,8 +34,11 @@ struct HouseView {
     static double zPulse(double now);
     static double zOpacityAt(double pulse);
     static QRectF zBoxAt(double pulse);
-    // The pulse in the steps the look tells apart: -40 to 40.
+    // The pulse in the steps the look tells apart: -zSteps to zSteps, and
+    // the pulse a step stands for.
+    static constexpr int zSteps = 40;
     static int zStep(double now);
+    static double zStepPulse(int step) { return double(step) / zSteps; }
     // Panel points that hold every "z" with its shadow, wherever it pulses
     // (without the hover's growth).
     static QRect zRange() { return {62, 16, 26, 38}; }

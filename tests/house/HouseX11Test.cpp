@@ -159,7 +159,7 @@ TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
     h.state.setCatInside(true);
     // Instants where the "z" is exactly on one of its steps, as the pieces draw it.
     const auto onStep = [&](int step, double after) {
-        const double period = 3.14159265358979323846, first = 978307200 + std::asin(step / 40.0) / 2;
+        const double period = 3.14159265358979323846, first = 978307200 + std::asin(HouseView::zStepPulse(step)) / 2;
         return first + std::ceil((start + after - first) / period) * period;
     };
     struct Case {
