@@ -40,9 +40,9 @@ xcb_connection_t* qtConnection() {
 }
 
 // What the panels ask of the server within one turn of the event loop (the
-// pointer check's input shape, the cat's picture, the icons') goes out in one
-// write when the loop turn ends: one system call, and one wake-up of the
-// server, a frame instead of one for each.
+// pointer check's input shape, the cat's picture, the icons', the house's)
+// goes out in one write when the loop turn ends: one system call, and one
+// wake-up of the server, a frame instead of one for each.
 bool panelRequestsUnsent = false;
 
 void sendPanelRequestsAtTurnEnd() {
@@ -200,7 +200,8 @@ X11OverlayPanel::X11OverlayPanel(X11Desktop& desktop, PanelRole role, const QRec
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint),
       desktop_(desktop), role_(role), composited_(desktop.composited()) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // An ARGB window only under a compositor (setComposited).
+    setAttribute(Qt::WA_TranslucentBackground, composited_);
     setAttribute(Qt::WA_PaintOnScreen); // no backing store: the server keeps the picture
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -274,8 +275,25 @@ void X11OverlayPanel::setComposited(bool composited) {
     if (composited == composited_)
         return;
     composited_ = composited;
+    // Only a compositor blends an ARGB window with what is beneath. Without
+    // one the server copies it onto the screen itself, its alpha dropped,
+    // through a pixmap and a picture of its own at every change: a window of
+    // the screen's depth shows the same pixels, cut by the same shape, and
+    // is drawn straight onto the screen. The window is made again with the
+    // other visual.
+    const bool shown = isVisible();
+    releasePixmap();
+    if (shown)
+        hide();
+    setAttribute(Qt::WA_TranslucentBackground, composited_);
+    destroy();
+    create();
+    setWindowProperties();
+    applyInputShape();
     shape_ = QRegion();
     applyBoundingShape();
+    if (shown)
+        mapRaised();
     requestPaint(rect()); // repaint everything once to cut the shape again
 }
 
@@ -318,6 +336,11 @@ bool X11OverlayPanel::takesMouseAt(const QPoint& local) const {
 }
 
 void X11OverlayPanel::mapRaised() {
+    // Mapped with its pixmap already behind it, transparent until the picture
+    // comes: nothing undefined shows meanwhile (a compositor would show a new
+    // window's undefined pixels, black, over the Dock).
+    if (!isVisible())
+        ensurePixmap();
     show();
     desktop_.restack();
 }
@@ -502,7 +525,7 @@ const X11OverlayPanel::KeptPiece* X11OverlayPanel::keptPiece(const OverlayConten
     return &kept_.back();
 }
 
-bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces) {
+bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces, bool sendNow) {
     xcb_connection_t* c = qtConnection();
     const RenderFormats& formats = renderFormats(c);
     const xcb_render_pictformat_t target = pixmapDepth_ == 32 ? formats.argb32 : pixmapDepth_ == 24 ? formats.rgb24 : 0;
@@ -601,8 +624,12 @@ bool X11OverlayPanel::layPieces(const std::vector<OverlayContent::Piece>& pieces
     if (!changed.isEmpty())
         xcb_clear_area(c, 0, pixmapWindow_, int16_t(changed.x()), int16_t(changed.y()), uint16_t(changed.width()),
                        uint16_t(changed.height()));
-    if (!changed.isEmpty() || shapeSent)
+    if (changed.isEmpty() && !shapeSent)
+        return true;
+    if (sendNow)
         xcb_flush(c);
+    else
+        sendPanelRequestsAtTurnEnd();
     return true;
 }
 
@@ -638,7 +665,7 @@ void X11OverlayPanel::paintPending(bool sendNow) {
         return;
     if (content_) {
         const std::vector<OverlayContent::Piece> pieces = content_->pieces();
-        if (!pieces.empty() && layPieces(pieces))
+        if (!pieces.empty() && layPieces(pieces, sendNow))
             return;
     }
     laid_.clear();

@@ -120,9 +120,10 @@ private:
         QRegion drawn;
         QImage pixels; // a first piece's: where the next first piece differs is all that changes
     };
-    // Lays the pieces into the window's pixmap and shows what changed; false
-    // when the server cannot (no RENDER, a visual it has no format for).
-    bool layPieces(const std::vector<OverlayContent::Piece>& pieces);
+    // Lays the pieces into the window's pixmap and shows what changed,
+    // sending the requests as paintPending() does; false when the server
+    // cannot (no RENDER, a visual it has no format for).
+    bool layPieces(const std::vector<OverlayContent::Piece>& pieces, bool sendNow);
     // The piece kept for `piece`, drawn and sent when it is not kept yet.
     const KeptPiece* keptPiece(const OverlayContent::Piece& piece, const QRect& device, bool first);
     void releasePieces();

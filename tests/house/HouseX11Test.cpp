@@ -73,14 +73,24 @@ QImage windowPixels(const QWidget* w) {
     auto* r = xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w->winId()), 0, 0, uint16_t(w->width()), uint16_t(w->height()), ~0u),
         nullptr);
-    if (!r || r->depth != 32 || xcb_get_image_data_length(r) < w->width() * w->height() * 4) {
+    if (!r || (r->depth != 32 && r->depth != 24) || xcb_get_image_data_length(r) < w->width() * w->height() * 4) {
         free(r);
         return {};
     }
-    QImage out(reinterpret_cast<const uchar*>(xcb_get_image_data(r)), w->width(), w->height(), QImage::Format_ARGB32_Premultiplied);
-    out = out.copy();
+    // A window of the screen's depth (no compositor) shows the pixels opaque.
+    QImage out(reinterpret_cast<const uchar*>(xcb_get_image_data(r)), w->width(), w->height(),
+               r->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     free(r);
     return out;
+}
+
+int windowDepth(const QWidget* w) {
+    xcb_connection_t* c = conn();
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(w->winId())), nullptr);
+    const int depth = g ? g->depth : 0;
+    free(g);
+    return depth;
 }
 
 // The pixels of `in` where two pictures differ by more than rounding.
@@ -180,6 +190,8 @@ TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
     };
     for (const bool composited : {false, true}) {
         p->setComposited(composited);
+        // An ARGB window only for a compositor to blend.
+        EXPECT_EQ(windowDepth(p), composited ? 32 : 24);
         for (const Case& c : cases) {
             h.clock.set(c.at);
             const quint64 laid = p->laidPictures();
@@ -207,6 +219,13 @@ TEST(HouseX11, TheSleepingCatsHouseIsLaidFromPiecesAsItPaints) {
             const QRegion drawn = drawnRegion(expected);
             if (!composited) {
                 EXPECT_EQ(p->shape(), drawn) << c.what;
+                // Without a compositor the window has the screen's depth:
+                // the same colours, shown opaque where the shape lets them.
+                for (int y = 0; y < expected.height(); ++y) {
+                    auto* row = reinterpret_cast<QRgb*>(expected.scanLine(y));
+                    for (int x = 0; x < expected.width(); ++x)
+                        row[x] |= 0xff000000u;
+                }
             }
             EXPECT_EQ(differing(shown, expected, composited ? QRegion(expected.rect()) : drawn), 0)
                 << c.what << ", composited " << composited;
