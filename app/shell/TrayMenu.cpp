@@ -33,7 +33,7 @@ TrayMenu::TrayMenu(StateSource state, Handler handler, Translate translate, QObj
     // kept current. Without a tray the menu only opens through popup() or
     // Qt's own context menu, both of which build it first: until then neither
     // its widgets nor the texts it translates are made, nor remade at every
-    // change of the models it reads.
+    // change of the models it reads; while it is open it follows them.
     kept_ = QSystemTrayIcon::isSystemTrayAvailable();
     if (kept_)
         rebuild();
@@ -69,7 +69,7 @@ void TrayMenu::invalidate() {
     if (pending_)
         return;
     pending_ = true;
-    if (!kept_)
+    if (!kept_ && !menu_->isVisible())
         return;
     QTimer::singleShot(0, this, [this] {
         if (pending_)

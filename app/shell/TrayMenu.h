@@ -18,9 +18,10 @@ class X11OverlayPanel;
 // The tray item and its menu. The tray icon is a StatusNotifierItem where a host
 // watches for one and an XEmbed icon where a system tray runs; with neither the
 // application runs on without it. The menu is built from `state` before it
-// opens, when invalidate() was called since (the models it reads changed); a
-// tray host present at start gets it built at once and again on the next turn
-// after every invalidate(), so that what the host reads is current.
+// opens, when invalidate() was called since (the models it reads changed), and
+// an open menu is built again on the next turn after every invalidate(); a tray
+// host present at start gets it built at once and kept current the same way,
+// open or not, so that what the host reads is current.
 class TrayMenu final : public QObject {
     Q_OBJECT
 public:

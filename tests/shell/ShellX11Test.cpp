@@ -345,7 +345,7 @@ TEST(ShellX11Tray, RebuildsKeepOnlyTheSubmenusTheyShow) {
 
 // With no tray to show it (this display has none) the menu is only seen when
 // it opens: it is built then, from the state of that moment, and not at every
-// change while nobody looks.
+// change while nobody looks; while it is open it follows the changes.
 TEST(ShellX11Tray, WithoutATrayTheMenuIsBuiltWhenItOpens) {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "a system tray runs on this display";
@@ -389,6 +389,14 @@ TEST(ShellX11Tray, WithoutATrayTheMenuIsBuiltWhenItOpens) {
     openAndClose();
     EXPECT_EQ(reads, 2);
     EXPECT_TRUE(shows(QStringLiteral("Duman")));
+
+    tray.popup(QPoint(100, 100));
+    ASSERT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+    name = QStringLiteral("Zeytin");
+    tray.invalidate();
+    EXPECT_TRUE(waitFor([&] { return shows(QStringLiteral("Zeytin")); })) << "the open menu did not follow the change";
+    EXPECT_EQ(reads, 3);
+    tray.menu()->close();
 }
 
 TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
