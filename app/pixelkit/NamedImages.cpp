@@ -5,6 +5,7 @@
 #include "app/model/BoundedCache.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QList>
 
 namespace zovaz {
@@ -64,7 +65,12 @@ QImage namedSheet(const QString& name) {
     const QString path = assetPath(name, QStringLiteral("png"));
     if (path.isEmpty())
         return {};
-    const QImage image(path);
+    // Read as the PNG it is: left to guess, Qt first asks every image format
+    // plugin installed (GIF, ICO, JPEG, ...) whether it reads the file, and
+    // so loads each of them, with the libraries under it, for the whole run.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     if (image.isNull())
         return {};
     return keep(name, image);

@@ -28,7 +28,15 @@ TrayMenu::TrayMenu(StateSource state, Handler handler, Translate translate, QObj
         if (pending_)
             rebuild();
     });
-    rebuild();
+    // A tray host that reads the menu over D-Bus (a StatusNotifierItem host)
+    // may show what it last read without asking first, so there the menu is
+    // kept current. Without a tray the menu only opens through popup() or
+    // Qt's own context menu, both of which build it first: until then neither
+    // its widgets nor the texts it translates are made, nor remade at every
+    // change of the models it reads; while it is open it follows them.
+    kept_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (kept_)
+        rebuild();
 }
 
 TrayMenu::~TrayMenu() {
@@ -61,6 +69,8 @@ void TrayMenu::invalidate() {
     if (pending_)
         return;
     pending_ = true;
+    if (!kept_ && !menu_->isVisible())
+        return;
     QTimer::singleShot(0, this, [this] {
         if (pending_)
             rebuild();

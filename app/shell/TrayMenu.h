@@ -17,8 +17,11 @@ class X11OverlayPanel;
 
 // The tray item and its menu. The tray icon is a StatusNotifierItem where a host
 // watches for one and an XEmbed icon where a system tray runs; with neither the
-// application runs on without it. The menu is built again from `state` whenever
-// invalidate() is called (the models it reads changed) and before it opens.
+// application runs on without it. The menu is built from `state` before it
+// opens, when invalidate() was called since (the models it reads changed), and
+// an open menu is built again on the next turn after every invalidate(); a tray
+// host present at start gets it built at once and kept current the same way,
+// open or not, so that what the host reads is current.
 class TrayMenu final : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +57,8 @@ private:
     Translate translate_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
-    bool pending_ = false;
+    bool kept_ = false;   // built ahead of time, for a tray host
+    bool pending_ = true; // not built since the last change
     int rebuilds_ = 0;
 };
 

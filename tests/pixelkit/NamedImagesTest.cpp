@@ -1,6 +1,7 @@
 #include "app/pixelkit/NamedImages.h"
 
 #include <QColor>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,23 @@ TEST(NamedImages, SheetsAreKeptInOneBytePerPixelAndCutExactlyAsTheFullImage) {
         EXPECT_TRUE(cutSheet(kept, QRect(60, 0, 5, 5)).isNull());
         forgetNamedImage(name);
     }
+}
+
+// Whether an image format plugin (Qt's GIF, ICO, JPEG readers, ...) is loaded
+// into this process.
+bool imageFormatPluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+TEST(NamedImages, AGeneratedSheetIsReadWithoutLoadingImageFormatPlugins) {
+    if (imageFormatPluginLoaded())
+        GTEST_SKIP() << "an image format plugin was loaded before this test";
+    const QString name = QStringLiteral("cat_bunnyfood");
+    forgetNamedImage(name);
+    ASSERT_FALSE(namedSheet(name).isNull());
+    EXPECT_FALSE(imageFormatPluginLoaded());
+    forgetNamedImage(name);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace zovaz;
@@ -327,6 +329,7 @@ TEST_P(ShellX11, ClicksGoThroughTransparentPartsAndPetTheCat) {
 // the last build go, rather than staying as windows of their own.
 TEST(ShellX11Tray, RebuildsKeepOnlyTheSubmenusTheyShow) {
     TrayMenu tray([] { return MenuState{}; }, [](MenuAction, bool) {});
+    tray.rebuild();
     const auto submenus = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return tray.menu()->findChildren<QMenu*>().size();
@@ -338,6 +341,62 @@ TEST(ShellX11Tray, RebuildsKeepOnlyTheSubmenusTheyShow) {
         tray.rebuild();
     EXPECT_EQ(submenus(), built);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
+// With no tray to show it (this display has none) the menu is only seen when
+// it opens: it is built then, from the state of that moment, and not at every
+// change while nobody looks; while it is open it follows the changes.
+TEST(ShellX11Tray, WithoutATrayTheMenuIsBuiltWhenItOpens) {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "a system tray runs on this display";
+    int reads = 0;
+    QString name = QStringLiteral("Tarçın");
+    TrayMenu tray(
+        [&] {
+            ++reads;
+            MenuState state;
+            state.name = name;
+            return state;
+        },
+        [](MenuAction, bool) {});
+    const auto shows = [&](const QString& text) {
+        const QList<QAction*> actions = tray.menu()->actions();
+        return std::any_of(actions.begin(), actions.end(), [&](const QAction* a) { return a->text().startsWith(text); });
+    };
+    const auto openAndClose = [&] {
+        tray.popup(QPoint(100, 100));
+        EXPECT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+        tray.menu()->close();
+    };
+
+    name = QStringLiteral("Pamuk");
+    tray.invalidate();
+    tray.invalidate();
+    QCoreApplication::processEvents(); // the turn an eager rebuild would take
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(tray.menu()->actions().isEmpty());
+
+    openAndClose();
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(shows(QStringLiteral("Pamuk")));
+    // Opened again with nothing changed, it is not built again; after a change it is.
+    openAndClose();
+    EXPECT_EQ(reads, 1);
+    name = QStringLiteral("Duman");
+    tray.invalidate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1);
+    openAndClose();
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(shows(QStringLiteral("Duman")));
+
+    tray.popup(QPoint(100, 100));
+    ASSERT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+    name = QStringLiteral("Zeytin");
+    tray.invalidate();
+    EXPECT_TRUE(waitFor([&] { return shows(QStringLiteral("Zeytin")); })) << "the open menu did not follow the change";
+    EXPECT_EQ(reads, 3);
+    tray.menu()->close();
 }
 
 TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
