@@ -57,7 +57,11 @@ void HousePanelContent::setOwnTimer(bool on) {
     refresh();
 }
 
-HouseView HousePanelContent::view() const { return HouseView{profile_.houseStyle(), catInside_, hover_, catStart_, &zText_}; }
+HouseView HousePanelContent::view() const {
+    if (catInside_ && !zText_)
+        zText_ = HouseView::zText();
+    return HouseView{profile_.houseStyle(), catInside_, hover_, catStart_, zText_ ? &*zText_ : nullptr};
+}
 
 void HousePanelContent::paint(QPainter& painter, const QRegion&) { view().paint(painter, clock_.now()); }
 

@@ -59,7 +59,9 @@ private:
     bool catInside_ = false;
     double catStart_ = 0;
     std::optional<HouseView::Look> drawnLook_;
-    QStaticText zText_ = HouseView::zText();
+    // Laid out when the cat first sleeps inside: the system's font is loaded
+    // only for it.
+    mutable std::optional<QStaticText> zText_;
     std::optional<Scheduler::TimerId> timer_;
     bool ownTimer_ = true;
 };
