@@ -28,6 +28,8 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,11 +48,28 @@ void click(int button = 1) { ASSERT_TRUE(run("xdotool", {"click", QString::numbe
 
 xcb_connection_t* conn() { return qtXcb(); }
 
+// A window's property, up to `longs` 32-bit units of it; null when it cannot be read.
+xcb_get_property_reply_t* propertyReply(xcb_window_t w, const char* name, xcb_atom_t type, uint32_t longs) {
+    xcb_connection_t* c = conn();
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    auto* r = a ? xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, type, 0, longs), nullptr) : nullptr;
+    free(a);
+    return r;
+}
+
+// A property of one 32-bit value; none when the window has no such property.
+std::optional<uint32_t> property32(xcb_window_t w, const char* name, xcb_atom_t type) {
+    auto* r = propertyReply(w, name, type, 1);
+    std::optional<uint32_t> v;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+        v = *static_cast<uint32_t*>(xcb_get_property_value(r));
+    free(r);
+    return v;
+}
+
 QStringList atomNames(xcb_window_t w, const char* property) {
     xcb_connection_t* c = conn();
-    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(property)), property), nullptr);
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, XCB_ATOM_ANY, 0, 64), nullptr);
-    free(a);
+    auto* r = propertyReply(w, property, XCB_ATOM_ANY, 64);
     QStringList names;
     if (r && r->format == 32) {
         auto* v = static_cast<uint32_t*>(xcb_get_property_value(r));
@@ -147,29 +166,12 @@ void PrintTo(const DesktopSetup& d, std::ostream* os) { *os << d.name; }
 xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(conn())).data->root; }
 
 // The window a property of the root window names; 0 when none.
-xcb_window_t rootWindowProperty(const char* name) {
-    xcb_connection_t* c = conn();
-    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, rootWindow(), a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    free(a);
-    xcb_window_t w = 0;
-    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
-        w = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
-    free(r);
-    return w;
-}
+xcb_window_t rootWindowProperty(const char* name) { return property32(rootWindow(), name, XCB_ATOM_WINDOW).value_or(0); }
 
 // A number a window holds (a CARDINAL), as text; empty when none.
 QString windowCardinal(xcb_window_t w, const char* name) {
-    xcb_connection_t* c = conn();
-    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    free(a);
-    QString v;
-    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
-        v = QString::number(*static_cast<uint32_t*>(xcb_get_property_value(r)));
-    free(r);
-    return v;
+    const std::optional<uint32_t> v = property32(w, name, XCB_ATOM_CARDINAL);
+    return v ? QString::number(*v) : QString();
 }
 
 QString rootCardinal(const char* name) { return windowCardinal(rootWindow(), name); }
