@@ -253,18 +253,25 @@ std::optional<QRectF> AccessoryArt::bounds() const {
     return placeAccessory(*def, *anchor, k, grain).rect.adjusted(-ring, -ring, ring, ring);
 }
 
-void AccessoryArt::paint(QPainter& p, QPointF frameTopLeft) const {
+std::optional<AccessoryArt::Picture> AccessoryArt::picture() const {
     const AccessoryDef* def = findAccessory(id);
     if (!def || !anchor)
-        return;
+        return std::nullopt;
     const AccessoryPlacement place = placeAccessory(*def, *anchor, k, grain);
     // drawn in the cat's art pixels, each `grain` sprite pixels
     const double unit = k * std::max(grain, 1);
     const int n = std::max(1, int(std::lround(place.px / unit)));
     const QImage img = accessoryPixels(accessoryArtFor(*def, *anchor, grain), n, outline ? *outline : catOutline());
+    return Picture{img, QRectF(place.rect.topLeft() - QPointF(unit, unit), QSizeF(img.width() * unit, img.height() * unit))};
+}
+
+void AccessoryArt::paint(QPainter& p, QPointF frameTopLeft) const {
+    const std::optional<Picture> picture = this->picture();
+    if (!picture)
+        return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(frameTopLeft + place.rect.topLeft() - QPointF(unit, unit), QSizeF(img.width() * unit, img.height() * unit)), img);
+    p.drawImage(picture->rect.translated(frameTopLeft), picture->image);
     p.restore();
 }
 
@@ -308,9 +315,11 @@ QHash<QChar, QColor> catPalette() {
 }
 
 QRgb catOutline() {
-    static QHash<QString, QRgb> cache;
+    // Asked for every frame a worn piece is drawn: kept by the skin's place in
+    // the catalogue, which lasts as long as the process.
+    static QHash<const CatSkin*, QRgb> cache;
     const CatSkin& skin = currentSkin();
-    if (auto it = cache.constFind(skin.id); it != cache.constEnd())
+    if (auto it = cache.constFind(&skin); it != cache.constEnd())
         return *it;
     const QList<QImage> frames = spriteFrames(catStrip(QStringLiteral("sit"), 6));
     QRgb found = qRgb(38, 24, 32);
@@ -324,7 +333,7 @@ QRgb catOutline() {
                     done = true;
                 }
     }
-    cache.insert(skin.id, found);
+    cache.insert(&skin, found);
     return found;
 }
 

@@ -75,6 +75,14 @@ struct AccessoryArt {
     // The rectangle it covers from the frame box's top-left corner, its
     // outline included; none when it draws nothing.
     std::optional<QRectF> bounds() const;
+    // Its picture, one pixel for each of the cat's art pixels, and the
+    // rectangle it fills from the frame box's top-left corner (drawn there
+    // nearest-neighbour); none when it draws nothing.
+    struct Picture {
+        QImage image;
+        QRectF rect;
+    };
+    std::optional<Picture> picture() const;
     void paint(QPainter& p, QPointF frameTopLeft) const;
 };
 

@@ -155,8 +155,56 @@ void ShakingIcon::paint(QPainter& p, double now, const DockIconImages& images, b
 
 // ---- the panel
 
+struct IconShakeLayer::ShakeMemo {
+    DockIconImages images;
+    QHash<QString, bool> dark; // by shake id
+    struct Picture {
+        QUrl url;
+        int side = 0;
+        std::optional<QImage> image;
+    };
+    std::vector<Picture> pictures; // as many as icons shaken at once
+
+    std::optional<QImage> picture(const QUrl& url, int side) {
+        if (!images)
+            return std::nullopt;
+        for (const Picture& kept : pictures)
+            if (kept.side == side && kept.url == url)
+                return kept.image;
+        pictures.push_back({url, side, images(url, side)});
+        return pictures.back().image;
+    }
+    void forget() {
+        dark.clear();
+        pictures.clear();
+    }
+};
+
 IconShakeLayer::IconShakeLayer(CatBrain& brain, DockIconImages images, std::function<bool()> darkDesktop)
-    : brain_(brain), images_(std::move(images)), dark_(std::move(darkDesktop)) {}
+    : brain_(brain), dark_(std::move(darkDesktop)), memo_(std::make_shared<ShakeMemo>()) {
+    memo_->images = std::move(images);
+    if (memo_->images)
+        keptImages_ = [memo = memo_](const QUrl& url, int side) { return memo->picture(url, side); };
+}
+
+bool IconShakeLayer::darkFor(const QString& id) const {
+    auto it = memo_->dark.constFind(id);
+    if (it == memo_->dark.constEnd())
+        it = memo_->dark.insert(id, dark_ && dark_()); // the desktop's settings, read once a shake
+    return *it;
+}
+
+void IconShakeLayer::keepForShakes() const {
+    const std::vector<IconShake>& shakes = brain_.iconShakes();
+    if (shakes.empty()) {
+        memo_->forget();
+        return;
+    }
+    if (qsizetype(memo_->dark.size()) > qsizetype(shakes.size()))
+        memo_->dark.removeIf([&shakes](const auto& kept) {
+            return std::none_of(shakes.begin(), shakes.end(), [&kept](const IconShake& s) { return s.id == kept.key(); });
+        });
+}
 
 bool IconShakeLayer::chimeOnIcon() const { return brain_.cuckoo->has_value() && brain_.cuckoo()->icon.has_value(); }
 
@@ -180,16 +228,15 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
         }
     }
     // 3: the shaken icons, in the model's order
-    if (!brain_.iconShakes->empty()) {
-        const bool dark = dark_ && dark_();
-        for (const IconShake& s : brain_.iconShakes()) {
-            const ShakingIcon v{s, panel.height()};
-            const QRectF r = v.bounds(now);
-            if (r.isEmpty())
-                continue;
-            out.push_back({QStringLiteral("shake:") + s.id, r, v.look(now, dark),
-                           [v, now, dark, images = images_](QPainter& p) { v.paint(p, now, images, dark); }});
-        }
+    keepForShakes();
+    for (const IconShake& s : brain_.iconShakes()) {
+        const ShakingIcon v{s, panel.height()};
+        const bool dark = darkFor(s.id);
+        const QRectF r = v.bounds(now);
+        if (r.isEmpty())
+            continue;
+        out.push_back({QStringLiteral("shake:") + s.id, r, v.look(now, dark),
+                       [v, now, dark, images = keptImages_](QPainter& p) { v.paint(p, now, images, dark); }});
     }
     // 4: the tail of the cat hiding behind an icon
     if (brain_.hideIcon->has_value()) {
@@ -223,6 +270,7 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
 QRegion IconShakeLayer::changedRegion(const QSizeF& panel, double now) {
     QRegion region = drawn_.start(panel);
     if (idle()) {
+        memo_->forget();
         measured_.reset();
         return region;
     }

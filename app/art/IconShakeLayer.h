@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,12 +93,22 @@ public:
     void invalidate();
 
 private:
+    // What the shakes going on keep for their frames: whether the desktop was
+    // dark when each began, and the icons' pictures. Forgotten once no icon
+    // shakes: the next shake asks the desktop and the pictures' source afresh.
+    struct ShakeMemo;
+    // Whether the desktop was dark when the shake `id` began.
+    bool darkFor(const QString& id) const;
+    // Keeps only what the shakes going on need.
+    void keepForShakes() const;
+
     bool chimeOnIcon() const;
     void paintLayers(QPainter& p, const QSizeF& panel, const QRegion& dirty, const std::vector<Layer>& list) const;
 
     CatBrain& brain_;
-    DockIconImages images_;
     std::function<bool()> dark_;
+    std::shared_ptr<ShakeMemo> memo_;
+    DockIconImages keptImages_; // the pictures through memo_
     DrawnLayers drawn_;
     std::optional<std::vector<Layer>> measured_;
 };

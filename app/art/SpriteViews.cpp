@@ -39,17 +39,60 @@ int SpriteView::frameIndex(double now) const {
 
 namespace {
 
-// The accessories of frame i of a strip, as they are laid on its box.
-QList<AccessoryArt> accessoryArts(const SpriteView& v, const SpriteAnim& a, const QList<QImage>& frames, int i) {
-    QList<AccessoryArt> arts;
+// What is worn on one frame of a strip, laid on its box: each piece's picture
+// and the rectangle it fills from the box's top-left corner, in the order
+// drawn, and what they cover together.
+struct WornOnFrame {
+    QRectF bounds;
+    QList<AccessoryArt::Picture> pieces;
+};
+
+// What picks a frame's worn pieces: the sheet drawn, the strip's cut and
+// frame count (its heads), the frame, the size, the pieces and the outline.
+struct WornFrameKey {
+    QString sheet;
+    int row = 0, y = 0, w = 0, h = 0, frames = 0, index = 0;
+    double size = 0;
+    QStringList accessories;
+    QRgb outline = 0;
+    bool operator==(const WornFrameKey&) const = default;
+};
+
+size_t qHash(const WornFrameKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.sheet, k.row, k.y, k.w, k.h, k.frames, k.index, k.size, k.accessories, k.outline);
+}
+
+// Laid out once for each frame, size and set of pieces: a walking cat with a
+// hat on asks for the same few frames thirty times a second. The
+// pictures are shared with accessoryPixels(); an entry is a few rectangles.
+BoundedCache<WornFrameKey, WornOnFrame>& wornFrameCache() {
+    static BoundedCache<WornFrameKey, WornOnFrame> cache(1024);
+    return cache;
+}
+
+// The accessories worn on frame i of the strip `a` cut into `frames`.
+WornOnFrame wornOnFrame(const SpriteView& v, const SpriteAnim& a, const QList<QImage>& frames, int i) {
     if (v.accessories.isEmpty() || frames.isEmpty())
-        return arts;
-    const auto& heads = stripHeads(v.drawnSheet(), a.row, a.y, a.w, a.h, frames);
-    const std::optional<HeadInfo> head = i < heads.size() ? heads[i] : std::nullopt;
-    const int grain = sheetArtPixel(v.drawnSheet());
-    for (const QString& id : v.accessories)
-        arts.append(AccessoryArt{id, head, v.size / 64, double(a.h), std::nullopt, grain});
-    return arts;
+        return {};
+    const QString sheet = v.drawnSheet();
+    const QRgb outline = catOutline();
+    WornFrameKey key{sheet, a.row, a.y, a.w, a.h, int(frames.size()), i, v.size, v.accessories, outline};
+    auto& cache = wornFrameCache();
+    if (const WornOnFrame* hit = cache.find(key))
+        return *hit;
+    const auto heads = stripHeads(sheet, a.row, a.y, a.w, a.h, frames);
+    const std::optional<HeadInfo> head = i >= 0 && i < heads.size() ? heads[i] : std::nullopt;
+    const int grain = sheetArtPixel(sheet);
+    WornOnFrame worn;
+    for (const QString& id : v.accessories) {
+        const AccessoryArt art{id, head, v.size / 64, double(a.h), outline, grain};
+        if (const auto r = art.bounds())
+            worn.bounds = worn.bounds.united(*r);
+        if (auto picture = art.picture())
+            worn.pieces.append(std::move(*picture));
+    }
+    cache.insert(key, worn);
+    return worn;
 }
 
 } // namespace
@@ -59,12 +102,8 @@ QRectF SpriteView::accessoryBounds(double now) const {
         return {}; // asked for every frame: no strip to look up for nothing
     const SpriteAnim a = strip();
     const QList<QImage> frames = spriteFrames(a, sheet);
-    QRectF all;
     const int i = motion::spriteFrameIndex(now, start, a.fps, int(frames.size()));
-    for (const AccessoryArt& art : accessoryArts(*this, a, frames, i))
-        if (const auto r = art.bounds())
-            all = all.united(*r);
-    return all;
+    return wornOnFrame(*this, a, frames, i).bounds;
 }
 
 void SpriteView::paint(QPainter& p, const QRectF& box, double now) const {
@@ -80,8 +119,9 @@ void SpriteView::paint(QPainter& p, const QRectF& box, double now) const {
     const QSizeF drawn(a.w * size / 64, a.h * size / 64);
     const QRectF target(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
     p.drawImage(target, frames[i]);
-    for (const AccessoryArt& art : accessoryArts(*this, a, frames, i))
-        art.paint(p, target.topLeft());
+    const WornOnFrame worn = wornOnFrame(*this, a, frames, i);
+    for (const AccessoryArt::Picture& piece : worn.pieces)
+        p.drawImage(piece.rect.translated(target.topLeft()), piece.image);
     p.restore();
 }
 

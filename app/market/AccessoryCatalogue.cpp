@@ -127,13 +127,17 @@ const QList<AccessoryDef>& hiddenAccessories() {
 const AccessoryDef* findAccessory(const QString& id) {
     if (id.isEmpty())
         return nullptr;
-    for (const AccessoryDef& d : accessoryCatalog())
-        if (d.id == id)
-            return &d;
-    for (const AccessoryDef& d : hiddenAccessories())
-        if (d.id == id)
-            return &d;
-    return nullptr;
+    // Asked for every frame the cat wears something: indexed once, the
+    // market's pieces before the hidden ones.
+    static const QHash<QString, const AccessoryDef*> byId = [] {
+        QHash<QString, const AccessoryDef*> index;
+        for (const QList<AccessoryDef>* list : {&accessoryCatalog(), &hiddenAccessories()})
+            for (const AccessoryDef& d : *list)
+                if (!index.contains(d.id))
+                    index.insert(d.id, &d);
+        return index;
+    }();
+    return byId.value(id, nullptr);
 }
 
 std::optional<AccessoryDef> accessoryDef(const QString& id) {

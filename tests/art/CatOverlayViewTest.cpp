@@ -649,7 +649,11 @@ TEST_F(OverlayTest, APanelResizedAsTheCatMovesKeepsNothingOfItsOldPlace) {
 
 // ---- the sprite and prop painters
 
+#include "app/art/AccessoryArt.h"
 #include "app/art/HeadDetection.h"
+#include "app/model/StripLayout.h"
+
+#include <QSet>
 
 TEST_F(OverlayTest, SpriteWithoutAccessoriesLeavesTheHeadCacheAlone) {
     const int before = headCacheSizeForTesting();
@@ -661,6 +665,52 @@ TEST_F(OverlayTest, SpriteWithoutAccessoriesLeavesTheHeadCacheAlone) {
     p.end();
     EXPECT_EQ(headCacheSizeForTesting(), before);
     EXPECT_EQ(plain.boxSize(), QSizeF(96, 96));
+}
+
+// What a frame wears is laid out once and kept: each frame, size and set of
+// pieces still gets its own, as laid afresh from the strip's heads.
+TEST_F(OverlayTest, EachFrameSizeAndSetOfAccessoriesIsLaidOutAsItsOwn) {
+    const SpriteAnim walk = catStrip(QStringLiteral("walk"), 8);
+    const auto drawn = [](const SpriteView& v, double t, bool afresh) {
+        QImage img(400, 400, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        const QRectF box(QPointF(100, 150), v.boxSize());
+        if (!afresh) {
+            v.paint(p, box, t);
+            return img;
+        }
+        const SpriteAnim a = v.strip();
+        const QList<QImage> frames = spriteFrames(a, v.sheet);
+        const int i = v.frameIndex(t);
+        const auto heads = stripHeads(v.drawnSheet(), a.row, a.y, a.w, a.h, frames);
+        p.drawImage(box, frames[i]);
+        for (const QString& id : v.accessories)
+            AccessoryArt{id, heads[i], v.size / 64, double(a.h), std::nullopt, sheetArtPixel(v.drawnSheet())}.paint(p, box.topLeft());
+        return img;
+    };
+    const QList<QStringList> sets{
+        {QStringLiteral("santa")}, {QStringLiteral("shades")}, {QStringLiteral("santa"), QStringLiteral("shades")}};
+    QSet<QString> boundsSeen;
+    for (int round = 0; round < 2; ++round) // the second time from what was kept
+        for (const double size : {96.0, 128.0})
+            for (const QStringList& worn : sets)
+                for (const double t : {0.01, 0.26, 0.51}) {
+                    const SpriteView v{walk, size, QString(), worn, 0};
+                    const QString what = QStringLiteral("%1 %2 %3").arg(size).arg(worn.join(QLatin1Char('+'))).arg(t);
+                    const SpriteAnim a = v.strip();
+                    const auto heads = stripHeads(v.drawnSheet(), a.row, a.y, a.w, a.h, spriteFrames(a));
+                    QRectF expected;
+                    for (const QString& id : worn)
+                        if (const auto r = AccessoryArt{id, heads[v.frameIndex(t)], size / 64, double(a.h)}.bounds())
+                            expected = expected.united(*r);
+                    ASSERT_FALSE(expected.isEmpty()) << what.toStdString();
+                    EXPECT_EQ(v.accessoryBounds(t), expected) << what.toStdString();
+                    EXPECT_EQ(drawn(v, t, false), drawn(v, t, true)) << what.toStdString();
+                    boundsSeen.insert(
+                        QStringLiteral("%1 %2 %3 %4").arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height()));
+                }
+    EXPECT_GT(boundsSeen.size(), 6) << "the cases differ";
 }
 
 TEST_F(OverlayTest, MissingArtFallsBackToEmoji) {

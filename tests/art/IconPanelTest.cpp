@@ -39,8 +39,8 @@ struct IconPanel : ::testing::Test {
                               QRectF(left, 8, 64, 64));
     }
     double now() const { return world.clock.now(); }
-    void shake(int kind, double age, int which = 1) {
-        cat->iconShakes = std::vector<IconShake>{{QStringLiteral("s1"), cat->dock.dockIcons[std::size_t(which)], kind, now() - age}};
+    void shake(int kind, double age, int which = 1, const QString& id = QStringLiteral("s1")) {
+        cat->iconShakes = std::vector<IconShake>{{id, cat->dock.dockIcons[std::size_t(which)], kind, now() - age}};
     }
     QImage blank() const {
         QImage image(panel.toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -91,7 +91,11 @@ TEST_F(IconPanel, TheBackdropHidesTheRealIconWhileTheCopyIsAway) {
     EXPECT_EQ(qAlpha(image.pixel(182, 129)), 0);
     EXPECT_GT(qAlpha(image.pixel(182, 160)), 200);
 
+    // The desktop's colours are read once a shake: turned dark, they show
+    // from the next shake on.
     dark = true;
+    EXPECT_NEAR(picture().pixelColor(QPoint(212, 160)).redF(), 0.86, 0.01);
+    shake(1, 0.8, 1, QStringLiteral("s2"));
     image = picture();
     EXPECT_NEAR(image.pixelColor(QPoint(212, 160)).redF(), 0.16, 0.01);
 }
@@ -150,6 +154,51 @@ TEST_F(IconPanel, RepaintsOnlyWhatMovesAndNothingAtRest) {
     EXPECT_TRUE(layer.changedRegion(panel, now()).boundingRect().contains(QRect(180, 128, 64, 64)));
     EXPECT_TRUE(layer.idle());
     EXPECT_TRUE(layer.changedRegion(panel, now()).isEmpty());
+}
+
+TEST_F(IconPanel, EachIconShowsItsOwnPictureAndANewOneShowsAtTheNextShake) {
+    QHash<QString, QColor> colours{{QStringLiteral("a"), Qt::red}, {QStringLiteral("c"), Qt::blue}};
+    QList<std::pair<QString, int>> asked;
+    IconShakeLayer own{*cat, [&](const QUrl& url, int side) -> std::optional<QImage> {
+                           const QString name = url.fileName().section(QLatin1Char('.'), 0, 0);
+                           asked.append({name, side});
+                           QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+                           image.fill(colours.value(name));
+                           return image;
+                       }};
+    const auto draw = [&](double ratio) {
+        QImage image((panel * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        own.changedRegion(panel, now());
+        own.paint(p, panel, QRegion(), now());
+        return image;
+    };
+    // "a" at x 100..164 and "c" at 260..324, both at rest in their places.
+    const auto shakeBoth = [&] {
+        cat->iconShakes = std::vector<IconShake>{{QStringLiteral("s1"), cat->dock.dockIcons[0], 3, now()},
+                                                 {QStringLiteral("s2"), cat->dock.dockIcons[2], 3, now()}};
+    };
+    shakeBoth();
+    QImage image = draw(1);
+    EXPECT_EQ(image.pixelColor(132, 160), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(292, 160), QColor(Qt::blue));
+    draw(1);
+    EXPECT_EQ(asked, (QList<std::pair<QString, int>>{{"a", 64}, {"c", 64}})) << "looked up once while they shake";
+    // Twice the pixels: the pictures at that side.
+    image = draw(2);
+    EXPECT_EQ(image.pixelColor(2 * 132, 2 * 160), QColor(Qt::red));
+    EXPECT_EQ(asked.mid(2), (QList<std::pair<QString, int>>{{"a", 128}, {"c", 128}}));
+
+    // The icon changes (a new theme) while nothing shakes: the next shake shows it.
+    cat->iconShakes = std::vector<IconShake>{};
+    draw(1);
+    colours[QStringLiteral("a")] = Qt::green;
+    shakeBoth();
+    image = draw(1);
+    EXPECT_EQ(image.pixelColor(132, 160), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(292, 160), QColor(Qt::blue));
 }
 
 TEST_F(IconPanel, AnIconWithoutAPictureShowsThePhone) {
