@@ -163,7 +163,7 @@ struct IconShakeLayer::ShakeMemo {
         int side = 0;
         std::optional<QImage> image;
     };
-    std::vector<Picture> pictures; // as many as icons shaken at once
+    std::vector<Picture> pictures; // the icons shaken since the shakes began
 
     std::optional<QImage> picture(const QUrl& url, int side) {
         if (!images)
@@ -270,7 +270,6 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
 QRegion IconShakeLayer::changedRegion(const QSizeF& panel, double now) {
     QRegion region = drawn_.start(panel);
     if (idle()) {
-        memo_->forget();
         measured_.reset();
         return region;
     }
