@@ -5,18 +5,51 @@ set -euo pipefail
 export ZOVAZ_PRIVATE_SESSION=1
 # ZOVAZ_TEST_SCREEN gives another screen (WIDTHxHEIGHTxDEPTH), for tests at another density.
 screen=${ZOVAZ_TEST_SCREEN:-1280x800x24}
+dir=$(mktemp -d)
+server=
+stop_server() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  server=
+}
+trap 'stop_server; rm -rf "$dir"' EXIT
+
+# What the server said and which X servers the machine has, for a failure no
+# test could explain from its own output.
+report() {
+  echo "with-display: $1" >&2
+  sed 's/^/  Xvfb: /' "$dir/xvfb.log" >&2 2>/dev/null || true
+  echo "  sockets: $(ls /tmp/.X11-unix 2>/dev/null | tr '\n' ' ')" >&2
+  echo "  servers: $(pgrep -a -x 'Xvfb|Xorg' 2>/dev/null | tr '\n' ';')" >&2
+}
+
 # The server picks a free display number itself and writes it once it takes
 # connections (-displayfd): tests started at the same moment cannot pick the
 # same number, as they could when a free number was looked for beforehand.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp 2>/dev/null; }
-server=$XVFB_PID
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
-if ! read -r -t 30 number <&"${XVFB[0]}"; then
-  echo "with-display: the X server did not start" >&2
-  exit 1
-fi
+# A server that does not answer its first client is reported and replaced.
+for attempt in 1 2 3; do
+  rm -f "$dir/displayfd" && mkfifo "$dir/displayfd"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
+  server=$!
+  number=
+  if read -r -t 30 number <"$dir/displayfd" && [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+    break
+  fi
+  report "the X server${number:+ on :$number} did not answer (attempt $attempt)"
+  stop_server
+  [ "$attempt" -lt 3 ] || exit 1
+done
 export DISPLAY=":$number"
 unset XAUTHORITY
 status=0
 dbus-run-session -- "$@" || status=$?
+if [ $status -ne 0 ]; then
+  if ! kill -0 "$server" 2>/dev/null; then
+    report "the X server on $DISPLAY ended while the command ran"
+  elif ! xdpyinfo >/dev/null 2>&1; then
+    report "the X server on $DISPLAY runs but no longer answers"
+  fi
+fi
 exit $status
