@@ -10,10 +10,12 @@ FUZZ_SECONDS ?= 120
 SANITIZE_CONFIGURE = CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
   -DZOVAZ_SANITIZE=ON -DZOVAZ_FUZZ=ON -DZOVAZ_BENCHMARKS=OFF -DZOVAZ_WERROR=OFF
 # `make install`: the app, its widget and the pairing server under PREFIX
-# (DESTDIR, when given, is put before it, as for a staged install).
+# (DESTDIR, when given, is put before it, as for a staged install), as built:
+# with their debugging symbols. `make install-strip`: the same, stripped, as
+# the packages hold them.
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test test-sanitize bench fuzz install package clean
+.PHONY: all setup configure build run test test-sanitize bench fuzz install install-strip package clean
 
 all: build
 
@@ -56,8 +58,13 @@ install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target zovaz-installable
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+install-strip: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zovaz-installable
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
 # The Debian packages, in $(BUILD): zovaz_<version>_<arch>.deb (the app and its
-# widget) and zovaz-pairing-server_<version>_<arch>.deb.
+# widget), zovaz-calendar_<version>_<arch>.deb (its calendar module) and
+# zovaz-pairing-server_<version>_<arch>.deb.
 package: configure
 	cmake --build $(BUILD) -j $(JOBS) --target zovaz-installable
 	cd $(BUILD) && cpack -G DEB

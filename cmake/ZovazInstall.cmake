@@ -3,7 +3,7 @@
 # `make package` builds Debian packages of the same with CPack.
 #
 #   <prefix>/bin/                      zovaz, zovaz-widget, zovaz-pairing-server
-#   <prefix>/lib/zovaz/                the calendar module (loaded from <bin>/../lib/zovaz)
+#   <prefix>/lib/zovaz/modules/        the sound and calendar modules (loaded from <bin>/../lib/zovaz/modules)
 #   <prefix>/share/zovaz/assets/       the generated art and sound (<bin>/../share/zovaz/assets)
 #   <prefix>/share/applications/       the desktop entries of the app and the widget
 #   <prefix>/share/icons/hicolor/      the app's icon, drawn by the asset generator
@@ -11,8 +11,14 @@
 #   <prefix>/lib/systemd/system/       the pairing server's unit
 #   <prefix>/share/man/man1/           the manual pages
 #
-# Two components, one package each: "app" (the app and its widget) and
-# "server" (the pairing server).
+# Three components, one package each: "app" (the app and its widget),
+# "calendar" (the calendar module, which brings evolution-data-server's client
+# libraries along: an install without it stays lean, and the calendar switch
+# then names the package) and "server" (the pairing server).
+#
+# `make install` copies the programs as built, with their debugging symbols;
+# `make install-strip` (or `cmake --install build --strip`) strips them, as the
+# packages have them.
 
 set(ZOVAZ_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(ZOVAZ_STAGED_DIR ${CMAKE_BINARY_DIR}/packaging)
@@ -37,7 +43,9 @@ add_dependencies(zovaz-installable zovaz zovaz-widget zovaz-pairing-server zovaz
 
 # The app.
 install(TARGETS zovaz zovaz-widget RUNTIME DESTINATION bin COMPONENT app)
-install(TARGETS zovaz-eds-calendar zovaz-sound LIBRARY DESTINATION lib/zovaz COMPONENT app)
+# The modules are private to the app: one folder below lib/zovaz, where CPack
+# does not take them for shared libraries that want ldconfig run.
+install(TARGETS zovaz-sound LIBRARY DESTINATION lib/zovaz/modules COMPONENT app)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/zovaz/assets COMPONENT app
   FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
 install(FILES ${ZOVAZ_PACKAGING_DIR}/zovaz.desktop ${CMAKE_BINARY_DIR}/widget/install/zovaz-widget.desktop
@@ -47,6 +55,10 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons COMP
 install(FILES ${ZOVAZ_PACKAGING_DIR}/app.zovaz.Dock.metainfo.xml DESTINATION share/metainfo COMPONENT app)
 install(FILES ${ZOVAZ_STAGED_DIR}/zovaz.1.gz ${ZOVAZ_STAGED_DIR}/zovaz-widget.1.gz DESTINATION share/man/man1 COMPONENT app)
 install(FILES ${ZOVAZ_PACKAGING_DIR}/copyright ${ZOVAZ_STAGED_DIR}/changelog.gz DESTINATION share/doc/zovaz COMPONENT app)
+
+# The calendar module, in a package of its own.
+install(TARGETS zovaz-eds-calendar LIBRARY DESTINATION lib/zovaz/modules COMPONENT calendar)
+install(FILES ${ZOVAZ_PACKAGING_DIR}/copyright ${ZOVAZ_STAGED_DIR}/changelog.gz DESTINATION share/doc/zovaz-calendar COMPONENT calendar)
 
 # The pairing server. Its unit names the program at the prefix the install is
 # made for (cpack installs with /usr, `make install` with PREFIX).
@@ -69,7 +81,7 @@ set(CPACK_PACKAGE_VENDOR "Zovaz Dock")
 set(CPACK_PACKAGE_CONTACT ${ZOVAZ_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL app server)
+set(CPACK_COMPONENTS_ALL app calendar server)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -77,9 +89,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_APP_PACKAGE_NAME zovaz)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION x11)
-# The cat lives on Plank; the calendar switch reads evolution-data-server.
+# The cat lives on Plank. Qt draws the Dock's SVG-only icons through its SVG
+# icon engine, a plugin, which dpkg-shlibdeps does not see. The calendar
+# module is only suggested: a plain install leaves evolution-data-server's
+# libraries out (the calendar switch is off by default).
+set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "plank")
-set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "evolution-data-server")
+set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "zovaz-calendar")
 set(CPACK_COMPONENT_APP_DESCRIPTION "pixel-art cat that lives on the Dock
 ZOVAZ, a pixel-art cat, lives on the dock at the bottom of the screen: it
 walks and plays there, bats the icons and reacts to what happens on the
@@ -87,6 +103,17 @@ desktop. It has four needs (hunger, hygiene, energy and happiness) to look
 after, a room, a house and a small market, and it can visit a friend's cat.
 .
 A small desktop widget, zovaz-widget, shows the cat's needs.")
+set(CPACK_DEBIAN_CALENDAR_PACKAGE_NAME zovaz-calendar)
+set(CPACK_DEBIAN_CALENDAR_PACKAGE_SECTION x11)
+# The module is loaded by this version of the app only, and reads the
+# calendars that evolution-data-server keeps.
+set(CPACK_DEBIAN_CALENDAR_PACKAGE_DEPENDS "zovaz (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_CALENDAR_PACKAGE_RECOMMENDS "evolution-data-server")
+set(CPACK_COMPONENT_CALENDAR_DESCRIPTION "calendar reactions for Zovaz Dock
+With this module the cat of Zovaz Dock reacts when an event of the user's
+calendars is about to start (the calendar switch of its settings). It reads
+the calendars that evolution-data-server keeps, those of GNOME Calendar and
+Evolution among them.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zovaz-pairing-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 # Qt SQL's SQLite driver is a plugin, which dpkg-shlibdeps does not see.

@@ -1,5 +1,8 @@
 #include "server/PairingStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -28,6 +31,30 @@ bool isConstraintError(const QSqlQuery& q) {
 }
 
 } // namespace
+
+QString PairingStore::defaultPath(const std::function<QString(const char*)>& env, const QString& home) {
+    const QString file = QStringLiteral("pairings.sqlite");
+    // systemd gives the folders of StateDirectory= separated by colons.
+    if (const QString service = env("STATE_DIRECTORY").section(u':', 0, 0); QDir::isAbsolutePath(service))
+        return QDir(service).filePath(file);
+    // A relative XDG_STATE_HOME is ignored, as the XDG base directories want.
+    QString state = env("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = home + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state + QStringLiteral("/zovaz-pairing/") + file);
+}
+
+bool PairingStore::makeFolderFor(const QString& path, QString* error) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (QFileInfo(dir).isDir())
+        return true;
+    if (!QDir().mkpath(dir) || !QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        if (error)
+            *error = QStringLiteral("cannot make the folder ") + dir;
+        return false;
+    }
+    return true;
+}
 
 PairingStore::PairingStore(const QString& path, const QString& connectionName) : path_(path), name_(connectionName) {}
 

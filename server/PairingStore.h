@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zovaz::pairing {
@@ -34,6 +35,17 @@ struct Side {
 // Every statement is prepared with bound values.
 class PairingStore {
 public:
+    // Where the database goes when the command line names none: in the state
+    // folder systemd makes for the service ($STATE_DIRECTORY, the first of its
+    // folders), else in the user's ($XDG_STATE_HOME, or ~/.local/state under
+    // `home`) in zovaz-pairing; never in the current folder. `env` reads one
+    // environment variable.
+    static QString defaultPath(const std::function<QString(const char*)>& env, const QString& home);
+    // Makes the folder `path` goes in when it is missing, the last one readable
+    // by its owner only (the database's sides are credentials). False and why
+    // when it cannot.
+    static bool makeFolderFor(const QString& path, QString* error);
+
     // `connectionName` must be unique in the process.
     PairingStore(const QString& path, const QString& connectionName);
     ~PairingStore();

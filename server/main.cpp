@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (default 8443 with TLS, 8080 without; 0: any free port)."),
                                   QStringLiteral("port"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default zovaz-pairing.sqlite)."), QStringLiteral("file"),
-                                QStringLiteral("zovaz-pairing.sqlite"));
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("SQLite file (default pairings.sqlite in the state folder: $STATE_DIRECTORY as a service, "
+                                               "else $XDG_STATE_HOME/zovaz-pairing or ~/.local/state/zovaz-pairing)."),
+                                QStringLiteral("file"));
     const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("TLS certificate chain, PEM."), QStringLiteral("file"));
     const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("TLS private key, PEM."), QStringLiteral("file"));
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"), QStringLiteral("Open connections at most (default 2000)."),
@@ -89,9 +92,15 @@ int main(int argc, char** argv) {
     if (options.tls && !QSslSocket::supportsSsl())
         return fail(QStringLiteral("no TLS backend"));
 
-    PairingStore store(cli.value(db), QStringLiteral("pairings"));
+    QString file = cli.value(db);
+    if (!cli.isSet(db)) {
+        file = PairingStore::defaultPath([](const char* name) { return qEnvironmentVariable(name); }, QDir::homePath());
+        if (QString error; !PairingStore::makeFolderFor(file, &error))
+            return fail(error);
+    }
+    PairingStore store(file, QStringLiteral("pairings"));
     if (!store.open())
-        return fail(QStringLiteral("cannot open %1: %2").arg(cli.value(db), store.lastError()));
+        return fail(QStringLiteral("cannot open %1: %2").arg(file, store.lastError()));
     PairingRules rules(store, wallClock);
     HttpServer server(
         [&rules](const QString& action, const QByteArray& body, const QString& peer) { return rules.handle(action, body, peer); }, options);

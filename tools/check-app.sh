@@ -7,16 +7,20 @@
 # outlives a build tree, a second launch opening the home window, and SIGTERM
 # ending the app with the cat saved. With strace at hand and folders given with
 # --forbid (the build tree, the source tree), it also checks that the app opened
-# its sounds from beside itself and nothing under those folders.
-#   check-app.sh <prefix> [--forbid DIR]...
+# its sounds from beside itself and nothing under those folders. With
+# --calendar missing|installed, the user has the calendar switch on: the app
+# must name the calendar package it lacks, or not.
+#   check-app.sh <prefix> [--forbid DIR]... [--calendar missing|installed]
 # Run it under tools/with-display.sh (a private X server and session bus).
 set -uo pipefail
 prefix=$(cd "$1" && pwd) || exit 1
 shift
 forbidden=()
+calendar=
 while [ $# -gt 0 ]; do
   case $1 in
     --forbid) forbidden+=("$(cd "$2" && pwd -P)"); shift 2 ;;
+    --calendar) calendar=$2; shift 2 ;;
     *) echo "check-app: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -37,7 +41,9 @@ export XDG_STATE_HOME="$work/home/.local/state" XDG_CACHE_HOME="$work/home/.cach
 export USER="zovaz-test-$$"
 mkdir -p "$XDG_CONFIG_HOME/zovaz" "$work/cwd" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The welcome would open the home window at start: this user has seen it.
-printf '{"format": 1, "values": {"profile.onboarded": {"bool": true}}}\n' >"$XDG_CONFIG_HOME/zovaz/defaults.json"
+switch=
+[ -n "$calendar" ] && switch=', "profile.calendarOn": {"bool": true}'
+printf '{"format": 1, "values": {"profile.onboarded": {"bool": true}%s}}\n' "$switch" >"$XDG_CONFIG_HOME/zovaz/defaults.json"
 unset ZOVAZ_ASSETS QT_QPA_PLATFORM
 cd "$work/cwd" || exit 1
 fail() {
@@ -118,6 +124,12 @@ while :; do
   sleep 0.2
 done
 echo "the cat is drawn: $changed pixels in its panel, $orange of its fur"
+
+# The calendar switch on: without the calendar module the app names its package.
+case $calendar in
+  missing) grep -q 'zovaz-calendar' "$work/app.log" || fail "the calendar switch is on, the module missing, and nothing names zovaz-calendar" ;;
+  installed) grep 'zovaz-calendar' "$work/app.log" && fail "the calendar module is installed, yet the app asks for it" ;;
+esac
 
 # Its first start turned "start at login" on: the entry names this program
 # when it is an installed one (its assets beside it); from a build tree, an

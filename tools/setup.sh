@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make mold
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qtkeychain-qt6-dev libgl-dev libqt6sql6-sqlite
+  # Qt's SVG icon engine (a plugin): the Dock's icons that a theme has only as SVG
+  libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xinput-dev libxcb-render0-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-xfixes0-dev

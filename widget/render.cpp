@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
                                   QStringLiteral("[scale]"));
     options.addPositionalArgument(QStringLiteral("languages"), QStringLiteral("Comma-separated language codes (default tr,en)."),
                                   QStringLiteral("[languages]"));
-    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::gui))
+    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::gui, 3))
         return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -257,6 +257,8 @@ int main(int argc, char** argv) {
     UPowerBattery battery;
     X11DesktopActivity desktopActivity(dockPlatform.runningApps(), AppTracker::ownDesktopId());
     EdsCalendar calendar;
+    if (profile.calendarOn() && EdsCalendar::moduleFile().isEmpty())
+        qWarning("calendar: switched on, but the calendar module is not installed (the zovaz-calendar package)");
     // The front application and its full-screen window, for the app roles.
     X11FrontWindow frontWindow(dockPlatform.runningApps(), AppTracker::ownDesktopId());
     brain.setFrontWindows(&frontWindow);
@@ -340,7 +342,11 @@ int main(int argc, char** argv) {
                     [&life](bool on, QString* error) {
                         if (life.setCalendarEnabled(on))
                             return true;
-                        *error = L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
+                        // The module is a package of its own (zovaz-calendar), installed on request.
+                        *error = EdsCalendar::moduleFile().isEmpty()
+                                     ? L10n::translate(QStringLiteral(
+                                           "Takvim okunamıyor: takvim modülü kurulu değil; zovaz-calendar paketini kurun."))
+                                     : L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
                         return false;
                     },
                 .dockReadiness =

@@ -36,10 +36,16 @@ QString assetPath(const QString& name, const QString& extension) {
 }
 
 QString moduleFile(const QString& fileName) {
-    // Beside an installed program; the build's own only for a program run from the build tree.
-    if (QCoreApplication::instance())
-        if (const QFileInfo file(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zovaz/") + fileName); file.isFile())
+    // Beside an installed program; the build's own only for a program run from
+    // the build tree. An installed program (its assets beside it) whose module
+    // is not installed (a package left out) does not look for a build tree.
+    if (QCoreApplication::instance()) {
+        const QString prefix = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+        if (const QFileInfo file(prefix + QStringLiteral("/lib/zovaz/modules/") + fileName); file.isFile())
             return file.canonicalFilePath();
+        if (QFileInfo::exists(prefix + QStringLiteral("/share/zovaz/assets")))
+            return {};
+    }
     if (runsFromBuildTree())
         if (const QFileInfo file(QStringLiteral(ZOVAZ_BUILD_MODULE_DIR) + u'/' + fileName); file.isFile())
             return file.canonicalFilePath();

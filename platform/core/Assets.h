@@ -12,7 +12,7 @@ QString assetDirectory();
 // The full path of an asset file, e.g. assetPath("cat_bed", "png"); empty when absent.
 QString assetPath(const QString& name, const QString& extension);
 // The full path of one of the app's loadable modules, by file name
-// ("libzovaz-sound.so"): in ../lib/zovaz beside the binary, else, for a program
+// ("libzovaz-sound.so"): in ../lib/zovaz/modules beside the binary, else, for a program
 // run from the build tree, in the build's lib/zovaz; empty when it is in neither.
 QString moduleFile(const QString& fileName);
 

@@ -95,7 +95,7 @@ void print(FILE* stream, const QString& text) {
 
 QString programVersion() { return QStringLiteral(ZOVAZ_VERSION); }
 
-std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char** argv, QtOptions qt) {
+std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char** argv, QtOptions qt, int positionals) {
     gProgram = argv[0];
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -114,11 +114,16 @@ std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char*
         args << QString::fromLocal8Bit(argv[i]);
     }
     const bool parsed = parser.parse(args);
-    if (parsed && !parser.isSet(help) && !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(version))
-        return std::nullopt;
-
+    const bool answers = parsed && (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version));
     if (!parsed)
         return usageError(parser, parser.errorText());
+    if (!answers) {
+        // A stray word is a mistake (a misspelt option, a forgotten "--db"), not something to ignore.
+        if (const QStringList extra = parser.positionalArguments().mid(positionals); !extra.isEmpty())
+            return usageError(parser, QStringLiteral("unexpected argument '%1'").arg(extra.constFirst()));
+        return std::nullopt;
+    }
+
     const PlainApplication own;
     if (parser.isSet(QStringLiteral("help-all")))
         parser.process(args); // prints the usage with Qt's own options and ends the program with 0

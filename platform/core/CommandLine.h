@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 namespace zovaz {
@@ -16,7 +17,8 @@ enum class QtOptions { none, gui };
 
 // What every program answers on its command line: --help prints the usage and
 // --version the program's name and version, both on the standard output and
-// with exit status 0; an unknown option, or an option without its value, prints
+// with exit status 0; an unknown option, an option without its value, or more
+// positional arguments than the program takes (`positionals`, at most) prints
 // the error and the usage on the standard error, with exit status 2.
 //
 // Called before the program makes its application object, so that these
@@ -25,7 +27,11 @@ enum class QtOptions { none, gui };
 // QtOptions::gui, Qt's own options are left for the application object. Returns
 // the exit status when the program has answered, or nothing when it goes on
 // with the values in `parser`.
-std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char** argv, QtOptions qt = QtOptions::none);
+// `positionals` for a program that takes any number of positional arguments.
+inline constexpr int anyNumber = std::numeric_limits<int>::max();
+
+std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char** argv, QtOptions qt = QtOptions::none,
+                                     int positionals = 0);
 
 // For a mistake the program finds in its arguments after parsing them (a
 // missing positional argument, a bad value): prints "<program>: <message>" and

@@ -66,13 +66,19 @@ QByteArray XdgAutostartLoginItem::entryText(const QString& executable) {
     // again, and a literal percent sign is doubled.
     exec.replace(u'\\', QStringLiteral("\\\\"));
     exec.replace(u'%', QStringLiteral("%%"));
+    // TryExec: a desktop skips the entry once the program is gone (the app
+    // uninstalled), rather than failing to start it at every login. A plain
+    // string value: only its backslashes are escaped.
+    QString tryExec = executable;
+    tryExec.replace(u'\\', QStringLiteral("\\\\"));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Zovaz Dock\n"
-                                        "Exec=%1\n"
+                                        "TryExec=%1\n"
+                                        "Exec=%2\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(exec);
+                             .arg(tryExec, exec);
     return text.toUtf8();
 }
 

@@ -25,7 +25,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log
 }
 root="$work/stage/usr"
 
-for f in bin/zovaz bin/zovaz-widget bin/zovaz-pairing-server lib/zovaz/libzovaz-eds-calendar.so lib/zovaz/libzovaz-sound.so \
+for f in bin/zovaz bin/zovaz-widget bin/zovaz-pairing-server lib/zovaz/modules/libzovaz-eds-calendar.so lib/zovaz/modules/libzovaz-sound.so \
   share/applications/zovaz.desktop share/applications/zovaz-widget.desktop share/metainfo/app.zovaz.Dock.metainfo.xml \
   lib/systemd/system/zovaz-pairing-server.service share/man/man1/zovaz.1.gz share/man/man1/zovaz-widget.1.gz \
   share/man/man1/zovaz-pairing-server.1.gz share/doc/zovaz/copyright share/doc/zovaz/changelog.gz \

@@ -10,7 +10,7 @@ using namespace zovaz;
 namespace {
 
 // A program with an option of its own that shares a name with one of Qt's
-// (-name), one with a value and a positional argument.
+// (-name), one with a value and one positional argument at most.
 struct Answer {
     std::optional<int> status;
     QString size, name;
@@ -29,7 +29,7 @@ Answer run(std::vector<const char*> args, QtOptions qt) {
         argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
     Answer out;
-    out.status = answerCommandLine(parser, int(args.size()), argv.data(), qt);
+    out.status = answerCommandLine(parser, int(args.size()), argv.data(), qt, 1);
     if (!out.status) {
         out.size = parser.value(size);
         out.name = parser.value(name);
@@ -56,6 +56,12 @@ TEST(CommandLine, AnswersWhatEveryProgramAnswersAndLeavesQtItsOwnOptions) {
         {{"-v"}, QtOptions::none, 0, "", "", {}},
         {{"--bogus", "out"}, QtOptions::gui, 2, "", "", {}},
         {{"--size"}, QtOptions::none, 2, "", "", {}}, // a value missing
+        // A word past the positional arguments the program takes is a mistake,
+        {{"out", "extra"}, QtOptions::none, 2, "", "", {}},
+        {{"--size", "small", "out", "extra"}, QtOptions::gui, 2, "", "", {}},
+        {{"-platform", "xcb", "out", "extra"}, QtOptions::gui, 2, "", "", {}},
+        // unless the program only answers.
+        {{"--version", "out", "extra"}, QtOptions::none, 0, "", "", {}},
         // Qt's own options, with one dash or two, with or without "=", go to the application object.
         {{"-platform", "xcb", "--display", ":3", "-reverse", "--style=fusion", "out"}, QtOptions::gui, std::nullopt, "", "", {"out"}},
         {{"-session", "1234_5", "--size", "medium"}, QtOptions::gui, std::nullopt, "medium", "", {}},

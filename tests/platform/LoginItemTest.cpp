@@ -48,15 +48,26 @@ TEST(XdgAutostart, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
     }
 }
 
-TEST(XdgAutostart, ThePathIsQuotedForTheExecLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/opt/zovaz/bin/zovaz", "Exec=/opt/zovaz/bin/zovaz\n"},           {"/home/a b/zovaz", "Exec=\"/home/a b/zovaz\"\n"},
-        {"/home/$x/zo\"v`az", "Exec=\"/home/\\\\$x/zo\\\\\"v\\\\`az\"\n"}, {"/home/100%/zovaz", "Exec=/home/100%%/zovaz\n"},
-        {"/home/a\\b/zovaz", "Exec=\"/home/a\\\\\\\\b/zovaz\"\n"},
+TEST(XdgAutostart, ThePathIsQuotedForTheExecLineAndNamedForTryExec) {
+    // TryExec lets the desktop skip the entry once the program is uninstalled:
+    // the plain path, a string value with only its backslashes escaped.
+    struct Case {
+        const char* path;
+        const char* exec;
+        const char* tryExec;
     };
-    for (auto [path, line] : cases)
-        EXPECT_TRUE(XdgAutostartLoginItem::entryText(path).contains(line)) << path << "\n"
-                                                                           << XdgAutostartLoginItem::entryText(path).toStdString();
+    const Case cases[] = {
+        {"/opt/zovaz/bin/zovaz", "Exec=/opt/zovaz/bin/zovaz\n", "TryExec=/opt/zovaz/bin/zovaz\n"},
+        {"/home/a b/zovaz", "Exec=\"/home/a b/zovaz\"\n", "TryExec=/home/a b/zovaz\n"},
+        {"/home/$x/zo\"v`az", "Exec=\"/home/\\\\$x/zo\\\\\"v\\\\`az\"\n", "TryExec=/home/$x/zo\"v`az\n"},
+        {"/home/100%/zovaz", "Exec=/home/100%%/zovaz\n", "TryExec=/home/100%/zovaz\n"},
+        {"/home/a\\b/zovaz", "Exec=\"/home/a\\\\\\\\b/zovaz\"\n", "TryExec=/home/a\\\\b/zovaz\n"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = XdgAutostartLoginItem::entryText(c.path);
+        EXPECT_TRUE(text.contains(QByteArray("\n") + c.exec)) << c.path << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QByteArray("\n") + c.tryExec)) << c.path << "\n" << text.toStdString();
+    }
     // A line break in the path cannot be written into the entry.
     EXPECT_TRUE(XdgAutostartLoginItem::entryText("/tmp/a\nExec=evil").isEmpty());
 }

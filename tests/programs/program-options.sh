@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every program with --help, --version and an unknown option, without a
-# display or a session bus, from an empty folder with an empty home, and checks
+# Runs every program with --help, --version, an unknown option and one word more
+# than the positional arguments it takes, without a display or a session bus, from an empty folder with an empty home, and checks
 # what it answers, its exit status, and that it wrote nothing anywhere.
 #   program-options.sh <version> <program>...
 set -uo pipefail
@@ -15,13 +15,16 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS ZOVAZ_ASS
 cd "$work/cwd" || exit 1
 
 failures=0
+runs=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 
 # args | exit status | what the standard output holds (a regular expression, or
-# "empty") | what the standard error holds
+# "empty") | what the standard error holds. STRAY stands for one word more than
+# the positional arguments the program's usage line names (a program taking any
+# number of them, "[what ...]", has no such row).
 cases=(
   "--help|0|^Usage: .*NAME|empty"
   "-h|0|^Usage: .*NAME|empty"
@@ -31,15 +34,27 @@ cases=(
   "--no-such-option out|2|empty|^Usage: .*NAME"
   "--help out|0|^Usage: .*NAME|empty"
   "--help-all|0|^Usage: .*NAME|empty"
+  "STRAY|2|empty|^NAME: unexpected argument 'stray'"
+  "--version STRAY|0|^NAME VERSION\$|empty"
 )
 
 for program in "$@"; do
   name=$(basename "$program")
+  # The usage line: "Usage: <program> [options] folder [scale]".
+  usage=$(timeout 30 "$program" --help 2>/dev/null | sed -n 's/^Usage: [^ ]* \[options\]//p' | head -1)
+  read -r -a positionals <<<"$usage"
+  stray=
+  for _ in "${positionals[@]}" stray; do stray="${stray:+$stray }stray"; done
   for row in "${cases[@]}"; do
     IFS='|' read -r args want out err <<<"$row"
+    if [[ $args == *STRAY* ]]; then
+      [[ $usage == *...* ]] && continue
+      args=${args//STRAY/$stray}
+    fi
     out=${out//NAME/$name}
     out=${out//VERSION/${version//./\\.}}
     err=${err//NAME/$name}
+    runs=$((runs + 1))
     # shellcheck disable=SC2086 # the arguments are split on purpose
     timeout 30 "$program" $args >"$work/stdout" 2>"$work/stderr"
     status=$?
@@ -61,5 +76,5 @@ for program in "$@"; do
   done
 done
 
-echo "$# programs, $((${#cases[@]} * $#)) runs, $failures failures"
+echo "$# programs, $runs runs, $failures failures"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,9 @@
 #include "app/shell/DockAppIcon.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,4 +74,39 @@ TEST(DockAppIcon, KeepsTheIconsDrawnLastWithinItsBound) {
     EXPECT_EQ(asked.size(), fit + 2);
     EXPECT_EQ(asked.last(), url(1).toLocalFile());
     setDockAppIconLoader({});
+}
+
+// An icon a theme has only as SVG (xterm's mini.xterm), or an entry naming an
+// SVG file, is drawn at the size asked for: Qt's SVG icon engine is there.
+TEST(DockAppIcon, DrawsIconsThatExistOnlyAsSvg) {
+    QTemporaryDir dir;
+    const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                                       "<rect width=\"16\" height=\"16\" fill=\"#00ff00\"/></svg>");
+    const auto write = [&dir](const QString& name, const QString& text) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+    };
+    ASSERT_TRUE(write(QStringLiteral("icons/svgonly/index.theme"),
+                      QStringLiteral("[Icon Theme]\nName=svgonly\nDirectories=scalable/apps\n\n"
+                                     "[scalable/apps]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n")));
+    ASSERT_TRUE(write(QStringLiteral("icons/svgonly/scalable/apps/mini.svgonly.svg"), svg));
+    ASSERT_TRUE(write(QStringLiteral("file.svg"), svg));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({dir.filePath(QStringLiteral("icons"))});
+    QIcon::setThemeName(QStringLiteral("svgonly"));
+
+    const QString names[] = {QStringLiteral("mini.svgonly"), dir.filePath(QStringLiteral("file.svg"))};
+    int n = 0;
+    for (const QString& icon : names) {
+        const QString entry = QStringLiteral("app%1.desktop").arg(n++);
+        ASSERT_TRUE(write(entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=App\nIcon=%1\n").arg(icon)));
+        const auto image = dockAppIcon(QUrl::fromLocalFile(dir.filePath(entry)), 64);
+        ASSERT_TRUE(image) << icon.toStdString();
+        EXPECT_EQ(image->size(), QSize(64, 64)) << icon.toStdString();
+        EXPECT_EQ(image->pixelColor(32, 32), QColor(0, 255, 0)) << icon.toStdString();
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(theme);
 }

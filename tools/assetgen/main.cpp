@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption icons(QStringLiteral("icons"),
                                    QStringLiteral("Draw only the application's icon, into <output>/<N>x<N>/apps/zovaz.png at every size."));
     options.addOption(icons);
-    if (const auto answered = zovaz::answerCommandLine(options, argc, argv))
+    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::none, 2))
         return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = options.positionalArguments();

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
                                                  "the strips; scale=N for the skins' pictures' scale; wear=ID,ID to draw "
                                                  "the strips with those accessories on."),
                                   QStringLiteral("[what ...]"));
-    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui, anyNumber))
         return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     options.setApplicationDescription(QStringLiteral("Draws every decoration of the \"cat_decor\" atlas as the room and the Dock get it, "
                                                      "with its id, title and what the room measures of it."));
     options.addPositionalArgument(QStringLiteral("out.png"), QStringLiteral("The picture to write."));
-    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui, 1))
         return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

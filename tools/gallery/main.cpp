@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
                                                      "every language and the language picker."));
     options.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the pictures go (default: ./gallery)."),
                                   QStringLiteral("[folder]"));
-    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
+    if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui, 1))
         return *answered;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -23,6 +23,7 @@ void usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::filesystem::path root;
+    std::string_view stray;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help" || arg == "--help-all") {
@@ -40,6 +41,13 @@ int main(int argc, char** argv) {
         }
         if (root.empty())
             root = arg;
+        else if (stray.empty())
+            stray = arg;
+    }
+    if (!stray.empty()) {
+        std::cerr << "zovaz-include-levels: unexpected argument '" << stray << "'\n\n";
+        usage(std::cerr);
+        return 2;
     }
     if (root.empty())
         root = ".";

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Saves a picture of the whole X screen."));
     options.addPositionalArgument(QStringLiteral("file.png"), QStringLiteral("The picture to write."));
-    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::gui))
+    if (const auto answered = zovaz::answerCommandLine(options, argc, argv, zovaz::QtOptions::gui, 1))
         return *answered;
     if (options.positionalArguments().isEmpty())
         return zovaz::usageError(options, QStringLiteral("give the picture to write"));
