@@ -53,11 +53,16 @@ QColor valueColour(double value, const WidgetTheme& theme) {
     return theme.red;
 }
 
-QString percentText(double value) {
+QString percentText(double value, const QString& language) {
     const double rounded = std::round(value); // halves away from zero
-    if (!std::isfinite(rounded) || std::fabs(rounded) > 1e15)
-        return QStringLiteral("%–");
-    return QLatin1Char('%') + QString::number(qint64(rounded));
+    const QString number = !std::isfinite(rounded) || std::fabs(rounded) > 1e15 ? QStringLiteral("–") : QString::number(qint64(rounded));
+    // Turkish puts the sign first; Spanish and French set it apart with a
+    // no-break space (every system font has one, unlike the narrow one).
+    if (language == QLatin1String("tr"))
+        return QLatin1Char('%') + number;
+    if (language == QLatin1String("es") || language == QLatin1String("fr"))
+        return number + QChar(0x00A0) + QLatin1Char('%');
+    return number + QLatin1Char('%');
 }
 
 double ringFraction(double value) {
@@ -213,7 +218,7 @@ void StatsWidgetView::paint(QPainter& p, bool background) const {
     }
     const QList<RingStat> rings = ringStats(entry, language);
     // Without data there is no number to show.
-    auto shownPercent = [this](double value) { return entry.hasData ? percentText(value) : QStringLiteral("–"); };
+    auto shownPercent = [this](double value) { return entry.hasData ? percentText(value, language) : QStringLiteral("–"); };
     const double margin = 16;
     const QRectF content(margin, margin, s.width() - 2 * margin, s.height() - 2 * margin);
 

@@ -47,9 +47,11 @@ QList<RingStat> ringStats(const StatEntry& entry);
 
 // Above 50 green, above 20 orange, else red.
 QColor valueColour(double value, const WidgetTheme& theme);
-// "%" and the value rounded half away from zero: "%42". A value that is not a
-// finite number, or too large to write, shows "%–".
-QString percentText(double value);
+// The value rounded half away from zero with the percent sign where the
+// language puts it: Turkish "%42", English "42%", French "42 %" (a no-break
+// space). A value that is not a finite number, or too large to write, shows
+// "–" for the number: "%–".
+QString percentText(double value, const QString& language);
 // How much of the ring the value arc covers: value/100 within [0.001, 1];
 // 0 when the value is 0 or less (or not a number): then the arc is not drawn.
 double ringFraction(double value);

@@ -79,6 +79,13 @@ const Row table[] = {
     {"Küçük", {"Small", "Pequeño", "Petit", "小", "छोटा"}},
     {"Orta", {"Medium", "Mediano", "Moyen", "中", "मध्यम"}},
     {"Kaldır", {"Remove", "Quitar", "Supprimer", "移除", "हटाएँ"}},
+    // What --help says.
+    {"Kedinin açlık, hijyen, enerji ve mutluluk durumu.",
+     {"The cat's hunger, hygiene, energy and happiness.", "El hambre, la higiene, la energía y la felicidad del gato.",
+      "La faim, l'hygiène, l'énergie et le bonheur du chat.", "猫咪的饥饿、清洁、精力和快乐。", "बिल्ली की भूख, स्वच्छता, ऊर्जा और खुशी।"}},
+    {"small ya da medium (sonraki açılışta da geçerli)",
+     {"small or medium (kept for next time)", "small o medium (se guarda para la próxima vez)",
+      "small ou medium (gardé pour la prochaine fois)", "small 或 medium（下次沿用）", "small या medium (अगली बार के लिए रखा जाता है)"}},
 };
 
 } // namespace
@@ -109,6 +116,16 @@ QString widgetLanguage(const QStringList& preferred) {
 }
 
 QString widgetLanguage() { return widgetLanguage(preferredLanguages()); }
+
+QString commandLineLanguage(const QStringList& preferred) {
+    const QString language = preferred.isEmpty() ? QString() : widgetLanguage(preferred);
+    if (language == QLatin1String("tr"))
+        return language;
+    for (const char* known : languages)
+        if (language == QLatin1String(known))
+            return language;
+    return QStringLiteral("en");
+}
 
 QString entryLanguage(const StatEntry& entry) { return entry.language.isEmpty() ? widgetLanguage() : entry.language; }
 

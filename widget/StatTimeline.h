@@ -72,6 +72,9 @@ QStringList preferredLanguages();
 // The first two letters of the first preferred language, "tr" when there is none.
 QString widgetLanguage(const QStringList& preferred);
 QString widgetLanguage();
+// The language --help answers in: the first preferred language when the widget
+// has its texts, else English (a terminal's "C" locale included).
+QString commandLineLanguage(const QStringList& preferred);
 // The language an entry is shown in: the app's own when its state file names
 // it, so the widget follows the app's choice; else the environment's.
 QString entryLanguage(const StatEntry& entry);

@@ -1,5 +1,6 @@
 // zovaz-widget: the cat's four needs on the desktop, read from the state file
 // the app writes.
+#include "widget/StatTimeline.h"
 #include "widget/WidgetWindow.h"
 
 #include "platform/core/CommandLine.h"
@@ -15,8 +16,10 @@ using namespace zovaz::widget;
 
 int main(int argc, char** argv) {
     QCommandLineParser options;
-    options.setApplicationDescription(QString::fromUtf8(ZovozerStatsWidget::description));
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small or medium (kept for next time)"),
+    const QString language = commandLineLanguage(preferredLanguages());
+    options.setApplicationDescription(widgetText(QString::fromUtf8(ZovozerStatsWidget::description), language));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        widgetText(QStringLiteral("small ya da medium (sonraki açılışta da geçerli)"), language),
                                         QStringLiteral("size"));
     options.addOption(sizeOption);
     // Answered before anything opens the display.

@@ -109,9 +109,10 @@ void CatBrain::extrasTick(double t) {
     else if (!apps.activeRole.isEmpty())
         endRole(t, false);
 
-    // 5. the rest only with small scenes on, and not during the entry jump,
-    // focus or the carrier
-    if (!extras().scenesOn() || intro->has_value() || focusMode || carrierMode)
+    // 5. the rest only with small scenes on, and not before the cat has come
+    // onto the Dock (its entry jump still to come or under way), in focus or
+    // in the carrier
+    if (!extras().scenesOn() || introPending || intro->has_value() || focusMode || carrierMode)
         return;
 
     // 6. dreams over the sleeping cat

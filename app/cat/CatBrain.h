@@ -128,9 +128,10 @@ public:
     void pushWidgetSnapshot(bool force);
 
     // ---- behaviour steps of the tick -------------------------------------
-    // Defined in CatBrainBehaviourStubs.cpp for now: simple stand-ins that the
-    // cat's real behaviour (its own source files) replaces, along with the
-    // care actions, food, toys, presentation and banner operations it adds.
+    // Defined beside what they move: the toy point, the mouse and the ball in
+    // CatToys.cpp, the pours and the fishes in CatFood.cpp, the entry in
+    // CatPresentation.cpp, the states in CatBehaviour.cpp, the screen's edges
+    // in CatCare.cpp.
     void updateToyPoint();
     void updatePours(double now);
     void updateFishes(double now);

@@ -2,6 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/home/HomeState.h"
+#include "app/localisation/L10n.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
@@ -113,7 +114,9 @@ void MarketActions::askBuyDecor(const Decor& decor, const QString& id, qint64 co
         state_.showToast(QStringLiteral("KILCIK YETMIYOR"));
         return;
     }
-    const QString title = count >= 1 ? decor.title + QStringLiteral(" +1") : decor.title;
+    // Another copy: the card's title as the card shows it, then "+1", kept
+    // whole until shown so the title is never split into its words.
+    const QString title = count >= 1 ? L10n::compose(QStringLiteral("%@ +1"), {decor.title}) : decor.title;
     state_.setPending(PendingPurchase{id, decor.price, title, [a = *this, id, decor, count] { a.storeDecor(id, decor, count); }, true});
 }
 

@@ -108,11 +108,13 @@ void HousePanelContent::setHover(bool hover) {
         return;
     hover_ = hover;
     refresh();
+    Q_EMIT pointerChanged();
 }
 
 void HousePanelContent::mousePressed(const QPointF&) {
     pressed_ = true;
     setHover(true);
+    Q_EMIT pointerChanged();
     controller_.dragChanged();
 }
 
@@ -129,6 +131,7 @@ void HousePanelContent::mouseReleased(const QPointF&) {
     pressed_ = false;
     controller_.dragChanged();
     controller_.dragEnded();
+    Q_EMIT pointerChanged();
 }
 
 void HousePanelContent::mouseLeft() {

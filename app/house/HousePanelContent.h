@@ -38,12 +38,18 @@ public:
     void mouseLeft() override;
 
     bool hover() const { return hover_; }
+    // The button is down on the house (a click or a drag under way).
+    bool pressed() const { return pressed_; }
     // Repaints when the look changed.
     void refresh();
     // Ten looks a second while the cat is inside, else none.
     double nextFrameAt(double now) const;
     // Off: no timer of its own, a frame loop calls refresh().
     void setOwnTimer(bool on);
+
+Q_SIGNALS:
+    // The pointer came over the house or left it, or the button went down or up on it.
+    void pointerChanged();
 
 private:
     void setHover(bool hover);

@@ -22,13 +22,16 @@ HouseShell::HouseShell(X11Desktop& desktop, Profile& profile, HouseState& state,
     QObject::connect(controller_.get(), &HouseController::panelCreated, content_.get(), [this](OverlayPanel* panel) {
         auto* x11 = static_cast<X11OverlayPanel*>(panel);
         x11->setContent(content_.get());
-        // The text as it is, in every language.
-        x11->setToolTip(QStringLiteral("Kedinin odası (tıkla). Sürükleyerek taşıyabilirsin."));
+    });
+    hint_ = std::make_unique<HouseHint>(*content_, scheduler, [this] {
+        const OverlayPanel* panel = controller_->panel();
+        return panel ? static_cast<const X11OverlayPanel*>(panel)->geometry() : QRect();
     });
 }
 
 HouseShell::~HouseShell() {
-    // The panel goes with the controller, before the content it shows.
+    // The hint goes first, then the panel with the controller, before the content it shows.
+    hint_.reset();
     controller_.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/house/HouseController.h"
+#include "app/house/HouseHint.h"
 #include "app/house/HousePanelContent.h"
 
 #include <functional>
@@ -15,9 +16,8 @@ class Profile;
 class Scheduler;
 class X11Desktop;
 
-// The house on the X11 desktop: the controller, what its panel shows, and the
-// panel's own hints (the tooltip). A click opens the room and calls the cat
-// out of the house.
+// The house on the X11 desktop: the controller, what its panel shows, and its
+// hint. A click opens the room and calls the cat out of the house.
 class HouseShell {
 public:
     HouseShell(X11Desktop& desktop, Profile& profile, HouseState& state, CatBrain& brain, const Clock& clock, Scheduler& scheduler,
@@ -30,6 +30,7 @@ public:
 private:
     std::unique_ptr<HouseController> controller_;
     std::unique_ptr<HousePanelContent> content_;
+    std::unique_ptr<HouseHint> hint_;
 };
 
 } // namespace zovaz

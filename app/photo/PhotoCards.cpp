@@ -2,6 +2,7 @@
 
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/localisation/L10n.h"
 #include "app/model/BoundedCache.h"
 #include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelPalette.h"
@@ -195,7 +196,25 @@ std::optional<PhotoRender> renderPhotoCard(const PhotoCardView& card) {
 
 QString photoDateText(double now) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now * 1000)));
-    return QLocale(QStringLiteral("tr_TR")).toString(at, QStringLiteral("d MMMM yyyy, HH:mm"));
+    // The day, the month's name, the year and the 24-hour time, in the order
+    // and with the words each language writes a date with.
+    struct Form {
+        const char* locale;
+        const char* pattern;
+    };
+    const auto form = [](L10n::Lang lang) -> Form {
+        switch (lang) {
+        case L10n::Lang::en: return {"en_GB", "d MMMM yyyy, HH:mm"};
+        case L10n::Lang::es: return {"es_ES", "d 'de' MMMM 'de' yyyy, HH:mm"};
+        case L10n::Lang::fr: return {"fr_FR", "d MMMM yyyy, HH:mm"};
+        case L10n::Lang::zh: return {"zh_CN", "yyyy'年'M'月'd'日' HH:mm"};
+        case L10n::Lang::hi: return {"hi_IN", "d MMMM yyyy, HH:mm"};
+        case L10n::Lang::automatic:
+        case L10n::Lang::tr: break;
+        }
+        return {"tr_TR", "d MMMM yyyy, HH:mm"};
+    }(L10n::currentLanguage());
+    return QLocale(QString::fromLatin1(form.locale)).toString(at, QString::fromUtf8(form.pattern));
 }
 
 QImage albumThumbnail(const QString& path, int maxPixels) {

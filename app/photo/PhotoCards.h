@@ -58,8 +58,8 @@ struct PhotoRender {
 std::optional<PhotoRender> renderSticker(const QImage& cat);
 std::optional<PhotoRender> renderPhotoCard(const PhotoCardView& card);
 
-// The card's date line: "d MMMM yyyy, HH:mm" in Turkish whatever the interface
-// language, in the local time zone.
+// The card's date line in the interface language, in the local time zone:
+// "18 Aralık 2026, 14:30", "18 December 2026, 14:30", "2026年12月18日 14:30".
 QString photoDateText(double now);
 
 // A thumbnail of the picture at `path` whose longer side is at most `maxPixels`,

@@ -84,10 +84,11 @@ const GlyphMark marks[] = {
 // clang-format on
 
 // The accented capitals the font has: Spanish and French need all of them but the
-// O with diaeresis, which keeps the Turkish pair with U whole. Any other accented
+// O with diaeresis, which keeps the Turkish pair with U whole, and the S with
+// cedilla, which Turkish writes as French writes its C. Any other accented
 // letter is written without its marks.
 constexpr char16_t accentedCapitals[] =
-    u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4\u00D9\u00DB\u00D6";
+    u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4\u00D9\u00DB\u00D6\u015E";
 
 bool isAccentedCapital(const QString& nfc) {
     if (nfc.size() != 1)
@@ -170,15 +171,15 @@ QString foldDiacritics(const QString& g) {
 }
 
 // The Turkish capitals written without their marks: all six in a short label,
-// the three the font has no accent for in its own text.
+// the two the font has no accent for (the dot and the breve) in its own text.
 QChar turkishFold(const QString& nfc, bool keepFontLetters = false) {
     if (nfc.size() != 1)
         return {};
     switch (nfc[0].unicode()) {
     case 0x0130: // İ
     case u'I': return u'I';
-    case 0x015E: return u'S';                                    // Ş
     case 0x011E: return u'G';                                    // Ğ
+    case 0x015E: return keepFontLetters ? QChar() : QChar(u'S'); // Ş
     case 0x00DC: return keepFontLetters ? QChar() : QChar(u'U'); // Ü
     case 0x00D6: return keepFontLetters ? QChar() : QChar(u'O'); // Ö
     case 0x00C7: return keepFontLetters ? QChar() : QChar(u'C'); // Ç

@@ -170,6 +170,8 @@ public:
     // from `metrics`), saves, raises the counter "placed" to the number of
     // placements and answers the new placement's id.
     QString placeDecor(const Decor& decor, const DecorMetricsFn& metrics);
+    // The same for a placement already chosen (a card let go on a spot).
+    QString placeDecor(const PlacedDecor& item);
     // Switches a decoration on or off the Dock.
     void toggleDockDecor(const QString& decorId);
     // The companion kitten's skin id: none when none is chosen, the id is no

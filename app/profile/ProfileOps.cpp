@@ -64,7 +64,10 @@ qint64 Profile::decorAvailable(const Decor& decor) const {
 }
 
 QString Profile::placeDecor(const Decor& decor, const DecorMetricsFn& metrics) {
-    const PlacedDecor item = autoPlaceDecor(decor, placed_, std::nullopt, metrics);
+    return placeDecor(autoPlaceDecor(decor, placed_, std::nullopt, metrics));
+}
+
+QString Profile::placeDecor(const PlacedDecor& item) {
     placed_.append(item);
     save();
     raiseCounter(QStringLiteral("placed"), placed_.size());

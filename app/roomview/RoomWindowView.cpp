@@ -10,6 +10,7 @@
 #include "app/profile/Profile.h"
 #include "platform/core/Clock.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +54,49 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // A card that can be dragged out: once the pointer has gone the drag
+    // distance with the button down, the press is no click any more, and the
+    // card tells where the pointer is (on the screen) and where it was let go.
+    std::function<void(QPointF)> dragged;
+    std::function<void(QPointF)> dropped;
+
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            pressedAt_ = e->position();
+        QAbstractButton::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragged && pressedAt_ && (e->buttons() & Qt::LeftButton)) {
+            if (!dragging_ && (e->position() - *pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+                dragging_ = true;
+                setDown(false);
+                setCursor(Qt::ClosedHandCursor);
+            }
+            if (dragging_) {
+                dragged(e->globalPosition());
+                return;
+            }
+        }
+        QAbstractButton::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool wasDragging = dragging_ && e->button() == Qt::LeftButton;
+        if (e->button() == Qt::LeftButton) {
+            pressedAt_.reset();
+            dragging_ = false;
+        }
+        if (!wasDragging) {
+            QAbstractButton::mouseReleaseEvent(e);
+            return;
+        }
+        setDown(false);
+        setCursor(Qt::PointingHandCursor);
+        QAbstractButton::mouseReleaseEvent(e); // not down: no click
+        if (dropped)
+            dropped(e->globalPosition());
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         PixelPressStyle::paint(p, rect(), isDown(), [this](QPainter& q) {
@@ -75,6 +118,8 @@ private:
     PixelItem title_;
     std::optional<PixelText> count_;
     bool current_;
+    std::optional<QPointF> pressedAt_;
+    bool dragging_ = false;
 };
 
 } // namespace
@@ -193,6 +238,8 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     editButton_ = new PixelButtonWidget(false, 150, 45, label(QStringLiteral("DUZENLE"), false), this);
     removeButton_ = new PixelButtonWidget(true, 130, 45, label(QStringLiteral("CIKAR"), true), this);
     clearButton_ = new PixelButtonWidget(true, 130, 45, label(QStringLiteral("TEMIZLE"), true), this);
+    removeButton_->setObjectName(QStringLiteral("room.remove"));
+    clearButton_->setObjectName(QStringLiteral("room.clear"));
     removeFade_ = new QGraphicsOpacityEffect(removeButton_);
     removeButton_->setGraphicsEffect(removeFade_);
     for (auto* b : {editButton_, removeButton_, clearButton_})
@@ -274,6 +321,9 @@ void RoomWindowView::rebuild() {
     bones_->setText(QString::number(profile_.bones()));
     editButton_->setDark(editing_);
     editButton_->setLabel(label(editing_ ? QStringLiteral("BITTI") : QStringLiteral("DUZENLE"), editing_));
+    // Every label is laid out again: a language change brings other widths.
+    removeButton_->setLabel(label(QStringLiteral("CIKAR"), true));
+    clearButton_->setLabel(label(QStringLiteral("TEMIZLE"), true));
     removeButton_->setVisible(editing_);
     clearButton_->setVisible(editing_);
     removeFade_->setOpacity(selected_ ? 1 : 0.45);
@@ -319,6 +369,8 @@ void RoomWindowView::rebuildInventory() {
                 PixelItem::fitting(d.title, 1, PixelPalette::ink(), InventoryCard::side - 2 * InventoryCard::padding), n, false, row);
             card->setObjectName(QStringLiteral("decor:") + d.id);
             connect(card, &QAbstractButton::clicked, this, [this, d] { placeFromInventory(d); });
+            card->dragged = [this, d](QPointF global) { inventoryDragMoved(d, canvas_->mapFromGlobal(global)); };
+            card->dropped = [this, d](QPointF global) { inventoryDropped(d, canvas_->mapFromGlobal(global)); };
             layout->addWidget(card);
         }
     } else {
@@ -394,6 +446,41 @@ void RoomWindowView::placeFromInventory(const Decor& decor) {
     if (profile_.decorAvailable(decor) < 1)
         return;
     selected_ = profile_.placeDecor(decor, metrics_);
+    rebuild();
+}
+
+std::optional<PlacedDecor> RoomWindowView::dropPlacement(const Decor& decor, QPointF canvasPoint) {
+    if (!QRectF(canvas_->rect()).contains(canvasPoint))
+        return std::nullopt;
+    // The pointer holds the item by its middle, as a card is held.
+    const QList<PlacedDecor>& placed = profile_.placed();
+    const PlacedDecor probe = autoPlaceDecor(decor, placed, std::nullopt, metrics_);
+    const ItemPlacement at = roomPlacement(probe, decor, placed, metrics_);
+    const QPointF middle = at.origin + QPointF(decor.rect.width(), decor.rect.height()) / 2 - at.anchor;
+    const QPointF want = canvasPoint / k_ - middle;
+    const SnapResult r = snapInRoom(probe.id, decor, placed, want.x(), want.y(), metrics_);
+    ghost_ = RoomGhostInfo{r.poly, r.target.has_value()};
+    if (!r.target)
+        return std::nullopt;
+    PlacedDecor item = probe;
+    applyPlacementTarget(*r.target, item);
+    return item;
+}
+
+void RoomWindowView::inventoryDragMoved(const Decor& decor, QPointF canvasPoint) {
+    ghost_.reset();
+    dropPlacement(decor, canvasPoint);
+    canvas_->update();
+}
+
+void RoomWindowView::inventoryDropped(const Decor& decor, QPointF canvasPoint) {
+    const std::optional<PlacedDecor> item = profile_.decorAvailable(decor) > 0 ? dropPlacement(decor, canvasPoint) : std::nullopt;
+    ghost_.reset();
+    if (!item) {
+        canvas_->update();
+        return;
+    }
+    selected_ = profile_.placeDecor(*item);
     rebuild();
 }
 

@@ -48,6 +48,11 @@ public:
     void removeItem(const QString& id);
     void clearRoom();
     void placeFromInventory(const Decor& decor);
+    // A card of the inventory dragged over the room, in canvas points: the
+    // spot it would take shows; let go on a free spot, it is placed there
+    // (elsewhere nothing is placed).
+    void inventoryDragMoved(const Decor& decor, QPointF canvasPoint);
+    void inventoryDropped(const Decor& decor, QPointF canvasPoint);
     void setRoomColour(int n);
     void setInvTab(int tab);
     QList<Decor> availableDecors() const;
@@ -68,6 +73,9 @@ protected:
 private:
     void rebuild();
     void rebuildInventory();
+    // Where a card let go at the point would stand, and the ghost of that
+    // spot; none outside the room or without a free spot.
+    std::optional<PlacedDecor> dropPlacement(const Decor& decor, QPointF canvasPoint);
     void relayout();
 
     Profile& profile_;

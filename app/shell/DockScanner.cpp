@@ -1,6 +1,8 @@
 #include "app/shell/DockScanner.h"
 
 #include "app/cat/CatBrain.h"
+#include "app/localisation/L10n.h"
+#include "app/shell/MenuModel.h"
 #include "platform/core/Scheduler.h"
 
 #include <QPointer>
@@ -41,7 +43,10 @@ DockScanner::DockScanner(Dock& dock, CatBrain& brain, Scheduler& scheduler, Dock
 
 QString DockScanner::noDockText() { return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım."); }
 
-QString DockScanner::sideDockText() { return QStringLiteral("Dock altta değil: menüden 'Dock'u alta al'ı seç."); }
+QString DockScanner::sideDockText() {
+    // Names the menu's item by its own label, so the two always read alike.
+    return L10n::compose(QStringLiteral("Dock altta değil: menüden '%@'ı seç."), {QString::fromUtf8(moveDockToBottomItem)});
+}
 
 bool DockScanner::isBottom(const std::optional<QString>& orientation) { return !orientation || *orientation == QLatin1String("bottom"); }
 

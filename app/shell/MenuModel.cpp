@@ -31,7 +31,7 @@ std::vector<MenuEntry> buildMenu(const MenuState& s, const Translate& translate)
     if (!s.dockHorizontal) {
         m.push_back(text(tr("⚠️ Dock yatay (ekranın altında) olmalı")));
         m.push_back(text(tr("Plank ayarları › Görünüm › Konum")));
-        m.push_back(item(tr("Dock'u alta al"), MenuAction::moveDockToBottom));
+        m.push_back(item(tr(moveDockToBottomItem), MenuAction::moveDockToBottom));
         m.push_back(separator());
     }
     m.push_back(text(needLine(s)));

@@ -30,6 +30,10 @@ struct MenuState {
     bool updaterReady = false;
 };
 
+// The label of the item that moves a Dock found at a side to the bottom; the
+// cat's notice about such a Dock names the item by it.
+inline constexpr char moveDockToBottomItem[] = "Dock'u alta al";
+
 enum class MenuAction {
     none,
     moveDockToBottom,

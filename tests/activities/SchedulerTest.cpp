@@ -203,6 +203,32 @@ TEST(Scheduler, TheBirthdayIsCelebratedOnceAYear) {
     EXPECT_EQ(s.f.profile.bones(), bones + 50);
 }
 
+TEST(Scheduler, ABirthdayWaitsForTheCatToLandOnTheDock) {
+    Scene s(localAt(2027, 3, 10, 12, 30));
+    s.f.extras.setBirthMonth(3);
+    s.f.extras.setBirthDay(10);
+    s.cat->activity.lastBirthdayCheck = Clock::distantPast;
+    s.cat->introPending = true; // a cat just made: its entry has not begun
+    const qint64 bones = s.f.profile.bones();
+    runFor(s.f, *s.cat, 1);
+    EXPECT_EQ(s.f.profile.bones(), bones) << "celebrated before the cat came";
+    EXPECT_FALSE(s.cat->bubble().has_value());
+    EXPECT_EQ(s.f.defaults.integer(QStringLiteral("x.bdayYear")), 0);
+
+    s.cat->startIntro();
+    ASSERT_TRUE(s.cat->intro->has_value());
+    bool inTheAir = false;
+    ASSERT_TRUE(runUntil(s.f, *s.cat, 70, [&] {
+        const bool celebrated = s.f.profile.bones() != bones;
+        inTheAir = inTheAir || (celebrated && s.cat->intro->has_value());
+        return celebrated;
+    })) << "no birthday once the cat had landed";
+    EXPECT_FALSE(inTheAir) << "celebrated during the entry jump";
+    EXPECT_EQ(s.f.profile.bones(), bones + 25);
+    EXPECT_EQ(s.cat->state, CatState::dancing);
+    EXPECT_EQ(s.cat->bubble(), QStringLiteral("DOGUM GUNUN KUTLU OLSUN!"));
+}
+
 TEST(Scheduler, IllnessAndItsCure) {
     Scene s(localAt(2027, 3, 10, 12, 30));
     s.cat->schedule.nextSickAt = s.f.clock.now();

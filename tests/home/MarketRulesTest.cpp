@@ -1,6 +1,7 @@
 #include "app/home/MarketRules.h"
 #include "app/art/Skins.h"
 #include "app/home/HomeState.h"
+#include "app/localisation/L10n.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/profile/Extras.h"
 #include "app/profile/Profile.h"
@@ -122,7 +123,8 @@ TEST(MarketRules, PurchasesStoreWhatWasPaidForAndAFailureChangesNothing) {
          },
          [&](Market& m) {
              m.market.askBuyDecor(decor, decorItemId(decor), m.profile.decorOwnedCount(decor));
-             EXPECT_EQ(m.state.pending()->title, decor.title + QStringLiteral(" +1"));
+             L10n::setLanguage(L10n::Lang::tr);
+             EXPECT_EQ(L10n::translate(m.state.pending()->title), decor.title + QStringLiteral(" +1"));
          },
          true, "SATIN ALINDI",
          [&](Market& m) {

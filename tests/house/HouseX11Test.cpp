@@ -1,4 +1,5 @@
 #include "app/house/HouseController.h"
+#include "app/house/HouseHint.h"
 #include "app/house/HousePanelContent.h"
 #include "app/profile/Profile.h"
 #include "app/room/HouseState.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QWindow>
 #include <QProcess>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -147,6 +149,62 @@ TEST(HouseX11, AClickOpensTheRoomAndADragMovesTheHouseAndIsStored) {
     EXPECT_EQ(h.panel()->geometry().topLeft(), g.topLeft() - QPoint(300, 200));
     EXPECT_EQ(h.profile.houseX(), g.x() - 300);
     EXPECT_EQ(h.profile.houseY(), 800 - (g.bottom() + 1 - 200));
+}
+
+// The panel never becomes the active window, so the toolkit would show no
+// tooltip: the house's hint is a card of its own beside it.
+TEST(HouseX11, RestingThePointerOnTheHouseShowsItsHintAndLeavingOrPressingHidesIt) {
+    HouseOnScreen h;
+    HouseHint hint(h.content, h.scheduler, [&h] { return h.panel()->geometry(); });
+    const QRect house = h.panel()->geometry();
+    const QPoint over = house.topLeft() + QPoint(52, 70);
+    auto viewable = [&hint] {
+        if (!hint.isVisible() || !hint.windowHandle())
+            return false;
+        const auto window = xcb_window_t(hint.windowHandle()->winId());
+        auto* a = xcb_get_window_attributes_reply(conn(), xcb_get_window_attributes(conn(), window), nullptr);
+        const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        return mapped;
+    };
+
+    // The pointer onto the house, moved a pixel to and fro until the house has seen it.
+    auto pointAtHouse = [&] {
+        int tries = 0;
+        return waitFor([&] {
+            if (h.content.hover())
+                return true;
+            if (tries++ % 10 == 0)
+                xdotool({"mousemove", QString::number(over.x() + (tries / 10) % 2), QString::number(over.y())});
+            return false;
+        });
+    };
+    ASSERT_TRUE(pointAtHouse()) << "the house does not see the pointer";
+    ASSERT_TRUE(waitFor(viewable)) << "no hint over the house";
+    // Over the house (which stands at the screen's bottom), not over the pointer, on the screen.
+    const QRect card = hint.geometry();
+    EXPECT_LE(card.bottom(), house.top());
+    EXPECT_TRUE(card.left() <= house.center().x() && house.center().x() <= card.right() + 1)
+        << card.left() << ".." << card.right() << " " << house.center().x();
+    EXPECT_GE(card.left(), 0);
+    EXPECT_LE(card.right(), 1279);
+    EXPECT_FALSE(card.contains(over));
+
+    ASSERT_TRUE(xdotool({"mousemove", "100", "100"}));
+    ASSERT_TRUE(waitFor([&] { return !hint.isVisible(); })) << "the hint stayed when the pointer left";
+
+    // Back over the house, then a press: the hint goes and stays away until the pointer leaves.
+    ASSERT_TRUE(pointAtHouse()) << "the house does not see the pointer come back";
+    ASSERT_TRUE(waitFor(viewable)) << "no hint the second time";
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(waitFor([&] { return !hint.isVisible(); })) << "the hint stayed under a press";
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(waitFor([&] { return !h.content.pressed(); }));
+    // Twice the delay later it has not come back.
+    bool waited = false;
+    h.scheduler.after(2 * HouseHint::delay, [&waited] { waited = true; });
+    ASSERT_TRUE(waitFor([&] { return waited; }));
+    EXPECT_FALSE(hint.isVisible());
 }
 
 TEST(HouseX11, HidingTheHouseUnmapsItsPanel) {

@@ -50,6 +50,12 @@ appstreamcli validate --no-net "$root/share/metainfo/app.zovaz.Dock.metainfo.xml
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
 grep -q '^Exec=zovaz$' "$root/share/applications/zovaz.desktop" || fail "the app's desktop entry does not start zovaz from PATH"
 grep -q '^Exec=zovaz-widget$' "$root/share/applications/zovaz-widget.desktop" || fail "the widget's desktop entry does not start zovaz-widget from PATH"
+# A desktop without a translation shows the entry's plain Comment: it is the English one.
+for entry in "$root"/share/applications/*.desktop; do
+  plain=$(sed -n 's/^Comment=//p' "$entry")
+  english=$(sed -n 's/^Comment\[en\]=//p' "$entry")
+  [ -n "$plain" ] && [ "$plain" = "$english" ] || fail "$(basename "$entry"): the plain Comment is not the English one: $plain"
+done
 
 # The unit names the program at the install's prefix; systemd checks it against
 # a copy installed where its ExecStart points.

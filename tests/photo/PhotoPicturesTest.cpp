@@ -122,13 +122,6 @@ TEST(PhotoPictures, TheCardStacksWatermarkCatsFloorCaptionAndDate) {
     EXPECT_TRUE(brown);
 }
 
-TEST(PhotoPictures, TheDateReadsInTurkishWhateverTheLanguage) {
-    L10n::setLanguage(L10n::Lang::en);
-    const QDateTime local(QDate(2026, 3, 5), QTime(9, 7));
-    EXPECT_EQ(photoDateText(local.toMSecsSinceEpoch() / 1000.0), QStringLiteral("5 Mart 2026, 09:07"));
-    L10n::setLanguage(L10n::Lang::tr);
-}
-
 TEST(PhotoPictures, TheFramePickFollowsTheClock) {
     OverlayStage stage;
     const SpriteAnim sit = catStrip(QStringLiteral("sit"), 6);

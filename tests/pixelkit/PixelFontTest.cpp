@@ -48,8 +48,9 @@ TEST(PixelFont, FontText) {
         const char* out;
     } cases[] = {
         {"Quick", "OUICK"},
-        {"ışık", "ISIK"},
-        {"çöğüş", "ÇÖGÜS"}, // the font has C, O and U with their marks
+        {"ışık", "IŞIK"},
+        {"çöğüş", "ÇÖGÜŞ"}, // the font has C, O, U and S with their marks
+        {"Eşyaları", "EŞYALARI"},
         {"¿qué? ¡sí! l’été", "¿OUÉ? ¡SÍ! L'ÉTÉ"},
         {"français œuvre", "FRANÇAIS ŒUVRE"},
         {"İstanbul", "ISTANBUL"},
@@ -193,6 +194,12 @@ TEST(PixelText, AccentsStandAboveTheRowAndTheCedillaUnder) {
     EXPECT_EQ(plain.inkBounds(), QRectF(QPointF(0, 0), plain.size()));
     EXPECT_EQ(accented.inkBounds(), QRectF(0, -6, accented.size().width(), 14 + 6));
     EXPECT_EQ(cedilla.inkBounds(), QRectF(0, 0, cedilla.size().width(), 14 + 4));
+    // The Turkish S keeps its cedilla too: ink under the row, where the plain S has none.
+    for (const char* letter : {"Ş", "S"}) {
+        const PixelText t(QString::fromUtf8(letter), 2, Qt::red);
+        const QImage under = paintText(t, t.size().toSize() + QSize(0, 4)).copy(0, 14, int(t.size().width()), 4);
+        EXPECT_EQ(inkedColumns(under) > 0, QString::fromUtf8(letter) != QStringLiteral("S")) << letter;
+    }
 
     QImage img(accented.size().toSize() + QSize(0, 12), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);

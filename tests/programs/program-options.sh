@@ -76,5 +76,24 @@ for program in "$@"; do
   done
 done
 
+# --help speaks the terminal's language where the program has its texts, and
+# English elsewhere.
+# language | what the widget's --help says of itself
+languages=(
+  "en_US.UTF-8|The cat's hunger, hygiene, energy and happiness"
+  "fr_FR.UTF-8|La faim, l'hygiène, l'énergie et le bonheur du chat"
+  "tr_TR.UTF-8|Kedinin açlık, hijyen, enerji ve mutluluk durumu"
+  "C.UTF-8|The cat's hunger, hygiene, energy and happiness"
+)
+for program in "$@"; do
+  [ "$(basename "$program")" = zovaz-widget ] || continue
+  for row in "${languages[@]}"; do
+    IFS='|' read -r lang says <<<"$row"
+    runs=$((runs + 1))
+    LANGUAGE='' LC_ALL='' LC_MESSAGES='' LANG=$lang timeout 30 "$program" --help >"$work/stdout" 2>"$work/stderr"
+    grep -Fq -- "$says" "$work/stdout" || fail "zovaz-widget --help under $lang lacks \"$says\": $(head -c 300 "$work/stdout")"
+  done
+done
+
 echo "$# programs, $runs runs, $failures failures"
 [ "$failures" -eq 0 ]

@@ -1,5 +1,7 @@
 #include "app/art/DecorSprites.h"
 #include "app/pixelkit/NamedImages.h"
+#include "app/pixelkit/PixelControls.h"
+#include "app/pixelkit/PixelWidgets.h"
 #include "app/profile/Profile.h"
 #include "app/roomview/RoomWindowView.h"
 #include "app/shell/ShellWindowsQt.h"
@@ -122,6 +124,90 @@ TEST(RoomWindow, DraggingAnItemSnapsItStoresItAndARestartShowsItThere) {
     EXPECT_EQ(again.profile->placed(), stored);
     QApplication::processEvents();
     EXPECT_EQ(again.view()->canvas().itemRect(stored[0]), shown);
+}
+
+TEST(RoomWindow, ACardDraggedIntoTheRoomStandsWhereItIsLetGo) {
+    enum class Ends { onTheFloor, outsideTheRoom, asAClick };
+    const struct {
+        const char* name;
+        Ends ends;
+    } cases[] = {
+        {"let go on the floor: placed there", Ends::onTheFloor},
+        {"let go over the header: nothing placed", Ends::outsideTheRoom},
+        {"moved less than a drag: a click, placed on a free spot", Ends::asAClick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults store;
+        RoomOnScreen r(store);
+        r.stock();
+        RoomWindowView* v = r.view();
+        v->toggleEditing();
+        QApplication::processEvents();
+        QAbstractButton* card = r.card(QStringLiteral("decor:table1"));
+        ASSERT_TRUE(card);
+        const QPoint pressAt = card->rect().center();
+        const QPoint floor = toCanvas(v, gridPoint(5, 2));
+        QPointF target; // on the screen
+        switch (c.ends) {
+        case Ends::onTheFloor: target = r.canvas()->mapToGlobal(QPointF(floor)); break;
+        case Ends::outsideTheRoom: target = r.canvas()->mapToGlobal(QPointF(floor.x(), -20)); break;
+        case Ends::asAClick: target = card->mapToGlobal(QPointF(pressAt + QPoint(1, 1))); break;
+        }
+        QTest::mousePress(card, Qt::LeftButton, {}, pressAt);
+        for (int i = 1; i <= 8; ++i) {
+            const QPointF global = card->mapToGlobal(QPointF(pressAt)) + (target - card->mapToGlobal(QPointF(pressAt))) * i / 8;
+            QMouseEvent move(QEvent::MouseMove, card->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(card, &move);
+        }
+        if (c.ends == Ends::onTheFloor) {
+            ASSERT_TRUE(v->ghost()); // the spot it would take shows while it is held
+            EXPECT_TRUE(v->ghost()->valid);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, card->mapFromGlobal(target), target, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &release);
+        QApplication::processEvents();
+        EXPECT_FALSE(v->ghost());
+        if (c.ends == Ends::outsideTheRoom) {
+            EXPECT_TRUE(r.profile->placed().isEmpty());
+            EXPECT_TRUE(r.card(QStringLiteral("decor:table1")));
+            continue;
+        }
+        ASSERT_EQ(r.profile->placed().size(), 1);
+        const PlacedDecor table = r.profile->placed()[0];
+        EXPECT_EQ(table.decor, QStringLiteral("table1"));
+        EXPECT_EQ(v->selected(), table.id);
+        EXPECT_EQ(r.profile->counter(QStringLiteral("placed")), 1);
+        r.clock.advance(2); // sprung to its spot
+        const QRectF shown = v->canvas().itemRect(table);
+        if (c.ends == Ends::onTheFloor)
+            EXPECT_TRUE(shown.contains(floor)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        else {
+            PlacedDecor onAFreeSpot = autoPlaceDecor(*findDecor(QStringLiteral("table1")), {}, std::nullopt, spriteMetrics());
+            onAFreeSpot.id = table.id;
+            EXPECT_EQ(table, onAFreeSpot);
+        }
+    }
+}
+
+TEST(RoomWindow, TheEditorsLabelsAreLaidOutAgainInANewLanguage) {
+    Defaults store;
+    RoomOnScreen r(store);
+    RoomWindowView* v = r.view();
+    v->toggleEditing();
+    const struct {
+        const char* button;
+        const char* text;
+    } buttons[] = {{"room.remove", "CIKAR"}, {"room.clear", "TEMIZLE"}};
+    for (const char* lang : {"fr", "en", "zh", "tr"}) {
+        r.profile->setLanguage(QString::fromLatin1(lang));
+        QApplication::processEvents();
+        for (const auto& b : buttons) {
+            auto* button = v->findChild<PixelButtonWidget*>(QString::fromLatin1(b.button));
+            ASSERT_TRUE(button) << b.button;
+            EXPECT_EQ(button->button().label.size, PixelItem::of(lightButtonLabel(QString::fromLatin1(b.text))).size) << lang << " " << b.text;
+        }
+    }
 }
 
 TEST(RoomWindow, RemovingAHostPutsWhatStoodOnItOnTheFloor) {

@@ -54,9 +54,29 @@ TEST(WidgetRings, ColourTextAndArcFollowTheThresholds) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(valueColour(c.value, theme), c.colour) << c.value;
-        EXPECT_EQ(percentText(c.value), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_EQ(percentText(c.value, QStringLiteral("tr")), QString::fromUtf8(c.text)) << c.value;
         EXPECT_DOUBLE_EQ(ringFraction(c.value), c.fraction) << c.value;
     }
+}
+
+TEST(WidgetRings, ThePercentSignStandsWhereTheLanguagePutsIt) {
+    const struct {
+        const char* language;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"tr", 95, "%95"},
+        {"en", 95, "95%"},
+        {"es", 95, "95\u00A0%"},
+        {"fr", 95, "95\u00A0%"},
+        {"zh", 95, "95%"},
+        {"hi", 95, "95%"},
+        {"en", -3, "-3%"},
+        {"fr", std::numeric_limits<double>::quiet_NaN(), "–\u00A0%"},
+        {"de", 7, "7%"}, // a language the widget has no texts for
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(percentText(c.value, QString::fromLatin1(c.language)), QString::fromUtf8(c.text)) << c.language << " " << c.value;
 }
 
 TEST(WidgetRings, AnEmptyNeedShowsTheTrackAloneAndANearlyEmptyOneADot) {

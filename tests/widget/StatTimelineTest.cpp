@@ -112,6 +112,27 @@ TEST(WidgetTexts, TheLanguageIsTheFirstPreferredOnesFirstTwoLetters) {
     qunsetenv("LANGUAGE");
 }
 
+TEST(WidgetTexts, TheCommandLineSpeaksThePreferredLanguageOrEnglish) {
+    const struct {
+        QStringList preferred;
+        const char* language;
+        const char* description;
+    } cases[] = {
+        {{QStringLiteral("en-US")}, "en", "The cat's hunger, hygiene, energy and happiness."},
+        {{QStringLiteral("fr-CA"), QStringLiteral("en-US")}, "fr", "La faim, l'hygiène, l'énergie et le bonheur du chat."},
+        {{QStringLiteral("tr-TR")}, "tr", "Kedinin açlık, hijyen, enerji ve mutluluk durumu."},
+        {{QStringLiteral("zh-CN")}, "zh", "猫咪的饥饿、清洁、精力和快乐。"},
+        {{QStringLiteral("de-DE")}, "en", "The cat's hunger, hygiene, energy and happiness."},
+        {{}, "en", "The cat's hunger, hygiene, energy and happiness."},
+    };
+    for (const auto& c : cases) {
+        const QString language = commandLineLanguage(c.preferred);
+        EXPECT_EQ(language, QString::fromLatin1(c.language)) << c.preferred.join(',').toStdString();
+        EXPECT_EQ(widgetText(QStringLiteral("Kedinin açlık, hijyen, enerji ve mutluluk durumu."), language), QString::fromUtf8(c.description))
+            << c.language;
+    }
+}
+
 TEST(WidgetTexts, TheTableHasFiveLanguagesAndGivesBackWhatItLacks) {
     struct Case {
         const char *key, *language, *expected;
