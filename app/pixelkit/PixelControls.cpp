@@ -195,8 +195,17 @@ void SlicedBackground::paint(QPainter& p, const QRectF& target) const {
         b *= f;
     }
 
-    const qreal xs[4] = {target.left(), target.left() + l, target.right() - r, target.right()};
-    const qreal ys[4] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
+    qreal xs[4] = {target.left(), target.left() + l, target.right() - r, target.right()};
+    qreal ys[4] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
+    // The slices meet on whole device pixels: every edge is put on the nearest
+    // pixel boundary, and both neighbours take it from there. Left where they
+    // fall, a row or column at a fractional scale can be claimed by neither.
+    if (const QTransform d = p.deviceTransform(); d.type() <= QTransform::TxScale && d.m11() > 0 && d.m22() > 0) {
+        for (qreal& x : xs)
+            x = (std::round(x * d.m11() + d.dx()) - d.dx()) / d.m11();
+        for (qreal& y : ys)
+            y = (std::round(y * d.m22() + d.dy()) - d.dy()) / d.m22();
+    }
     const qreal us[4] = {0, sl, sw - sr, sw};
     const qreal vs[4] = {0, st, sh - sb, sh};
     for (int row = 0; row < 3; ++row) {
