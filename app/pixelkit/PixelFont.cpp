@@ -37,7 +37,7 @@ constexpr Letter letters[] = {
     {'A', 9, 14},    {'B', 18, 22},   {'C', 26, 30},   {'D', 34, 38},   {'E', 41, 44},   {'F', 47, 51},   {'G', 54, 58},
     {'H', 61, 67},   {'I', 71, 72},   {'J', 76, 80},   {'K', 83, 88},   {'L', 91, 94},   {'M', 97, 103},  {'N', 108, 111},
     {'O', 117, 121}, {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157}, {'V', 160, 164},
-    {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200},
+    {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200}, {'Q', 204, 208},
 };
 
 struct Mini {
@@ -235,7 +235,7 @@ void PaintObserver::install(PaintObserver* observer) { paintObserver = observer;
 PaintObserver* PaintObserver::installed() { return paintObserver; }
 
 const QString& glyphAlphabet() {
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXW");
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXWQ");
     return alphabet;
 }
 
@@ -286,8 +286,6 @@ QString pixelFontText(const QString& text) {
         const QString nfc = g.normalized(QString::NormalizationForm_C);
         if (const QChar folded = turkishFold(nfc, true); !folded.isNull()) {
             out += folded;
-        } else if (nfc == QLatin1String("Q")) {
-            out += u'O';
         } else if (isAccentedCapital(nfc)) {
             out += nfc;
         } else if (nfc == QStringView(u"\u2019") || nfc == QStringView(u"\u2018")) {
@@ -306,6 +304,12 @@ QImage glyphImage(QChar letter) {
         return {};
     const GlyphColumns cols = glyphColumns(letter);
     return uiSheetImage(QStringLiteral("glyph") + letter, QRectF(cols.first, glyphStripY, cols.width(), glyphHeight));
+}
+
+bool hasPixelGlyph(const QString& character) {
+    if (character == QLatin1String(" ") || accentedParts(character))
+        return true;
+    return character.size() == 1 && (glyphColumns(character[0]).valid() || miniGlyph(character[0]));
 }
 
 qreal pixelTextWidth(const QString& text, qreal scale) {
