@@ -407,9 +407,21 @@ void NameplateView::paint(QPainter& p, QPointF topLeft) const {
 
 // ---- NameBar
 
+PixelText NameBar::text() const {
+    const PixelText full = PixelText::verbatim(name, 0.5 * k, PixelPalette::ink());
+    const qreal width = full.size().width();
+    const qreal room = (nameRight - nameLeft) * k;
+    if (width <= room)
+        return full;
+    return PixelText::verbatim(name, 0.5 * k * room / width, PixelPalette::ink());
+}
+
 void NameBar::paint(QPainter& p, QPointF topLeft) const {
     PixelImage{uiSheetImage(QStringLiteral("nametag"), UiSheet::nametag), k}.paint(p, topLeft);
-    PixelText::verbatim(name, 0.5 * k, PixelPalette::ink()).paint(p, topLeft + QPointF(22 * k, 8.2 * k));
+    // A smaller name keeps the middle of the full-size row.
+    const PixelText t = text();
+    const qreal top = 8.2 * k + (7 * 0.5 * k - t.size().height()) / 2;
+    t.paint(p, topLeft + QPointF(nameLeft * k, top));
 }
 
 } // namespace zovaz

@@ -217,6 +217,17 @@ QImage tintedGlyph(const QImage& glyph, const QColor& color) {
 // on the row by its ascent and descent.
 qreal systemBaseline(const QFontMetricsF& fm, qreal rowHeight) { return (rowHeight + fm.ascent() - fm.descent()) / 2; }
 
+// Whether the text holds a letter of a script written from right to left: such a
+// text is laid out whole, so that its letters stand in their order and join.
+bool hasRightToLeftLetter(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Direction d = QChar::direction(c);
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
 void drawFallbackText(QPainter& p, const QRectF& frame, const QString& text, const QFont& font, const QColor& color) {
     p.save();
     p.setFont(font);
@@ -393,7 +404,7 @@ PixelText::Layout PixelText::layout() const {
     Layout l;
     const QString t = displayedText();
     const qreal rowHeight = 7 * scale_;
-    if (hasNonLatinScript(t)) {
+    if (hasNonLatinScript(t) || hasRightToLeftLetter(t)) {
         l.systemFont = true;
         l.whole = t;
         const QFontMetricsF fm(pixelFallbackFont(8 * scale_, false));

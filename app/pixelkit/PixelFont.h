@@ -93,8 +93,9 @@ struct MiniGlyph {
 };
 
 // A label in the pixel font. The text is a Turkish base text, translated when the
-// label is laid out; a text in a script the font cannot show is drawn in a heavy
-// system font 8 x scale high. `verbatim` labels (the user's own data, such as the
+// label is laid out; a text in a script the font cannot show, or one holding a
+// letter written from right to left, is drawn whole (in its reading order, its
+// letters joined) in a heavy system font 8 x scale high. `verbatim` labels (the user's own data, such as the
 // cat's name) are drawn as they are, never translated.
 class PixelText {
 public:
