@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -106,6 +107,19 @@ const GlyphMark* markOf(QChar combining) {
 }
 
 int markWidth(const GlyphMark& m) { return int(std::strlen(m.rows[0])); }
+
+// The first and last column of a letter image that hold ink.
+std::pair<int, int> inkColumns(const QImage& glyph) {
+    int first = glyph.width(), last = -1;
+    for (int x = 0; x < glyph.width(); ++x)
+        for (int y = 0; y < glyph.height(); ++y)
+            if (qAlpha(glyph.pixel(x, y)) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+                break;
+            }
+    return last < first ? std::pair{0, glyph.width() - 1} : std::pair{first, last};
+}
 int markHeight(const GlyphMark& m) { return m.rows[1] ? 2 : 1; }
 
 // Lit cells of a pattern, each a square of `scale` points; the extra 0.3 point
@@ -489,7 +503,10 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
         case Item::Glyph:
             p.drawImage(cell, tintedGlyph(item.glyph, color_));
             if (item.mark) {
-                const int left = (item.glyph.width() - markWidth(*item.mark)) / 2;
+                // Centred over the letter's ink: the I's stem stands in the first
+                // of its two columns.
+                const auto [first, last] = inkColumns(item.glyph);
+                const int left = first + (last - first + 1 - markWidth(*item.mark)) / 2;
                 paintRows(p, item.mark->rows, QPointF(x + left * scale_, topLeft.y() + item.mark->top * scale_), scale_, color_);
             }
             break;

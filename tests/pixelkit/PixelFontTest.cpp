@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace zovaz;
 using zovaz::test::UiSheetScope;
 
@@ -251,6 +254,42 @@ TEST(PixelText, AccentsStandAboveTheRowAndTheCedillaUnder) {
         EXPECT_EQ(img.pixelColor(x, 4 + 1).alpha(), 0) << x;
     // The letters themselves are the atlas's E and N.
     EXPECT_EQ(img.pixelColor(1, 6 + 1), QColor(Qt::red));
+}
+
+// A mark stands over the letter's ink, not over its cell: the I is a stem in the
+// first of its two columns, and its diaeresis and circumflex straddle that stem.
+TEST(PixelText, MarksStandOverTheLettersInk) {
+    clearUiSheetCacheForTesting();
+    setUiSheetLoaderForTesting([] {
+        QImage atlas = zovaz::test::fakeUiSheet();
+        QPainter p(&atlas);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(72, 661, 1, 7), Qt::transparent); // the I's second column
+        return atlas;
+    });
+    const struct {
+        const char* letter;
+        // Lit columns, from the stem, of the mark's rows above the letter.
+        std::vector<int> rowMinus3, rowMinus2;
+    } cases[] = {
+        {"Ï", {}, {-1, 1}},
+        {"Î", {0}, {-1, 1}},
+        {"Í", {1}, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        QImage img(12, 14, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        PixelText(u8(c.letter), 1, Qt::red).paint(p, QPointF(4, 5));
+        p.end();
+        for (int dx = -3; dx <= 3; ++dx) {
+            EXPECT_EQ(img.pixelColor(4 + dx, 2).alpha() > 0, std::count(c.rowMinus3.begin(), c.rowMinus3.end(), dx) > 0) << dx;
+            EXPECT_EQ(img.pixelColor(4 + dx, 3).alpha() > 0, std::count(c.rowMinus2.begin(), c.rowMinus2.end(), dx) > 0) << dx;
+        }
+    }
+    clearUiSheetCacheForTesting();
+    setUiSheetLoaderForTesting({});
 }
 
 TEST(PixelText, SystemFontRunsReportTheMarksAboveAndBelowTheRow) {
