@@ -195,8 +195,17 @@ void SlicedBackground::paint(QPainter& p, const QRectF& target) const {
         b *= f;
     }
 
-    const qreal xs[4] = {target.left(), target.left() + l, target.right() - r, target.right()};
-    const qreal ys[4] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
+    qreal xs[4] = {target.left(), target.left() + l, target.right() - r, target.right()};
+    qreal ys[4] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
+    // The slices meet on whole device pixels: every edge is put on the nearest
+    // pixel boundary, and both neighbours take it from there. Left where they
+    // fall, a row or column at a fractional scale can be claimed by neither.
+    if (const QTransform d = p.deviceTransform(); d.type() <= QTransform::TxScale && d.m11() > 0 && d.m22() > 0) {
+        for (qreal& x : xs)
+            x = (std::round(x * d.m11() + d.dx()) - d.dx()) / d.m11();
+        for (qreal& y : ys)
+            y = (std::round(y * d.m22() + d.dy()) - d.dy()) / d.m22();
+    }
     const qreal us[4] = {0, sl, sw - sr, sw};
     const qreal vs[4] = {0, st, sh - sb, sh};
     for (int row = 0; row < 3; ++row) {
@@ -398,9 +407,21 @@ void NameplateView::paint(QPainter& p, QPointF topLeft) const {
 
 // ---- NameBar
 
+PixelText NameBar::text() const {
+    const PixelText full = PixelText::verbatim(name, 0.5 * k, PixelPalette::ink());
+    const qreal width = full.size().width();
+    const qreal room = (nameRight - nameLeft) * k;
+    if (width <= room)
+        return full;
+    return PixelText::verbatim(name, 0.5 * k * room / width, PixelPalette::ink());
+}
+
 void NameBar::paint(QPainter& p, QPointF topLeft) const {
     PixelImage{uiSheetImage(QStringLiteral("nametag"), UiSheet::nametag), k}.paint(p, topLeft);
-    PixelText::verbatim(name, 0.5 * k, PixelPalette::ink()).paint(p, topLeft + QPointF(22 * k, 8.2 * k));
+    // A smaller name keeps the middle of the full-size row.
+    const PixelText t = text();
+    const qreal top = 8.2 * k + (7 * 0.5 * k - t.size().height()) / 2;
+    t.paint(p, topLeft + QPointF(nameLeft * k, top));
 }
 
 } // namespace zovaz

@@ -177,11 +177,19 @@ struct NameplateView {
 };
 
 // The name tag plate of the home window, 66 x 19 atlas pixels at k points each.
+// The name stands between the paw and the ring at the plate's end, drawn at
+// 0.5 x k or, when it is too long for that, as much smaller as keeps it there.
 struct NameBar {
     QString name;
     qreal k = 1;
 
+    // Where the name may stand, in atlas pixels from the plate's left: past the
+    // paw's divider, and a pixel short of the ring.
+    static constexpr qreal nameLeft = 22;
+    static constexpr qreal nameRight = 57;
+
     QSizeF size() const { return {66 * k, 19 * k}; }
+    PixelText text() const;
     void paint(QPainter& p, QPointF topLeft) const;
 };
 

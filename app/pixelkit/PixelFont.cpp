@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -37,7 +38,7 @@ constexpr Letter letters[] = {
     {'A', 9, 14},    {'B', 18, 22},   {'C', 26, 30},   {'D', 34, 38},   {'E', 41, 44},   {'F', 47, 51},   {'G', 54, 58},
     {'H', 61, 67},   {'I', 71, 72},   {'J', 76, 80},   {'K', 83, 88},   {'L', 91, 94},   {'M', 97, 103},  {'N', 108, 111},
     {'O', 117, 121}, {'P', 125, 130}, {'R', 133, 138}, {'S', 141, 145}, {'T', 147, 150}, {'U', 153, 157}, {'V', 160, 164},
-    {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200},
+    {'Y', 167, 172}, {'Z', 175, 179}, {'X', 183, 189}, {'W', 192, 200}, {'Q', 204, 208},
 };
 
 struct Mini {
@@ -107,6 +108,19 @@ const GlyphMark* markOf(QChar combining) {
 }
 
 int markWidth(const GlyphMark& m) { return int(std::strlen(m.rows[0])); }
+
+// The first and last column of a letter image that hold ink.
+std::pair<int, int> inkColumns(const QImage& glyph) {
+    int first = glyph.width(), last = -1;
+    for (int x = 0; x < glyph.width(); ++x)
+        for (int y = 0; y < glyph.height(); ++y)
+            if (qAlpha(glyph.pixel(x, y)) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+                break;
+            }
+    return last < first ? std::pair{0, glyph.width() - 1} : std::pair{first, last};
+}
 int markHeight(const GlyphMark& m) { return m.rows[1] ? 2 : 1; }
 
 // Lit cells of a pattern, each a square of `scale` points; the extra 0.3 point
@@ -218,6 +232,17 @@ QImage tintedGlyph(const QImage& glyph, const QColor& color) {
 // on the row by its ascent and descent.
 qreal systemBaseline(const QFontMetricsF& fm, qreal rowHeight) { return (rowHeight + fm.ascent() - fm.descent()) / 2; }
 
+// Whether the text holds a letter of a script written from right to left: such a
+// text is laid out whole, so that its letters stand in their order and join.
+bool hasRightToLeftLetter(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Direction d = QChar::direction(c);
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
 void drawFallbackText(QPainter& p, const QRectF& frame, const QString& text, const QFont& font, const QColor& color) {
     p.save();
     p.setFont(font);
@@ -236,7 +261,7 @@ void PaintObserver::install(PaintObserver* observer) { paintObserver = observer;
 PaintObserver* PaintObserver::installed() { return paintObserver; }
 
 const QString& glyphAlphabet() {
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXW");
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXWQ");
     return alphabet;
 }
 
@@ -287,8 +312,6 @@ QString pixelFontText(const QString& text) {
         const QString nfc = g.normalized(QString::NormalizationForm_C);
         if (const QChar folded = turkishFold(nfc, true); !folded.isNull()) {
             out += folded;
-        } else if (nfc == QLatin1String("Q")) {
-            out += u'O';
         } else if (isAccentedCapital(nfc)) {
             out += nfc;
         } else if (nfc == QStringView(u"\u2019") || nfc == QStringView(u"\u2018")) {
@@ -307,6 +330,12 @@ QImage glyphImage(QChar letter) {
         return {};
     const GlyphColumns cols = glyphColumns(letter);
     return uiSheetImage(QStringLiteral("glyph") + letter, QRectF(cols.first, glyphStripY, cols.width(), glyphHeight));
+}
+
+bool hasPixelGlyph(const QString& character) {
+    if (character == QLatin1String(" ") || accentedParts(character))
+        return true;
+    return character.size() == 1 && (glyphColumns(character[0]).valid() || miniGlyph(character[0]));
 }
 
 qreal pixelTextWidth(const QString& text, qreal scale) {
@@ -390,7 +419,7 @@ PixelText::Layout PixelText::layout() const {
     Layout l;
     const QString t = displayedText();
     const qreal rowHeight = 7 * scale_;
-    if (hasNonLatinScript(t)) {
+    if (hasNonLatinScript(t) || hasRightToLeftLetter(t)) {
         l.systemFont = true;
         l.whole = t;
         const QFontMetricsF fm(pixelFallbackFont(8 * scale_, false));
@@ -475,7 +504,10 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
         case Item::Glyph:
             p.drawImage(cell, tintedGlyph(item.glyph, color_));
             if (item.mark) {
-                const int left = (item.glyph.width() - markWidth(*item.mark)) / 2;
+                // Centred over the letter's ink: the I's stem stands in the first
+                // of its two columns.
+                const auto [first, last] = inkColumns(item.glyph);
+                const int left = first + (last - first + 1 - markWidth(*item.mark)) / 2;
                 paintRows(p, item.mark->rows, QPointF(x + left * scale_, topLeft.y() + item.mark->top * scale_), scale_, color_);
             }
             break;

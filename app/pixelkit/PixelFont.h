@@ -35,7 +35,8 @@ public:
     static PaintObserver* installed();
 };
 
-// The 25 letters of the atlas glyph strip, in strip order (no Q: it is written as O).
+// The 26 letters of the atlas glyph strip, in strip order: the Q, which no Turkish
+// word needs, stands after the others for the languages that write it.
 const QString& glyphAlphabet();
 
 // Where a letter lies in the atlas strip (y 661, 7 rows high): first and last column,
@@ -57,12 +58,16 @@ const MiniGlyphRows* miniGlyph(QChar ch);
 // The characters that have a pattern, in table order.
 const QString& miniGlyphCharacters();
 
-// The text as the pixel font writes it: upper case, Turkish letters and Q mapped to
-// the atlas letters, accented Latin letters stripped of their marks; one user-perceived
+// The text as the pixel font writes it: upper case, Turkish letters mapped to the
+// atlas letters, accented Latin letters stripped of their marks; one user-perceived
 // character at a time.
 QString pixelFontText(const QString& text);
 // The user-perceived characters (grapheme clusters) of a text.
 QStringList graphemes(const QString& text);
+// Whether the font draws the character (one user-perceived character of
+// pixelFontText) itself: a space, an atlas letter with or without its accent, a
+// pattern. Anything else falls back to the system font.
+bool hasPixelGlyph(const QString& character);
 // The atlas image of one letter of the alphabet, or a null image.
 QImage glyphImage(QChar letter);
 // Width of the text drawn with bitmap glyphs (no translation).
@@ -88,8 +93,9 @@ struct MiniGlyph {
 };
 
 // A label in the pixel font. The text is a Turkish base text, translated when the
-// label is laid out; a text in a script the font cannot show is drawn in a heavy
-// system font 8 x scale high. `verbatim` labels (the user's own data, such as the
+// label is laid out; a text in a script the font cannot show, or one holding a
+// letter written from right to left, is drawn whole (in its reading order, its
+// letters joined) in a heavy system font 8 x scale high. `verbatim` labels (the user's own data, such as the
 // cat's name) are drawn as they are, never translated.
 class PixelText {
 public:

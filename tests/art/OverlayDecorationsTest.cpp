@@ -190,6 +190,78 @@ TEST(OverlayChrome, IsDrawnInHardEdgedPixels) {
     L10n::setLanguage(L10n::Lang::tr);
 }
 
+// The cards of the overlay at every size the cat takes on a Dock of 24 to 128
+// pixel icons (icon / 58 points per point), at a fractional place as the
+// overlay puts them: inside each nine-slice frame's outline no pixel is left
+// see-through, neither a row nor a column across it.
+TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
+    L10n::setLanguage(L10n::Lang::tr);
+    struct Frames final : PaintObserver {
+        std::vector<QRectF> outer;
+        void text(const QString&, const QRectF&, const QRectF&) override {}
+        void frame(const QRectF& o, const QRectF&) override { outer.push_back(o); }
+    };
+    const struct {
+        const char* kind;
+        std::function<void(QPainter&)> paint;
+    } cards[] = {
+        {"speech bubble", [](QPainter& p) { SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN")}.paint(p, QPointF(0, 0)); }},
+        {"focus pill", [](QPainter& p) { FocusPill{1000 + 754}.paint(p, QPointF(0, 0), 1000); }},
+        {"dream bubble", [](QPainter& p) { DreamBubble{QStringLiteral("BALIK")}.paint(p, QPointF(0, 0), 0); }},
+        {"edit banner",
+         [](QPainter& p) {
+             p.translate(-20, 200);
+             EditBanner{editBannerText(true, true)}.paint(p, false);
+         }},
+    };
+    // Rows of a frame: within it, from its first opaque pixel to its last.
+    const auto gapsIn = [](const QImage& img, const QRect& r, bool columns) {
+        QStringList gaps;
+        const int lines = columns ? r.width() : r.height(), length = columns ? r.height() : r.width();
+        for (int i = 0; i < lines; ++i) {
+            const auto alpha = [&](int j) {
+                return columns ? qAlpha(img.pixel(r.left() + i, r.top() + j)) : qAlpha(img.pixel(r.left() + j, r.top() + i));
+            };
+            int first = 0, last = length - 1;
+            while (first < length && alpha(first) == 0)
+                ++first;
+            while (last > first && alpha(last) == 0)
+                --last;
+            for (int j = first; j <= last; ++j)
+                if (alpha(j) < 255) {
+                    gaps << QStringLiteral("%1 %2 at %3").arg(columns ? "column" : "row").arg((columns ? r.left() : r.top()) + i).arg(j);
+                    break;
+                }
+        }
+        return gaps;
+    };
+    for (const auto& card : cards) {
+        for (int icon = 24; icon <= 128; ++icon) {
+            const qreal scale = icon / 58.0;
+            SCOPED_TRACE(QStringLiteral("%1 at %2 (%3 px icons)").arg(card.kind).arg(scale).arg(icon).toStdString());
+            QImage img(1300, 200, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            Frames frames;
+            PaintObserver::install(&frames);
+            {
+                QPainter p(&img);
+                p.translate(3 + 0.37 * (icon % 7), 2 + 0.29 * (icon % 5));
+                p.scale(scale, scale);
+                card.paint(p);
+            }
+            PaintObserver::install(nullptr);
+            ASSERT_FALSE(frames.outer.empty());
+            for (const QRectF& f : frames.outer) {
+                const QRect r = f.toAlignedRect().intersected(img.rect());
+                ASSERT_EQ(r, f.toAlignedRect()) << "the picture holds the card";
+                EXPECT_EQ(qAlpha(img.pixel(f.center().toPoint())), 255);
+                const QStringList gaps = gapsIn(img, r, false) + gapsIn(img, r, true);
+                EXPECT_TRUE(gaps.isEmpty()) << gaps.mid(0, 4).join(QStringLiteral(", ")).toStdString();
+            }
+        }
+    }
+}
+
 TEST(LaserView, DrawsARedDotNearTheLine) {
     const LaserView laser{50};
     const QImage img = ground(100, 60, [&](QPainter& p) { laser.paint(p, 1.8e9); });

@@ -341,16 +341,19 @@ TEST_P(TextFit, TheRoomWindowAndItsEditor) {
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
-// A painter of the overlay on a widget of its own size, so the check can look at it.
+// A painter of the overlay on a widget of its own size, so the check can look at
+// it; at `scale`, the size of the cat's world on a Dock of smaller or larger icons.
 class Painted final : public QWidget {
 public:
-    Painted(QRectF bounds, std::function<void(QPainter&)> paint) : bounds_(bounds), paint_(std::move(paint)) {
-        resize(bounds.size().toSize() + QSize(1, 1));
+    Painted(QRectF bounds, std::function<void(QPainter&)> paint, qreal scale = 1)
+        : bounds_(bounds), paint_(std::move(paint)), scale_(scale) {
+        resize((bounds.size() * scale).toSize() + QSize(1, 1));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.scale(scale_, scale_);
         p.translate(-bounds_.topLeft());
         paint_(p);
     }
@@ -358,6 +361,7 @@ protected:
 private:
     QRectF bounds_;
     std::function<void(QPainter&)> paint_;
+    qreal scale_ = 1;
 };
 
 TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
@@ -385,6 +389,24 @@ TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
         const EditBanner banner{editBannerText(edit, dock)};
         Painted w(banner.bounds(), [banner](QPainter& p) { banner.paint(p); });
         check(&w, QStringLiteral("edit banner ") + L10n::translate(banner.text));
+    }
+    // The shapes once more at the sizes the cat takes on a Dock of 24 to 128
+    // pixel icons (icon / 58): one bubble, the focus pill and a banner.
+    const SpeechBubble bubble{bubbles[3]};
+    const FocusPill pill{1000 + 754};
+    const EditBanner banner{editBannerText(true, true)};
+    for (int icon = 24; icon <= 128; icon += 4) {
+        const qreal scale = icon / 58.0;
+        const QString at = QStringLiteral(" at %1").arg(scale);
+        Painted b(
+            QRectF(QPointF(0, 0), bubble.size()), [bubble](QPainter& p) { bubble.paint(p, QPointF(0, 0)); }, scale);
+        check(&b, QStringLiteral("bubble ") + L10n::translate(bubble.text) + at);
+        Painted f(
+            QRectF(QPointF(0, 0), pill.size(1000)), [pill](QPainter& p) { pill.paint(p, QPointF(0, 0), 1000); }, scale);
+        check(&f, QStringLiteral("focus pill") + at);
+        Painted e(
+            banner.bounds(), [banner](QPainter& p) { banner.paint(p); }, scale);
+        check(&e, QStringLiteral("edit banner ") + L10n::translate(banner.text) + at);
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

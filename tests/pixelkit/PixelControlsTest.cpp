@@ -3,8 +3,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 using namespace zovaz;
@@ -203,6 +206,110 @@ TEST(NameplateView, DrawsTheNameAsTheUserWroteItAtItsUntranslatedWidth) {
     EXPECT_EQ(picture(size, [&](QPainter& p) { plate.paint(p, QPointF(0, 0)); }), plateTr);
     EXPECT_EQ(picture(size, [&](QPainter& p) { tag.paint(p, QPointF(0, 0)); }), tagTr);
     EXPECT_EQ(tag.size(), QSizeF(211.2, 60.8));
+}
+
+namespace {
+
+// How much ink each pixel of a picture holds (0 to 255), cut to where there is some.
+QImage inkMap(const QImage& img, const std::function<int(int x, int y)>& ink) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (ink(x, y) > 64)
+                box |= QRect(x, y, 1, 1);
+    QImage map(box.size().expandedTo(QSize(1, 1)), QImage::Format_Grayscale8);
+    map.fill(0);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            map.setPixel(x - box.left(), y - box.top(), qRgb(0, 0, 0) | (0x010101u * uint(std::clamp(ink(x, y), 0, 255))));
+    return map;
+}
+
+// The ink two maps share over the ink of either, laid top-left on top-left: 1
+// for the same picture.
+double overlap(const QImage& a, const QImage& b) {
+    double both = 0, either = 0;
+    for (int y = 0; y < std::max(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::max(a.width(), b.width()); ++x) {
+            const int inA = a.rect().contains(x, y) ? qGray(a.pixel(x, y)) : 0;
+            const int inB = b.rect().contains(x, y) ? qGray(b.pixel(x, y)) : 0;
+            both += std::min(inA, inB);
+            either += std::max(inA, inB);
+        }
+    return either == 0 ? 0 : both / either;
+}
+
+} // namespace
+
+// A name in a script written from right to left reads the same in the home
+// window's name bar and on the plate over the cat: in its order, its letters
+// joined, as the text layout of the system font puts them.
+TEST(NameBar, ShowsARightToLeftNameAsTheNamePlateAndTheTextLayoutDo) {
+    UiSheetScope atlas;
+    for (const char* name : {"مرحبا قطتي", "שלום חתול"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromUtf8(name);
+        // At k = 4 the bar's name is drawn at 2, the plate's size, on a whole row.
+        const auto bar = [](const QString& text) {
+            return picture(QSize(270, 80), [&](QPainter& p) { NameBar{text, 4}.paint(p, QPointF(0, 0.2)); });
+        };
+        const QImage withName = bar(n), without = bar(QString());
+        const int contrast = std::abs(PixelPalette::ink().red() - without.pixelColor(130, 40).red());
+        const QImage fromBar = inkMap(withName, [&](int x, int y) {
+            return 255 * std::abs(withName.pixelColor(x, y).red() - without.pixelColor(x, y).red()) / contrast;
+        });
+        const NameplateView plate{n};
+        const QImage plated = picture(plate.size().toSize() + QSize(4, 4), [&](QPainter& p) { plate.paint(p, QPointF(0, 0)); });
+        const QImage fromPlate = inkMap(plated, [&](int x, int y) { return plated.pixelColor(x, y).red(); });
+        // The two draw it alike (in other inks, their edges blended otherwise).
+        EXPECT_GT(overlap(fromBar, fromPlate), 0.85);
+
+        QTextLayout layout(n, pixelFallbackFont(16, false));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QImage laid = picture(QSize(200, 60), [&](QPainter& p) {
+            p.setPen(Qt::black);
+            layout.draw(&p, QPointF(10, 10));
+        });
+        const QImage reference = inkMap(laid, [&](int x, int y) { return qAlpha(laid.pixel(x, y)); });
+        EXPECT_NEAR(fromBar.width(), reference.width(), 2);
+        EXPECT_GT(overlap(fromBar, reference), 0.95);
+    }
+}
+
+// However wide the name, it stands between the paw's divider and the ring at
+// the plate's end; a name that fits keeps the plate's own size.
+TEST(NameBar, KeepsTheNameBeforeTheRing) {
+    UiSheetScope atlas;
+    struct Texts final : PaintObserver {
+        std::vector<QRectF> ink, rows;
+        void text(const QString&, const QRectF& i, const QRectF& r) override {
+            ink.push_back(i);
+            rows.push_back(r);
+        }
+        void frame(const QRectF&, const QRectF&) override {}
+    };
+    const qreal k = 3.2;
+    const struct {
+        const char* name;
+        bool fullSize;
+    } cases[] = {
+        {"MIRNAV", true}, {"WWWWWWMMMM", false}, {"WWWWWWWWWW", false}, {"مرحبا قطتي", true}, {"猫猫猫猫猫猫猫猫猫猫", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texts seen;
+        PaintObserver::install(&seen);
+        picture(QSize(220, 70), [&](QPainter& p) { NameBar{QString::fromUtf8(c.name), k}.paint(p, QPointF(0, 0)); });
+        PaintObserver::install(nullptr);
+        ASSERT_EQ(seen.ink.size(), 1u);
+        EXPECT_GE(seen.ink[0].left(), NameBar::nameLeft * k - 0.01);
+        EXPECT_LE(seen.ink[0].right(), NameBar::nameRight * k + 0.01);
+        EXPECT_EQ(seen.rows[0].height() == 7 * 0.5 * k, c.fullSize) << seen.rows[0].height();
+        // A smaller name keeps the middle of the full-size row.
+        EXPECT_NEAR(seen.rows[0].center().y(), (8.2 + 1.75) * k, 0.01);
+    }
 }
 
 TEST(PixelItem, RowCentresItemsVertically) {

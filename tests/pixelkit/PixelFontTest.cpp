@@ -1,9 +1,13 @@
 #include "app/pixelkit/PixelFont.h"
 #include "PixelKitFixture.h"
+#include "app/localisation/L10n.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace zovaz;
 using zovaz::test::UiSheetScope;
@@ -13,17 +17,17 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
 TEST(PixelFont, AlphabetAndStripColumns) {
-    EXPECT_EQ(glyphAlphabet(), QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXW"));
+    EXPECT_EQ(glyphAlphabet(), QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZXWQ"));
     const struct {
         char letter;
         int first;
         int width;
-    } cases[] = {{'A', 9, 6}, {'H', 61, 7}, {'I', 71, 2}, {'M', 97, 7}, {'T', 147, 4}, {'Y', 167, 6}, {'X', 183, 7}, {'W', 192, 9}};
+    } cases[] = {{'A', 9, 6},   {'H', 61, 7},  {'I', 71, 2},  {'M', 97, 7}, {'T', 147, 4},
+                 {'Y', 167, 6}, {'X', 183, 7}, {'W', 192, 9}, {'Q', 204, 5}};
     for (const auto& c : cases) {
         EXPECT_EQ(glyphColumns(QLatin1Char(c.letter)).first, c.first) << c.letter;
         EXPECT_EQ(glyphColumns(QLatin1Char(c.letter)).width(), c.width) << c.letter;
     }
-    EXPECT_FALSE(glyphColumns(u'Q').valid());
     EXPECT_FALSE(glyphColumns(u'a').valid());
 }
 
@@ -47,11 +51,11 @@ TEST(PixelFont, FontText) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Quick", "OUICK"},
+        {"Quick", "QUICK"},
         {"ışık", "IŞIK"},
         {"çöğüş", "ÇÖGÜŞ"}, // the font has C, O, U and S with their marks
         {"Eşyaları", "EŞYALARI"},
-        {"¿qué? ¡sí! l’été", "¿OUÉ? ¡SÍ! L'ÉTÉ"},
+        {"¿qué? ¡sí! l’été", "¿QUÉ? ¡SÍ! L'ÉTÉ"},
         {"français œuvre", "FRANÇAIS ŒUVRE"},
         {"İstanbul", "ISTANBUL"},
         {"Élan", "ÉLAN"},
@@ -65,6 +69,48 @@ TEST(PixelFont, FontText) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pixelFontText(u8(c.in)), u8(c.out)) << c.in;
+}
+
+// Every letter a table writes in a language the pixel font draws (not the
+// Chinese and Hindi texts, which go whole to the system font) is one of the
+// font's own, accent and all: none falls back to the system font letter by
+// letter, none is written as another letter.
+TEST(PixelFont, DrawsEveryLetterOfTheTables) {
+    QStringList missing;
+    for (const QHash<QString, L10n::Row>* table : {&L10n::phraseTable(), &L10n::wordTable()}) {
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it) {
+            QStringList texts{it.key()};
+            for (const QString& t : it.value())
+                texts << t;
+            for (QString text : std::as_const(texts)) {
+                if (hasNonLatinScript(text))
+                    continue;
+                text.remove(QStringLiteral("%@"));
+                for (const QString& g : graphemes(pixelFontText(text)))
+                    if (g.front().isLetter() && !hasPixelGlyph(g))
+                        missing << g + QStringLiteral(" in ") + text;
+            }
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+
+    // The words that lost a letter once keep it, and the check tells a letter the
+    // font lacks.
+    const struct {
+        const char* text;
+        const char* written;
+        bool drawn;
+    } cases[] = {
+        {"boutique", "BOUTIQUE", true}, {"¡Aquí estoy!", "¡AQUÍ ESTOY!", true}, {"maïs", "MAÏS", true}, {"Ω", "Ω", false},
+        {"\u05e9", "\u05e9", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pixelFontText(u8(c.text)), u8(c.written)) << c.text;
+        bool all = true;
+        for (const QString& g : graphemes(pixelFontText(u8(c.text))))
+            all = all && (!g.front().isLetter() || hasPixelGlyph(g));
+        EXPECT_EQ(all, c.drawn) << c.text;
+    }
 }
 
 TEST(PixelFont, TextWidth) {
@@ -215,6 +261,42 @@ TEST(PixelText, AccentsStandAboveTheRowAndTheCedillaUnder) {
         EXPECT_EQ(img.pixelColor(x, 4 + 1).alpha(), 0) << x;
     // The letters themselves are the atlas's E and N.
     EXPECT_EQ(img.pixelColor(1, 6 + 1), QColor(Qt::red));
+}
+
+// A mark stands over the letter's ink, not over its cell: the I is a stem in the
+// first of its two columns, and its diaeresis and circumflex straddle that stem.
+TEST(PixelText, MarksStandOverTheLettersInk) {
+    clearUiSheetCacheForTesting();
+    setUiSheetLoaderForTesting([] {
+        QImage atlas = zovaz::test::fakeUiSheet();
+        QPainter p(&atlas);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(72, 661, 1, 7), Qt::transparent); // the I's second column
+        return atlas;
+    });
+    const struct {
+        const char* letter;
+        // Lit columns, from the stem, of the mark's rows above the letter.
+        std::vector<int> rowMinus3, rowMinus2;
+    } cases[] = {
+        {"Ï", {}, {-1, 1}},
+        {"Î", {0}, {-1, 1}},
+        {"Í", {1}, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        QImage img(12, 14, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        PixelText(u8(c.letter), 1, Qt::red).paint(p, QPointF(4, 5));
+        p.end();
+        for (int dx = -3; dx <= 3; ++dx) {
+            EXPECT_EQ(img.pixelColor(4 + dx, 2).alpha() > 0, std::count(c.rowMinus3.begin(), c.rowMinus3.end(), dx) > 0) << dx;
+            EXPECT_EQ(img.pixelColor(4 + dx, 3).alpha() > 0, std::count(c.rowMinus2.begin(), c.rowMinus2.end(), dx) > 0) << dx;
+        }
+    }
+    clearUiSheetCacheForTesting();
+    setUiSheetLoaderForTesting({});
 }
 
 TEST(PixelText, SystemFontRunsReportTheMarksAboveAndBelowTheRow) {

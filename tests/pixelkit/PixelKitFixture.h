@@ -29,7 +29,7 @@ inline QImage fakeUiSheet() {
     for (int n = 0; n < 12; ++n)
         p.fillRect(UiSheet::iconRect(n), QColor(20 * n, 50, 200));
     // Letters: solid blocks of their strip width.
-    p.fillRect(QRect(0, 661, 201, 7), Qt::black);
+    p.fillRect(QRect(0, 661, 209, 7), Qt::black);
     p.end();
     return atlas;
 }

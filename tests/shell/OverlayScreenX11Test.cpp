@@ -13,6 +13,7 @@
 #include "app/art/CatOverlayContent.h"
 #include "app/art/IconPanelContent.h"
 #include "app/house/HouseShell.h"
+#include "app/pixelkit/PixelFont.h"
 #include "app/room/HouseState.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/ShellApp.h"
@@ -98,17 +99,31 @@ std::vector<X11OverlayPanel*> stacked(const std::vector<X11OverlayPanel*>& panel
 // of its own and laid on the desktop where it stands, in the server's order.
 // With a compositor the panels are blended; without one the server shows a
 // drawn pixel's bits as they are (premultiplied) and nothing where nothing is drawn.
-QImage offscreen(const QSize& size, const std::vector<X11OverlayPanel*>& panels, bool composited) {
+// The frames of the pixel kit the panels paint (a bubble, a pill), each one's
+// outline where it stands on the screen.
+struct FrameOutlines final : PaintObserver {
+    QPoint panelAt;
+    std::vector<QRect> outlines;
+    void text(const QString&, const QRectF&, const QRectF&) override {}
+    void frame(const QRectF& outer, const QRectF&) override { outlines.push_back(outer.toAlignedRect().translated(panelAt)); }
+};
+
+QImage offscreen(const QSize& size, const std::vector<X11OverlayPanel*>& panels, bool composited, FrameOutlines* frames = nullptr) {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     out.fill(desk);
     for (X11OverlayPanel* panel : stacked(panels)) {
         QImage picture(panel->size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
+        const QPoint at = panel->geometry().topLeft();
+        if (frames) {
+            frames->panelAt = at;
+            PaintObserver::install(frames);
+        }
         {
             QPainter p(&picture);
             panel->content()->paint(p, QRegion(picture.rect()));
         }
-        const QPoint at = panel->geometry().topLeft();
+        PaintObserver::install(nullptr);
         if (composited) {
             QPainter p(&out);
             p.drawImage(at, picture);
@@ -120,6 +135,35 @@ QImage offscreen(const QSize& size, const std::vector<X11OverlayPanel*>& panels,
                     out.setPixel(at + QPoint(x, y), 0xff000000u | v);
     }
     return out.convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the desktop shows through a frame on the screen: a pixel of the desktop's
+// colour between two of the frame's own, in a row or a column of its outline.
+QStringList seams(const QImage& shown, const std::vector<QRect>& outlines) {
+    QStringList out;
+    for (const QRect& r : outlines) {
+        const QRect in = r.intersected(shown.rect());
+        const auto scan = [&](bool columns) {
+            const int lines = columns ? in.width() : in.height(), length = columns ? in.height() : in.width();
+            for (int i = 0; i < lines; ++i) {
+                const auto at = [&](int j) { return columns ? QPoint(in.left() + i, in.top() + j) : QPoint(in.left() + j, in.top() + i); };
+                const auto isDesk = [&](int j) { return (shown.pixel(at(j)) & 0xffffffu) == (desk & 0xffffffu); };
+                int first = 0, last = length - 1;
+                while (first < length && isDesk(first))
+                    ++first;
+                while (last > first && isDesk(last))
+                    --last;
+                for (int j = first; j <= last; ++j)
+                    if (isDesk(j)) {
+                        out << QStringLiteral("%1,%2").arg(at(j).x()).arg(at(j).y());
+                        return;
+                    }
+            }
+        };
+        scan(false);
+        scan(true);
+    }
+    return out;
 }
 
 // The pixels where two pictures differ by more than rounding.
@@ -270,6 +314,19 @@ TEST_P(OverlayScreen, ThePanelsShowWhatTheSceneIsThroughAWalkABubbleAndAPickUp) 
     brain->motion.walkTarget = 400;
     beat(0.5);
     EXPECT_TRUE(matches("bubble-walking"));
+    // the bubble on a Dock of 48-pixel icons, the smallest scale of the cat's
+    // world that a default Dock gives: the desktop shows through none of its card
+    brain->scale = 48.0 / 58;
+    brain->setState(CatState::sitting, 1000);
+    beat(0.3);
+    EXPECT_TRUE(matches("bubble at 48"));
+    FrameOutlines frames;
+    offscreen(screen, shell.desktop().panels(), composited(), &frames);
+    EXPECT_FALSE(frames.outlines.empty());
+    const QStringList through = seams(screenPixels(screen), frames.outlines);
+    EXPECT_TRUE(through.isEmpty()) << "the desktop shows through the bubble at "
+                                   << through.mid(0, 5).join(QStringLiteral(" ")).toStdString();
+    brain->scale = 0.9;
 
     // picked up, carried up and across, let go: the panel grows to the
     // screen's height while the cat is held and falls, then shrinks back
