@@ -359,9 +359,10 @@ void hopOntoDock(CatBrain& cat) {
     // Only over a Dock's band (without one the cat stands on the screen's
     // edge, wherever it is), and only a cat that stands on the line by
     // itself: held, falling, on the popups, jumping in, in its carrier or box,
-    // in the Trash or inside its house it is elsewhere or on its way.
-    if (!(cat.dock.dockBand > 0) || cat.isHeld || cat.motion.dropping || cat.panel.panelStage != 0 || cat.intro->has_value() ||
-        cat.carrierMode || cat.focusMode || isOffDockLine(cat.state.get()) || cat.house().catInside())
+    // in the Trash or inside its house it is elsewhere or on its way; before
+    // its entry jump it is not shown, and the jump lands it on the range.
+    if (!(cat.dock.dockBand > 0) || cat.isHeld || cat.motion.dropping || cat.panel.panelStage != 0 || cat.introPending ||
+        cat.intro->has_value() || cat.carrierMode || cat.focusMode || isOffDockLine(cat.state.get()) || cat.house().catInside())
         return;
     switch (cat.state.get()) {
     case CatState::enteringTrash:

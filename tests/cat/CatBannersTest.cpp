@@ -358,6 +358,7 @@ TEST_F(Banners, ACatBeyondTheDocksNewRangeHopsBackOntoIt) {
         double band;       // the band once the Dock shows
         bool held = false; // in the user's hand meanwhile
         bool hops = true;
+        bool beforeEntry = false; // not shown yet: the entry jump lands it
     } cases[] = {
         {"beyond the right end, the range before the band", 1100, false, 60},
         {"beyond the right end, the band before the range", 1100, true, 60},
@@ -365,6 +366,7 @@ TEST_F(Banners, ACatBeyondTheDocksNewRangeHopsBackOntoIt) {
         {"within the range", 600, false, 60, false, false},
         {"no band: on the screen's edge", 1100, false, 0, false, false},
         {"held", 1100, false, 60, true, false},
+        {"before the entry jump", 1100, false, 60, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,6 +376,7 @@ TEST_F(Banners, ACatBeyondTheDocksNewRangeHopsBackOntoIt) {
         cat.setWalkingRange(70, W - 70);
         cat.x = c.at;
         cat.setState(CatState::sitting, 60);
+        cat.introPending = c.beforeEntry;
         if (c.held)
             cat.beginHold();
         if (c.bandFirst)

@@ -83,6 +83,9 @@ struct CatOnPlank {
     std::unique_ptr<DockScanner> scanner;
 
     CatOnPlank() {
+        // The entry jump is the app's, a second after it starts: this cat
+        // stands where the test puts it.
+        brain->introPending = false;
         shell.start();
         platform = DockPlatform::create();
         shell.followPointerOverDock(*platform.x11);
