@@ -80,10 +80,14 @@ double CatOverlayView::drawnCatSize() const {
     if (!deviceScale_ || !(*deviceScale_ > 0))
         return catSize_;
     // An art pixel is catSize / 64 points, scale() times that on the panel.
-    const double pixel = catSize_ / 64 * scale() * *deviceScale_;
-    if (!(pixel > 0))
+    // It is rounded in points first, then to whole device pixels: the cat
+    // keeps one size beside the Dock's icons whatever the screen's density
+    // (at twice the pixels it is drawn twice as large, not rounded afresh).
+    const double points = catSize_ / 64 * scale();
+    if (!(points > 0))
         return catSize_;
-    return catSize_ * std::max(1.0, std::round(pixel)) / pixel;
+    const double device = std::max(1.0, std::round(std::max(1.0, std::round(points)) * *deviceScale_));
+    return catSize_ * device / (points * *deviceScale_);
 }
 
 QTransform CatOverlayView::groundToPanel(const QSizeF& panel) const {

@@ -6,6 +6,7 @@
 #include "app/art/VisitorLayers.h"
 #include "app/art/YarnLayer.h"
 #include "app/cat/CatBrain.h"
+#include "app/model/DockZoomItem.h"
 
 #include <QFont>
 #include <QPaintDevice>
@@ -54,6 +55,17 @@ void paintIconPicture(QPainter& p, const QRectF& frame, const std::optional<QIma
 }
 
 } // namespace
+
+QRectF zoomedIconRect(const DockZoom& zoom, std::optional<double> pointer, double scale, const DockIcon& icon) {
+    if (!pointer || !zoom.zooms())
+        return icon.rect;
+    // The zoom counts in the cat's coordinates, the icon's rect in points.
+    const double s = std::max(0.1, scale);
+    const DockZoomItem drawn = dockZoomItem(zoom, *pointer, icon.x);
+    const double k = drawn.size / zoom.iconSize;
+    const QRectF& r = icon.rect;
+    return {drawn.middle * s - r.width() * k / 2, r.y(), r.width() * k, r.height() * k};
+}
 
 double iconBackdropWhite(bool darkDesktop) { return darkDesktop ? 0.16 : 0.86; }
 
@@ -227,9 +239,11 @@ std::vector<IconShakeLayer::Layer> IconShakeLayer::layers(const QSizeF& panel, d
                 out.push_back({QStringLiteral("yarn:%1").arg(tile.column), tile.rect, tile.look, {}});
         }
     }
-    // 3: the shaken icons, in the model's order
+    // 3: the shaken icons, in the model's order, each where the Dock draws
+    // its icon now: magnified and moved aside under the pointer.
     keepForShakes();
-    for (const IconShake& s : brain_.iconShakes()) {
+    for (IconShake s : brain_.iconShakes()) {
+        s.icon.rect = zoomedIconRect(brain_.dock.zoom, brain_.dock.zoomPointer, brain_.scale, s.icon);
         const ShakingIcon v{s, panel.height()};
         const bool dark = darkFor(s.id);
         const QRectF r = v.bounds(now);

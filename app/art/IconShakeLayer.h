@@ -3,6 +3,7 @@
 #include "app/art/DrawnLayers.h"
 
 #include "app/cat/CatRecords.h"
+#include "app/model/DockZoom.h"
 #include "app/model/IconMotion.h"
 
 #include <QColor>
@@ -29,6 +30,13 @@ class CatBrain;
 // The picture of a Dock icon for the desktop entry at `url`, `side` pixels
 // square; none without one.
 using DockIconImages = std::function<std::optional<QImage>(const QUrl& url, int side)>;
+
+// Where the Dock draws `icon` (its rect: points, from the screen's bottom-left
+// corner, y up) while it magnifies the icons around the pointer at `pointer`
+// (the cat's coordinates along the Dock, at the cat's `scale`): larger, moved
+// aside, its bottom on the same line. Its rect at rest without a pointer over
+// a zooming Dock.
+QRectF zoomedIconRect(const DockZoom& zoom, std::optional<double> pointer, double scale, const DockIcon& icon);
 
 // The grey of the backdrop that hides a real Dock icon while its copy is away:
 // dark on a dark desktop, light otherwise.

@@ -28,6 +28,9 @@ namespace {
 constexpr double tickInterval = 1.0 / 30.0;
 constexpr double saveInterval = 10.0;
 constexpr double largestStep = 0.25;
+// The hop back onto a Dock whose range left the cat beyond its end: upward at
+// this speed (points per second), a quarter second in the air.
+constexpr double dockHopSpeed = 300;
 
 // Needs, in points per hour.
 constexpr double hungerLoss = 12;
@@ -347,6 +350,45 @@ void CatBrain::pushWidgetSnapshot(bool force) {
 
 // ---- the desktop ---------------------------------------------------------------
 
+namespace {
+
+// A cat on the Dock's line beyond the walking range (the Dock showed again
+// shorter than the screen the cat walked meanwhile, or it grew shorter) would
+// stand in the air: it hops back onto the Dock.
+void hopOntoDock(CatBrain& cat) {
+    // Only over a Dock's band (without one the cat stands on the screen's
+    // edge, wherever it is), and only a cat that stands on the line by
+    // itself: held, falling, on the popups, jumping in, in its carrier or box,
+    // in the Trash or inside its house it is elsewhere or on its way; before
+    // its entry jump it is not shown, and the jump lands it on the range.
+    if (!(cat.dock.dockBand > 0) || cat.isHeld || cat.motion.dropping || cat.panel.panelStage != 0 || cat.introPending ||
+        cat.intro->has_value() || cat.carrierMode || cat.focusMode || isOffDockLine(cat.state.get()) || cat.house().catInside())
+        return;
+    switch (cat.state.get()) {
+    case CatState::enteringTrash:
+    case CatState::inTrash:
+    case CatState::leavingTrash: return;
+    default: break;
+    }
+    const double hi = std::max(cat.dock.maxX, cat.dock.minX);
+    // A walk under way ends within the range.
+    if (cat.motion.walkTarget < cat.dock.minX || cat.motion.walkTarget > hi)
+        cat.motion.walkTarget = std::clamp(cat.motion.walkTarget, cat.dock.minX, hi);
+    if (cat.x >= cat.dock.minX - 1 && cat.x <= hi + 1)
+        return;
+    // Up a little and down again: the fall off the popups takes it onto the
+    // range as it comes down to the Dock's line.
+    cat.heldY = 0.5;
+    cat.motion.dropV = -dockHopSpeed;
+    cat.motion.dropping = true;
+    cat.facingRight = cat.x < cat.dock.minX;
+    cat.setState(CatState::dropping, 0);
+    if (cat.hooks.layoutChanged)
+        cat.hooks.layoutChanged();
+}
+
+} // namespace
+
 void CatBrain::applyDockReading(DockReading r) {
     if (r.scale != scale)
         scale = r.scale;
@@ -363,6 +405,7 @@ void CatBrain::applyDockReading(DockReading r) {
     dock.zoom = std::move(r.zoom);
     if (!dock.zoom.zooms())
         dock.zoomPointer.reset();
+    hopOntoDock(*this);
     if (!same)
         publishChange();
 }
@@ -404,7 +447,12 @@ void CatBrain::setScreenWidth(double width) { dock.screenWidth = width; }
 
 void CatBrain::setFullHeight(double height) { dock.fullHeight = height; }
 
-void CatBrain::setDockBand(double height) { dock.dockBand = height; }
+void CatBrain::setDockBand(double height) {
+    if (height == dock.dockBand)
+        return;
+    dock.dockBand = height;
+    hopOntoDock(*this);
+}
 
 void CatBrain::setWindowHeight(double height) { windowHeight = height; }
 

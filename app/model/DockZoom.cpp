@@ -1,4 +1,5 @@
 #include "app/model/DockZoom.h"
+#include "app/model/DockZoomItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,27 +20,33 @@ bool DockZoom::hovered(const QPointF& pointer, double band, bool zooming) const 
     return pointer.y() < 0 || (zooming && pointer.y() < riseOver(pointer.x(), pointer.x(), pointer.x()) + iconSize * 0.1);
 }
 
-double DockZoom::riseOver(double pointer, double from, double to) const {
-    if (!zooms())
-        return 0;
+DockZoomItem dockZoomItem(const DockZoom& zoom, double pointer, double centre) {
+    const double factor = zoom.factor, iconSize = zoom.iconSize;
+    if (!zoom.zooms())
+        return {centre, iconSize};
     // Plank's magnification: an item d from the pointer, up to one magnified
     // icon size away, grows by 1 + (1 - (d / reach)^2) (factor - 1) and moves
     // away from the pointer by d (factor - 1) (1 - d / reach / 3); its bottom
     // stays on the Dock's line.
     const double reach = iconSize * factor;
+    const double d = std::min(std::abs(pointer - centre), reach);
+    double q = d / reach;
+    if (q > 0.99)
+        q = 1;
+    const double grown = 1 + (1 - q * q) * (factor - 1);
+    const double shift = d * (factor - 1) * (1 - q / 3);
+    return {pointer > centre ? centre - shift : centre + shift, iconSize * grown};
+}
+
+double DockZoom::riseOver(double pointer, double from, double to) const {
+    if (!zooms())
+        return 0;
     double rise = 0;
     for (const double c : centres) {
-        const double d = std::min(std::abs(pointer - c), reach);
-        double q = d / reach;
-        if (q > 0.99)
-            q = 1;
-        const double zoom = 1 + (1 - q * q) * (factor - 1);
-        const double shift = d * (factor - 1) * (1 - q / 3);
-        const double middle = pointer > c ? c - shift : c + shift;
-        const double size = iconSize * zoom;
-        if (middle + size / 2 < from || middle - size / 2 > to)
+        const DockZoomItem item = dockZoomItem(*this, pointer, c);
+        if (item.middle + item.size / 2 < from || item.middle - item.size / 2 > to)
             continue;
-        rise = std::max(rise, size - iconSize);
+        rise = std::max(rise, item.size - iconSize);
     }
     return rise;
 }

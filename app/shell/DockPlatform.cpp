@@ -18,6 +18,31 @@ DockPlatform::~DockPlatform() = default;
 
 RunningApps& DockPlatform::runningApps() const { return *x11; }
 
+namespace {
+
+PlankDock::Options::PixelScreen pixelScreenAt(const QPoint& pixel) {
+    // Qt keeps a screen's top-left corner where the X server has it and
+    // divides the rest by the screen's own ratio: its pixels are the corner
+    // and the size times the ratio.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QScreen* found = nullptr;
+    for (const QScreen* s : screens) {
+        const QRect g = s->geometry();
+        const QSizeF pixels = QSizeF(g.size()) * s->devicePixelRatio();
+        if (QRectF(g.topLeft(), pixels).contains(pixel)) {
+            found = s;
+            break;
+        }
+    }
+    if (!found)
+        found = QGuiApplication::primaryScreen();
+    if (!found)
+        return {};
+    return {found->geometry().topLeft(), found->devicePixelRatio()};
+}
+
+} // namespace
+
 DockPlatform DockPlatform::create() {
     DockPlatform p;
     p.x11 = std::make_unique<X11RunningApps>(AppTracker::ownDesktopId());
@@ -29,10 +54,7 @@ DockPlatform DockPlatform::create() {
     p.badges = std::make_unique<LauncherEntryBadges>();
     X11RunningApps* x11 = p.x11.get();
     PlankDock::Options options;
-    options.devicePixelRatio = [] {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->devicePixelRatio() : 1.0;
-    };
+    options.screenAt = pixelScreenAt;
     auto plank = std::make_unique<PlankDock>(
         p.badges.get(), [x11] { return x11->dockWindow(); }, std::move(options));
     // Plank hiding or showing itself moves or reshapes its window.

@@ -6,6 +6,7 @@
 #include "platform/linux/LogindSleepWatcher.h"
 #include "platform/linux/X11Events.h"
 #include "platform/linux/X11Panels.h"
+#include "platform/linux/X11RunningApps.h"
 
 namespace zovaz {
 
@@ -38,18 +39,29 @@ ShellApp::ShellApp(ShellCat& cat, Scheduler& scheduler, Defaults& defaults, Shel
     });
     controller_ = std::make_unique<ShellController>(
         cat, ShellController::Seams{*desktop_, *windows_, scheduler, defaults, sleep_.get(), clicks_.get(), frames}, std::move(hooks));
+    frames_ = frames;
     if (frames) {
-        // Asleep, the check runs at once; awake, the next frame runs it (a
-        // frame runs only those that asked for it and those after them).
-        const auto check = [this, frames] {
-            if (frames->asleep())
-                controller_->updateInteractivity();
-            else
-                frames->wake();
-        };
-        connect(events_.get(), &X11Events::pointerMoved, this, check);
-        connect(desktop_.get(), &X11Desktop::pointerCrossed, this, check);
+        connect(events_.get(), &X11Events::pointerMoved, this, &ShellApp::pointerMoved);
+        connect(desktop_.get(), &X11Desktop::pointerCrossed, this, &ShellApp::pointerMoved);
     }
+}
+
+void ShellApp::pointerMoved() {
+    // Asleep, the check runs at once; awake, the next frame runs it (a
+    // frame runs only those that asked for it and those after them).
+    if (!frames_)
+        return;
+    if (frames_->asleep())
+        controller_->updateInteractivity();
+    else
+        frames_->wake();
+}
+
+void ShellApp::followPointerOverDock(X11RunningApps& apps) {
+    connect(&apps, &X11RunningApps::pointerOverDock, this, [this] {
+        desktop_->pointerMoved();
+        pointerMoved();
+    });
 }
 
 ShellApp::~ShellApp() {

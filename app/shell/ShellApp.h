@@ -17,6 +17,7 @@ class X11ClickMonitor;
 class X11Desktop;
 class X11Events;
 class X11OverlayPanel;
+class X11RunningApps;
 
 // The shell on X11, put together: the desktop and its panels, the compositor
 // watch, the global click, sleep and wake from logind, the application's windows
@@ -47,6 +48,9 @@ public:
     // Whether the window system reports the pointer's moves (else the
     // pointer is looked at every frame).
     bool pointerMovesReported() const { return motionReported_; }
+    // The pointer over the Dock's window is looked at as it moves there,
+    // however it moves (a jump included), as over the panels.
+    void followPointerOverDock(X11RunningApps& apps);
 
 private:
     std::unique_ptr<X11Desktop> desktop_;
@@ -58,6 +62,9 @@ private:
     OverlayContent* catContent_ = nullptr;
     OverlayContent* iconContent_ = nullptr;
     bool motionReported_ = false;
+    FrameLoop* frames_ = nullptr;
+    // The pointer moved where the interactivity check follows it.
+    void pointerMoved();
 };
 
 } // namespace zovaz

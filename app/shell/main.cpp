@@ -221,6 +221,9 @@ int main(int argc, char** argv) {
         brain.say(text, 6); // a base text: shown in the language of the moment
     }));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SteadyClock::shared(), &profile);
+    // A Dock that magnifies its icons lifts the cat as the pointer moves over it.
+    if (dockPlatform.x11)
+        shell.followPointerOverDock(*dockPlatform.x11);
     controller.hooks().rescanDock = [&dockScanner] { dockScanner.rescanDock(); };
     // The Dock's band is not part of the screen the cat walks on; without a Dock there is none.
     QObject::connect(&dockScanner, &DockScanner::scanned, &shell, [&dockScanner, &shell] {

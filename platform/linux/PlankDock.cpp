@@ -369,8 +369,15 @@ std::vector<DockItem> PlankDock::readItems() {
     // Plank magnifies the items under the pointer only on a composited screen.
     if (hasWindow && found->composited && settings.zoomEnabled)
         zoom_ = settings.zoomPercent / 100.0;
-    const double r = options_.devicePixelRatio ? options_.devicePixelRatio() : 1.0;
-    const double ratio = std::isfinite(r) && r > 0 ? r : 1.0;
+    // Pixels to points, on the screen that shows the Dock (the middle of its
+    // window, else of its items): each screen has a density of its own.
+    const QPoint middle = hasWindow ? window.center() : QPoint(anchors.front().x, anchors.front().y);
+    Options::PixelScreen on;
+    if (options_.screenAt)
+        on = options_.screenAt(middle);
+    const double ratio = std::isfinite(on.ratio) && on.ratio > 0 ? on.ratio : 1.0;
+    const auto toPointsX = [&](double px) { return on.origin.x() + (px - on.origin.x()) / ratio; };
+    const auto toPointsY = [&](double py) { return on.origin.y() + (py - on.origin.y()) / ratio; };
 
     std::vector<DockItem> items;
     for (const Anchor& a : anchors) {
@@ -396,10 +403,9 @@ std::vector<DockItem> PlankDock::readItems() {
         }
         item.maxX = item.minX + size;
         item.height = size;
-        // Pixels to points.
-        item.minX /= ratio;
-        item.maxX /= ratio;
-        item.minYTop /= ratio;
+        item.minX = toPointsX(item.minX);
+        item.maxX = toPointsX(item.maxX);
+        item.minYTop = toPointsY(item.minYTop);
         item.height /= ratio;
 
         const QUrl url(a.uri);

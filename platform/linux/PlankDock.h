@@ -4,6 +4,7 @@
 #include "platform/linux/DockWindow.h"
 
 #include <QDBusConnection>
+#include <QPoint>
 #include <QRect>
 #include <QStringList>
 
@@ -34,10 +35,17 @@ public:
         QString configDir;
         // How long one D-Bus call may take.
         int timeoutMs = 500;
-        // X pixels per point of the application's coordinates (Qt's device
-        // pixel ratio, 2 at QT_SCALE_FACTOR=2); Plank and the X server speak
-        // in pixels. Empty: 1.
-        std::function<double()> devicePixelRatio;
+        // The screen that holds a point of the X server's pixels, as the
+        // application counts it: Plank and the X server speak in pixels, the
+        // application in points of each screen's own density (Qt's device
+        // pixel ratio: 2 at QT_SCALE_FACTOR=2, or for one monitor of
+        // QT_SCREEN_SCALE_FACTORS). A screen's top-left corner is the same in
+        // both; from there a point is `ratio` pixels. Empty: pixels are points.
+        struct PixelScreen {
+            QPoint origin;
+            double ratio = 1;
+        };
+        std::function<PixelScreen(const QPoint& pixel)> screenAt;
     };
 
     // `badges` may be null (no badges). `dockWindow` answers the dock window

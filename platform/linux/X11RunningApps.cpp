@@ -76,6 +76,7 @@ void X11RunningApps::onEvents() { takeEvents(); }
 void X11RunningApps::takeEvents() {
     bool relevant = false;
     bool dockChanged = false;
+    bool overDock = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
         const int type = e->response_type & 0x7f;
         if (dockWindow_ && shapeEvent_ >= 0 && type == shapeEvent_ + XCB_SHAPE_NOTIFY &&
@@ -119,6 +120,12 @@ void X11RunningApps::takeEvents() {
             break;
         }
         case XCB_REPARENT_NOTIFY: listChanged_ = true; break;
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            // Motion, enter and leave share their layout up to the event window.
+            overDock = overDock || (dockWindow_ && reinterpret_cast<xcb_motion_notify_event_t*>(e)->event == dockWindow_);
+            break;
         default: break;
         }
         std::free(e);
@@ -129,6 +136,8 @@ void X11RunningApps::takeEvents() {
     }
     if (dockChanged)
         dockWindowEvent();
+    if (overDock)
+        Q_EMIT pointerOverDock();
     if (relevant && !refreshQueued_) {
         refreshQueued_ = true;
         // A window's properties may follow its map; look once things settled.
@@ -152,8 +161,10 @@ void X11RunningApps::dockWindowEvent() {
 
 std::uint32_t X11RunningApps::eventMask(unsigned window) const {
     std::uint32_t mask = followed_.contains(window) ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0;
+    // The pointer over the dock: a Dock that magnifies its icons under it
+    // lifts the cat standing there.
     if (window == dockWindow_)
-        mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
     return mask;
 }
 

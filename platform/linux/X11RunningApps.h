@@ -52,6 +52,11 @@ Q_SIGNALS:
     // The dock window last found moved, changed its size or shape, or was
     // shown, hidden or destroyed (told once for a burst of such changes).
     void dockWindowChanged();
+    // The pointer entered, left or moved over the dock window (told once for
+    // the events read together). A jump of the pointer (a warp) makes no
+    // motion report of the input extension, but the window under it hears of
+    // it: so the pointer over the dock is seen however it came there.
+    void pointerOverDock();
 
 private:
     // What is read of a client window.

@@ -61,11 +61,14 @@ TEST(CatPixelRuns, ArtPixelsAreWholeDevicePixelsAtAnyDensityAndScale) {
         double dpr;   // device pixels per point
         std::optional<double> deviceScale;
         int pixel; // device pixels per art pixel; 0: not all equal
+        // Drawn as large beside the icons (in points) as at a density of 1.
+        bool sizeAsAtOne = false;
     };
     const Case cases[] = {
         {"48-pixel icons, drawn at the model's scale: 1.66 pixels", 48.0 / 58, 1, std::nullopt, 0},
         {"48-pixel icons on a known density of 1", 48.0 / 58, 1, 1.0, 2},
-        {"twice the pixels", 48.0 / 58, 2, 2.0, 3},
+        {"48-point icons at twice the pixels: twice the density-1 cat", 48.0 / 58, 2, 2.0, 4, true},
+        {"three times the pixels", 48.0 / 58, 3, 3.0, 6, true},
         {"a quarter more pixels: two and a half, rounded up", 1.0, 1.25, 1.25, 3},
         {"a small Dock: never below one pixel", 0.3, 1, 1.0, 1},
     };
@@ -91,6 +94,17 @@ TEST(CatPixelRuns, ArtPixelsAreWholeDevicePixelsAtAnyDensityAndScale) {
         for (int n : lengths)
             EXPECT_EQ(n % c.pixel, 0) << "a run of " << n << " device pixels";
         EXPECT_EQ(*lengths.begin(), c.pixel);
+        if (c.sizeAsAtOne) {
+            OverlayStage one;
+            one.cat->x = 300;
+            one.cat->scale = c.scale;
+            one.cat->setState(CatState::sitting, 0);
+            one.extras->setSeasonOn(false);
+            one.extras->setAccessory(QString());
+            const Drawn atOne = draw(one, 1.0, 1);
+            EXPECT_NEAR(d.cat.width() / c.dpr, atOne.cat.width(), 1.0);
+            EXPECT_NEAR(d.cat.height() / c.dpr, atOne.cat.height(), 1.0);
+        }
 
         // The model and the cat's place are as they were; the feet stay on the ground line.
         EXPECT_DOUBLE_EQ(cat.scale, c.scale);

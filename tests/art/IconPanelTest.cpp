@@ -100,6 +100,42 @@ TEST_F(IconPanel, TheBackdropHidesTheRealIconWhileTheCopyIsAway) {
     EXPECT_NEAR(image.pixelColor(QPoint(212, 160)).redF(), 0.16, 0.01);
 }
 
+// A Dock that magnifies twice under the pointer: the shaken icon and its
+// backdrop are where the Dock draws the icon, never at its place at rest
+// (over a neighbour) as a second copy.
+TEST_F(IconPanel, OnAZoomingDockTheShakenIconAndItsBackdropAreDrawnMagnified) {
+    cat->dock.zoom = DockZoom{2, 64, {132, 212, 292}};
+    const struct Case {
+        const char* what;
+        std::optional<double> pointer;
+        int kind;
+        double age;
+        bool backdrop; // else the red copy
+        std::vector<QPoint> shown, clear;
+    } cases[] = {
+        // Over "b": 128 points high, 148..276 along, up to y = 64 in the panel.
+        {"the copy, the pointer on it", 212, 3, 0, false, {{212, 80}, {152, 160}, {272, 160}}, {{212, 60}, {144, 160}}},
+        {"the backdrop, the pointer on it", 212, 1, 0.8, true, {{212, 80}, {156, 160}}, {{212, 60}}},
+        // Over "a": "b" grows to about 103 points, its middle moved to about 275.
+        {"the backdrop, the pointer on the neighbour", 132, 1, 0.8, true, {{300, 160}, {276, 110}}, {{190, 160}}},
+        {"at rest without the pointer", std::nullopt, 1, 0.8, true, {{212, 160}}, {{212, 120}, {260, 160}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cat->dock.zoomPointer = c.pointer;
+        shake(c.kind, c.age);
+        const QImage image = picture();
+        for (const QPoint& at : c.shown) {
+            if (c.backdrop)
+                EXPECT_NEAR(image.pixelColor(at).redF(), 0.86, 0.02) << at.x() << "," << at.y();
+            else
+                EXPECT_TRUE(isRed(image.pixel(at))) << at.x() << "," << at.y();
+        }
+        for (const QPoint& at : c.clear)
+            EXPECT_EQ(qAlpha(image.pixel(at)), 0) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(IconPanel, ASplitIconShowsTwoHalvesApartOverTheBackdrop) {
     shake(2, 0.8); // split = 1, 152 points down: below the panel
     shake(2, 0.5); // split about 0.56, 17 points down

@@ -345,6 +345,69 @@ TEST_F(Banners, PickingTheCatUpEndsTheStay) {
     EXPECT_EQ(cat->panel.panelStage, 0);
 }
 
+// A Dock that shows again (or grows shorter) leaves the walking range short
+// of where the cat stands on its line: over empty desktop the cat hops back
+// onto the range at once, the way it comes down off the popups, and never
+// stands beyond it. Without a Dock's band (the screen's edge) there is
+// nothing to hop onto, and a held cat is the user's.
+TEST_F(Banners, ACatBeyondTheDocksNewRangeHopsBackOntoIt) {
+    const struct Case {
+        const char* what;
+        double at;         // where the cat stands when the range changes
+        bool bandFirst;    // the Dock's band comes before the new range (else after)
+        double band;       // the band once the Dock shows
+        bool held = false; // in the user's hand meanwhile
+        bool hops = true;
+        bool beforeEntry = false; // not shown yet: the entry jump lands it
+    } cases[] = {
+        {"beyond the right end, the range before the band", 1100, false, 60},
+        {"beyond the right end, the band before the range", 1100, true, 60},
+        {"beyond the left end", 120, false, 60},
+        {"within the range", 600, false, 60, false, false},
+        {"no band: on the screen's edge", 1100, false, 0, false, false},
+        {"held", 1100, false, 60, true, false},
+        {"before the entry jump", 1100, false, 60, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BannerWorld w;
+        CatBrain& cat = *w.cat;
+        cat.setDockBand(0);
+        cat.setWalkingRange(70, W - 70);
+        cat.x = c.at;
+        cat.setState(CatState::sitting, 60);
+        cat.introPending = c.beforeEntry;
+        if (c.held)
+            cat.beginHold();
+        if (c.bandFirst)
+            cat.setDockBand(c.band);
+        cat.applyDockReading({1, 200, 900, std::nullopt, {}, {}});
+        if (!c.bandFirst)
+            cat.setDockBand(c.band);
+        if (!c.hops) {
+            runFor(w.f, cat, 2);
+            if (!c.held) {
+                EXPECT_FALSE(cat.motion.dropping);
+            }
+            EXPECT_EQ(cat.x, c.at);
+            continue;
+        }
+        // In the air at once, and never standing on the line beyond the range.
+        EXPECT_TRUE(cat.motion.dropping);
+        bool stoodBeyond = false;
+        ASSERT_TRUE(w.until(2, [&] {
+            stoodBeyond = stoodBeyond || (!cat.motion.dropping && (cat.x < 200 || cat.x > 900));
+            return w.landed();
+        }));
+        EXPECT_FALSE(stoodBeyond);
+        EXPECT_GE(cat.x, 200);
+        EXPECT_LE(cat.x, 900);
+        // Walks go on within the range.
+        EXPECT_GE(cat.motion.walkTarget, 200);
+        EXPECT_LE(cat.motion.walkTarget, 900);
+    }
+}
+
 TEST(BannerPerches, ListsMatchWithin14PointsOnBothMeasures) {
     const std::vector<PanelPerch> a{{900, 1220, 500, {}}, {900, 1220, 580, {}}};
     EXPECT_TRUE(CatBrain::perchListsMatch(a, {{913.9, 0, 486.1, {}}, {886.1, 0, 593.9, {}}}));

@@ -303,9 +303,9 @@ TEST(CatPresentation, TheDocksMagnifiedIconsLiftTheCatStandingOnThem) {
         r.minX = 150;
         r.maxX = 290;
         r.zoom = DockZoom{1.5, 48, {100, 160, 220, 280, 340}};
+        cat.placeAt(220); // on the range: no hop onto it
         cat.applyDockReading(r);
         cat.setDockBand(60);
-        cat.placeAt(220);
     };
     const struct {
         const char* name;

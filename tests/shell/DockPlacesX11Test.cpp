@@ -10,6 +10,8 @@
 #include "tests/support/SimCatWorld.h"
 #include "tests/support/X11Windows.h"
 
+#include "app/art/CatOverlayView.h"
+#include "app/house/HouseShell.h"
 #include "app/shell/CatBrainShellCat.h"
 #include "app/shell/DockPlatform.h"
 #include "app/shell/DockScanner.h"
@@ -22,6 +24,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 
 #include <xcb/xcb.h>
@@ -80,8 +83,12 @@ struct CatOnPlank {
     std::unique_ptr<DockScanner> scanner;
 
     CatOnPlank() {
+        // The entry jump is the app's, a second after it starts: this cat
+        // stands where the test puts it.
+        brain->introPending = false;
         shell.start();
         platform = DockPlatform::create();
+        shell.followPointerOverDock(*platform.x11);
         scanner = std::make_unique<DockScanner>(*platform.dock, *brain, world.scheduler, dockHostFor(shell.controller(), shell.desktop()));
         shell.controller().hooks().rescanDock = [this] { scanner->rescanDock(); };
         QObject::connect(scanner.get(), &DockScanner::scanned, &shell, [this] {
@@ -254,6 +261,9 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
         bool byEvents = false;
         // The pointer over the icon the cat stands on, which Plank magnifies.
         bool zoomed = false;
+        // The cat stands beyond the end of the Dock that comes: it lands on
+        // the Dock's range (its tick runs on the test's clock meanwhile).
+        bool beyondEnd = false;
     } cases[] = {
         {"on the root", [] { return true; }, [] {}, true},
         {"one frame deep",
@@ -285,6 +295,23 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
          },
          [] {}, false, true},
         {"shown again under a compositor", [&] { return callBack(); }, [&] { leave(); }, true, true},
+        // Hidden while the cat walks the screen's bottom far right of the
+        // icons; the Dock shows again, shorter than the screen.
+        {"shown again with the cat beyond its end",
+         [&] {
+             if (!compositor || !setHideMode("auto"))
+                 return false;
+             const bool hid = waitFor(
+                 [&] {
+                     app->scanner->rescanDock();
+                     return app->brain->dock.dockIcons.empty() && app->place().feet == screen.bottom() + 1;
+                 },
+                 10000);
+             app->brain->placeAt(app->brain->dock.maxX - 10);
+             app->brain->setState(CatState::sitting, 600);
+             return hid && callBack();
+         },
+         [&] { leave(); }, true, true, false, true},
         // Plank magnifies the icons under the pointer (with a compositor only):
         // the cat stands on the magnified icon, not on the line of the others.
         {"zoomed under a compositor",
@@ -303,6 +330,26 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
              compositor.reset();
          },
          true, false, true},
+        // Zoom on from the start, and the Dock read only when it says it
+        // changed, as the app reads it: the cat's feet follow the magnified
+        // icon in the frame that sees the pointer.
+        {"zoomed, read as the Dock tells",
+         [&] {
+             if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+                 return false;
+             compositor = std::make_unique<ChildProcess>(QStringLiteral("xcompmgr"), QStringList{});
+             const bool ready = PlankSession::waitForWindow([&] { return app->platform.x11->dockWindowFrame(); },
+                                                            [&](const QRect& w) { return w.width() == screen.width(); }) &&
+                                setZoom(true);
+             app->scanner->rescanDock();
+             return ready && app->brain->dock.zoom.zooms();
+         },
+         [&] {
+             setZoom(false);
+             warp(screen.center().x(), screen.center().y());
+             compositor.reset();
+         },
+         true, true, true},
         {"at GDK_SCALE=2",
          [&] {
              plank.stop();
@@ -335,16 +382,31 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
         std::optional<QRect> under;
         int restSize = 0, lifted = 0, lastTop = -1;
         QElapsedTimer still;
+        // Standing (not in the air) on the Dock's line beyond its range.
+        bool stoodBeyond = false;
+        double catX = 0;
         const bool settled = waitFor(
             [&] {
                 if (!c.byEvents)
                     app->scanner->rescanDock();
                 app->shell.controller().layoutPanels();
+                // A cat the first reading found beyond the Dock's range hops
+                // onto it: its tick runs on the test's clock meanwhile.
+                if (c.beyondEnd || app->brain->motion.dropping) {
+                    app->world.clock.advance(1.0 / 30);
+                    app->brain->tick();
+                    const CatBrain& b = *app->brain;
+                    stoodBeyond =
+                        stoodBeyond || (b.dock.dockBand > 0 && !b.motion.dropping && (b.x < b.dock.minX - 1 || b.x > b.dock.maxX + 1));
+                }
                 icons = shownIcons(window.x.c, window.x.root, screen);
                 at = app->place();
+                catX = serverGeometry(app->shell.catPanel()).x() + app->brain->x * app->brain->scale * dpr;
                 if (!c.dockShows)
                     return !icons && at.feet == screen.bottom() + 1;
                 if (!icons || app->brain->dock.dockIcons.size() != 3)
+                    return false;
+                if (c.beyondEnd && (app->brain->motion.dropping || catX < at.from - 1 || catX > at.to + 1))
                     return false;
                 if (!c.zoomed)
                     return std::abs(at.feet - icons->top()) < icons->height() / 4;
@@ -372,6 +434,12 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
                     icons ? qPrintable(QStringLiteral("%1..%2 from %3").arg(icons->left()).arg(icons->right()).arg(icons->top())) : "none",
                     at.feet, at.from, at.to, double(app->brain->scale));
         EXPECT_TRUE(settled);
+        if (c.beyondEnd) {
+            std::printf("%s: the cat at %g\n", c.name, catX);
+            EXPECT_FALSE(stoodBeyond) << "the cat stood in the air beyond the Dock's end";
+            EXPECT_GE(catX, at.from - 1);
+            EXPECT_LE(catX, at.to + 1);
+        }
         if (c.zoomed) {
             ASSERT_TRUE(under) << "no icon under the cat";
             std::printf("%s: the icon under the cat rises from %d to %d, the cat's feet to %d\n", c.name, at.feet, under->top(), lifted);
@@ -392,6 +460,15 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
             // The cat's size follows the icons as drawn: three icons, 48 of Plank's units each.
             const double iconPixels = icons->width() / 3.0;
             EXPECT_NEAR(app->brain->scale * dpr * 58, iconPixels, iconPixels / 4);
+            // Drawn in whole pixels, it is as large beside the icons as the same
+            // icons make it at a density of one (Plank and the app at twice the
+            // pixels: twice the cat of 48-pixel icons, not a smaller one).
+            CatOverlayView view(*app->brain, app->world.profile, 128);
+            view.setDeviceScale(dpr);
+            const double cell = view.drawnCatSize() * app->brain->scale * dpr;
+            view.setDeviceScale(1.0);
+            const double cellAtOne = view.drawnCatSize() * app->brain->scale;
+            EXPECT_NEAR(cell / iconPixels, cellAtOne / (iconPixels / dpr), 0.02 * cellAtOne / (iconPixels / dpr));
         } else if (!c.dockShows) {
             EXPECT_FALSE(icons) << "Plank did not hide";
             EXPECT_EQ(at.feet, screen.bottom() + 1);
@@ -401,6 +478,96 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
         }
         c.after();
     }
+}
+
+// Plank on the second of two monitors whose densities differ
+// (tools/with-monitors.sh with QT_SCREEN_SCALE_FACTORS, tests/shell/CMakeLists.txt):
+// the X server's pixels are points of each monitor's own density, so the cat,
+// its icon panel and its house go to the Dock's monitor, the cat stands on
+// the icons there and is as large beside them as the icons' size says.
+// Plank keeps to the main monitor here whatever its "monitor" setting says,
+// so the main monitor (DUMMY0) is put second, to the right of the other one.
+TEST(DockPlacesX11, OnTheSecondOfTwoMonitorsOfDifferentDensity) {
+    if (QGuiApplication::screens().size() != 2)
+        GTEST_SKIP() << "needs the two monitors of tools/with-monitors.sh";
+    if (PlankSession::plankProgram().isEmpty())
+        GTEST_SKIP() << "plank is not installed";
+    if (!PlankSession::privateSession())
+        GTEST_SKIP() << "needs the private X server and session bus";
+    // The monitor `first` at the left, the other one beside it.
+    const auto layout = [](const QString& first) {
+        const bool mainFirst = first == QLatin1String("DUMMY0");
+        return QProcess::execute(QStringLiteral("xrandr"),
+                                 {QStringLiteral("--output"), first, QStringLiteral("--pos"), QStringLiteral("0x0"),
+                                  QStringLiteral("--output"), mainFirst ? QStringLiteral("DUMMY1") : QStringLiteral("DUMMY0"),
+                                  QStringLiteral("--pos"), mainFirst ? QStringLiteral("1280x0") : QStringLiteral("1024x0")}) == 0;
+    };
+    struct Back {
+        std::function<bool(const QString&)> layout;
+        ~Back() { layout(QStringLiteral("DUMMY0")); }
+    } back{layout};
+    ASSERT_TRUE(layout(QStringLiteral("DUMMY1")));
+    QScreen* second = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(waitFor([&] { return second->geometry().x() == 1024; })) << "the main monitor did not move to the right";
+    // The Dock's monitor in the X server's pixels: its corner stays, its size is its points times its density.
+    const double dpr = second->devicePixelRatio();
+    const QRect monitor(second->geometry().topLeft(), (QSizeF(second->geometry().size()) * dpr).toSize());
+    PlankSession plank;
+    ASSERT_TRUE(plank.prepare());
+    for (const char* id : {"zovaz-one", "zovaz-two", "zovaz-three"})
+        plank.addApp(QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("/bin/true"));
+    PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
+                             QStringLiteral("['zovaz-one.dockitem', 'zovaz-two.dockitem', 'zovaz-three.dockitem']")});
+    ASSERT_TRUE(setHideMode("none"));
+    struct Stop {
+        PlankSession& p;
+        ~Stop() { p.stop(); }
+    } stop{plank};
+    ASSERT_TRUE(plank.start(3)) << "Plank did not come up with its launchers";
+
+    CatOnPlank app;
+    HouseShell house(app.shell.desktop(), app.world.profile, app.world.house, *app.brain, app.world.clock, app.world.scheduler, [] {});
+    app.shell.controller().hooks().placeHouse = [&house] { house.controller().placePanel(); };
+    house.controller().start();
+    PlankWindow window;
+    ASSERT_TRUE(waitFor([&] {
+        const std::optional<QRect> w = app.platform.x11->dockWindowFrame();
+        return w && monitor.contains(*w);
+    })) << "Plank's window did not come to the second monitor";
+
+    std::optional<QRect> icons;
+    QRect cat, iconPanel, home;
+    const bool settled = waitFor(
+        [&] {
+            app.scanner->rescanDock();
+            app.shell.controller().layoutPanels();
+            icons = shownIcons(window.x.c, window.x.root, monitor);
+            cat = serverGeometry(app.shell.catPanel());
+            iconPanel = serverGeometry(app.shell.iconPanel());
+            home = house.controller().panel() ? serverGeometry(static_cast<X11OverlayPanel*>(house.controller().panel())) : QRect();
+            return icons && app.brain->dock.dockIcons.size() == 3 && monitor.contains(cat.center()) &&
+                   std::abs(cat.bottom() + 1 - icons->top()) < icons->height() / 4;
+        },
+        20000);
+    std::printf("monitor %d,%d %dx%d at %g: icons %s; cat panel %d,%d %dx%d, house %d,%d %dx%d, scale %g\n", monitor.x(), monitor.y(),
+                monitor.width(), monitor.height(), dpr,
+                icons ? qPrintable(QStringLiteral("%1..%2 from %3").arg(icons->left()).arg(icons->right()).arg(icons->top())) : "none",
+                cat.x(), cat.y(), cat.width(), cat.height(), home.x(), home.y(), home.width(), home.height(), double(app.brain->scale));
+    EXPECT_TRUE(settled);
+    ASSERT_TRUE(icons) << "Plank shows no icons on the second monitor";
+    // The panels and the house on the Dock's monitor.
+    EXPECT_TRUE(monitor.contains(cat.center()));
+    EXPECT_TRUE(monitor.contains(iconPanel.center()));
+    EXPECT_TRUE(monitor.contains(home.center())) << "the house stayed on the other monitor";
+    // Feet on the icons, the walking range along them.
+    EXPECT_LE(cat.bottom() + 1, icons->top() + 1);
+    EXPECT_GE(cat.bottom() + 1, icons->top() - icons->height() / 4);
+    const double k = app.brain->scale * dpr;
+    EXPECT_GE(cat.x() + app.brain->dock.minX * k, icons->left());
+    EXPECT_LE(cat.x() + app.brain->dock.maxX * k, icons->right() + 1);
+    // The cat's size follows the icons as that monitor shows them.
+    const double iconPixels = icons->width() / 3.0;
+    EXPECT_NEAR(k * 58, iconPixels, iconPixels / 4);
 }
 
 } // namespace

@@ -128,21 +128,41 @@ TEST_F(PlankDockTest, ReadsTheItemsWherePlankDrawsThem) {
     }
 }
 
-TEST_F(PlankDockTest, ReadsPointsWhereTheApplicationDrawsAtTwiceThePixels) {
-    // At QT_SCALE_FACTOR=2 the application's points are two of Plank's pixels.
-    PlankDock::Options options;
-    options.devicePixelRatio = [] { return 2.0; };
-    PlankDock scaled(
-        badges.get(), [this] { return x11->dockWindowFrame(); }, options);
+TEST_F(PlankDockTest, ReadsPointsWhereTheApplicationDrawsOnTheScreenThatShowsTheDock) {
+    // At QT_SCALE_FACTOR=2 the application's points are two of Plank's
+    // pixels; with a density per monitor, the Dock's monitor keeps its corner
+    // and counts two pixels a point from there.
     const std::vector<DockItem> pixels = dock->readItems();
-    const std::vector<DockItem> points = scaled.readItems();
-    ASSERT_EQ(points.size(), pixels.size());
-    ASSERT_FALSE(points.empty());
-    for (size_t i = 0; i < points.size(); ++i) {
-        EXPECT_DOUBLE_EQ(points[i].minX, pixels[i].minX / 2);
-        EXPECT_DOUBLE_EQ(points[i].maxX, pixels[i].maxX / 2);
-        EXPECT_DOUBLE_EQ(points[i].minYTop, pixels[i].minYTop / 2);
-        EXPECT_DOUBLE_EQ(points[i].height, pixels[i].height / 2);
+    ASSERT_FALSE(pixels.empty());
+    const struct Case {
+        const char* what;
+        QPoint origin;
+        double ratio;
+    } cases[] = {
+        {"one screen at twice the pixels", QPoint(0, 0), 2.0},
+        {"a monitor whose corner is beside the Dock's left end", QPoint(int(pixels.front().minX) - 40, 10), 2.0},
+        {"a monitor at the density of one", QPoint(300, 0), 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlankDock::Options options;
+        QPoint asked(-1, -1);
+        options.screenAt = [&](const QPoint& pixel) {
+            asked = pixel;
+            return PlankDock::Options::PixelScreen{c.origin, c.ratio};
+        };
+        PlankDock scaled(
+            badges.get(), [this] { return x11->dockWindowFrame(); }, options);
+        const std::vector<DockItem> points = scaled.readItems();
+        ASSERT_EQ(points.size(), pixels.size());
+        // Asked about the Dock's own window.
+        EXPECT_TRUE(x11->dockWindowFrame().value_or(QRect()).contains(asked));
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_DOUBLE_EQ(points[i].minX, c.origin.x() + (pixels[i].minX - c.origin.x()) / c.ratio);
+            EXPECT_DOUBLE_EQ(points[i].maxX, c.origin.x() + (pixels[i].maxX - c.origin.x()) / c.ratio);
+            EXPECT_DOUBLE_EQ(points[i].minYTop, c.origin.y() + (pixels[i].minYTop - c.origin.y()) / c.ratio);
+            EXPECT_DOUBLE_EQ(points[i].height, pixels[i].height / c.ratio);
+        }
     }
 }
 

@@ -98,6 +98,8 @@ protected:
             },
             10000))
             << "the Dock's three icons were not read";
+        // On the icons: a cat beyond them would hop onto them once the Dock's band is known.
+        brain->placeAt(brain->dock.dockIcons[1].x);
         std::optional<QRect> band;
         for (const DockItem& it : scanner->dockCache()) {
             const QRect r = QRectF(it.minX, it.minYTop, it.maxX - it.minX, it.height).toAlignedRect();
