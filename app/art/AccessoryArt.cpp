@@ -88,7 +88,7 @@ AccessoryDef halvedArt(const AccessoryDef& def) {
 } // namespace
 
 const AccessoryDef& accessoryArtFor(const AccessoryDef& def, const HeadInfo& a, int grain) {
-    if (grain <= 1 || naturalCell(def, a) >= 0.75 * grain)
+    if (grain <= 1 || (naturalCell(def, a) >= 0.75 * grain && def.cols() <= std::lround(a.w / grain)))
         return def;
     static QHash<QString, AccessoryDef> halved;
     auto it = halved.find(def.id);
@@ -97,41 +97,216 @@ const AccessoryDef& accessoryArtFor(const AccessoryDef& def, const HeadInfo& a, 
     return *it;
 }
 
-AccessoryPlacement placeAccessory(const AccessoryDef& full, const HeadInfo& a, double k, int grain) {
+namespace {
+
+// Kept for the life of the process: a handful of shapes for each piece.
+const AccessoryDef& keep(const AccessoryDef& made) {
+    static QHash<QString, AccessoryDef> kept;
+    auto it = kept.find(made.id);
+    if (it == kept.end())
+        it = kept.insert(made.id, made);
+    return *it;
+}
+
+// A box of sprite pixels in the cat's art pixels (`g` sprite pixels each),
+// taking in every art pixel it touches.
+QRect inArtPixels(const QRect& r, int g) {
+    const auto down = [g](int v) { return int(std::floor(double(v) / g)); };
+    const auto up = [g](int v) { return int(std::ceil(double(v) / g)); };
+    const int x0 = down(r.left()), y0 = down(r.top());
+    return QRect(x0, y0, up(r.left() + r.width()) - x0, up(r.top() + r.height()) - y0);
+}
+
+// The headphones' band reaches across the head and their cups sit on its
+// sides, clear of the eyes: the art widened by its middle column.
+AccessoryDef widened(const AccessoryDef& def, int cols) {
+    AccessoryDef out = def;
+    const int extra = cols - def.cols(), mid = def.cols() / 2;
+    out.id = QStringLiteral("%1<%2").arg(def.id).arg(cols);
+    for (QString& row : out.rows) {
+        const QString padded = row.leftJustified(def.cols(), u'.');
+        row = padded.left(mid) + QString(extra, padded[mid]) + padded.mid(mid);
+    }
+    return out;
+}
+
+// Glasses drawn round the eyes: a rim a pixel outside each eye, the eyes
+// themselves left clear, a bridge between the rims and short temples towards
+// the sides of the head. Each kind keeps its look: the sunglasses' dark rims
+// under a brow bar, the glasses' round rims with a glint, the heart-shaped
+// ones' humps and tips, the 3D glasses' red and blue rims under a black bar.
+struct Glasses {
+    AccessoryDef art;
+    QPoint at; // its top-left corner, in the cat's art pixels
+};
+
+Glasses glassesOnEyes(const AccessoryDef& def, const FaceInfo& face, const HeadInfo& head, int g) {
+    const QRect l = inArtPixels(face.leftEye, g).adjusted(-1, -1, 1, 1);
+    const QRect r = inArtPixels(face.rightEye, g).adjusted(-1, -1, 1, 1);
+    const QString& id = def.id;
+    const bool shades = id == QLatin1String("shades"), round = id == QLatin1String("glasses"), heart = id == QLatin1String("heartg"),
+               anaglyph = id == QLatin1String("glasses3d");
+    // the rims' and the frame's colours: the art's darkest for a kind not named
+    QChar rim = def.pal.isEmpty() ? QChar(u'.') : def.pal.constBegin().key();
+    for (auto it = def.pal.constBegin(); it != def.pal.constEnd(); ++it)
+        if (it->r + it->g + it->b < def.pal.value(rim).r + def.pal.value(rim).g + def.pal.value(rim).b)
+            rim = it.key();
+    const QChar leftRim = anaglyph ? QChar(u'r') : rim, rightRim = anaglyph ? QChar(u'b') : rim;
+    const QChar glint = def.pal.contains(u'w') ? QChar(u'w') : rim;
+    const int above = shades || anaglyph || (heart && l.width() >= 6) ? 1 : 0;
+    const int below = heart && l.width() >= 6 ? (l.width() - 3) / 2 : 0;
+    // temples up to two pixels, not past the head's sides
+    const int headLeft = int(std::floor((head.x - head.w / 2) / g)), headRight = int(std::ceil((head.x + head.w / 2) / g));
+    const int tl = std::clamp(l.left() - headLeft, 0, 2), tr = std::clamp(headRight - (r.right() + 1), 0, 2);
+    const QPoint at(l.left() - tl, std::min(l.top(), r.top()) - above);
+    const int width = r.right() + 1 + tr - at.x(), height = std::max(l.bottom(), r.bottom()) + 1 + below - at.y();
+    QList<QString> rows(height, QString(width, u'.'));
+    const auto put = [&](int x, int y, QChar c) {
+        x -= at.x();
+        y -= at.y();
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            rows[y][x] = c;
+    };
+    const auto ring = [&](const QRect& b, QChar c) {
+        for (int x = b.left(); x <= b.right(); ++x)
+            for (int y = b.top(); y <= b.bottom(); ++y) {
+                const bool edge = x == b.left() || x == b.right() || y == b.top() || y == b.bottom();
+                const bool corner = (x == b.left() || x == b.right()) && (y == b.top() || y == b.bottom());
+                if (!edge || (round && corner && b.width() > 3))
+                    continue;
+                put(x, y, c);
+            }
+        if (heart && b.width() >= 6) {
+            // two humps over a dip, and a tip under a narrowing bottom
+            const int mid = b.left() + b.width() / 2, dip = b.width() % 2 ? mid : mid - 1;
+            for (int x = dip; x <= mid; ++x)
+                put(x, b.top(), u'.');
+            for (int x = b.left() + 1; x < dip; ++x)
+                put(x, b.top() - 1, x == b.left() + 1 ? glint : c);
+            for (int x = mid + 1; x < b.right(); ++x)
+                put(x, b.top() - 1, c);
+            put(b.left(), b.bottom(), u'.');
+            put(b.right(), b.bottom(), u'.');
+            for (int k = 1; 2 * k + 3 <= b.width(); ++k)
+                for (int x = b.left() + 1 + k; x <= b.right() - 1 - k; ++x)
+                    put(x, b.bottom() + k, c);
+        } else if (heart) {
+            put(b.left(), b.bottom(), u'.');
+            put(b.right(), b.bottom(), u'.');
+        }
+    };
+    ring(l, leftRim);
+    ring(r, rightRim);
+    if (round && l.width() > 3)
+        put(r.right() - 1, r.top(), glint);
+    // the brow bar over both rims
+    if (shades || anaglyph)
+        for (int x = l.left(); x <= r.right(); ++x)
+            put(x, at.y(), anaglyph ? QChar(u'K') : rim);
+    // the bridge and the temples, a row into the rims
+    const QChar frame = anaglyph ? QChar(u'K') : rim;
+    const int y = std::min(l.top(), r.top()) + (l.height() > 3 ? 1 : 0);
+    for (int x = l.right() + 1; x < r.left(); ++x)
+        put(x, y, frame);
+    for (int x = at.x(); x < l.left(); ++x)
+        put(x, y, frame);
+    for (int x = r.right() + 1; x < at.x() + width; ++x)
+        put(x, y, frame);
+    AccessoryDef art = def;
+    art.rows = QStringList(rows.begin(), rows.end());
+    art.id = QStringLiteral("%1@%2").arg(def.id, art.rows.join(u'/'));
+    return {keep(art), at};
+}
+
+} // namespace
+
+const AccessoryDef& wornArt(const AccessoryDef& full, const HeadInfo& a, int grain) {
     using Slot = AccessoryDef::Slot;
     grain = std::max(grain, 1);
     const AccessoryDef& def = accessoryArtFor(full, a, grain);
-    const int cols = def.cols();
-    const int rows = def.rowCount();
-    // a whole number of the cat's pixels a cell
-    const double px = grain * std::max(std::round(naturalCell(def, a) / grain), 1.0) * k;
-    const double artW = cols * px, artH = rows * px;
+    if (def.slot == Slot::eyes && a.face)
+        return keep(glassesOnEyes(def, *a.face, a, grain).art);
+    if (def.slot == Slot::ears) {
+        // over the head from side to side, the cups beyond the eyes
+        int cols = std::max(def.cols(), int(std::lround(a.w / grain)) + 2);
+        if (a.face) {
+            // the cups: the widest run of the art from its left edge
+            int cup = 0;
+            for (const QString& row : def.rows) {
+                int run = 0;
+                while (run < row.size() && def.pal.contains(row[run]))
+                    ++run;
+                cup = std::max(cup, run);
+            }
+            cols = std::max(cols, inArtPixels(a.face->eyes(), grain).width() + 2 * (cup + 1));
+        }
+        if (cols > def.cols())
+            return keep(widened(def, cols));
+    }
+    return def;
+}
+
+AccessoryPlacement placeAccessory(const AccessoryDef& full, const HeadInfo& a, double k, int grain) {
+    using Slot = AccessoryDef::Slot;
+    grain = std::max(grain, 1);
+    const double g = grain;
+    const AccessoryDef& def = wornArt(full, a, grain);
+    // every cell one of the cat's own pixels, on the cat's pixel grid
+    const double artW = def.cols() * g, artH = def.rowCount() * g;
     const double hh = a.tall * a.w;
-    double x = a.x * k - artW / 2;
+    const auto snap = [g](double v) { return std::round(v / g) * g; };
+    double x = snap(a.x - artW / 2);
     double y = 0;
     switch (def.slot) {
-    case Slot::head: y = (a.top + 0.32 * hh) * k - artH; break;
-    case Slot::beanie: y = (a.top + 0.5 * hh) * k - artH; break;
-    case Slot::ears: y = (a.top + 0.45 * hh) * k - 0.75 * artH; break;
+    case Slot::head: y = a.top + 0.32 * hh - artH; break;
+    case Slot::beanie: y = a.top + 0.5 * hh - artH; break;
+    case Slot::ears: y = a.top + 0.45 * hh - 0.75 * artH; break;
     case Slot::eyes:
-        if (a.eye) {
-            y = a.eye->y() * k - artH / 2;
-            x = a.eye->x() * k - artW / 2;
+        if (a.face) {
+            const QPoint at = glassesOnEyes(accessoryArtFor(full, a, grain), *a.face, a, grain).at;
+            x = at.x() * g;
+            y = at.y() * g;
+        } else if (a.eye) {
+            y = a.eye->y() - artH / 2;
+            x = snap(a.eye->x() - artW / 2);
         } else {
-            y = (a.top + 0.55 * hh) * k - artH / 2;
+            y = a.top + 0.55 * hh - artH / 2;
         }
         break;
     case Slot::neck:
-        y = (a.top + hh) * k;
+        y = a.top + hh;
         if (a.floor > 0)
-            y = std::max(std::min(y, a.floor * k - artH), a.top * k);
+            y = std::max(std::min(y, a.floor - artH), a.top);
         break;
     case Slot::mouth:
-        y = (a.top + 0.85 * hh) * k - artH / 2;
-        x += 0.18 * a.w * k;
+        y = a.top + 0.85 * hh - artH / 2;
+        x = snap(x + 0.18 * a.w);
         break;
     }
-    return {QRectF(x, y, artW, artH), px};
+    y = snap(y);
+    if (a.face && a.face->own) {
+        // the face stays clear: what is worn on the head ends above the eyes
+        // (its outline too), a neck piece begins below the mouth (its outline
+        // against the chin), what is
+        // held in the mouth below the nose (where the frame shows its face:
+        // one that does not, curled up asleep, has its face guessed)
+        const FaceInfo& f = *a.face;
+        switch (def.slot) {
+        case Slot::head:
+        case Slot::beanie: y = std::min(y, std::floor((f.eyes().top() - g - artH) / g) * g); break;
+        case Slot::neck: {
+            // (a cat lying with its chin on the ground keeps it on its front)
+            double below = std::ceil(f.mouthEnd / g) * g;
+            if (a.floor > 0)
+                below = std::min(below, std::floor((a.floor - 2 * g) / g) * g);
+            y = std::max(y, below);
+            break;
+        }
+        case Slot::mouth: y = std::max(y, std::ceil((f.nose + 1 + g) / g) * g); break;
+        default: break;
+        }
+    }
+    return {QRectF(x * k, y * k, artW * k, artH * k), g * k};
 }
 
 namespace {
@@ -208,10 +383,10 @@ Cells nearest(const Cells& c, int n) {
 
 } // namespace
 
-QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline) {
+QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline, bool ring) {
     static QHash<QString, QImage> made;
     n = std::max(n, 1);
-    const QString key = QStringLiteral("%1 %2 %3").arg(def.id).arg(n).arg(outline);
+    const QString key = QStringLiteral("%1 %2 %3 %4").arg(def.id).arg(n).arg(outline).arg(int(ring));
     if (const auto it = made.constFind(key); it != made.constEnd())
         return *it;
     Cells cells = artCells(def);
@@ -223,33 +398,46 @@ QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline) {
     else if (n > 1)
         cells = nearest(cells, n);
     const int h = int(cells.size()), w = h ? int(cells.front().size()) : 0;
-    QImage img(w + 2, h + 2, QImage::Format_ARGB32_Premultiplied);
+    const int edge = ring ? 1 : 0;
+    QImage img(w + 2 * edge, h + 2 * edge, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (qAlpha(cells[y][x]))
-                img.setPixel(x + 1, y + 1, qPremultiply(cells[y][x]));
+                img.setPixel(x + edge, y + edge, qPremultiply(cells[y][x]));
+    if (!ring) {
+        made.insert(key, img);
+        return img;
+    }
     // the outline: every clear pixel beside a coloured one, as the cat's runs
-    QList<QPoint> ring;
+    QList<QPoint> around;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             if (qAlpha(img.pixel(x, y)))
                 continue;
             const auto solid = [&](int u, int v) { return img.valid(u, v) && qAlpha(img.pixel(u, v)) > 0; };
             if (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1))
-                ring.append(QPoint(x, y));
+                around.append(QPoint(x, y));
         }
-    for (const QPoint& q : ring)
+    for (const QPoint& q : around)
         img.setPixel(q, qPremultiply(outline | 0xff000000u));
     made.insert(key, img);
     return img;
 }
 
+namespace {
+
+// Glasses laid round the eyes are their own outline: a ring round them would
+// fill the eyes they leave clear.
+bool ringed(const AccessoryDef& def, const HeadInfo& anchor) { return def.slot != AccessoryDef::Slot::eyes || !anchor.face; }
+
+} // namespace
+
 std::optional<QRectF> AccessoryArt::bounds() const {
     const AccessoryDef* def = findAccessory(id);
     if (!def || !anchor)
         return std::nullopt;
-    const double ring = k * std::max(grain, 1); // the outline, one of the cat's pixels
+    const double ring = ringed(*def, *anchor) ? k * std::max(grain, 1) : 0; // the outline, one of the cat's pixels
     return placeAccessory(*def, *anchor, k, grain).rect.adjusted(-ring, -ring, ring, ring);
 }
 
@@ -258,11 +446,20 @@ std::optional<AccessoryArt::Picture> AccessoryArt::picture() const {
     if (!def || !anchor)
         return std::nullopt;
     const AccessoryPlacement place = placeAccessory(*def, *anchor, k, grain);
-    // drawn in the cat's art pixels, each `grain` sprite pixels
+    // one pixel of the picture for each of the cat's art pixels, `grain` sprite pixels each
     const double unit = k * std::max(grain, 1);
-    const int n = std::max(1, int(std::lround(place.px / unit)));
-    const QImage img = accessoryPixels(accessoryArtFor(*def, *anchor, grain), n, outline ? *outline : catOutline());
-    return Picture{img, QRectF(place.rect.topLeft() - QPointF(unit, unit), QSizeF(img.width() * unit, img.height() * unit))};
+    const bool ring = ringed(*def, *anchor);
+    QImage img = accessoryPixels(wornArt(*def, *anchor, grain), 1, outline ? *outline : catOutline(), ring);
+    const double edge = ring ? unit : 0;
+    const QRectF rect(place.rect.topLeft() - QPointF(edge, edge), QSizeF(img.width() * unit, img.height() * unit));
+    // where a pose brings a piece over the eyes or the nose after all, they show through it
+    if (anchor->face)
+        for (const QPoint& q : anchor->face->keep) {
+            const int u = int(std::floor((q.x() * k - rect.x()) / unit)), v = int(std::floor((q.y() * k - rect.y()) / unit));
+            if (img.valid(u, v) && qAlpha(img.pixel(u, v)))
+                img.setPixel(u, v, 0);
+        }
+    return Picture{img, rect};
 }
 
 void AccessoryArt::paint(QPainter& p, QPointF frameTopLeft) const {

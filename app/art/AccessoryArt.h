@@ -28,12 +28,13 @@ struct PixelGrid {
     void paint(QPainter& p, QPointF topLeft) const;
 };
 
-// An accessory's picture at the cat's own pixel size: each cell of its art
-// `n` x `n` sprite pixels, its steps rounded off one pixel at a time the way a
-// pixel artist doubles art (Scale2x, Scale3x), and ringed by a one-pixel
-// `outline` like the cat's. One pixel wider than the art on every side. Made
-// once for each accessory, size and outline colour and kept.
-QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline);
+// An accessory's picture: each cell of its art `n` x `n` pixels, its steps
+// rounded off one pixel at a time the way a pixel artist doubles art (Scale2x,
+// Scale3x), and, with `ring`, ringed by a one-pixel `outline` like the cat's
+// (one pixel wider than the art on every side). On the cat `n` is 1: a cell is
+// one of the cat's own pixels. Made once for each accessory, size and outline
+// colour and kept.
+QImage accessoryPixels(const AccessoryDef& def, int n, QRgb outline, bool ring = true);
 
 // Sprite pixels to one pixel of a cat sheet's art: 2 for the pixel cats, drawn
 // at 16 pixels and doubled into their 32-pixel cells; 1 for every other sheet.
@@ -47,14 +48,23 @@ struct AccessoryPlacement {
 };
 
 // The place of `def` on the head `anchor`, with `k` points per sprite pixel, on
-// a cat whose art pixels are `grain` sprite pixels (sheetArtPixel): where the
-// art's cells would come out smaller than the cat's pixels, the art is drawn
-// from `accessoryArtFor(def, grain)` at one cat pixel a cell.
+// a cat whose art pixels are `grain` sprite pixels (sheetArtPixel): the art of
+// wornArt(), each cell one of the cat's pixels, on the cat's pixel grid, by
+// its slot. Where the face is known it stays clear: a hat (and its outline)
+// ends above the eyes, a neck piece begins below the mouth, what is held in
+// the mouth below the nose, glasses lie round the eyes.
 AccessoryPlacement placeAccessory(const AccessoryDef& def, const HeadInfo& anchor, double k, int grain = 1);
+
+// The art drawn on the head `anchor`: accessoryArtFor(); the headphones
+// widened by their middle column to reach across the head, their cups beyond
+// the eyes; glasses, where the face is known, drawn anew round its eyes in
+// their own colours and shape. Each shape is made once and kept.
+const AccessoryDef& wornArt(const AccessoryDef& def, const HeadInfo& anchor, int grain);
 
 // The art drawn on the head `anchor` of a cat of `grain`-pixel art (see
 // placeAccessory): `def` itself, or, where its cells would be smaller than the
-// cat's pixels (a pixel cat's head is eight of them wide), `def` at half its
+// cat's pixels or it would be wider than the head (a pixel cat's head is eight
+// or nine of them wide), `def` at half its
 // cells a side, each 2 x 2 block the colour most of it has and clear where
 // most of it is. The halved art is made once for each accessory and kept.
 const AccessoryDef& accessoryArtFor(const AccessoryDef& def, const HeadInfo& anchor, int grain);

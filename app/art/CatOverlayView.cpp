@@ -176,7 +176,8 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     }
 
     // 4: the companion kitten
-    if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_))
+    const std::optional<double> kittenPixels = deviceScale_ && *deviceScale_ > 0 ? std::optional(scale() * *deviceScale_) : std::nullopt;
+    if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_, kittenPixels))
         out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now), [v = *v, now](QPainter& p) { v.paint(p, now); }});
 
     // 5: the partner's cat while it visits

@@ -6,22 +6,30 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zovaz {
 
-std::optional<CompanionView> CompanionView::of(const Companion& c, const Profile& profile) {
+std::optional<CompanionView> CompanionView::of(const Companion& c, const Profile& profile, std::optional<double> pixelsPerPoint) {
     if (!c.active)
         return std::nullopt;
     const std::optional<QString> skin = profile.companionSkin();
     if (!skin)
         return std::nullopt;
-    return CompanionView{&c, skinForId(*skin).sheet};
+    CompanionView v{&c, skinForId(*skin).sheet};
+    // a 32-pixel cell drawn size / 2 points: an art pixel is size / 64 points
+    const double pixel = kSize / 64 * pixelsPerPoint.value_or(0);
+    if (pixel > 0)
+        v.size = kSize * std::max(1.0, std::round(pixel)) / pixel;
+    return v;
 }
 
 SpriteView CompanionView::sprite() const { return SpriteView{companionAnim(c->mode), size, sheet, {}, c->modeSince}; }
 
 QRectF CompanionView::bounds() const {
     const QSizeF box = sprite().boxSize();
-    return QRectF(c->x - 32, -box.height(), box.width(), box.height());
+    return QRectF(c->x - box.width() / 2, -box.height(), box.width(), box.height());
 }
 
 QString CompanionView::look(double now) const {

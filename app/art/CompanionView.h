@@ -22,12 +22,17 @@ class Profile;
 struct CompanionView {
     const Companion* c = nullptr;
     QString sheet; // the chosen kitten skin's sheet
+    double size = kSize;
 
-    static constexpr double size = 128;
+    static constexpr double kSize = 128;
 
     // The view of the cat's kitten while it is on the Dock and a kitten skin is
-    // chosen; none otherwise.
-    static std::optional<CompanionView> of(const Companion& c, const Profile& profile);
+    // chosen; none otherwise. With `pixelsPerPoint`, the device pixels of one
+    // point on the panel (the model's scale included), the kitten is drawn at
+    // the size nearest 128 whose art pixels are a whole number of device
+    // pixels, as the cat is, so that none comes out wider than another.
+    static std::optional<CompanionView> of(const Companion& c, const Profile& profile,
+                                           std::optional<double> pixelsPerPoint = std::nullopt);
 
     SpriteView sprite() const;
     // Ground coordinates (y down, the Dock line at 0).

@@ -6,9 +6,11 @@
 #include "app/model/StripLayout.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace zovaz {
@@ -329,6 +331,161 @@ FramePixels mainFigure(const FramePixels& px) {
 
 } // namespace
 
+namespace {
+
+// The eyes of a full-size cat, each drawn as a rimmed box six pixels wide with
+// its pupil at the right: the eye point lies a pixel right of the middle of
+// the two, on the pupils' lower row. Its nose is three rows below that,
+// between the eyes, and its mouth reaches three rows further.
+FaceInfo largeFace(const QPointF& eye) {
+    const int x = int(std::lround(eye.x())), y = int(std::lround(eye.y()));
+    return {QRect(x - 9, y - 3, 6, 6), QRect(x + 1, y - 3, 6, 6), y + 3, y + 7};
+}
+
+// A full-size cat's face where both its eyes show a highlight beside a pupil,
+// looked for up to three pixels round where `face` has them: the eye point of
+// a pale cat may be found on the rims over its eyes, and a face taken from
+// another frame is a pixel or two off. `face` when none shows.
+FaceInfo settledLargeFace(const FramePixels& px, const FaceInfo& face) {
+    const int x = face.leftEye.left() + 9, y = face.leftEye.top() + 3;
+    const auto at = [&](int u, int v, bool (*test)(const uchar*)) { return u >= 0 && v >= 0 && u < px.width() && v < px.height() && test(px.bytes(u, v)); };
+    // (a highlight behind a helmet's glass is not quite white)
+    const auto light = [](const uchar* p) { return p[3] > 200 && int(p[0]) + p[1] + p[2] > 600; };
+    // each eye: a highlight with the iris left of it, the pupil right of it,
+    // and the pupil's lower row under both
+    const auto eyeAt = [&](int u, int v) {
+        return at(u, v, light) && u > 0 && std::memcmp(px.bytes(u - 1, v), px.bytes(u, v), 4) != 0 && at(u + 2, v, isDark) &&
+               at(u + 3, v, isDark) && at(u, v + 1, isDark);
+    };
+    const auto eyesAt = [&](int u, int v) { return eyeAt(u - 8, v) && eyeAt(u + 2, v); };
+    for (int r = 0; r <= 3; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (std::max(std::abs(dx), std::abs(dy)) == r && eyesAt(x + dx, y + dy))
+                    return largeFace(QPointF(x + dx, y + dy));
+    return face;
+}
+
+// Where the head lies, the box an eye may be looked for in: below the ears.
+QRect faceSearchBox(const FramePixels& px, const HeadInfo& head) {
+    const QRect box(int(std::floor(head.x - 0.75 * head.w)), int(std::floor(head.top + 0.25 * head.w)), int(std::ceil(1.5 * head.w)) + 1,
+                    int(std::ceil(1.05 * head.w)) + 1);
+    return box.intersected(QRect(0, 0, px.width(), px.height()));
+}
+
+// A kitten's eye: a bright pixel with the pupil's three dark ones right of and
+// below it, above a row of iris; the two eyes six pixels apart on one row.
+std::optional<FaceInfo> kittenFace(const FramePixels& px, const HeadInfo& head) {
+    const QRect box = faceSearchBox(px, head);
+    std::vector<QPoint> found;
+    for (int y = box.top(); y <= box.bottom() && y + 1 < px.height(); ++y)
+        for (int x = box.left(); x <= box.right() && x + 1 < px.width(); ++x)
+            if (isBright(px.bytes(x, y)) && isDark(px.bytes(x + 1, y)) && isDark(px.bytes(x, y + 1)) && isDark(px.bytes(x + 1, y + 1)))
+                found.emplace_back(x, y);
+    std::optional<QPoint> best;
+    for (const QPoint& a : found)
+        for (const QPoint& b : found)
+            if (b.y() == a.y() && b.x() == a.x() + 6 && (!best || std::abs(a.x() + 4 - head.x) < std::abs(best->x() + 4 - head.x)))
+                best = a;
+    if (!best)
+        return std::nullopt;
+    const int x = best->x(), y = best->y();
+    return FaceInfo{QRect(x, y, 2, 3), QRect(x + 6, y, 2, 3), y + 3, y + 5};
+}
+
+// A pixel cat's eye: one pixel of its art (two by two of the sheet's, on the
+// even grid) in a colour none of its four sides has; the two eyes three of
+// its pixels apart on one row, nothing of their colour between them.
+std::optional<FaceInfo> pixelCatFace(const FramePixels& px, const HeadInfo& head) {
+    const QRect box = faceSearchBox(px, head);
+    const auto colour = [&](int x, int y) -> quint32 {
+        if (x < 0 || y < 0 || x >= px.width() || y >= px.height())
+            return 0;
+        quint32 v;
+        std::memcpy(&v, px.bytes(x, y), 4);
+        return v;
+    };
+    const auto eyeAt = [&](int x, int y) {
+        const quint32 c = colour(x, y);
+        if (!px.opaque(x, y) || colour(x + 1, y) != c || colour(x, y + 1) != c || colour(x + 1, y + 1) != c)
+            return quint32(0);
+        for (const QPoint side : {QPoint(x - 1, y), QPoint(x + 2, y), QPoint(x, y - 1), QPoint(x, y + 2)})
+            if (colour(side.x(), side.y()) == c)
+                return quint32(0);
+        return c;
+    };
+    std::optional<QPoint> best;
+    for (int y = box.top() & ~1; y <= box.bottom(); y += 2)
+        for (int x = box.left() & ~1; x <= box.right(); x += 2) {
+            const quint32 c = eyeAt(x, y);
+            if (!c || eyeAt(x + 6, y) != c)
+                continue;
+            bool between = false;
+            for (int u = x + 2; u < x + 6 && !between; ++u)
+                between = colour(u, y) == c || colour(u, y + 1) == c;
+            if (!between && (!best || std::abs(x + 4 - head.x) < std::abs(best->x() + 4 - head.x)))
+                best = QPoint(x, y);
+        }
+    if (!best)
+        return std::nullopt;
+    const int x = best->x(), y = best->y();
+    return FaceInfo{QRect(x, y, 2, 2), QRect(x + 6, y, 2, 2), y + 2, y + 4};
+}
+
+} // namespace
+
+std::optional<FaceInfo> findFace(const FramePixels& px, const HeadInfo& head, const QString& sheet, int h) {
+    if (sheet.startsWith(QLatin1String("pixcat_")))
+        return pixelCatFace(px, head);
+    if (h < 64)
+        return kittenFace(px, head);
+    if (!head.eye)
+        return std::nullopt;
+    return settledLargeFace(px, largeFace(*head.eye));
+}
+
+namespace {
+
+// The seated cat's face on its head (the standard row 0 of the sheet), for
+// the strips whose eyes are never open: found once per sheet and cell size.
+struct SeatedFace {
+    FaceInfo face;       // with the head's centre and top at (0, 0)
+    quint32 noseColour;  // its nose's colour (premultiplied RGBA bytes); 0 for a cat without one
+    QPoint nose;         // its nose's left pixel, from the same origin
+    QSet<quint32> colours; // the colours of its eyes and nose that nothing else of the seated cat has
+};
+
+quint32 pixelBytes(const FramePixels& px, int x, int y) {
+    quint32 v = 0;
+    if (x >= 0 && y >= 0 && x < px.width() && y < px.height())
+        std::memcpy(&v, px.bytes(x, y), 4);
+    return v;
+}
+
+// Where a frame's nose is, by the seated cat's nose colour: the topmost pixel
+// of that colour on the head (a tongue below it is drawn in it too), nearest
+// the head's middle.
+std::optional<QPoint> findNose(const FramePixels& px, const HeadInfo& head, quint32 colour) {
+    if (!colour)
+        return std::nullopt;
+    const QRect box = faceSearchBox(px, head);
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        std::optional<int> best;
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (pixelBytes(px, x, y) == colour && (!best || std::abs(x - head.x) < std::abs(*best - head.x)))
+                best = x;
+        if (best) {
+            // the left one of a pair
+            const int x = pixelBytes(px, *best - 1, y) == colour ? *best - 1 : *best;
+            return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+std::optional<SeatedFace> seatedFace(const QString& sheet, int h);
+
+} // namespace
+
 QString headCacheKey(const QString& sheet, int row, int y, int w, int h, int frames) {
     return QStringLiteral("%1#%2#%3#%4#%5#%6").arg(sheet).arg(row).arg(y).arg(w).arg(h).arg(frames);
 }
@@ -413,11 +570,111 @@ QList<std::optional<HeadInfo>> stripHeads(const QString& sheet, int row, int y, 
                 head->w = seated->w;
             }
         }
+        if (head && !pixels[i].image.isNull())
+            head->face = findFace(pixels[i], *head, sheet, h);
         heads.append(head);
     }
+    // A frame with shut eyes wears its pieces where the nearest open-eyed frame
+    // of the strip has its face, moved with the head; or where the seated cat has it.
+    const auto faced = [&](qsizetype j) { return j >= 0 && j < heads.size() && heads[j] && heads[j]->face; };
+    const auto moved = [](const FaceInfo& f, const HeadInfo& from, const HeadInfo& to) {
+        return f.translated(int(std::lround(to.x - from.x)), int(std::lround(to.top - from.top)));
+    };
+    QList<std::optional<FaceInfo>> faces(heads.size());
+    const std::optional<SeatedFace> seated = seatedFace(sheet, h);
+    for (qsizetype i = 0; i < heads.size(); ++i) {
+        if (!heads[i] || heads[i]->face)
+            continue;
+        // by its nose, where the eyes are shut
+        if (seated && seated->noseColour)
+            if (const auto nose = findNose(pixels[i], *heads[i], seated->noseColour)) {
+                faces[i] = seated->face.translated(nose->x() - seated->nose.x(), nose->y() - seated->nose.y());
+                faces[i]->own = true;
+            }
+        for (qsizetype step = 1; step < heads.size() && !faces[i]; ++step) {
+            if (faced(i - step))
+                faces[i] = moved(*heads[i - step]->face, *heads[i - step], *heads[i]);
+            else if (faced(i + step))
+                faces[i] = moved(*heads[i + step]->face, *heads[i + step], *heads[i]);
+        }
+        if (!faces[i] && seated)
+            faces[i] = seated->face.translated(int(std::lround(heads[i]->x)), int(std::lround(heads[i]->top)));
+    }
+    for (qsizetype i = 0; i < heads.size(); ++i)
+        if (faces[i])
+            heads[i]->face = h >= 64 && !sheet.startsWith(QLatin1String("pixcat_")) ? settledLargeFace(pixels[i], *faces[i]) : *faces[i];
+    if (seated && !seated->colours.isEmpty())
+        for (qsizetype i = 0; i < heads.size(); ++i) {
+            if (!heads[i] || !heads[i]->face)
+                continue;
+            const FramePixels& fp = pixels[i];
+            const HeadInfo& head = *heads[i];
+            const QRect box = QRect(int(std::floor(head.x - 0.75 * head.w)), int(std::floor(head.top)), int(std::ceil(1.5 * head.w)) + 1,
+                                    int(std::ceil(1.3 * head.w)) + 1)
+                                  .intersected(QRect(0, 0, fp.width(), fp.height()));
+            QList<QPoint> keep;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (fp.opaque(x, y) && seated->colours.contains(pixelBytes(fp, x, y)))
+                        keep.append(QPoint(x, y));
+            heads[i]->face->keep = keep;
+        }
     cache.insert(key, heads, heads.size());
     return heads;
 }
+
+namespace {
+
+std::optional<SeatedFace> seatedFace(const QString& sheet, int h) {
+    static QHash<QString, std::optional<SeatedFace>> faces;
+    const QString key = sheet + QLatin1Char('#') + QString::number(h);
+    if (const auto it = faces.constFind(key); it != faces.constEnd())
+        return *it;
+    faces.insert(key, std::nullopt); // while it is looked for: a seated strip with no face asks again
+    const SpriteAnim sit = remapAnimForSkin(catStrip(QStringLiteral("sit"), 6), sheet);
+    const QList<QImage> frames = spriteFrames(sit, sheet);
+    std::optional<SeatedFace> found;
+    if (frames.isEmpty()) {
+        faces.insert(key, found);
+        return found;
+    }
+    const auto heads = stripHeads(sheet, sit.row, sit.y, sit.w, sit.h, frames);
+    for (qsizetype i = 0; i < heads.size() && !found; ++i) {
+        const auto& head = heads[i];
+        if (!head || !head->face)
+            continue;
+        const QPoint origin(int(std::lround(head->x)), int(std::lround(head->top)));
+        // the nose: a full-size cat's two pixels, a kitten's one, on the nose row
+        // a pixel right of the left eye's middle span; a pixel cat has none
+        const FaceInfo& f = *head->face;
+        const bool small = h < 64;
+        const QPoint nose = sheet.startsWith(QLatin1String("pixcat_")) ? QPoint()
+                            : small                                    ? QPoint(f.leftEye.left() + 4, f.nose)
+                                                                       : QPoint(f.leftEye.left() + 7, f.nose);
+        const FramePixels px = FramePixels::of(frames[i]);
+        quint32 colour = nose.isNull() ? 0 : pixelBytes(px, nose.x(), nose.y());
+        // a nose stands out of the face round it
+        if (colour == pixelBytes(px, nose.x(), nose.y() - 1) || colour == pixelBytes(px, nose.x() - 1, nose.y()))
+            colour = 0;
+        // the face's own colours: those in the eyes and the nose that the
+        // rest of the seated cat (its eyes' rims, its fur) does not show
+        QSet<quint32> inFace, elsewhere;
+        const QRect eyes = f.eyes();
+        for (int y = 0; y < px.height(); ++y)
+            for (int x = 0; x < px.width(); ++x) {
+                if (!px.opaque(x, y))
+                    continue;
+                const bool face = eyes.contains(x, y) || (colour && y == f.nose && pixelBytes(px, x, y) == colour);
+                (face ? inFace : elsewhere).insert(pixelBytes(px, x, y));
+            }
+        inFace.subtract(elsewhere);
+        found = SeatedFace{f.translated(-origin.x(), -origin.y()), colour, nose - origin, inFace};
+    }
+    faces.insert(key, found);
+    return found;
+}
+
+} // namespace
 
 int headCacheSizeForTesting() { return int(headCache().count()); }
 

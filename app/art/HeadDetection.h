@@ -3,11 +3,30 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <optional>
 
 namespace zovaz {
+
+// The features of a cat's face in one frame, in pixels of the frame: what a
+// worn piece must leave uncovered.
+struct FaceInfo {
+    QRect leftEye, rightEye; // each eye with its rim, in every shape it takes (wide open, looking up)
+    int nose = 0;            // the nose's row (the row under the eyes on a cat drawn without one)
+    int mouthEnd = 0;        // the first row below the mouth
+    // The frame's own pixels of its eyes and nose, in the colours the seated
+    // cat's face has and nothing else of it: what is worn never covers them.
+    QList<QPoint> keep{};
+    // found in the frame itself (its eyes, or its nose), not where another frame has it
+    bool own = true;
+    bool operator==(const FaceInfo&) const = default;
+    QRect eyes() const { return leftEye.united(rightEye); }
+    FaceInfo translated(int dx, int dy) const {
+        return {leftEye.translated(dx, dy), rightEye.translated(dx, dy), nose + dy, mouthEnd + dy, {}, false};
+    }
+};
 
 // Where the cat's head lies in one sprite frame, in pixels of the frame (origin
 // at its top-left corner, y down).
@@ -18,6 +37,9 @@ struct HeadInfo {
     std::optional<QPointF> eye; // midway between the two eyes, when both were found
     double floor = 0;           // below the figure's lowest row (0: not measured)
     double tall = 0.78;         // ear tips to chin, in head widths (a kitten's ears are taller)
+    // The face: found in the frame where the eyes are open, else where the
+    // strip's nearest open-eyed frame (or the seated cat) has it on the head.
+    std::optional<FaceInfo> face{};
     bool operator==(const HeadInfo&) const = default;
 };
 
@@ -43,6 +65,12 @@ std::optional<HeadInfo> detectHead(const QImage& frame, int h, bool narrow);
 // The point between two eyes (2 x 2 dark pupils beside a 2 x 2 bright highlight)
 // in the box below `top` around `cx`; none unless a plausible pair is found.
 std::optional<QPointF> findEyeCentre(const FramePixels& pixels, int top, double cx, double hw);
+
+// The face of a frame whose head is `head`, from its open eyes: a full-size
+// cat's by the eye point; a kitten's (a bright pixel over three dark ones) and
+// a pixel cat's (two blocks of one colour, a pixel of its art each) by their
+// own eyes. None when the eyes are shut or not there. `sheet` tells the kinds.
+std::optional<FaceInfo> findFace(const FramePixels& pixels, const HeadInfo& head, const QString& sheet, int h);
 
 // The head of every frame of a strip, detected once per strip and kept for the
 // life of the process. The key holds the sheet actually drawn, the strip's row,

@@ -81,7 +81,9 @@ WornOnFrame wornOnFrame(const SpriteView& v, const SpriteAnim& a, const QList<QI
     if (const WornOnFrame* hit = cache.find(key))
         return *hit;
     const auto heads = stripHeads(sheet, a.row, a.y, a.w, a.h, frames);
-    const std::optional<HeadInfo> head = i >= 0 && i < heads.size() ? heads[i] : std::nullopt;
+    std::optional<HeadInfo> head;
+    if (i >= 0 && i < heads.size())
+        head = heads.at(i);
     const int grain = sheetArtPixel(sheet);
     WornOnFrame worn;
     for (const QString& id : v.accessories) {

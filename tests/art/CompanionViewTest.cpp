@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 using namespace zovaz;
 
 namespace {
@@ -89,4 +92,79 @@ TEST_F(CompanionOverlay, FacingLeftMirrorsTheKittenAboutItsCentreAndANewModeStar
     cat.companion->target = cat.companion->x + 300;
     cat.companion->modeSince = stage.clock.now();
     EXPECT_EQ(layer()->look.section(' ', 2, 2), "0");
+}
+
+namespace {
+
+// The lengths of the runs of one colour along the rows of `area`, where a run
+// lies between two other colours (not cut by the area's edge).
+std::set<int> runLengths(const QImage& img, const QRect& area) {
+    std::set<int> lengths;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        int start = area.left();
+        for (int x = area.left() + 1; x <= area.right() + 1; ++x) {
+            if (x <= area.right() && row[x] == row[start])
+                continue;
+            if (start > area.left() && x <= area.right() && qAlpha(row[start]) > 0)
+                lengths.insert(x - start);
+            start = x;
+        }
+    }
+    return lengths;
+}
+
+} // namespace
+
+TEST_F(CompanionOverlay, TheKittensArtPixelsAreWholeDevicePixelsAsTheCatsAre) {
+    struct Case {
+        const char* what;
+        double scale; // the model's
+        double dpr;   // device pixels per point
+        int pixel;    // device pixels per kitten pixel
+    };
+    const Case cases[] = {
+        {"48-pixel icons: 1.66 pixels, rounded to 2", 48.0 / 58, 1, 2},
+        {"twice the pixels: 3.3, rounded to 3", 48.0 / 58, 2, 3},
+        {"a third more pixels: 2.67, rounded to 3", 1.0, 4.0 / 3, 3},
+        {"a small Dock: never below one pixel", 0.2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cat.scale = c.scale;
+        tick();
+        ASSERT_TRUE(cat.companion->active);
+        const double x = cat.companion->x;
+        CatOverlayView& overlay = *stage.overlay;
+        overlay.setDeviceScale(c.dpr);
+        const QSize panel = stage.panelSize();
+        QImage img(QSize(int(std::ceil(panel.width() * c.dpr)), int(std::ceil(panel.height() * c.dpr))),
+                   QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(c.dpr);
+        img.fill(Qt::transparent);
+        std::optional<CatOverlayView::Layer> kitten;
+        for (auto& l : overlay.layers(stage.clock.now()))
+            if (l.key == "companion")
+                kitten = l;
+        ASSERT_TRUE(kitten);
+        // its centre stays at its x, its feet on the Dock line
+        EXPECT_DOUBLE_EQ(kitten->rect.center().x(), x);
+        EXPECT_DOUBLE_EQ(kitten->rect.bottom(), 0);
+        {
+            QPainter p(&img);
+            p.setTransform(overlay.groundToPanel(QSizeF(panel)));
+            kitten->paint(p);
+        }
+        const QRectF onPanel = overlay.panelRect(kitten->rect, QSizeF(panel));
+        const QRect area = QRectF(onPanel.topLeft() * c.dpr, onPanel.size() * c.dpr).toAlignedRect().intersected(img.rect());
+        ASSERT_FALSE(area.isEmpty());
+        const std::set<int> lengths = runLengths(img, area);
+        ASSERT_FALSE(lengths.empty()) << "no kitten drawn";
+        for (int n : lengths)
+            EXPECT_EQ(n % c.pixel, 0) << "a run of " << n << " device pixels";
+        EXPECT_EQ(*lengths.begin(), c.pixel);
+    }
+    // without a known density it is drawn at 128, 64 x 64 points
+    stage.overlay->setDeviceScale(std::nullopt);
+    EXPECT_EQ(CompanionView::of(*cat.companion, *stage.profile)->bounds().size(), QSizeF(64, 64));
 }

@@ -5,6 +5,7 @@
 #include "app/art/HeadDetection.h"
 #include "app/art/Skins.h"
 #include "app/art/SpriteImages.h"
+#include "app/art/SpriteViews.h"
 #include "app/model/StripLayout.h"
 #include "platform/core/Assets.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -409,7 +411,9 @@ TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
                         EXPECT_GE(resting(x0, x1, f.bottom() - f.height() / 2, f.bottom() + reach), 0.5)
                             << what.toStdString() << " rests on nothing";
                     } else if (def->slot == Slot::neck || def->slot == Slot::eyes) {
-                        EXPECT_GE(resting(x0, x1, f.top(), f.bottom()), 0.5) << what.toStdString() << " lies on nothing";
+                        // (a neck piece hangs from the chin: its outline and the chin's rows are on it)
+                        const double from = def->slot == Slot::neck ? f.top() - 3 * grain : f.top();
+                        EXPECT_GE(resting(x0, x1, from, f.bottom()), 0.5) << what.toStdString() << " lies on nothing";
                     }
                     if (!head.eye || anim.h != 64 || def->slot == Slot::mouth)
                         continue;
@@ -430,6 +434,168 @@ TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// The colours a skin's face is drawn in, from the art sources: the pupils
+// (the generator's shared colour), the irises and the nose. A colour the skin
+// also wears elsewhere (a costume the colour of its eyes) is left out: it
+// would not tell the face apart.
+struct FaceColours {
+    QSet<QRgb> eyes, nose;
+};
+QHash<QString, FaceColours> faceColours() {
+    const QString dir = qEnvironmentVariable("ZOVAZ_SOURCE_DIR") + QStringLiteral("/resources/art/");
+    const auto hex = [](const QString& h) { return qRgb(h.left(2).toInt(nullptr, 16), h.mid(2, 2).toInt(nullptr, 16), h.mid(4, 2).toInt(nullptr, 16)); };
+    const auto lines = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()).split(u'\n') : QStringList();
+    };
+    QRgb pupil = 0;
+    const QRegularExpression pupilLine(QStringLiteral("^cat\\s+p\\s+([0-9A-Fa-f]{6})"));
+    for (const QString& line : lines(dir + QStringLiteral("palette.txt")))
+        if (const auto m = pupilLine.match(line); m.hasMatch())
+            pupil = hex(m.captured(1));
+    QHash<QString, FaceColours> out;
+    const QRegularExpression skinLine(QStringLiteral("^(?:skin|kitten)\\s+(\\S+)\\s+\\S+(.*)$"));
+    const QRegularExpression key(QStringLiteral("(\\w+)=([0-9A-Fa-f]{6})"));
+    for (const QString& line : lines(dir + QStringLiteral("skins.txt"))) {
+        const auto m = skinLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        QHash<QString, QRgb> keys;
+        for (auto it = key.globalMatch(m.captured(2)); it.hasNext();) {
+            const auto k = it.next();
+            keys.insert(k.captured(1), hex(k.captured(2)));
+        }
+        FaceColours face{{pupil, keys.value(QStringLiteral("eye"), hex(QStringLiteral("7BC24E")))},
+                         {keys.value(QStringLiteral("nose"), hex(QStringLiteral("EC8698")))}};
+        for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+            if (it.key() != QLatin1String("eye") && it.key() != QLatin1String("nose")) {
+                face.eyes.remove(it.value());
+                face.nose.remove(it.value());
+            }
+        out.insert(m.captured(1), face);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(GeneratedArt, WhatIsWornLeavesTheFaceReadable) {
+    // Every skin, every strip it plays, every frame: the eyes and the nose
+    // (their pixels in the face's own colours, on the head) are all still
+    // there, unchanged, under each piece alone and under pieces worn together
+    // as the cat wears them (a piece of its own, the music's headphones, a
+    // season's piece, what an activity puts on). Each piece is drawn in the
+    // cat's own pixels on its pixel grid; glasses lie round the eyes, a neck
+    // piece below the face, and nothing but what is held in the mouth reaches
+    // past the head's sides by more than a quarter of its width.
+    using Slot = AccessoryDef::Slot;
+    const QHash<QString, FaceColours> colours = faceColours();
+    ASSERT_FALSE(colours.isEmpty());
+    QList<const AccessoryDef*> pieces;
+    for (const AccessoryDef& d : accessoryCatalog())
+        pieces << &d;
+    for (const AccessoryDef& d : hiddenAccessories())
+        pieces << &d;
+    const QList<QStringList> together{
+        {"headphones", "shades", "scarf"}, {"beanie", "shades", "scarf"},     {"santa", "glasses", "bell"},
+        {"top", "headphones", "bowtie"},   {"party", "heartg", "bandana"},    {"cowboy", "glasses3d", "tie", "rose"},
+        {"crown", "headphones", "fishy"},  {"beanie", "headphones", "paper"}, {"wizard", "shades", "envelope"},
+    };
+    for (const CatSkin& skin : allSkins()) {
+        WearSkin wear(skin.id);
+        ASSERT_TRUE(colours.contains(skin.id)) << skin.id.toStdString();
+        const FaceColours& faceColour = colours[skin.id];
+        const int grain = sheetArtPixel(skin.sheet);
+        const QRgb ring = catOutline();
+        int eyesSeen = 0;
+        for (const auto& [name, anim] : playedStrips(skin)) {
+            const QList<QImage> frames = spriteFrames(anim);
+            const auto heads = stripHeads(skin.sheet, anim.row, anim.y, anim.w, anim.h, frames);
+            for (int i = 0; i < frames.size(); ++i) {
+                if (!heads.value(i))
+                    continue;
+                const HeadInfo& head = *heads[i];
+                const std::string where = (skin.id + QLatin1Char(' ') + name + QStringLiteral(" frame ") + QString::number(i)).toStdString();
+                const QImage bare = frames[i].convertToFormat(QImage::Format_ARGB32);
+                // the face: its colours on the head
+                const QRect headBox = QRect(int(std::floor(head.x - head.w / 2)), int(head.top), int(std::ceil(head.w)) + 1,
+                                            int(std::ceil(1.2 * head.w)) + 1)
+                                          .intersected(bare.rect());
+                QList<QPoint> face;
+                QRect eyes;
+                int faceBottom = -1;
+                for (int y = headBox.top(); y <= headBox.bottom(); ++y)
+                    for (int x = headBox.left(); x <= headBox.right(); ++x) {
+                        const QRgb v = bare.pixel(x, y) | 0xff000000u;
+                        const bool eye = faceColour.eyes.contains(v);
+                        // a tongue out is drawn in the nose's colour, under the mouth's line
+                        const bool nose = faceColour.nose.contains(v) && (y == 0 || (bare.pixel(x, y - 1) | 0xff000000u) != (ring | 0xff000000u));
+                        if (qAlpha(bare.pixel(x, y)) < 255 || (!eye && !nose))
+                            continue;
+                        face << QPoint(x, y);
+                        faceBottom = std::max(faceBottom, y);
+                        if (eye)
+                            eyes = eyes.united(QRect(x, y, 1, 1));
+                    }
+                eyesSeen += !face.isEmpty();
+                // each piece alone: its picture at one point a sprite pixel
+                for (const AccessoryDef* def : pieces) {
+                    const AccessoryArt art{def->id, head, 1, double(anim.h), ring, grain};
+                    const auto picture = art.picture();
+                    ASSERT_TRUE(picture) << where << " " << def->id.toStdString();
+                    const QRectF& r = picture->rect;
+                    const std::string what = where + " " + def->id.toStdString();
+                    // one picture pixel to one of the cat's, on its grid
+                    ASSERT_EQ(r.width(), picture->image.width() * grain) << what;
+                    ASSERT_EQ(r.height(), picture->image.height() * grain) << what;
+                    ASSERT_EQ(std::fmod(r.x(), grain), 0.0) << what;
+                    ASSERT_EQ(std::fmod(r.y(), grain), 0.0) << what;
+                    const auto covers = [&](const QPoint& q) {
+                        const QPointF local = (QPointF(q) - r.topLeft()) / grain;
+                        const int u = int(std::floor(local.x())), v = int(std::floor(local.y()));
+                        return picture->image.valid(u, v) && qAlpha(picture->image.pixel(u, v)) > 0;
+                    };
+                    for (const QPoint& q : face)
+                        EXPECT_FALSE(covers(q)) << what << " covers the face at " << q.x() << "," << q.y();
+                    if (def->slot == Slot::eyes && eyes.isValid()) {
+                        EXPECT_TRUE(r.contains(QRectF(eyes))) << what << ": the glasses (" << r.x() << "," << r.y() << " " << r.width() << "x"
+                                                          << r.height() << ") are not round the eyes (" << eyes.x() << "," << eyes.y() << " "
+                                                          << eyes.width() << "x" << eyes.height() << ")";
+                    }
+                    // (a cat lying with its chin on the ground keeps a neck piece on its front)
+                    if (def->slot == Slot::neck && faceBottom >= 0 && r.bottom() < head.floor - 2 * grain) {
+                        EXPECT_GT(r.top(), faceBottom) << what << ": not below the face";
+                    }
+                    if (def->slot != Slot::mouth) {
+                        const double reach = head.w / 4 + grain;
+                        EXPECT_GE(r.left(), head.x - head.w / 2 - reach) << what << " reaches past the head";
+                        EXPECT_LE(r.right(), head.x + head.w / 2 + reach) << what << " reaches past the head";
+                    }
+                }
+                // pieces worn together, drawn as the overlay draws them
+                if (face.isEmpty())
+                    continue;
+                const int margin = anim.w;
+                for (const QStringList& worn : together) {
+                    QImage drawn(bare.width() + 2 * margin, bare.height() + 2 * margin, QImage::Format_ARGB32);
+                    drawn.fill(Qt::transparent);
+                    {
+                        QPainter p(&drawn);
+                        const SpriteView view{anim, 64, QString(), worn, 0};
+                        view.paint(p, QRectF(margin, margin, anim.w, anim.h), (i + 0.5) / anim.fps);
+                    }
+                    for (const QPoint& q : face)
+                        EXPECT_EQ(drawn.pixel(q + QPoint(margin, margin)), bare.pixel(q))
+                            << where << " " << worn.join(u'+').toStdString() << " covers the face at " << q.x() << "," << q.y();
+                }
+            }
+        }
+        EXPECT_GT(eyesSeen, 0) << skin.id.toStdString() << ": no face found to look at";
     }
 }
 

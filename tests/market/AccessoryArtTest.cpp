@@ -17,12 +17,14 @@ void expectRect(const QRectF& got, const QRectF& want, const char* what) {
 }
 } // namespace
 
-TEST(AccessoryPlacement, CellsCoverWholeSpritePixels) {
-    // a head 20 pixels wide drawn at 96 points: the crown gets 2 sprite pixels a cell
+TEST(AccessoryPlacement, EachCellIsOneOfTheCatsPixelsWhateverTheHead) {
+    // a head 20 pixels wide drawn at 96 points: the crown's 7 cells are 7 of the cat's pixels
     const HeadInfo head{30, 10, 20, std::nullopt};
     const auto place = placeAccessory(def("crown"), head, 1.5);
-    EXPECT_DOUBLE_EQ(place.px, 3);
-    EXPECT_DOUBLE_EQ(place.rect.width(), 21);
+    EXPECT_DOUBLE_EQ(place.px, 1.5);
+    EXPECT_DOUBLE_EQ(place.rect.width(), 7 * 1.5);
+    // a head twice as wide wears the same crown
+    EXPECT_DOUBLE_EQ(placeAccessory(def("crown"), HeadInfo{30, 10, 40, std::nullopt}, 1.5).rect.width(), 7 * 1.5);
     // a tiny head still gets one pixel a cell
     const auto tiny = placeAccessory(def("cowboy"), HeadInfo{10, 4, 5, std::nullopt}, 2);
     EXPECT_DOUBLE_EQ(tiny.px, 2);
@@ -30,30 +32,45 @@ TEST(AccessoryPlacement, CellsCoverWholeSpritePixels) {
 }
 
 TEST(AccessoryPlacement, EachSlotSitsOnItsPartOfTheHead) {
-    // head centre 30, top 10, width 20 (assumed head height 15.6), 2 points a pixel
+    // head centre 30, top 10, width 20 (assumed head height 15.6), 2 points a
+    // pixel; every corner on the cat's pixel grid (whole sprite pixels)
     const HeadInfo head{30, 10, 20, std::nullopt};
     HeadInfo withEyes = head;
     withEyes.eye = QPointF(31, 17);
+    // a face found: eyes in rows 14 to 19, the nose in row 21, the mouth down to row 26
+    HeadInfo withFace = withEyes;
+    withFace.face = FaceInfo{QRect(22, 14, 6, 6), QRect(32, 14, 6, 6), 21, 27};
     struct Case {
         const char* id;
         HeadInfo anchor;
         QRectF rect;
     };
     const Case cases[] = {
-        // crown: 7 x 4 cells of 4 points, bottom on top + 0.32 hh
-        {"crown", head, {46, (10 + 0.32 * 15.6) * 2 - 16, 28, 16}},
-        // beanie: 12 x 6 cells of round(1.05 * 20 / 12) = 2 pixels
-        {"beanie", head, {60 - 24, (10 + 0.5 * 15.6) * 2 - 24, 48, 24}},
-        // headphones: 13 x 6 cells of 2 pixels, a quarter of it above the line
-        {"headphones", head, {60 - 26, (10 + 0.45 * 15.6) * 2 - 0.75 * 24, 52, 24}},
+        // crown: 7 x 4 cells, bottom on top + 0.32 hh (rounded to the pixel)
+        {"crown", head, {27 * 2, 11 * 2, 14, 8}},
+        // beanie: 12 x 6 cells, bottom on top + 0.5 hh
+        {"beanie", head, {24 * 2, 12 * 2, 24, 12}},
+        // headphones: widened to the head and a pixel past each side (22
+        // cells), a quarter of it above the line
+        {"headphones", head, {19 * 2, 13 * 2, 44, 12}},
+        // ... and far enough to leave the eyes between the cups
+        {"headphones", withFace, {17 * 2, 13 * 2, 52, 12}},
         // glasses without eyes: centred 55 % down the head
-        {"glasses", head, {60 - 24, (10 + 0.55 * 15.6) * 2 - 8, 48, 16}},
-        // glasses with eyes: centred on the eye point
-        {"glasses", withEyes, {62 - 24, 34 - 8, 48, 16}},
-        // the scarf hangs from the bottom of the head
-        {"scarf", head, {60 - 20, (10 + 15.6) * 2, 40, 32}},
-        // the rose: 11 x 3 cells of 1 pixel, moved right by 0.18 of the head
-        {"rose", head, {60 - 11 + 7.2, (10 + 0.85 * 15.6) * 2 - 3, 22, 6}},
+        {"glasses", head, {24 * 2, 17 * 2, 24, 8}},
+        // glasses with an eye point only: centred on it
+        {"glasses", withEyes, {25 * 2, 15 * 2, 24, 8}},
+        // glasses on a face: a rim round each eye, temples to the head's sides
+        {"glasses", withFace, {20 * 2, 13 * 2, 20 * 2, 8 * 2}},
+        // the scarf hangs from the bottom of the head...
+        {"scarf", head, {25 * 2, 26 * 2, 20, 16}},
+        // ... and below the mouth, its outline against the chin
+        {"scarf", withFace, {25 * 2, 27 * 2, 20, 16}},
+        // the rose: 11 x 3 cells, moved right by 0.18 of the head
+        {"rose", head, {29 * 2, 22 * 2, 22, 6}},
+        // ... below the nose, its outline too
+        {"rose", withFace, {29 * 2, 23 * 2, 22, 6}},
+        // a hat ends above the eyes, its outline too
+        {"top", withFace, {26 * 2, 8 * 2, 18, 10}},
     };
     for (const Case& c : cases)
         expectRect(placeAccessory(def(c.id), c.anchor, 2).rect, c.rect, c.id);
