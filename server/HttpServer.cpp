@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zovaz::pairing {
 
 namespace {
@@ -62,6 +66,8 @@ public:
         --server_.connections_;
         release(server_.perAddress_, peer_);
         release(server_.perNetwork_, network_);
+        // A descriptor is free again: accepting may go on.
+        server_.resumeAfterPause();
     }
 
     // Answers at once and closes: the server, or the client's share of it, is full.
@@ -269,7 +275,48 @@ private:
 };
 
 HttpServer::HttpServer(Handler handler, Options options, QObject* parent)
-    : QTcpServer(parent), handler_(std::move(handler)), options_(std::move(options)) {}
+    : QTcpServer(parent), handler_(std::move(handler)), options_(std::move(options)), acceptPause_(new QTimer(this)) {
+    rlimit limit{};
+    descriptorLimit_ = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? qint64(limit.rlim_cur) : -1;
+    acceptPause_->setSingleShot(true);
+    connect(acceptPause_, &QTimer::timeout, this, &HttpServer::resumeAfterPause);
+    connect(this, &QTcpServer::acceptError, this, &HttpServer::acceptFailed);
+}
+
+void HttpServer::acceptFailed(QAbstractSocket::SocketError) {
+    // QTcpServer has paused accepting (no descriptors, or no memory for the
+    // socket); it stays paused until resumed: a little later, or as soon as
+    // a connection closes.
+    acceptPaused_ = true;
+    acceptPause_->start(options_.acceptPauseMs);
+}
+
+void HttpServer::resumeAfterPause() {
+    if (!acceptPaused_)
+        return;
+    acceptPaused_ = false;
+    acceptPause_->stop();
+    if (isListening())
+        resumeAccepting();
+}
+
+void HttpServer::refuseBare(qintptr descriptor) {
+    ++refusedForDescriptors_;
+    const int fd = int(descriptor);
+    if (!options_.tls) {
+        static const QByteArray answer = QByteArrayLiteral("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+                                                           "Cache-Control: no-store\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+        // A new connection's send buffer is empty: the answer fits whole or not at all.
+        (void)::send(fd, answer.constData(), size_t(answer.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        // What the client sent already is read away, so the close ends the
+        // connection after the answer rather than resetting it.
+        char sink[4096];
+        for (int i = 0; i < 4 && ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
+    ::close(fd);
+}
 
 HttpServer::~HttpServer() {
     // Each connection counts itself off the server as it goes: it must go
@@ -278,6 +325,12 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::incomingConnection(qintptr descriptor) {
+    // The kernel hands out the lowest free descriptor: one this high means
+    // that fewer than the spare ones are left.
+    if (descriptorLimit_ > 0 && descriptor >= descriptorLimit_ - options_.spareDescriptors) {
+        refuseBare(descriptor);
+        return;
+    }
     QTcpSocket* socket = nullptr;
     if (options_.tls) {
         auto* ssl = new QSslSocket(this);
