@@ -41,7 +41,7 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
     }
     QNetworkRequest request(*url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(timeoutMs_);
+    prepareBoundedRequest(request, timeoutMs_);
     QNetworkReply* reply = nam_.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     boundReply(reply, kPartnerReplyLimit, 2 * timeoutMs_);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {

@@ -171,16 +171,25 @@ struct ScriptedServer {
         int delayMs = 0;
         bool endless = false; // then a body that never ends, as fast as it is taken
         int trickleMs = 0;    // then a byte of body this often, for ever
+        qint64 bodyBytes = 0; // then so many bytes of body, as fast as they are taken
     };
     QTcpServer server;
     QList<Step> script;
     QList<QTcpSocket*> sockets;
+    int requests = 0;   // requests read in full
+    qint64 sent = 0;    // bytes the kernel took from the server
+    int closed = 0;     // connections the client ended (or the server, after a step)
 
     ScriptedServer() {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server.nextPendingConnection()) {
                 sockets.append(s);
+                // What the kernel holds for the client stays small, so what
+                // was sent is what the client read, give or take its buffer.
+                s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 65536);
+                QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64 n) { sent += n; });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this] { ++closed; });
                 auto buffer = std::make_shared<QByteArray>();
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
                     *buffer += s->readAll();
@@ -192,6 +201,7 @@ struct ScriptedServer {
                     if (buffer->size() < end + 4 + length)
                         return;
                     buffer->clear();
+                    ++requests;
                     const Step step = script.takeFirst();
                     QTimer::singleShot(step.delayMs, s, [s, step] {
                         if (step.response.isEmpty()) {
@@ -203,6 +213,17 @@ struct ScriptedServer {
                             auto more = [s] {
                                 while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536)
                                     s->write(QByteArray(16384, ' '));
+                            };
+                            QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+                            more();
+                        } else if (step.bodyBytes > 0) {
+                            auto left = std::make_shared<qint64>(step.bodyBytes);
+                            auto more = [s, left] {
+                                while (*left > 0 && s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536) {
+                                    const qint64 n = std::min<qint64>(*left, 16384);
+                                    s->write(QByteArray(n, ' '));
+                                    *left -= n;
+                                }
                             };
                             QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
                             more();
@@ -313,3 +334,40 @@ TEST(PartnerWire, TheServiceOverAScriptedServerKeepsThePairingThroughErrors) {
         EXPECT_EQ(a.svc.message().value_or(QString()), c.message) << c.name;
     }
 }
+
+TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
+    constexpr qint64 fiftyMB = 50 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        ScriptedServer::Step step;
+    } cases[] = {
+        {"endless body", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, true}},
+        {"endless body, kept alive", {"HTTP/1.1 200 OK\r\n\r\n{", 0, true}},
+        {"50 MB declared and sent", {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(fiftyMB) + "\r\n\r\n{", 0, false, 0, fiftyMB}},
+        {"50 MB undeclared", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, false, 0, fiftyMB}},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        App a(server.base(), QStringLiteral("Tekir"));
+        server.script = {{http(200, R"({"code":"ABCD2345","secret":"s"})")}};
+        a.svc.create();
+        ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; })) << c.name;
+        const int before = server.closed;
+
+        server.script = {c.step};
+        a.poll();
+        EXPECT_FALSE(a.svc.syncing()) << c.name << ": the answer is given up at its bound";
+        // The client ends the connection: the server stops sending soon after
+        // the bound, not at the end of the body (or never).
+        EXPECT_TRUE(waitUntil([&] { return server.closed > before; }, nullptr, 20000)) << c.name;
+        EXPECT_LT(server.sent, 16 * 1024 * 1024) << c.name;
+
+        // The next sync goes out when it is due, and its answer is read.
+        server.script = {{http(200, R"({"partner":{"age":1,"name":"Pamuk"}})")}};
+        const int requests = server.requests;
+        a.poll();
+        EXPECT_EQ(server.requests, requests + 1) << c.name;
+        EXPECT_EQ(a.svc.status(), Status::linked) << c.name;
+    }
+}
+
