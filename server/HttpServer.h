@@ -61,6 +61,7 @@ public:
     ~HttpServer() override;
 
     int openConnections() const { return connections_; }
+    bool isTls() const { return options_.tls.has_value(); }
     // Newcomers turned away because descriptors ran short.
     qint64 refusedForDescriptors() const { return refusedForDescriptors_; }
     // Bytes of answers held for clients that have not taken them yet.

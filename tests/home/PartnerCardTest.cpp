@@ -283,6 +283,19 @@ TEST(PartnerCard, KeyringLockedFace) {
     L10n::setLanguage(L10n::Lang::tr);
 }
 
+// A server whose certificate is not trusted is not a missing connection.
+TEST(PartnerCard, AServerCertificateNotTrustedIsSaidSo) {
+    Card c;
+    L10n::setLanguage(L10n::Lang::en);
+    c.click(QStringLiteral("create"));
+    ASSERT_EQ(c.transport.sent.size(), 1);
+    c.transport.answer(-1, reply(kPartnerCertificateNotTrusted));
+    c.settle();
+    EXPECT_EQ(c.face(), QStringLiteral("off"));
+    EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), QStringLiteral("The pairing server's certificate is not trusted"));
+    L10n::setLanguage(L10n::Lang::tr);
+}
+
 // The leave alert itself, in the chosen language: "Vazgeç" is the default and
 // keeps the pairing; "Ayrıl" ends it.
 TEST(PartnerCard, TheLeaveAlert) {

@@ -14,6 +14,12 @@
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -45,16 +51,15 @@ struct LoopbackServer {
     std::unique_ptr<pairing::PairingRules> rules;
     std::unique_ptr<pairing::HttpServer> http;
 
-    explicit LoopbackServer(pairing::Limits l = {}) : limits(l) {
+    explicit LoopbackServer(pairing::Limits l = {}, pairing::HttpServer::Options options = {}) : limits(l) {
         store.open();
         rules = std::make_unique<pairing::PairingRules>(
             store, [this] { return now; }, limits);
         http = std::make_unique<pairing::HttpServer>(
-            [this](const QString& a, const QByteArray& b, const QString& peer) { return rules->handle(a, b, peer); },
-            pairing::HttpServer::Options{});
+            [this](const QString& a, const QByteArray& b, const QString& peer) { return rules->handle(a, b, peer); }, options);
         http->listen(QHostAddress::LocalHost, 0);
     }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(http->serverPort()); }
+    QString base() const { return QStringLiteral("%1://127.0.0.1:%2").arg(http->isTls() ? "https" : "http").arg(http->serverPort()); }
 };
 
 // One app: its own defaults, secret store and transport, on virtual time.
@@ -371,3 +376,64 @@ TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
     }
 }
 
+namespace {
+
+QStringList warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        warnings.append(text);
+}
+
+} // namespace
+
+// A self-hosted server with a certificate of its own: until this system trusts
+// that certificate, the user is told so (not that the internet is gone) and
+// the log names the server; once the system's certificate store holds it, the
+// pairing works.
+TEST(PartnerWire, AServerCertificateIsTrustedOnlyThroughTheSystemStore) {
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty() || !QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no openssl to make a certificate, or no TLS backend";
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+                                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(20000) && openssl.exitCode() == 0);
+    QFile c(cert), k(key);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(c.readAll(), QSsl::Pem);
+    pairing::HttpServer::Options options;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    options.tls = tls;
+    LoopbackServer server({}, options);
+    ASSERT_TRUE(server.base().startsWith("https://"));
+
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    App a(server.base(), QStringLiteral("Tekir"));
+    a.svc.create();
+    const bool answered = a.wait([&] { return !a.svc.busy() && a.svc.message(); });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(a.svc.status(), Status::off);
+    EXPECT_EQ(*a.svc.message(), QStringLiteral("Eşleşme sunucusunun sertifikası güvenilir değil"));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(server.http->serverPort());
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const QString& w) { return w.contains(address); }))
+        << warnings.join('\n').toStdString();
+
+    // The system's store is where Qt takes the certificates it trusts from
+    // (what update-ca-certificates fills); the app adds none of its own.
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificates(chain);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    App b(server.base(), QStringLiteral("Tekir"));
+    b.svc.create();
+    const bool created = b.wait([&] { return b.svc.status() == Status::waiting; });
+    QSslConfiguration::setDefaultConfiguration(system);
+    EXPECT_TRUE(created) << b.svc.message().value_or(QString()).toStdString();
+}
