@@ -44,6 +44,50 @@ qint64 pendingOutputOf(const QTcpSocket* socket) {
 
 } // namespace
 
+std::variant<RequestHead, int> readRequestHead(const QByteArray& head, qsizetype maxBodyBytes) {
+    RequestHead out;
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    if (first.size() != 3 || !first[2].startsWith("HTTP/1."))
+        return 400;
+    out.method = first[0];
+    out.path = first[1];
+    out.closeAfter = first[2] == "HTTP/1.0";
+    qsizetype contentLength = -1;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return 400;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qlonglong n = value.toLongLong(&ok);
+            if (!ok || n < 0 || (contentLength >= 0 && contentLength != n))
+                return 400;
+            contentLength = n;
+        } else if (name == "transfer-encoding") {
+            return 501;
+        } else if (name == "connection") {
+            const QByteArray v = value.toLower();
+            if (v.contains("close"))
+                out.closeAfter = true;
+            else if (v.contains("keep-alive"))
+                out.closeAfter = false;
+        }
+    }
+    if (contentLength < 0) {
+        if (out.method == "POST")
+            return 411;
+        contentLength = 0;
+    }
+    if (contentLength > maxBodyBytes)
+        return 413;
+    out.contentLength = contentLength;
+    return out;
+}
+
 // One client connection: reads requests one after the other and answers each.
 class HttpServer::Connection : public QObject {
 public:
@@ -183,55 +227,16 @@ private:
 
     // Reads the request line and headers; answers and closes on a bad one.
     bool readHead(const QByteArray& head) {
-        const QList<QByteArray> lines = head.split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        if (first.size() != 3 || !first[2].startsWith("HTTP/1.")) {
-            respond(400, {}, true);
+        const std::variant<RequestHead, int> read = readRequestHead(head, server_.options_.maxBodyBytes);
+        if (const int* status = std::get_if<int>(&read)) {
+            respond(*status, {}, true);
             return false;
         }
-        method_ = first[0];
-        path_ = first[1];
-        closeAfter_ = first[2] == "HTTP/1.0";
-        contentLength_ = -1;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                respond(400, {}, true);
-                return false;
-            }
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                bool ok = false;
-                const qlonglong n = value.toLongLong(&ok);
-                if (!ok || n < 0 || (contentLength_ >= 0 && contentLength_ != n)) {
-                    respond(400, {}, true);
-                    return false;
-                }
-                contentLength_ = n;
-            } else if (name == "transfer-encoding") {
-                respond(501, {}, true);
-                return false;
-            } else if (name == "connection") {
-                const QByteArray v = value.toLower();
-                if (v.contains("close"))
-                    closeAfter_ = true;
-                else if (v.contains("keep-alive"))
-                    closeAfter_ = false;
-            }
-        }
-        if (contentLength_ < 0) {
-            if (method_ == "POST") {
-                respond(411, {}, true);
-                return false;
-            }
-            contentLength_ = 0;
-        }
-        if (contentLength_ > server_.options_.maxBodyBytes) {
-            respond(413, {}, true);
-            return false;
-        }
+        const RequestHead& h = std::get<RequestHead>(read);
+        method_ = h.method;
+        path_ = h.path;
+        closeAfter_ = h.closeAfter;
+        contentLength_ = h.contentLength;
         return true;
     }
 

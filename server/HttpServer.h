@@ -8,11 +8,24 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 class QTcpSocket;
 class QTimer;
 
 namespace zovaz::pairing {
+
+// The request line and headers of one request, as the server reads them.
+struct RequestHead {
+    QByteArray method;
+    QByteArray path;
+    qsizetype contentLength = 0;
+    bool closeAfter = false; // HTTP/1.0, or "Connection: close"
+};
+// Reads a request head (its lines, without the blank line that ends it); a bad
+// one gives the status to answer with before closing: 400 malformed, 411 a
+// POST without a length, 413 a body over `maxBodyBytes`, 501 a chunked body.
+std::variant<RequestHead, int> readRequestHead(const QByteArray& head, qsizetype maxBodyBytes);
 
 // A small HTTP/1.1 server for the pairing protocol: POST /api/partner/<action>
 // with a JSON body, answered with a JSON body. Keep-alive, no chunked bodies.
