@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zovaz::pairing {
 
 namespace {
@@ -40,6 +44,50 @@ qint64 pendingOutputOf(const QTcpSocket* socket) {
 
 } // namespace
 
+std::variant<RequestHead, int> readRequestHead(const QByteArray& head, qsizetype maxBodyBytes) {
+    RequestHead out;
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    if (first.size() != 3 || !first[2].startsWith("HTTP/1."))
+        return 400;
+    out.method = first[0];
+    out.path = first[1];
+    out.closeAfter = first[2] == "HTTP/1.0";
+    qsizetype contentLength = -1;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return 400;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qlonglong n = value.toLongLong(&ok);
+            if (!ok || n < 0 || (contentLength >= 0 && contentLength != n))
+                return 400;
+            contentLength = n;
+        } else if (name == "transfer-encoding") {
+            return 501;
+        } else if (name == "connection") {
+            const QByteArray v = value.toLower();
+            if (v.contains("close"))
+                out.closeAfter = true;
+            else if (v.contains("keep-alive"))
+                out.closeAfter = false;
+        }
+    }
+    if (contentLength < 0) {
+        if (out.method == "POST")
+            return 411;
+        contentLength = 0;
+    }
+    if (contentLength > maxBodyBytes)
+        return 413;
+    out.contentLength = contentLength;
+    return out;
+}
+
 // One client connection: reads requests one after the other and answers each.
 class HttpServer::Connection : public QObject {
 public:
@@ -62,6 +110,8 @@ public:
         --server_.connections_;
         release(server_.perAddress_, peer_);
         release(server_.perNetwork_, network_);
+        // A descriptor is free again: accepting may go on.
+        server_.resumeAfterPause();
     }
 
     // Answers at once and closes: the server, or the client's share of it, is full.
@@ -177,55 +227,16 @@ private:
 
     // Reads the request line and headers; answers and closes on a bad one.
     bool readHead(const QByteArray& head) {
-        const QList<QByteArray> lines = head.split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        if (first.size() != 3 || !first[2].startsWith("HTTP/1.")) {
-            respond(400, {}, true);
+        const std::variant<RequestHead, int> read = readRequestHead(head, server_.options_.maxBodyBytes);
+        if (const int* status = std::get_if<int>(&read)) {
+            respond(*status, {}, true);
             return false;
         }
-        method_ = first[0];
-        path_ = first[1];
-        closeAfter_ = first[2] == "HTTP/1.0";
-        contentLength_ = -1;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                respond(400, {}, true);
-                return false;
-            }
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                bool ok = false;
-                const qlonglong n = value.toLongLong(&ok);
-                if (!ok || n < 0 || (contentLength_ >= 0 && contentLength_ != n)) {
-                    respond(400, {}, true);
-                    return false;
-                }
-                contentLength_ = n;
-            } else if (name == "transfer-encoding") {
-                respond(501, {}, true);
-                return false;
-            } else if (name == "connection") {
-                const QByteArray v = value.toLower();
-                if (v.contains("close"))
-                    closeAfter_ = true;
-                else if (v.contains("keep-alive"))
-                    closeAfter_ = false;
-            }
-        }
-        if (contentLength_ < 0) {
-            if (method_ == "POST") {
-                respond(411, {}, true);
-                return false;
-            }
-            contentLength_ = 0;
-        }
-        if (contentLength_ > server_.options_.maxBodyBytes) {
-            respond(413, {}, true);
-            return false;
-        }
+        const RequestHead& h = std::get<RequestHead>(read);
+        method_ = h.method;
+        path_ = h.path;
+        closeAfter_ = h.closeAfter;
+        contentLength_ = h.contentLength;
         return true;
     }
 
@@ -269,7 +280,48 @@ private:
 };
 
 HttpServer::HttpServer(Handler handler, Options options, QObject* parent)
-    : QTcpServer(parent), handler_(std::move(handler)), options_(std::move(options)) {}
+    : QTcpServer(parent), handler_(std::move(handler)), options_(std::move(options)), acceptPause_(new QTimer(this)) {
+    rlimit limit{};
+    descriptorLimit_ = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? qint64(limit.rlim_cur) : -1;
+    acceptPause_->setSingleShot(true);
+    connect(acceptPause_, &QTimer::timeout, this, &HttpServer::resumeAfterPause);
+    connect(this, &QTcpServer::acceptError, this, &HttpServer::acceptFailed);
+}
+
+void HttpServer::acceptFailed(QAbstractSocket::SocketError) {
+    // QTcpServer has paused accepting (no descriptors, or no memory for the
+    // socket); it stays paused until resumed: a little later, or as soon as
+    // a connection closes.
+    acceptPaused_ = true;
+    acceptPause_->start(options_.acceptPauseMs);
+}
+
+void HttpServer::resumeAfterPause() {
+    if (!acceptPaused_)
+        return;
+    acceptPaused_ = false;
+    acceptPause_->stop();
+    if (isListening())
+        resumeAccepting();
+}
+
+void HttpServer::refuseBare(qintptr descriptor) {
+    ++refusedForDescriptors_;
+    const int fd = int(descriptor);
+    if (!options_.tls) {
+        static const QByteArray answer = QByteArrayLiteral("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+                                                           "Cache-Control: no-store\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+        // A new connection's send buffer is empty: the answer fits whole or not at all.
+        (void)::send(fd, answer.constData(), size_t(answer.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        // What the client sent already is read away, so the close ends the
+        // connection after the answer rather than resetting it.
+        char sink[4096];
+        for (int i = 0; i < 4 && ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
+    ::close(fd);
+}
 
 HttpServer::~HttpServer() {
     // Each connection counts itself off the server as it goes: it must go
@@ -278,6 +330,12 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::incomingConnection(qintptr descriptor) {
+    // The kernel hands out the lowest free descriptor: one this high means
+    // that fewer than the spare ones are left.
+    if (descriptorLimit_ > 0 && descriptor >= descriptorLimit_ - options_.spareDescriptors) {
+        refuseBare(descriptor);
+        return;
+    }
     QTcpSocket* socket = nullptr;
     if (options_.tls) {
         auto* ssl = new QSslSocket(this);

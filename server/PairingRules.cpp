@@ -106,7 +106,37 @@ void RateLimiter::prune(double now) {
 
 PairingRules::PairingRules(PairingStore& store, Clock clock, Limits limits)
     : store_(store), clock_(std::move(clock)), limits_(limits), attempts_(limits.attemptBurst, limits.attemptEvery),
-      networkAttempts_(limits.networkAttemptBurst, limits.networkAttemptEvery), syncs_(limits.syncBurst, limits.syncEvery) {}
+      networkAttempts_(limits.networkAttemptBurst, limits.networkAttemptEvery), wrongGuesses_(limits.guessBurst, limits.guessEvery),
+      crowdedNetworks_(limits.crowdedNetworkBurst, limits.crowdedNetworkEvery), syncs_(limits.syncBurst, limits.syncEvery) {}
+
+namespace {
+
+const QString kEveryone = QStringLiteral("*");
+
+// The block a client's network is taken from when guesses are crowded: its IPv4
+// /24, or the IPv6 /48 a site is given (which holds 65 536 /64s to take turns with).
+QString clientSite(const QString& peer) {
+    const QHostAddress address(peer);
+    bool isV4 = false;
+    address.toIPv4Address(&isV4);
+    if (address.isNull() || isV4)
+        return clientNetwork(peer);
+    Q_IPV6ADDR v6 = address.toIPv6Address();
+    for (int i = 6; i < 16; ++i)
+        v6[i] = 0;
+    return QHostAddress(v6).toString() + QStringLiteral("/48");
+}
+
+} // namespace
+
+bool PairingRules::guessAvailable(const QString& peer, double now) const {
+    return wrongGuesses_.available(kEveryone, now) || crowdedNetworks_.available(clientSite(peer), now);
+}
+
+void PairingRules::spendGuess(const QString& peer, double now) {
+    if (!wrongGuesses_.take(kEveryone, now))
+        crowdedNetworks_.take(clientSite(peer), now);
+}
 
 bool PairingRules::attemptAvailable(const QString& peer, double now) const {
     return attempts_.available(peer, now) && networkAttempts_.available(clientNetwork(peer), now);
@@ -201,13 +231,13 @@ Reply PairingRules::join(const QJsonObject& in, const QString& peer) {
     if (!readInfo(in, info) || !code.isString() || !isValidCode(code.toString()))
         return status(400);
     const double now = clock_();
-    if (!takeAttempt(peer, now))
+    if (!guessAvailable(peer, now) || !takeAttempt(peer, now))
         return status(429);
     const QString secret = newSecret();
     switch (store_.insertJoiner(code.toString(), hashSecret(secret), info, now)) {
     case PairingStore::Outcome::ok: return Reply{200, QJsonObject{{QStringLiteral("secret"), secret}}};
-    case PairingStore::Outcome::missing: return status(404);
-    case PairingStore::Outcome::conflict: return status(409);
+    case PairingStore::Outcome::missing: spendGuess(peer, now); return status(404);
+    case PairingStore::Outcome::conflict: spendGuess(peer, now); return status(409);
     default: return status(503);
     }
 }
@@ -227,7 +257,7 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
     const double now = clock_();
     // Wrong codes and credentials spend the peer's attempts; once they are
     // spent, nothing more is looked up for it.
-    if (!attemptAvailable(peer, now)) {
+    if (!attemptAvailable(peer, now) || !guessAvailable(peer, now)) {
         fail = status(429);
         return std::nullopt;
     }
@@ -238,6 +268,7 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
     }
     if (sides->isEmpty()) {
         takeAttempt(peer, now);
+        spendGuess(peer, now);
         fail = status(404);
         return std::nullopt;
     }
@@ -247,6 +278,7 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
             return sides;
     }
     takeAttempt(peer, now);
+    spendGuess(peer, now);
     fail = status(401);
     return std::nullopt;
 }
@@ -309,6 +341,8 @@ void PairingRules::sweep() {
     store_.expire(now - limits_.unjoinedTtl, now - limits_.idleTtl);
     attempts_.prune(now);
     networkAttempts_.prune(now);
+    wrongGuesses_.prune(now);
+    crowdedNetworks_.prune(now);
     syncs_.prune(now);
 }
 

@@ -28,6 +28,20 @@ struct Limits {
     double attemptEvery = 6;
     double networkAttemptBurst = 20;
     double networkAttemptEvery = 2;
+    // Wrong guesses from everywhere together (joins that find no code or a taken
+    // one, syncs and leaves whose code or credential is wrong), which one client
+    // holding many networks would otherwise multiply: a burst of
+    // `guessBurst`, then one every `guessEvery` seconds. While those are spent,
+    // a network (an IPv4 /24, an IPv6 /48) that has not guessed wrong lately
+    // still has a few of its own, `crowdedNetworkBurst` and then one every
+    // `crowdedNetworkEvery` seconds:
+    // a real pairing from elsewhere (the right code, or a typo and then the
+    // right code) still goes through, and a guesser gets a few more per
+    // network it holds. Right answers never spend any of these.
+    double guessBurst = 200;
+    double guessEvery = 0.05; // 20 a second
+    double crowdedNetworkBurst = 2;
+    double crowdedNetworkEvery = 600;
     // Syncs of one side: a burst of `syncBurst`, then one every `syncEvery` seconds
     // (the app syncs every 6 s, and at once after a gift).
     double syncBurst = 10;
@@ -110,12 +124,18 @@ private:
     // The peer's attempts, counted against its address and its network.
     bool attemptAvailable(const QString& peer, double now) const;
     bool takeAttempt(const QString& peer, double now);
+    // Whether the peer may have a code or credential looked up under the bound
+    // on wrong guesses from everywhere, and spending one when it was wrong.
+    bool guessAvailable(const QString& peer, double now) const;
+    void spendGuess(const QString& peer, double now);
 
     PairingStore& store_;
     Clock clock_;
     Limits limits_;
     RateLimiter attempts_;
     RateLimiter networkAttempts_;
+    RateLimiter wrongGuesses_;     // one bucket for everyone
+    RateLimiter crowdedNetworks_;  // per network, while that one is empty
     RateLimiter syncs_;
 };
 

@@ -20,7 +20,10 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 using namespace zovaz::pairing;
 
@@ -32,6 +35,17 @@ int fail(const QString& text) {
 }
 
 double wallClock() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+// The usual soft limit on open files (1024) is below what the connection
+// limit needs: it is raised as far as the hard limit allows. Whatever is left
+// short, the server turns newcomers away with 503 before it runs out.
+void raiseOpenFileLimit(rlim_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 } // namespace
 
@@ -65,6 +79,7 @@ int main(int argc, char** argv) {
 
     HttpServer::Options options;
     options.maxConnections = cli.value(maxConnections).toInt();
+    raiseOpenFileLimit(rlim_t(std::max(0, options.maxConnections)) + rlim_t(options.spareDescriptors) + 64);
     if (cli.isSet(cert) != cli.isSet(key))
         return fail(QStringLiteral("--cert and --key go together"));
     if (cli.isSet(cert)) {

@@ -399,9 +399,14 @@ void PartnerCard::buildLockedFace() {
     lockedFace_ = new QWidget;
     lockedFace_->setObjectName(QStringLiteral("partner.face.locked"));
     auto* v = stack(lockedFace_, 10);
-    v->addWidget(
+    keyringLocked_ =
         text(QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."), 13,
-             QFont::Medium, PixelPalette::ink(), width_));
+             QFont::Medium, PixelPalette::ink(), width_);
+    v->addWidget(keyringLocked_);
+    noSecretService_ = text(QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlık "
+                                           "hizmeti çalışınca kendiliğinden devam eder."),
+                            13, QFont::Medium, PixelPalette::ink(), width_);
+    v->addWidget(noSecretService_);
     auto* leave = darkButton(QStringLiteral("partner.leaveLocked"), QStringLiteral("AYRIL"), 150);
     connect(leave, &QAbstractButton::clicked, this, &PartnerCard::confirmLeave);
     v->addWidget(leave, 0, Qt::AlignLeft);
@@ -422,6 +427,8 @@ void PartnerCard::refresh() {
     linkedFace_->setVisible(s == Status::linked);
     leftFace_->setVisible(s == Status::partnerLeft);
     lockedFace_->setVisible(s == Status::locked);
+    keyringLocked_->setVisible(!svc_.noSecretService());
+    noSecretService_->setVisible(svc_.noSecretService());
 
     startRow_->setVisible(mode_ == 0);
     entry_->setVisible(mode_ != 0);

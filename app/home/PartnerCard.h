@@ -91,6 +91,8 @@ private:
 
     QWidget* leftFace_ = nullptr;
     QWidget* lockedFace_ = nullptr;
+    QWidget* keyringLocked_ = nullptr;   // the locked face's words for a locked keyring
+    QWidget* noSecretService_ = nullptr; // and for a session without a secret service
 
     PartnerCardText* message_ = nullptr;
 };

@@ -4,11 +4,17 @@
 
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslError>
 
 namespace zovaz {
+
+namespace {
+Q_LOGGING_CATEGORY(partnerLog, "zovaz.partner")
+} // namespace
 
 HttpPartnerTransport::HttpPartnerTransport(std::function<QString()> baseUrl, QObject* parent)
     : QObject(parent), baseUrl_(std::move(baseUrl)) {
@@ -41,11 +47,26 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
     }
     QNetworkRequest request(*url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(timeoutMs_);
+    prepareBoundedRequest(request, timeoutMs_);
     QNetworkReply* reply = nam_.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     boundReply(reply, kPartnerReplyLimit, 2 * timeoutMs_);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+    auto refused = std::make_shared<QStringList>(); // what was wrong with the server's certificate
+    connect(reply, &QNetworkReply::sslErrors, this, [refused](const QList<QSslError>& errors) {
+        for (const QSslError& e : errors)
+            refused->append(e.errorString());
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, refused, done = std::move(done)] {
         reply->deleteLater();
+        if (reply->error() == QNetworkReply::SslHandshakeFailedError && !refused->isEmpty()) {
+            // Only the address: the request carries the credential.
+            const QUrl url = reply->url();
+            qCWarning(partnerLog).noquote() << QStringLiteral("the pairing server %1:%2 offered a certificate that is not trusted: %3")
+                                                   .arg(url.host())
+                                                   .arg(url.port(443))
+                                                   .arg(refused->join(QStringLiteral("; ")));
+            done(PartnerReply{kPartnerCertificateNotTrusted, {}});
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Anything huge is not an answer: it is not even read.
         if (status.isValid() && replyWasTooLarge(reply)) {

@@ -92,6 +92,7 @@ QString partnerFailureText(PartnerAction action, std::optional<int> status) {
     if (!status)
         return QStringLiteral("İnternet bağlantısı yok");
     switch (*status) {
+    case kPartnerCertificateNotTrusted: return QStringLiteral("Eşleşme sunucusunun sertifikası güvenilir değil");
     case 429: return QStringLiteral("Çok fazla deneme yaptın, biraz sonra tekrar dene");
     case 503: return QStringLiteral("Sunucu şu an yoğun, biraz sonra tekrar dene");
     default: break;

@@ -62,6 +62,11 @@ public:
     virtual void post(PartnerAction action, const QJsonObject& body, Done done) = 0;
 };
 
+// Not an HTTP status: what a transport reports when the server's certificate
+// was not trusted, so no request was sent. It is shown as such, not as a
+// missing connection.
+inline constexpr int kPartnerCertificateNotTrusted = -1;
+
 // The Turkish base text shown for an answer that did not start or keep a
 // pairing: no reply (nullopt), a status other than 200, or a 200 without the
 // keys the action needs.

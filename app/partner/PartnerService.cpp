@@ -188,6 +188,9 @@ void PartnerService::readStoredSecret() {
         // Asking may show the keyring's prompt again: later each time, up to
         // half an hour apart.
         const bool first = self->status_ != Status::locked;
+        const bool noService = r.outcome == SecretStore::Read::Outcome::unavailable;
+        const bool reasonChanged = noService != self->noSecretService_;
+        self->noSecretService_ = noService;
         self->retryDelay_ = first ? lockedRetry : std::min(2 * self->retryDelay_, lockedRetryAtMost);
         self->timer_ = self->services_->scheduler.after(self->retryDelay_, [self] {
             if (!self || self->status_ != Status::locked)
@@ -195,8 +198,11 @@ void PartnerService::readStoredSecret() {
             self->timer_ = 0;
             self->readStoredSecret();
         });
-        if (!first)
+        if (!first) {
+            if (reasonChanged)
+                Q_EMIT self->changed();
             return;
+        }
         self->code_ = d.text(kCode);
         self->status_ = Status::locked;
         Q_EMIT self->changed();
@@ -353,6 +359,7 @@ void PartnerService::reset() {
     code_.clear();
     secret_.clear();
     status_ = Status::off;
+    noSecretService_ = false;
     message_.reset();
     everLinked_ = false;
     lastSeq_ = -1;

@@ -71,6 +71,9 @@ public:
     const std::optional<QString>& message() const { return message_; }
     void setMessage(std::optional<QString> text);
     double lastGiftSent() const { return lastGiftSent_; }
+    // While `locked`: the last ask found no secret service in the session at
+    // all (rather than a locked keyring).
+    bool noSecretService() const { return noSecretService_; }
 
     // Operations.
     void restore();
@@ -150,6 +153,7 @@ private:
     qint64 mySeq_ = 0;
     QString myGift_;
     bool syncing_ = false;
+    bool noSecretService_ = false;
     double retryDelay_ = 0; // while locked: until the credential is asked for again
     // Which pairing is current: raised whenever one begins or ends.
     quint64 pairingTag_ = 0;

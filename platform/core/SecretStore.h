@@ -12,7 +12,9 @@ namespace zovaz {
 class SecretStore {
 public:
     struct Read {
-        enum class Outcome { found, missing, failed } outcome = Outcome::missing;
+        // `unavailable`: no secret service runs in this session at all (as
+        // against one that is locked or refused).
+        enum class Outcome { found, missing, failed, unavailable } outcome = Outcome::missing;
         QString secret;
     };
     using ReadDone = std::function<void(const Read&)>;

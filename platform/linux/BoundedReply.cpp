@@ -1,6 +1,7 @@
 #include "platform/linux/BoundedReply.h"
 
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTimer>
 
 namespace zovaz {
@@ -38,6 +39,11 @@ void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs) {
             reply->abort();
     });
     deadline->start(deadlineMs);
+}
+
+void prepareBoundedRequest(QNetworkRequest& request, int transferTimeoutMs) {
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 }
 
 bool replyWasTooLarge(const QNetworkReply* reply) { return reply->property(kTooLarge).toBool(); }

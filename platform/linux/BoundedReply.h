@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace zovaz {
 
@@ -13,6 +14,11 @@ namespace zovaz {
 // transfer timeout of the request catches a server that sends nothing; this
 // catches one that never stops, or trickles.
 void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs);
+// Readies a request whose reply boundReply() will hold: `transferTimeoutMs`
+// without a byte at most, and over HTTP/1.1, where aborting a reply closes its
+// connection (an aborted HTTP/2 stream leaves the connection open to a server
+// that may go on sending, and the client reading).
+void prepareBoundedRequest(QNetworkRequest& request, int transferTimeoutMs);
 bool replyWasTooLarge(const QNetworkReply* reply);
 
 } // namespace zovaz

@@ -1,6 +1,8 @@
 #include "platform/linux/KeychainSecretStore.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include <qt6keychain/keychain.h>
 
@@ -13,6 +15,19 @@ namespace {
 template <class F>
 void later(F f) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+}
+
+// Whether a secret service runs in this session, or would be started on the
+// first call: QtKeychain reports its absence like any other failure.
+bool secretServiceExists() {
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (!names)
+        return false;
+    return names->isServiceRegistered(name).value() || names->activatableServiceNames().value().contains(name) ||
+           names->isServiceRegistered(QStringLiteral("org.kde.kwalletd6")).value() ||
+           names->isServiceRegistered(QStringLiteral("org.kde.kwalletd5")).value();
 }
 
 } // namespace
@@ -28,6 +43,8 @@ void KeychainSecretStore::read(const QString& service, const QString& account, R
             r = Read{Read::Outcome::found, job->textData()};
         else if (job->error() == QKeychain::EntryNotFound)
             r.outcome = Read::Outcome::missing;
+        else if (job->error() == QKeychain::NoBackendAvailable || !secretServiceExists())
+            r.outcome = Read::Outcome::unavailable;
         else
             r.outcome = Read::Outcome::failed;
         if (done)

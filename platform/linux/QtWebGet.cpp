@@ -20,7 +20,7 @@ void QtWebGet::setLimits(qint64 maxBytes, double deadline) {
 
 void QtWebGet::get(const QUrl& url, std::function<void(std::optional<QByteArray>)> done) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs_);
+    prepareBoundedRequest(request, timeoutMs_);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager_->get(request);
     boundReply(reply, maxBytes_, deadlineMs_);

@@ -20,6 +20,7 @@ public:
     void remove(const QString& service, const QString& account, Done done) override;
 
     bool failing = false;
+    bool unavailable = false; // with `failing`: reads say that no secret service runs
     QHash<QString, QString> items; // "service/account" -> secret
 
     static QString key(const QString& service, const QString& account) { return service + u'/' + account; }

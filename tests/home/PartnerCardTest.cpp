@@ -283,6 +283,55 @@ TEST(PartnerCard, KeyringLockedFace) {
     L10n::setLanguage(L10n::Lang::tr);
 }
 
+// Why the pairing is unusable: a locked keyring and a session without any
+// secret service are told apart, in the user's language.
+TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
+    struct Case {
+        const char* name;
+        bool unavailable;
+        QString said, english;
+    } cases[] = {
+        {"locked", false,
+         QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."),
+         QStringLiteral("The pairing cannot be used right now because the keyring is locked.")},
+        {"no secret service", true,
+         QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlık hizmeti çalışınca "
+                        "kendiliğinden devam eder."),
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring service.")},
+    };
+    for (const Case& k : cases) {
+        Card c;
+        c.defaults.setText("partner.code", "ABCD2345");
+        c.secrets.failing = true;
+        c.secrets.unavailable = k.unavailable;
+        c.svc.restore();
+        c.settle();
+        ASSERT_EQ(c.face(), QStringLiteral("locked")) << k.name;
+        QStringList shown;
+        for (QWidget* w : c.child(QStringLiteral("face.locked"))->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->accessibleName().size() > 40)
+                shown.append(w->accessibleName());
+        }
+        EXPECT_EQ(shown, QStringList{k.said}) << k.name;
+        L10n::setLanguage(L10n::Lang::en);
+        EXPECT_TRUE(L10n::translate(k.said).startsWith(k.english)) << k.name;
+        L10n::setLanguage(L10n::Lang::tr);
+    }
+}
+
+// A server whose certificate is not trusted is not a missing connection.
+TEST(PartnerCard, AServerCertificateNotTrustedIsSaidSo) {
+    Card c;
+    L10n::setLanguage(L10n::Lang::en);
+    c.click(QStringLiteral("create"));
+    ASSERT_EQ(c.transport.sent.size(), 1);
+    c.transport.answer(-1, reply(kPartnerCertificateNotTrusted));
+    c.settle();
+    EXPECT_EQ(c.face(), QStringLiteral("off"));
+    EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), QStringLiteral("The pairing server's certificate is not trusted"));
+    L10n::setLanguage(L10n::Lang::tr);
+}
+
 // The leave alert itself, in the chosen language: "Vazgeç" is the default and
 // keeps the pairing; "Ayrıl" ends it.
 TEST(PartnerCard, TheLeaveAlert) {

@@ -282,11 +282,13 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
     struct Case {
         const char* name;
         std::function<void(MemorySecretStore&)> hide, bringBack;
+        bool noService = false; // what the card is told: no secret service at all
     } cases[] = {
         {"no entry (how some keyrings answer a dismissed prompt)", [](MemorySecretStore& s) { s.items.clear(); },
          [](MemorySecretStore& s) { s.items.insert(kSecretKey, "s3cret"); }},
-        {"a locked keyring or no secret service", [](MemorySecretStore& s) { s.failing = true; },
-         [](MemorySecretStore& s) { s.failing = false; }},
+        {"a locked keyring", [](MemorySecretStore& s) { s.failing = true; }, [](MemorySecretStore& s) { s.failing = false; }},
+        {"no secret service", [](MemorySecretStore& s) { s.failing = s.unavailable = true; },
+         [](MemorySecretStore& s) { s.failing = s.unavailable = false; }, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -296,6 +298,7 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
         const qsizetype sent = f.net.sent.size();
         f.svc->restore();
         EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
+        EXPECT_EQ(f.svc->noSecretService(), c.noService) << c.name;
         EXPECT_EQ(f.svc->code(), "ABCD2345") << c.name;
         EXPECT_EQ(f.defaults.text("partner.code"), "ABCD2345") << c.name;
         EXPECT_TRUE(f.defaults.boolValue("partner.everLinked")) << c.name;

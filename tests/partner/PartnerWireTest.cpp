@@ -14,6 +14,12 @@
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -45,16 +51,15 @@ struct LoopbackServer {
     std::unique_ptr<pairing::PairingRules> rules;
     std::unique_ptr<pairing::HttpServer> http;
 
-    explicit LoopbackServer(pairing::Limits l = {}) : limits(l) {
+    explicit LoopbackServer(pairing::Limits l = {}, pairing::HttpServer::Options options = {}) : limits(l) {
         store.open();
         rules = std::make_unique<pairing::PairingRules>(
             store, [this] { return now; }, limits);
         http = std::make_unique<pairing::HttpServer>(
-            [this](const QString& a, const QByteArray& b, const QString& peer) { return rules->handle(a, b, peer); },
-            pairing::HttpServer::Options{});
+            [this](const QString& a, const QByteArray& b, const QString& peer) { return rules->handle(a, b, peer); }, options);
         http->listen(QHostAddress::LocalHost, 0);
     }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(http->serverPort()); }
+    QString base() const { return QStringLiteral("%1://127.0.0.1:%2").arg(http->isTls() ? "https" : "http").arg(http->serverPort()); }
 };
 
 // One app: its own defaults, secret store and transport, on virtual time.
@@ -171,16 +176,25 @@ struct ScriptedServer {
         int delayMs = 0;
         bool endless = false; // then a body that never ends, as fast as it is taken
         int trickleMs = 0;    // then a byte of body this often, for ever
+        qint64 bodyBytes = 0; // then so many bytes of body, as fast as they are taken
     };
     QTcpServer server;
     QList<Step> script;
     QList<QTcpSocket*> sockets;
+    int requests = 0;   // requests read in full
+    qint64 sent = 0;    // bytes the kernel took from the server
+    int closed = 0;     // connections the client ended (or the server, after a step)
 
     ScriptedServer() {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server.nextPendingConnection()) {
                 sockets.append(s);
+                // What the kernel holds for the client stays small, so what
+                // was sent is what the client read, give or take its buffer.
+                s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 65536);
+                QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64 n) { sent += n; });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this] { ++closed; });
                 auto buffer = std::make_shared<QByteArray>();
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
                     *buffer += s->readAll();
@@ -192,6 +206,7 @@ struct ScriptedServer {
                     if (buffer->size() < end + 4 + length)
                         return;
                     buffer->clear();
+                    ++requests;
                     const Step step = script.takeFirst();
                     QTimer::singleShot(step.delayMs, s, [s, step] {
                         if (step.response.isEmpty()) {
@@ -203,6 +218,17 @@ struct ScriptedServer {
                             auto more = [s] {
                                 while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536)
                                     s->write(QByteArray(16384, ' '));
+                            };
+                            QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+                            more();
+                        } else if (step.bodyBytes > 0) {
+                            auto left = std::make_shared<qint64>(step.bodyBytes);
+                            auto more = [s, left] {
+                                while (*left > 0 && s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536) {
+                                    const qint64 n = std::min<qint64>(*left, 16384);
+                                    s->write(QByteArray(n, ' '));
+                                    *left -= n;
+                                }
                             };
                             QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
                             more();
@@ -312,4 +338,102 @@ TEST(PartnerWire, TheServiceOverAScriptedServerKeepsThePairingThroughErrors) {
         EXPECT_EQ(a.svc.status(), c.status) << c.name;
         EXPECT_EQ(a.svc.message().value_or(QString()), c.message) << c.name;
     }
+}
+
+TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
+    constexpr qint64 fiftyMB = 50 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        ScriptedServer::Step step;
+    } cases[] = {
+        {"endless body", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, true}},
+        {"endless body, kept alive", {"HTTP/1.1 200 OK\r\n\r\n{", 0, true}},
+        {"50 MB declared and sent", {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(fiftyMB) + "\r\n\r\n{", 0, false, 0, fiftyMB}},
+        {"50 MB undeclared", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, false, 0, fiftyMB}},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        App a(server.base(), QStringLiteral("Tekir"));
+        server.script = {{http(200, R"({"code":"ABCD2345","secret":"s"})")}};
+        a.svc.create();
+        ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; })) << c.name;
+        const int before = server.closed;
+
+        server.script = {c.step};
+        a.poll();
+        EXPECT_FALSE(a.svc.syncing()) << c.name << ": the answer is given up at its bound";
+        // The client ends the connection: the server stops sending soon after
+        // the bound, not at the end of the body (or never).
+        EXPECT_TRUE(waitUntil([&] { return server.closed > before; }, nullptr, 20000)) << c.name;
+        EXPECT_LT(server.sent, 16 * 1024 * 1024) << c.name;
+
+        // The next sync goes out when it is due, and its answer is read.
+        server.script = {{http(200, R"({"partner":{"age":1,"name":"Pamuk"}})")}};
+        const int requests = server.requests;
+        a.poll();
+        EXPECT_EQ(server.requests, requests + 1) << c.name;
+        EXPECT_EQ(a.svc.status(), Status::linked) << c.name;
+    }
+}
+
+namespace {
+
+QStringList warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        warnings.append(text);
+}
+
+} // namespace
+
+// A self-hosted server with a certificate of its own: until this system trusts
+// that certificate, the user is told so (not that the internet is gone) and
+// the log names the server; once the system's certificate store holds it, the
+// pairing works.
+TEST(PartnerWire, AServerCertificateIsTrustedOnlyThroughTheSystemStore) {
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty() || !QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no openssl to make a certificate, or no TLS backend";
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+                                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(20000) && openssl.exitCode() == 0);
+    QFile c(cert), k(key);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(c.readAll(), QSsl::Pem);
+    pairing::HttpServer::Options options;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    options.tls = tls;
+    LoopbackServer server({}, options);
+    ASSERT_TRUE(server.base().startsWith("https://"));
+
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    App a(server.base(), QStringLiteral("Tekir"));
+    a.svc.create();
+    const bool answered = a.wait([&] { return !a.svc.busy() && a.svc.message(); });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(a.svc.status(), Status::off);
+    EXPECT_EQ(*a.svc.message(), QStringLiteral("Eşleşme sunucusunun sertifikası güvenilir değil"));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(server.http->serverPort());
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const QString& w) { return w.contains(address); }))
+        << warnings.join('\n').toStdString();
+
+    // The system's store is where Qt takes the certificates it trusts from
+    // (what update-ca-certificates fills); the app adds none of its own.
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificates(chain);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    App b(server.base(), QStringLiteral("Tekir"));
+    b.svc.create();
+    const bool created = b.wait([&] { return b.svc.status() == Status::waiting; });
+    QSslConfiguration::setDefaultConfiguration(system);
+    EXPECT_TRUE(created) << b.svc.message().value_or(QString()).toStdString();
 }

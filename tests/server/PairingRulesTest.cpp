@@ -214,6 +214,54 @@ TEST(PairingRules, AttemptsFromTakingTurnsWithAddressesCountForTheirNetwork) {
     EXPECT_EQ(clientAddress(QHostAddress("2001:db8::1")), "2001:db8::1");
 }
 
+TEST(PairingRules, WrongGuessesFromEverywhereHaveABoundThatRealPairingsGetThrough) {
+    // 5 000 join guesses at 700 a second from a guesser who moves to another
+    // network every 20 (so no address or network of its own runs out).
+    struct Case {
+        const char* name;
+        QString (*peer)(int i);
+        int sites; // the /24s and /48s the guesses come from
+    } cases[] = {
+        {"a /24 every 20 guesses",
+         [](int i) { return QStringLiteral("10.%1.%2.%3").arg(i / 20 / 256).arg(i / 20 % 256).arg(i % 20 + 1); }, 250},
+        {"a /64 every 20 guesses, all in one /48",
+         [](int i) { return QStringLiteral("2001:db8:7:%1::%2").arg(i / 20, 0, 16).arg(i % 20 + 1, 0, 16); }, 1},
+    };
+    for (const Case& c : cases) {
+        Server s;
+        const Limits& l = s.rules.limits();
+        constexpr int guesses = 5000;
+        constexpr double perSecond = 700;
+        int answered = 0;
+        std::optional<int> realJoin, typoJoin, rightAfterTypo;
+        for (int i = 0; i < guesses; ++i) {
+            s.now += 1 / perSecond;
+            answered += s.post("join", {{"code", "ZZZZ2222"}}, c.peer(i)).status != 429;
+            if (i == guesses / 2) {
+                // Meanwhile two real pairings from networks of their own: one
+                // typed right, one with a typo first.
+                const QString code = s.post("create", {{"name", "Tekir"}}, "192.0.2.1").body.value("code").toString();
+                realJoin = s.post("join", {{"code", code}}, "198.51.100.7").status;
+                const QString other = s.post("create", {{"name", "Tekir"}}, "192.0.2.2").body.value("code").toString();
+                typoJoin = s.post("join", {{"code", "ZZZZ3333"}}, "203.0.113.9").status;
+                rightAfterTypo = s.post("join", {{"code", other}}, "203.0.113.9").status;
+            }
+        }
+        const double seconds = guesses / perSecond;
+        const double bound = l.guessBurst + seconds / l.guessEvery + c.sites * l.crowdedNetworkBurst + 1;
+        EXPECT_LE(answered, bound) << c.name;
+        EXPECT_LT(answered, guesses / 4) << c.name;
+        EXPECT_EQ(realJoin, 200) << c.name;
+        EXPECT_EQ(typoJoin, 404) << c.name;
+        EXPECT_EQ(rightAfterTypo, 200) << c.name;
+
+        // The bound is a pace, not a lock: once the guessing stops, wrong
+        // codes are answered as such again.
+        s.now += l.guessBurst * l.guessEvery;
+        EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "172.16.5.5").status, 404) << c.name;
+    }
+}
+
 TEST(PairingRules, UnjoinedCodesAndIdlePairingsExpire) {
     Server s;
     const QString unjoined = s.post("create", {}).body.value("code").toString();
