@@ -19,7 +19,7 @@ void CatBrain::startBunny() {
         return;
     if (mouse->has_value() || ball->has_value() || toy != ToyMode::none || !isIdleOrWalking())
         return;
-    if (!(dock.maxX - dock.minX > 500))
+    if (!dock.roomForBunny())
         return;
     const double t = now();
     const double lo = dock.minX + 60;

@@ -27,6 +27,9 @@ struct CatArt {
     std::function<std::optional<QRect>(const SpriteAnim& anim)> opaqueBounds;
     // Frame height of a strip as the current skin cuts it.
     std::function<int(const SpriteAnim& anim)> frameHeight;
+    // Points one art pixel of the cat takes as the overlay draws it now (its
+    // size rounded to whole device pixels); 2 when not told.
+    std::function<double()> pixelSize;
     // Plays the meow once (chance 1, 2 s cool-down).
     std::function<void()> meow;
 
@@ -40,6 +43,10 @@ struct CatArt {
     }
     double skinScale(double v) const { return smallSkin() ? v * 0.65 : v; }
     int currentFrameHeight(const SpriteAnim& anim) const { return frameHeight ? frameHeight(anim) : anim.h; }
+    double currentPixelSize() const {
+        const double k = pixelSize ? pixelSize() : 2.0;
+        return k > 0 ? k : 2.0;
+    }
 };
 
 } // namespace zovaz

@@ -4,10 +4,11 @@
 // before it, to its end, and leaps from there onto the edge), climbs that edge up
 // to just below the popups, hops onto the lowest popup with room above it,
 // looks around, and hops on to the highest popup with room above it, where it
-// sits. A popup with no room above it (one a few points below the screen's top
-// edge) is climbed under instead: the cat hangs upside down from its bottom
-// edge. The cat never leaves the screen and never stands over a popup's text.
-// A popup that vanishes under it makes it fall.
+// sits. A popup with room above it has the screen's top edge and every other
+// popup clear of the cat standing on it. Without such a popup the cat climbs
+// under the lowest one instead and hangs upside down below its bottom edge.
+// The cat never leaves the screen and never covers a popup's text. A popup
+// that vanishes under it makes it fall.
 #include "app/cat/CatBrain.h"
 
 #include "app/model/StripLayout.h"
@@ -29,10 +30,10 @@ constexpr double tiredWalkSpeed = 100.8;
 // A popup shows for five to ten seconds: the way there takes about three.
 constexpr double screenWalkTime = 1.5; // seconds the cat runs across the whole screen, unless tired
 constexpr double climbTime = 0.8;      // seconds up the screen's edge
-constexpr double edgeGap = 46;         // from the cat's middle to the screen's right edge while it climbs
 constexpr double hopSpeed = 650;       // points a second of a hop, plus hopTime
 constexpr double hopTime = 0.45;
-constexpr double tailRoom = 16; // between a popup's bottom edge and the hanging cat's body
+constexpr double tailRoom = 16; // between a popup's bottom edge and the hanging cat's body (it sways)
+constexpr double headRoom = 8;  // above the cat's frame standing on a popup, below the popup above it
 // The leap from the Dock's end onto the screen's edge: the cat takes off with
 // its middle this far beyond the walking range (its front paws on the last
 // icon's edge), grips the edge this high above the Dock's line, and its arc
@@ -50,31 +51,47 @@ QString perchesLine(std::size_t count) { return QStringLiteral("Panel durakları
 
 double length(const QPointF& p) { return std::hypot(p.x(), p.y()); }
 
-// What the stay measures afresh on every tick.
+// What the stay measures afresh on every tick, in points of the cat's screen,
+// for the cat as the overlay draws it.
 struct Measures {
     double W = 0, H = 0;
     double catHeight = 90, catTop = 38, footGap = 0;
+    double frameHeight = 128; // the drawn frame, the cat's feet footGap above its bottom
     double topLimit = 0;
+    // From the cat's middle to the screen's right edge while it climbs it:
+    // turned onto its side, its feet touch the edge.
+    double edgeGap = 64;
 
-    // Room for the cat standing on top of the popup, below the screen's top edge.
-    bool roomAbove(const PanelPerch& p) const { return H - p.topH >= catHeight + 70; }
+    // Room for the cat standing anywhere on top of the popup: below the
+    // screen's top edge, and no other popup beside or above it within the
+    // cat's frame (with what it wears on its head).
+    bool roomAbove(const PanelPerch& p, const std::vector<PanelPerch>& all) const {
+        if (H - p.topH < catHeight + 70)
+            return false;
+        const double reach = frameHeight / 2;
+        const double low = p.topH, high = p.topH - footGap + frameHeight + headRoom;
+        return std::none_of(all.begin(), all.end(), [&](const PanelPerch& o) {
+            const double oBottom = o.bottomH.value_or(o.topH);
+            return &o != &p && o.topH > low && oBottom < high && o.maxX > p.minX - reach && o.minX < p.maxX + reach;
+        });
+    }
     // The lowest and the highest popup with room above it; null when none has.
     const PanelPerch* lowestToStandOn(const std::vector<PanelPerch>& perches) const {
         for (const PanelPerch& p : perches)
-            if (roomAbove(p))
+            if (roomAbove(p, perches))
                 return &p;
         return nullptr;
     }
     const PanelPerch* highestToStandOn(const std::vector<PanelPerch>& perches) const {
         for (auto it = perches.rbegin(); it != perches.rend(); ++it)
-            if (roomAbove(*it))
+            if (roomAbove(*it, perches))
                 return &*it;
         return nullptr;
     }
-    // The height the cat hangs at, upside down with its feet on the popup's
-    // bottom edge (its picture turned about its middle) and its tail, which
-    // reaches beyond its body, clear of the popup; at the top of the screen
-    // without a popup.
+    // The height the cat hangs at, upside down (its picture turned about its
+    // middle) with its feet and its tail, which reaches beyond its body,
+    // clear below the popup's bottom edge; at the top of the screen without
+    // a popup.
     double hangHeight(const PanelPerch* p) const {
         if (!p || !p->bottomH)
             return topLimit;
@@ -87,12 +104,21 @@ Measures measure(const CatBrain& cat) {
     const double s = std::max(0.1, cat.scale());
     m.H = cat.dock.fullHeight / s;
     m.W = cat.dock.screenWidth / s;
+    const double k = cat.art.currentPixelSize();
     const SpriteAnim body = catStrip(QStringLiteral("sit"), 6);
+    m.frameHeight = k * cat.art.currentFrameHeight(body);
     if (const auto bounds = cat.art.opaqueBounds ? cat.art.opaqueBounds(body) : std::nullopt) {
-        m.catHeight = 2.0 * bounds->height();
-        m.catTop = 2.0 * bounds->top();
-        m.footGap = 2.0 * (cat.art.currentFrameHeight(body) - (bounds->top() + bounds->height()));
+        m.catHeight = k * bounds->height();
+        m.catTop = k * bounds->top();
+        m.footGap = k * (cat.art.currentFrameHeight(body) - (bounds->top() + bounds->height()));
     }
+    // Climbing, the cat walks up the edge on its side: its feet, the bottom
+    // of its walking picture, face the edge.
+    const SpriteAnim climb = catStrip(QStringLiteral("walk"), 8);
+    const double climbFrame = k * cat.art.currentFrameHeight(climb);
+    m.edgeGap = climbFrame / 2;
+    if (const auto bounds = cat.art.opaqueBounds ? cat.art.opaqueBounds(climb) : std::nullopt)
+        m.edgeGap = k * (bounds->top() + bounds->height()) - climbFrame / 2;
     m.topLimit = m.H - m.catHeight - m.catTop - 60;
     return m;
 }
@@ -101,9 +127,13 @@ Measures measure(const CatBrain& cat) {
 
 bool CatBrain::perchListsMatch(const std::vector<PanelPerch>& a, const std::vector<PanelPerch>& b) {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
         if (std::abs(a[i].topH - b[i].topH) >= 14 || std::abs(a[i].minX - b[i].minX) >= 14)
             return false;
+        // A popup replaced by a longer or shorter one is another place to hang from.
+        if (a[i].bottomH && b[i].bottomH && std::abs(*a[i].bottomH - *b[i].bottomH) >= 14)
+            return false;
+    }
     return true;
 }
 
@@ -200,7 +230,7 @@ void CatBrain::endPanelStay() {
 
 void CatBrain::updatePanel(double t, double dt) {
     const Measures m = measure(*this);
-    const double W = m.W, footGap = m.footGap, topLimit = m.topLimit;
+    const double W = m.W, footGap = m.footGap, topLimit = m.topLimit, edgeGap = m.edgeGap;
     const PanelPerch* lowest = panel.perches.empty() ? nullptr : &panel.perches.front();
     const PanelPerch* firstStand = m.lowestToStandOn(panel.perches);
     const PanelPerch* topStand = m.highestToStandOn(panel.perches);

@@ -386,7 +386,8 @@ public:
     void updatePanel(double now, double dt);
     // Ends the stay: the cat sits on the Dock, or falls from where it is.
     void endPanelStay();
-    // Same length assumed: each pair's topH and minX within 14 points.
+    // Same length assumed: each pair's topH and minX within 14 points, and
+    // their bottomH too where both know it.
     static bool perchListsMatch(const std::vector<PanelPerch>& a, const std::vector<PanelPerch>& b);
 
     // Appends a rising effect born now.

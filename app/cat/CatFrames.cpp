@@ -149,8 +149,13 @@ double CatBrain::restingNextFrameAt(double t) const {
     if (!ball->has_value() && !bunny->has_value() && isIdleOrWalking())
         at(schedule.nextMouseAt);
     if (sleeping) {
-        if (!rest.idleSleeping)
+        if (!rest.idleSleeping) {
+            // Rested enough, or hungry for a bowl: it wakes on the next tick
+            // (as it does when it lies down so).
+            if (energy >= 98 || (energy > 30 && hunger < 50 && wantsBowl()))
+                return t;
             at(rest.sleepUntil);
+        }
         return next;
     }
     if (wantsBowl() || liveBall())

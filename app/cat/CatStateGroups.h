@@ -68,6 +68,9 @@ struct DockGeometry {
     double dockBand = 0;     // the Dock's height at the bottom
     double minX = 70;        // the walking range
     double maxX = 1400;
+    // The bunny visits only a Dock whose walking range is longer than this.
+    static constexpr double bunnyRange = 500;
+    bool roomForBunny() const { return maxX - minX > bunnyRange; }
     std::optional<double> trashX{};
     std::vector<DockIcon> dockIcons{};
     DockZoom zoom{};

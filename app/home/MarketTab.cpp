@@ -813,6 +813,16 @@ private:
                                                "oynarlar ve mutluluk kendiliğinden artar.")),
                 homeSystemFont(12, QFont::Medium), ink85, Qt::AlignHCenter},
             c_.width - 28));
+        if (!c_.brain.dock.roomForBunny()) {
+            // The visit needs more of the Dock than there is: said here, with what helps.
+            auto* tooShort = new TextBlockWidget(
+                SystemTextBlock{L10n::translate(QStringLiteral("Tavşan gelmiyor: Dock'un şu an çok kısa. Kedinin Dock üstündeki yolu 500 "
+                                                               "noktadan uzun olmalı; Dock'a birkaç simge daha eklersen yer açılır.")),
+                                homeSystemFont(12, QFont::Medium), QColor::fromRgbF(0.72f, 0.25f, 0.2f), Qt::AlignHCenter},
+                c_.width - 28);
+            tooShort->setObjectName(QStringLiteral("market.bunny.short"));
+            v->addWidget(tooShort);
+        }
         v->addWidget(pixelText(QStringLiteral("SAHIPSIN"), 2, stateGreen()), 0, Qt::AlignHCenter);
         auto* toggle = new PixelToggleRowWidget(QStringLiteral("ZIYARET ACIK"));
         toggle->setObjectName(QStringLiteral("market.bunny.on"));

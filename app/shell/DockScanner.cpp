@@ -316,6 +316,26 @@ void DockScanner::recheckDockOrientation(std::function<void(bool)> completion) {
 }
 
 void DockScanner::detectDock() {
+    if (!dock_.isRunning() && dock_.isInstalled()) {
+        // Installed but not running: started, as the welcome's button does,
+        // and read once it is up (at the latest two seconds later). Only a
+        // start that fails needs words.
+        QPointer<DockScanner> self(this);
+        dock_.restart([self](bool ok) {
+            if (!self)
+                return;
+            if (!ok) {
+                if (self->host_.inform)
+                    self->host_.inform(self->dock_.explanation());
+                return;
+            }
+            self->scheduler_.after(2.0, [self] {
+                if (self)
+                    self->rescanDock();
+            });
+        });
+        return;
+    }
     dock_.mayRead(true);
     if (host_.inform)
         host_.inform(dock_.explanation());

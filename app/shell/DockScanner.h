@@ -54,8 +54,9 @@ public:
     // Moves the Dock to the bottom; 2 s later tells `completion` whether it is there.
     void moveDockToBottom(std::function<void(bool)> completion = {});
     void recheckDockOrientation(std::function<void(bool)> completion);
-    // Nothing to grant on Linux: asks the Dock (which answers at once) and tells
-    // the user where the cat's Dock comes from.
+    // Nothing to grant on Linux: a Dock program installed but not running is
+    // started (and read once it is up); otherwise asks the Dock (which answers
+    // at once) and tells the user where the cat's Dock comes from.
     void detectDock();
     // Finds the first new badge among the items and lets the cat look at it.
     void checkDockBadges(const std::vector<DockItem>& items, double screenMinX, double scale);

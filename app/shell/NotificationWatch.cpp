@@ -14,7 +14,10 @@ constexpr double watchEvery = 0.6;
 constexpr double firstScanDelay = 0.5;
 constexpr double rescanAfter = 2;
 constexpr double rejectFor = 4;
-constexpr double maxPopupHeight = 420; // a window taller than that holds several popups
+// A daemon that shows a queue closes each popup's window and opens the next
+// one's in its place: popups that come back within this long after the last
+// one went are taken as the same showing.
+constexpr double replacedWithin = 1;
 
 // A window-list rectangle in screen space (y up from the bottom of the first screen).
 QRectF inScreenSpace(const QRectF& r, double firstScreenHeight) { return {r.x(), firstScreenHeight - r.bottom(), r.width(), r.height()}; }
@@ -88,6 +91,17 @@ void NotificationWatch::watchNotificationPanels() {
         return;
     const double now = clock_.now();
     const double s = std::max(0.1, brain_.scale());
+    if (!*open && panelOpen_ && offered_) {
+        // Gone, perhaps only to be replaced: the stay ends when nothing came
+        // back in time.
+        if (!goneAt_)
+            goneAt_ = now;
+        if (now - *goneAt_ < replacedWithin)
+            return;
+    }
+    if (*open && goneAt_)
+        lastRescan_ = Clock::distantPast; // back: the cat hears of them at once, and keeps a perch still in its place
+    goneAt_.reset();
     if (*open && panelOpen_) {
         // Popups the cat was too busy for are offered again at every watch.
         if ((offered_ && !taken_) || now - lastRescan_ > rescanAfter) {
@@ -141,14 +155,11 @@ std::vector<QRectF> NotificationWatch::findNotificationPanelRects(const std::vec
             continue;
         if (up.bottom() > visibleTop + 0.5 || up.bottom() <= screen.visibleFrame.y())
             continue;
-        // A daemon that shows its popups in one window (dunst) makes a stack
-        // taller than any one popup: the cat takes it as several perches, one
-        // above the other, each at most a popup's height.
-        const int slices = int(std::ceil(r.height() / maxPopupHeight));
-        for (int i = 0; i < slices; ++i) {
-            const double h = r.height() / slices;
-            found.push_back(QRectF(r.x(), r.y() + i * h, r.width(), h));
-        }
+        // However tall (a daemon that shows its popups in one window, as
+        // dunst does, makes a stack taller than any one popup), a window is
+        // one perch: the cat stands on its top edge or hangs under its bottom
+        // one, never on a line through its text.
+        found.push_back(r);
     }
     std::stable_sort(found.begin(), found.end(), [](const QRectF& a, const QRectF& b) { return area(a) > area(b); });
     std::vector<QRectF> kept;

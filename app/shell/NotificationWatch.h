@@ -20,7 +20,9 @@ class NotificationPopups;
 // Watches the notification daemon's popups on the cat's screen and hands them
 // to the cat as perches: once when the first popups appear (half a second
 // later, after a first reading), again every few seconds while popups stay,
-// and an empty hand-over when the last one goes.
+// and an empty hand-over when the last one goes and no other comes in its
+// place within a second (a daemon showing a queue replaces one popup's
+// window by the next one's).
 //
 // The watch runs every 0.6 s while any popup shows (or the desktop cannot be
 // read). While none shows it waits for the desktop to tell a change, where
@@ -50,8 +52,8 @@ public:
 
     bool panelOpen() const { return panelOpen_; }
 
-    // The popups the cat may stand on: 150 to 420 points wide, 50 to 420 tall,
-    // in the right part of `screen` (left edge beyond 0.55 of its width) and
+    // The popups the cat may stand on: 150 to 420 points wide, at least 50
+    // tall (a window holding a stack of popups is one), in the right part of `screen` (left edge beyond 0.55 of its width) and
     // not above its visible frame; of two that overlap by more than 60 % of
     // the smaller one's area only the larger stays. Largest first.
     static std::vector<QRectF> findNotificationPanelRects(const std::vector<QRectF>& frames, const ScreenInfo& screen,
@@ -84,6 +86,9 @@ private:
     bool taken_ = false;
     double lastRescan_;
     double panelRejectUntil_;
+    // When the popups the cat was offered were last seen gone, while they
+    // may still come back in their place.
+    std::optional<double> goneAt_;
 };
 
 } // namespace zovaz

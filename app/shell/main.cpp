@@ -197,6 +197,9 @@ int main(int argc, char** argv) {
     brain.art = catArtFromSkins();
     brain.art.meow = [] { SoundCenter::shared().play(SoundCenter::Kind::meow, 1.0, 2); };
     CatOverlayContent catView(brain, profile, SteadyClock::shared());
+    // What the cat measures of itself (where it fits on the notification
+    // popups), at the size it is drawn.
+    brain.art.pixelSize = [&catView] { return catView.view().drawnCatSize() / 64; };
     shell.setCatContent(&catView);
     // The Dock's icons that the cat bats and the yarn's thread, over the Dock.
     DesktopColorScheme colorScheme;

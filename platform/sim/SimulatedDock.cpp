@@ -130,6 +130,8 @@ bool SimulatedDock::setOrientation(const QString& position) {
 
 void SimulatedDock::restart(std::function<void(bool)> done) {
     ++restarts_;
+    if (installed_)
+        running_ = true;
     if (done)
         done(running_);
 }

@@ -25,6 +25,7 @@ public:
     explicit SimulatedDock(const QString& path);
 
     bool isRunning() const override;
+    bool isInstalled() const override { return installed_; }
     std::optional<QString> orientation() const override;
     bool mayRead(bool prompt) override;
     std::vector<DockItem> readItems() override;
@@ -37,6 +38,9 @@ public:
 
     // Scripting.
     void setRunning(bool running) { running_ = running; }
+    // A dock program that is not installed cannot be started; an installed
+    // one that is not running starts when restarted.
+    void setInstalled(bool installed) { installed_ = installed; }
     void setTrusted(bool trusted) { trusted_ = trusted; }
     void setOrientationValue(std::optional<QString> value) { orientation_ = std::move(value); }
     void setItems(std::vector<DockItem> items) { items_ = std::move(items); }
@@ -65,6 +69,7 @@ private:
     mutable bool trusted_ = true;
     mutable std::optional<QString> orientation_;
     mutable std::vector<DockItem> items_;
+    bool installed_ = true;
     bool writable_ = true;
     bool answersWhole_ = false;
     bool hidden_ = false;

@@ -747,3 +747,71 @@ TEST_F(OverlayTest, TheBedTakesTheChosenColourAndOtherPiecesDoNot) {
     EXPECT_NE(hueRotated(bed, 160), bed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     EXPECT_EQ((PropView{PropSheets::post(), 0, 0}.image()), propFrame(PropSheets::post(), 0));
 }
+
+// ---- the stay on notification popups, as drawn
+
+// The cat perched on the popups, drawn with the generated art at the size the
+// overlay gives it (rounded to whole device pixels, so at some scales larger
+// than its nominal 128 points): none of its pixels lie on a popup, whether it
+// stands on a top edge or hangs below a bottom edge.
+TEST(PopupPerchPictures, ThePerchedCatIsDrawnOffEveryPopup) {
+    // Cat coordinates on a screen 1280 x 760 points above the Dock.
+    // Standing on `below`, the cat drawn at 128 points would clear `roomAbove`;
+    // drawn larger, it would not.
+    const PanelPerch atTheTop{880, 1270, 754, 668}, roomAbove{900, 1220, 420, 345}, below{900, 1220, 200, 100};
+    const struct Case {
+        const char* name;
+        double scale; // of the cat on the screen (a device pixel a point)
+        std::vector<PanelPerch> popups;
+        CatState settled;
+    } cases[] = {
+        {"hanging, drawn at its size", 1.0, {atTheTop}, CatState::panelHang},
+        {"hanging, drawn larger", 0.83, {atTheTop}, CatState::panelHang},
+        {"standing, drawn larger", 0.83, {roomAbove}, CatState::panelPerch},
+        {"standing between two, drawn larger", 0.83, {roomAbove, below}, CatState::panelPerch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayStage stage;
+        CatBrain& cat = *stage.cat;
+        for (double* at : {&cat.schedule.nextWeatherAt, &cat.schedule.nextBunnyAt, &cat.schedule.nextMouseAt, &cat.schedule.nextHobbyAt,
+                           &cat.schedule.nextSickAt, &cat.schedule.nextGuestAt, &cat.schedule.nextHideAt, &cat.schedule.nextSceneAt,
+                           &cat.schedule.nextDreamAt})
+            *at = Clock::distantFuture;
+        stage.extras->setCuckooOn(false);
+        stage.overlay->setDeviceScale(1.0);
+        cat.scale = c.scale;
+        cat.setScreenWidth(1280 * c.scale);
+        cat.setWindowHeight(760 * c.scale);
+        cat.dock.fullHeight = 760 * c.scale;
+        cat.setWalkingRange(60, 1220);
+        cat.x = 300;
+        cat.setState(CatState::sitting, 600);
+        cat.panelChanged(true, c.popups, 900);
+        ASSERT_EQ(cat.panel.panelStage, 1);
+        stage.run(12);
+        ASSERT_EQ(cat.state, c.settled);
+        cat.effects = std::vector<Effect>{}; // the looks and landings rise over the popups for a moment
+        const QImage shown = stage.picture();
+        const QSizeF panel(stage.panelSize());
+        int opaque = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                opaque += qAlpha(shown.pixel(x, y)) > 8;
+        ASSERT_GT(opaque, 500) << "the cat is drawn";
+        for (const PanelPerch& p : c.popups) {
+            // The popup on the panel, less the line the cat's feet stand on
+            // (two pixels: its art pixels fall on whole device pixels).
+            const QRect popup = stage.overlay->groundToPanel(panel)
+                                    .mapRect(QRectF(QPointF(p.minX, -p.topH), QPointF(p.maxX, -*p.bottomH)))
+                                    .adjusted(0, 2, 0, 0)
+                                    .toAlignedRect()
+                                    .intersected(shown.rect());
+            int covered = 0;
+            for (int y = popup.top(); y <= popup.bottom(); ++y)
+                for (int x = popup.left(); x <= popup.right(); ++x)
+                    covered += qAlpha(shown.pixel(x, y)) > 8;
+            EXPECT_EQ(covered, 0) << "popup " << p.minX << ".." << p.maxX << " x " << *p.bottomH << ".." << p.topH;
+        }
+    }
+}

@@ -11,9 +11,10 @@ using namespace zovaz::test;
 namespace {
 
 // 1280 x 760 points above the Dock; without sprite bounds the cat is 90 tall,
-// 38 below the frame's top, with no gap under its feet: topLimit = 572.
+// 38 below the top of its 128-point frame, with no gap under its feet:
+// topLimit = 572.
 constexpr double W = 1280, H = 760, topLimit = H - 90 - 38 - 60;
-const PanelPerch lower{900, 1220, 500, 420};    // room above: the first popup
+const PanelPerch lower{900, 1220, 360, 280};    // room above (the cat's frame and 8 more below upper): the first popup
 const PanelPerch upper{900, 1220, 580, 505};    // still room above (180 >= 160): the top
 const PanelPerch atTheTop{880, 1270, 754, 668}; // 6 points below the screen's top edge: no room above
 
@@ -90,12 +91,13 @@ TEST_F(Banners, TheActStaysOnTheScreenAndIsQuick) {
         CatState state;
     } cases[] = {
         {"two popups", {upper, lower}, {1, 2, 3, 4, 3, 4}, 1140, 580, CatState::panelPerch},
-        {"one popup with room above", {lower}, {1, 2, 3, 4}, -1, 500, CatState::panelPerch},
+        {"one popup with room above", {lower}, {1, 2, 3, 4}, -1, lower.topH, CatState::panelPerch},
         // Hung from its bottom edge by the feet (its tail 16 points clear of
         // it), 60 points from its end on the screen's side.
         {"one popup at the screen's top", {atTheTop}, {1, 2, 3, 5}, 1210, 668 - 38 - 90 - 16, CatState::panelHang},
-        {"a low one and one at the top", {atTheTop, lower}, {1, 2, 3, 4}, -1, 500, CatState::panelPerch},
-        {"none to see", {}, {1, 2, 5}, W - 46, topLimit, CatState::panelHang},
+        {"a low one and one at the top", {atTheTop, lower}, {1, 2, 3, 4}, -1, lower.topH, CatState::panelPerch},
+        // Turned on its side, its feet on the screen's edge: half its frame from it.
+        {"none to see", {}, {1, 2, 5}, W - 64, topLimit, CatState::panelHang},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,9 +122,10 @@ TEST_F(Banners, TheActStaysOnTheScreenAndIsQuick) {
         }
         EXPECT_DOUBLE_EQ(b.cat->heldY, c.heldY);
         // The whole cat (90 tall, 38 of its frame above it) below the screen's
-        // top edge, and half of it (45) left of its right edge.
+        // top edge, and its whole frame (64 either side of its middle) left
+        // of its right edge, also while it climbs that edge.
         EXPECT_LE(highest + 38 + 90, H);
-        EXPECT_LE(rightmost + 45, W);
+        EXPECT_LE(rightmost + 64, W);
         // On its first popup (or its place without one) within about three seconds.
         ASSERT_TRUE(firstAt);
         EXPECT_LT(*firstAt - start, 3.2);
@@ -245,12 +248,12 @@ TEST_F(Banners, ASlightlyMovedListChangesNothingAWhollyNewOneMovesTheCatOn) {
     cat->panelChanged(true, {upper, lower}, 900);
     ASSERT_TRUE(until(60, [&] { return onTop(); }));
     cat->panel.panelInfo = QStringLiteral("kept");
-    cat->updatePerches({{910, 1230, 513, 433}, {913, 1233, 593, 518}});
+    cat->updatePerches({{910, 1230, 373, 293}, {913, 1233, 593, 518}});
     EXPECT_EQ(cat->panel.perches, (std::vector<PanelPerch>{lower, upper}));
     EXPECT_EQ(cat->panel.panelInfo, QStringLiteral("kept"));
     // A third popup appears below while the cat's own is still the highest: it stays.
-    cat->updatePerches({lower, upper, {900, 1220, 300, 220}});
-    EXPECT_EQ(cat->panel.perches.front().topH, 300);
+    cat->updatePerches({lower, upper, {900, 1220, 200, 120}});
+    EXPECT_EQ(cat->panel.perches.front().topH, 200);
     runFor(f, *cat, 1);
     EXPECT_EQ(cat->panel.panelStage, 4);
     EXPECT_DOUBLE_EQ(cat->heldY, 580);
@@ -258,9 +261,12 @@ TEST_F(Banners, ASlightlyMovedListChangesNothingAWhollyNewOneMovesTheCatOn) {
     const PanelPerch higher{900, 1220, 600, 585};
     cat->updatePerches({lower, upper, higher});
     ASSERT_TRUE(until(10, [&] { return onTop() && cat->heldY == 600; }));
-    // All but the one at the screen's top gone: the cat hangs under it.
+    // All but the one at the screen's top gone, which comes down close above
+    // the cat's: standing there it would cover that popup, so it hangs under
+    // its own instead.
     cat->updatePerches({atTheTop, higher});
-    EXPECT_TRUE(until(10, [&] { return cat->panel.panelStage == 4; }));
+    EXPECT_TRUE(until(10, [&] { return cat->panel.panelStage == 5; }));
+    EXPECT_DOUBLE_EQ(cat->heldY, *higher.bottomH - 38 - 90 - 16);
 }
 
 TEST_F(Banners, TheTopPopupsLookAroundOncePerSevenSecondCycle) {
@@ -414,6 +420,12 @@ TEST(BannerPerches, ListsMatchWithin14PointsOnBothMeasures) {
     EXPECT_FALSE(CatBrain::perchListsMatch(a, {{914, 1220, 500, {}}, {900, 1220, 580, {}}}));
     EXPECT_FALSE(CatBrain::perchListsMatch(a, {{900, 1220, 500, {}}, {900, 1220, 566, {}}}));
     EXPECT_TRUE(CatBrain::perchListsMatch(a, {a[0]})); // only the shorter length counts
+    // Where both know their bottom edges, those too: a popup replaced by a
+    // longer one is not the same place to hang from.
+    const std::vector<PanelPerch> b{{900, 1220, 500, 420}};
+    EXPECT_TRUE(CatBrain::perchListsMatch(b, {{900, 1220, 500, 406.1}}));
+    EXPECT_FALSE(CatBrain::perchListsMatch(b, {{900, 1220, 500, 406}}));
+    EXPECT_TRUE(CatBrain::perchListsMatch(b, {{900, 1220, 500, {}}}));
 }
 
 } // namespace

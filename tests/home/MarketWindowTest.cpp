@@ -191,6 +191,30 @@ TEST(MarketWindow, DockDecorationsAndTheBunny) {
     EXPECT_TRUE(m.selected(QStringLiteral("market.state.bunny.7")));
 }
 
+// The bunny's page promises a visit only where the Dock gives the bunny room
+// (a walking range over 500 points); elsewhere it says why none comes.
+TEST(MarketWindow, TheBunnyPageSaysWhenTheDockIsTooShortForAVisit) {
+    const struct {
+        const char* name;
+        double minX, maxX;
+        bool told;
+    } cases[] = {
+        {"seven launchers of Plank", 350, 734, true},
+        {"a range of exactly 500", 70, 570, true},
+        {"one point more", 70, 571, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Market m;
+        m.brain->dock.minX = c.minX;
+        m.brain->dock.maxX = c.maxX;
+        m.click(QStringLiteral("market.mode.1"));
+        m.click(QStringLiteral("market.sub.2"));
+        ASSERT_TRUE(m.child(QStringLiteral("market.bunny")));
+        EXPECT_EQ(m.child(QStringLiteral("market.bunny.short")) != nullptr, c.told);
+    }
+}
+
 TEST(MarketWindow, DecorationsCanBeBoughtAgainAndShowTheirCount) {
     Market m;
     const Decor& d = decorCatalog().first();

@@ -425,11 +425,36 @@ TEST(DockMove, MovesTheDockToTheBottomAndChecksTwoSecondsLater) {
     EXPECT_EQ(results.size(), 2u);
 }
 
-TEST(DockMove, AskingForAccessExplainsWhereTheDockComesFrom) {
-    DockWorld w;
-    w.scanner.detectDock();
-    EXPECT_EQ(w.dock.prompts(), 1);
-    EXPECT_EQ(w.told, QStringList{w.dock.explanation()});
+// The menu's "detect the Dock": a Dock program installed but not running is
+// started and read once it is up; otherwise the user learns where the cat's
+// Dock comes from.
+TEST(DockMove, DetectingTheDockStartsAnInstalledOneOrExplains) {
+    const struct Case {
+        const char* name;
+        bool running, installed;
+        int restarts;
+        bool explained, trackedAfter;
+    } cases[] = {
+        {"running", true, true, 0, true, true},
+        {"installed, not running", false, true, 1, false, true},
+        {"not installed", false, false, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DockWorld w;
+        w.icons(300, 58);
+        w.dock.setRunning(c.running);
+        w.dock.setInstalled(c.installed);
+        w.scanner.rescanDock();
+        w.told.clear();
+        w.scanner.detectDock();
+        EXPECT_EQ(w.dock.restarts(), c.restarts);
+        EXPECT_EQ(w.told, c.explained ? QStringList{w.dock.explanation()} : QStringList{});
+        EXPECT_EQ(w.dock.prompts(), c.explained ? 1 : 0);
+        w.f.scheduler.advance(2.1);
+        EXPECT_EQ(w.cat->menuStats().dockTracked, c.trackedAfter);
+        EXPECT_EQ(w.dock.isRunning(), c.running || c.installed);
+    }
 }
 
 // ---- quits ------------------------------------------------------------------

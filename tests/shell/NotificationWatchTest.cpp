@@ -63,8 +63,12 @@ TEST_F(Watch, APopupSendsTheCatAfterItsFirstReadingAndItsGoingEndsTheStay) {
     advance(3);
     EXPECT_EQ(cat->panel.perches.size(), 2u);
 
+    // Gone, and none in their place within a second: the stay ends at the
+    // next watch.
     popups.frames.clear();
     advance(0.6);
+    EXPECT_TRUE(watch.panelOpen());
+    advance(1.2);
     EXPECT_FALSE(watch.panelOpen());
     EXPECT_EQ(cat->panel.panelStage, 0);
     EXPECT_FALSE(cat->panel.panelWatching);
@@ -185,6 +189,8 @@ TEST_F(ToldWatch, ReadsThePopupsOnlyWhenTheyChangeOrShow) {
     EXPECT_EQ(cat->panel.perches.size(), 2u);
 
     popups.show({});
+    EXPECT_TRUE(watch.panelOpen()) << "a moment for a popup in their place";
+    advance(1.6); // a second, and the next watch
     EXPECT_FALSE(watch.panelOpen());
     EXPECT_EQ(cat->panel.panelStage, 0);
     const int gone = popups.reads;
@@ -210,6 +216,96 @@ TEST_F(Watch, TheSwitchOffMeansNoStay) {
     EXPECT_FALSE(cat->panel.panelWatching);
 }
 
+// Stacks of popups as the daemons draw them, on a 1920 x 1080 screen with a
+// 60-point Dock band: the cat goes up while they show, and wherever it
+// perches its frame (128 points square over its middle, no sprite bounds
+// here) covers no popup: it stands on a top edge or hangs below a bottom
+// edge. A popup replaced by a new window in its place never makes it fall.
+TEST(PopupStacks, ThePerchedCatCoversNoPopup) {
+    const ScreenInfo big{QRectF(0, 0, 1920, 1080), QRectF(0, 60, 1920, 1020), 1u};
+    const auto column = [](int n, double top, double height, double gap) {
+        std::vector<QRectF> list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(QRectF(1920 - 10 - 360, top + i * (height + gap), 360, height));
+        return list;
+    };
+    const QRectF queued(1920 - 10 - 300, 40, 300, 90);
+    struct Step {
+        double at; // seconds after the first popups showed
+        std::vector<QRectF> frames;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<QRectF> first;
+        std::vector<Step> later; // changes while the cat stays
+        CatState settled;        // where it is at the end
+    } cases[] = {
+        // dunst: ten notifications in one window of 319 x 613.
+        {"one window holding ten", {QRectF(1920 - 10 - 319, 50, 319, 613)}, {}, CatState::panelHang},
+        // xfce4-notifyd: ten windows 16 points apart, from the top down.
+        {"ten windows 16 apart", column(10, 10, 64, 16), {}, CatState::panelHang},
+        // notification-daemon: a queue, one popup at a time in the same place,
+        // each a new window (the last one 30 points longer).
+        {"a queue replaced in place",
+         {queued},
+         {{6, {}}, {6.05, {queued.adjusted(0, 0, 0, 4)}}, {12, {}}, {12.1, {queued}}, {18, {}}, {18.02, {queued.adjusted(0, 0, 0, 30)}}},
+         CatState::panelHang},
+        // Two popups far apart: room on the upper one.
+        {"two apart", {QRectF(1550, 300, 360, 100), QRectF(1550, 700, 360, 100)}, {}, CatState::panelPerch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimCatWorld<> world{7};
+        auto cat = world.make();
+        for (double* at : {&cat->schedule.nextWeatherAt, &cat->schedule.nextBunnyAt, &cat->schedule.nextMouseAt, &cat->schedule.nextHobbyAt,
+                           &cat->schedule.nextSickAt, &cat->schedule.nextGuestAt, &cat->schedule.nextHideAt, &cat->schedule.nextSceneAt,
+                           &cat->schedule.nextDreamAt})
+            *at = Clock::distantFuture;
+        cat->introPending = false;
+        cat->dock.screenWidth = 1920;
+        cat->dock.fullHeight = 1020;
+        cat->x = 400;
+        cat->setState(CatState::sitting, 600);
+        ScriptedPopups popups;
+        popups.tells = true;
+        NotificationWatch watch{popups,
+                                *cat,
+                                world.scheduler,
+                                world.clock,
+                                {[&] { return std::optional<ScreenInfo>(big); }, [] { return std::optional<double>(1080); }}};
+        watch.start();
+        cat->startTimers();
+        popups.show(c.first);
+        const double start = world.clock.now();
+        std::size_t next = 0;
+        int perchedTicks = 0, falls = 0;
+        bool wasDropping = false;
+        for (double t = 0; t < 24; t += 0.01) {
+            if (next < c.later.size() && t >= c.later[next].at)
+                popups.show(c.later[next++].frames);
+            world.scheduler.advance(0.01);
+            falls += cat->motion.dropping && !wasDropping;
+            wasDropping = cat->motion.dropping;
+            const qint64 stage = cat->panel.panelStage;
+            if (stage != 4 && stage != 5)
+                continue;
+            ++perchedTicks;
+            const QRectF frame(cat->x - 64, cat->heldY, 128, 128); // y up from the Dock's top
+            for (const QRectF& f : popups.frames) {
+                const PanelPerch p = NotificationWatch::toPerch(f, big, 1080, 1);
+                const QRectF popup(p.minX, *p.bottomH, p.maxX - p.minX, p.topH - *p.bottomH);
+                const QRectF both = frame.intersected(popup);
+                ASSERT_FALSE(both.width() > 0 && both.height() > 0)
+                    << "at " << world.clock.now() - start << " s the cat at " << double(cat->x) << ", " << double(cat->heldY)
+                    << " covers the popup " << testing::PrintToString(f);
+            }
+        }
+        EXPECT_GT(perchedTicks, 1000) << "the cat spent most of the time on the popups";
+        EXPECT_EQ(falls, 0);
+        EXPECT_EQ(cat->state, c.settled);
+    }
+}
+
 TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {
     struct Case {
         const char* name;
@@ -221,9 +317,9 @@ TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {
         {"149 wide", QRectF(948, 52, 149, 113), 0},
         {"420 wide", QRectF(800, 52, 420, 113), 1},
         {"420 tall", QRectF(948, 52, 322, 420), 1},
-        // A daemon's stack in one window: a perch for each popup's height of it.
-        {"421 tall", QRectF(948, 52, 322, 421), 2},
-        {"a stack of ten", QRectF(948, 52, 322, 700), 2},
+        // A daemon's stack in one window: one perch, however tall.
+        {"421 tall", QRectF(948, 52, 322, 421), 1},
+        {"a stack of ten", QRectF(948, 52, 322, 700), 1},
         {"49 tall", QRectF(948, 52, 322, 49), 0},
         {"left edge at 0.55 of the width", QRectF(704, 52, 322, 113), 0},
         {"left edge just beyond it", QRectF(704.5, 52, 322, 113), 1},
@@ -235,11 +331,9 @@ TEST(NotificationPerches, OnlyPopupsTheCatCanStandOnAreKept) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(NotificationWatch::findNotificationPanelRects({k.frame}, dockScreen, 800).size(), k.kept);
     }
-    // The stack's perches lie one above the other, each a slice of it.
-    const auto stack = NotificationWatch::findNotificationPanelRects({QRectF(948, 52, 322, 700)}, dockScreen, 800);
-    ASSERT_EQ(stack.size(), 2u);
-    EXPECT_EQ(stack[0].united(stack[1]), QRectF(948, 52, 322, 700));
-    EXPECT_EQ(stack[0].height(), 350);
+    // The stack is the window itself: never a line through its text.
+    EXPECT_EQ(NotificationWatch::findNotificationPanelRects({QRectF(948, 52, 322, 700)}, dockScreen, 800),
+              std::vector<QRectF>{QRectF(948, 52, 322, 700)});
 }
 
 TEST(NotificationPerches, OverlapsKeepTheLargerAndTheLargestComesFirst) {

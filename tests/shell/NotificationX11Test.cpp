@@ -274,9 +274,9 @@ TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
                 popup->width(), popup->height(), (long long)(*gone - *shown), (long long)(*arrived - *shown));
     EXPECT_LT(*arrived, *gone);
     EXPECT_LE(highest + 38 + 90, screen.visibleFrame.height()) << "above the screen's top edge";
-    EXPECT_LE(rightmost + 45, screen.frame.width()) << "beyond the screen's right edge";
+    EXPECT_LE(rightmost + 64, screen.frame.width()) << "its frame beyond the screen's right edge";
 
-    world.scheduler.advance(0.6);
+    world.scheduler.advance(1.6); // none came in its place within a second (and the next watch)
     EXPECT_FALSE(watch.panelOpen());
     EXPECT_EQ(cat->panel.panelStage, 0);
     for (int i = 0; i < 100 && (cat->motion.dropping || cat->heldY > 0); ++i)
@@ -284,9 +284,23 @@ TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
     EXPECT_EQ(cat->heldY, 0);
 }
 
+// The cat's frame (128 points square over its middle, as without sprite
+// bounds) against the popups' frames: what it covers of them.
+std::optional<QRectF> coveredPopup(const CatBrain& cat, const std::vector<QRectF>& frames, const ScreenInfo& screen) {
+    const QRectF frame(cat.x - 64, cat.heldY, 128, 128); // y up from the bottom of the screen
+    for (const QRectF& f : frames) {
+        const PanelPerch p = NotificationWatch::toPerch(f, screen, screen.frame.height(), 1);
+        const QRectF both = frame.intersected(QRectF(p.minX, *p.bottomH, p.maxX - p.minX, p.topH - *p.bottomH));
+        if (both.width() > 0 && both.height() > 0)
+            return f;
+    }
+    return std::nullopt;
+}
+
 // dunst shows its popups in one window: ten of them make a stack taller than
-// any one popup, which the cat takes as several perches.
-TEST(DunstStack, TenPopupsAreSeveralPerches) {
+// any one popup, which is still one perch, and the cat perched on it covers
+// none of it.
+TEST(DunstStack, TenPopupsAreOnePerchTheCatKeepsClearOf) {
     const QString program = QStringLiteral("/usr/bin/dunst");
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "dunst is not installed (tools/setup.sh installs it)";
@@ -301,8 +315,7 @@ TEST(DunstStack, TenPopupsAreSeveralPerches) {
         frames = popups.popupFrames().value_or(std::vector<QRectF>{});
         return frames.size() == 1 && frames.front().height() > 420;
     })) << testing::PrintToString(frames);
-    const auto perches = NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height());
-    EXPECT_GE(perches.size(), 2u);
+    EXPECT_EQ(NotificationWatch::findNotificationPanelRects(frames, screen, screen.frame.height()), frames);
 
     SimCatWorld<> world(3);
     auto cat = quietCat(world, screen);
@@ -311,14 +324,14 @@ TEST(DunstStack, TenPopupsAreSeveralPerches) {
         {[&] { return std::optional<ScreenInfo>(screen); }, [&] { return std::optional<double>(screen.frame.height()); }});
     watch.start();
     cat->startTimers();
-    for (int i = 0; i < 200 && !(cat->panel.panelStage == 4 && cat->panel.perchFinal); ++i)
+    const auto settled = [&] { return cat->panel.panelStage == 5 || (cat->panel.panelStage == 4 && cat->panel.perchFinal); };
+    for (int i = 0; i < 200 && !settled(); ++i)
         world.scheduler.advance(0.1);
-    ASSERT_EQ(cat->panel.perches.size(), perches.size());
-    ASSERT_TRUE(cat->panel.panelStage == 4 && cat->panel.perchFinal);
-    // On the top edge of a part of the stack with room above it.
-    const auto on =
-        std::find_if(cat->panel.perches.begin(), cat->panel.perches.end(), [&](const PanelPerch& p) { return p.topH == cat->heldY; });
-    EXPECT_NE(on, cat->panel.perches.end());
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(cat->panel.perches.size(), 1u);
+    world.scheduler.advance(2);
+    EXPECT_EQ(coveredPopup(*cat, popups.popupFrames().value_or(frames), screen), std::nullopt)
+        << "the cat at " << double(cat->x) << ", " << double(cat->heldY) << " over " << testing::PrintToString(frames);
     EXPECT_LE(cat->heldY + 38 + 90, screen.visibleFrame.height());
 }
 

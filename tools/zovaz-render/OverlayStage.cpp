@@ -33,6 +33,7 @@ OverlayStage::OverlayStage(quint64 seed) : world(seed) {
     cat->setWindowHeight(240);
     cat->setWalkingRange(60, 580);
     overlay = std::make_unique<CatOverlayView>(*cat, *profile, 128);
+    cat->art.pixelSize = [this] { return overlay->drawnCatSize() / 64; };
 }
 
 OverlayStage::~OverlayStage() {
