@@ -1,4 +1,5 @@
-# zovaz_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [DISPLAY] [MONITORS] [DBUS] [TIMEOUT <s>])
+# zovaz_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [DISPLAY] [MONITORS] [DBUS] [TIMEOUT <s>]
+#            [SHARDS <n>])
 #
 # One GoogleTest executable, registered as one ctest test. Its sources start
 # from the tests' precompiled header, unless it links Qt Test (whose
@@ -7,9 +8,13 @@
 #   DISPLAY  runs it under a private Xvfb and a private session bus (implies GUI)
 #   MONITORS runs it under a private Xorg with two monitors and a session bus (implies GUI)
 #   DBUS     runs it under a private session bus
+#   SHARDS   registers it as <n> ctest tests, <name>_1of<n> to <name>_<n>of<n>, that
+#            run side by side, each on its share of the cases (GoogleTest deals
+#            them out in turn: with <n> the number of a parameterised test's
+#            values, each share takes one value); TIMEOUT is then each share's limit
 # Model tests take none of them: they need no display and no bus.
 function(zovaz_test name)
-  cmake_parse_arguments(T "GUI;DISPLAY;MONITORS;DBUS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;DISPLAY;MONITORS;DBUS" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # moc only where a test declares a QObject class of its own: an empty
   # mocs_compilation.cpp would still cost a compile with the precompiled header.
@@ -38,16 +43,31 @@ function(zovaz_test name)
   elseif(T_DBUS)
     set(cmd dbus-run-session -- ${cmd})
   endif()
-  add_test(NAME ${name} COMMAND ${cmd})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ZOVAZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set(env "ZOVAZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(T_SHARDS)
+    set(tests)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR n "${index} + 1")
+      set(test ${name}_${n}of${T_SHARDS})
+      add_test(NAME ${test} COMMAND ${cmd})
+      set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND tests ${test})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${cmd})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_MONITORS)
     # Alone: once, in a full parallel run under the sanitizers, a panel carried
     # to the second monitor was left at its top edge; not seen when run alone.
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(${tests} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 

@@ -29,9 +29,14 @@ report() {
 # connections (-displayfd): tests started at the same moment cannot pick the
 # same number, as they could when a free number was looked for beforehand.
 # A server that does not answer its first client is reported and replaced.
+# -noreset: by default the server resets when its last client leaves, and a
+# reset drops every connection still being set up. A test's clients come and
+# go (this check, xdotool polling for a window, the app starting): one that
+# connected just as the last other one left was turned away ("could not
+# connect to display") though the server ran on.
 for attempt in 1 2 3; do
   rm -f "$dir/displayfd" && mkfifo "$dir/displayfd"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
   server=$!
   number=
   if read -r -t 30 number <"$dir/displayfd" && [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
