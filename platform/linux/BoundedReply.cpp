@@ -11,8 +11,14 @@ constexpr const char* kTooLarge = "zovaz.tooLarge";
 } // namespace
 
 void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs) {
-    // Never more than the bound (and what one read brings) in memory.
+    // Never more than the bound (and what one read brings) in memory. The size
+    // reaches the connection only once the request has started (a size set
+    // before that is dropped, and the connection then reads as fast as the
+    // server sends, too busy to see the abort): set it again right after the
+    // start, which is queued before this.
     reply->setReadBufferSize(maxBytes + 1);
+    QMetaObject::invokeMethod(
+        reply, [reply, maxBytes] { reply->setReadBufferSize(maxBytes + 1); }, Qt::QueuedConnection);
     auto tooLarge = [reply] {
         if (reply->isRunning()) {
             reply->setProperty(kTooLarge, true);
