@@ -185,8 +185,8 @@ struct ScriptedServer {
         bool endless = false; // then a body that never ends, as fast as it is taken
         int trickleMs = 0;    // then a byte of body this often, for ever
         qint64 bodyBytes = 0; // then so many bytes of body, as fast as they are taken
-        bool flood = false;   // then a body that never ends, from a thread of its own, so
-                              // it comes faster than the client can parse it
+        QByteArray flood{};   // then this, over and over, from a thread of its own, so
+                              // the body comes faster than the client can parse it
     };
     QTcpServer server;
     QList<Step> script;
@@ -206,11 +206,10 @@ struct ScriptedServer {
     }
     // Sends spaces on a copy of the socket until the client ends the
     // connection, or for a minute at most.
-    void flood(QTcpSocket* s) {
+    void flood(QTcpSocket* s, const QByteArray& block) {
         s->waitForBytesWritten(1000);
         const int fd = ::dup(int(s->socketDescriptor()));
-        floods.emplace_back([this, fd] {
-            const QByteArray block(256 * 1024, ' ');
+        floods.emplace_back([this, fd, block] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             while (!stop && std::chrono::steady_clock::now() < until) {
                 pollfd p{fd, POLLOUT, 0};
@@ -260,8 +259,8 @@ struct ScriptedServer {
                             return;
                         }
                         s->write(step.response);
-                        if (step.flood) {
-                            flood(s);
+                        if (!step.flood.isEmpty()) {
+                            flood(s, step.flood);
                         } else if (step.endless) {
                             auto more = [s] {
                                 while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536)
@@ -398,7 +397,9 @@ TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
         {"endless body, kept alive", {"HTTP/1.1 200 OK\r\n\r\n{", 0, true}},
         {"50 MB declared and sent", {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(fiftyMB) + "\r\n\r\n{", 0, false, 0, fiftyMB}},
         {"50 MB undeclared", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, false, 0, fiftyMB}},
-        {"endless body, faster than it can be read", {"HTTP/1.1 200 OK\r\n\r\n{", 0, false, 0, 0, true}},
+        {"endless body, faster than it can be read", {"HTTP/1.1 200 OK\r\n\r\n{", 0, false, 0, 0, QByteArray(256 * 1024, ' ')}},
+        {"endless chunks of 16 KB, faster than they can be read",
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 0, false, 0, 0, "4000\r\n" + QByteArray(16384, ' ') + "\r\n"}},
     };
     for (const Case& c : cases) {
         ScriptedServer server;
@@ -413,7 +414,7 @@ TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
         EXPECT_FALSE(a.svc.syncing()) << c.name << ": the answer is given up at its bound";
         // The client ends the connection: the server stops sending soon after
         // the bound, not at the end of the body (or never).
-        EXPECT_TRUE(waitUntil([&] { return server.closed > before && (!c.step.flood || server.floodsEnded > 0); }, nullptr, 20000)) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return server.closed > before && (c.step.flood.isEmpty() || server.floodsEnded > 0); }, nullptr, 20000)) << c.name;
         EXPECT_LT(server.sent + server.flooded.load(), 16 * 1024 * 1024) << c.name;
 
         // The next sync goes out when it is due, and its answer is read.
