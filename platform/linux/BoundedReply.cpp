@@ -11,8 +11,18 @@ constexpr const char* kTooLarge = "zovaz.tooLarge";
 } // namespace
 
 void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs) {
-    // Never more than the bound (and what one read brings) in memory.
-    reply->setReadBufferSize(maxBytes + 1);
+    // Never more than the bound and one read of the connection (64 KB at most)
+    // in memory. The buffer holds that read beyond the bound, because it is
+    // filled a read at a time and may stop short of its size for good (the
+    // connection waits for it to be read from): filled that far, it is over
+    // the bound, so the reply ends. The size reaches the connection only once
+    // the request has started (a size set before is dropped, and the
+    // connection then reads as fast as the server sends, too busy to see the
+    // abort): it is set again right after the start, which is queued before.
+    const qint64 buffer = maxBytes + 1 + 64 * 1024;
+    reply->setReadBufferSize(buffer);
+    QMetaObject::invokeMethod(
+        reply, [reply, buffer] { reply->setReadBufferSize(buffer); }, Qt::QueuedConnection);
     auto tooLarge = [reply] {
         if (reply->isRunning()) {
             reply->setProperty(kTooLarge, true);

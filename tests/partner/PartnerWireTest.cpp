@@ -26,6 +26,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace zovaz;
 using Status = PartnerService::Status;
 
@@ -177,6 +185,8 @@ struct ScriptedServer {
         bool endless = false; // then a body that never ends, as fast as it is taken
         int trickleMs = 0;    // then a byte of body this often, for ever
         qint64 bodyBytes = 0; // then so many bytes of body, as fast as they are taken
+        QByteArray flood{};   // then this, over and over, from a thread of its own, so
+                              // the body comes faster than the client can parse it
     };
     QTcpServer server;
     QList<Step> script;
@@ -184,6 +194,41 @@ struct ScriptedServer {
     int requests = 0;   // requests read in full
     qint64 sent = 0;    // bytes the kernel took from the server
     int closed = 0;     // connections the client ended (or the server, after a step)
+    std::atomic<qint64> flooded{0}; // bytes the flooding threads got out
+    std::atomic<int> floodsEnded{0}; // floods whose connection the client ended
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> floods;
+
+    ~ScriptedServer() {
+        stop = true;
+        for (std::thread& t : floods)
+            t.join();
+    }
+    // Sends spaces on a copy of the socket until the client ends the
+    // connection, or for a minute at most.
+    void flood(QTcpSocket* s, const QByteArray& block) {
+        s->waitForBytesWritten(1000);
+        const int fd = ::dup(int(s->socketDescriptor()));
+        floods.emplace_back([this, fd, block] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!stop && std::chrono::steady_clock::now() < until) {
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, 100) <= 0)
+                    continue;
+                const ssize_t n = ::send(fd, block.constData(), size_t(block.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0)
+                    flooded += n;
+                else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    ++floodsEnded;
+                    break;
+                }
+            }
+            ::close(fd);
+        });
+        // This thread, the app's own, is busy for a while (as when it draws):
+        // the connection must not read on meanwhile past the reply's bound.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
 
     ScriptedServer() {
         server.listen(QHostAddress::LocalHost, 0);
@@ -208,13 +253,15 @@ struct ScriptedServer {
                     buffer->clear();
                     ++requests;
                     const Step step = script.takeFirst();
-                    QTimer::singleShot(step.delayMs, s, [s, step] {
+                    QTimer::singleShot(step.delayMs, s, [this, s, step] {
                         if (step.response.isEmpty()) {
                             s->abort();
                             return;
                         }
                         s->write(step.response);
-                        if (step.endless) {
+                        if (!step.flood.isEmpty()) {
+                            flood(s, step.flood);
+                        } else if (step.endless) {
                             auto more = [s] {
                                 while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 65536)
                                     s->write(QByteArray(16384, ' '));
@@ -350,6 +397,9 @@ TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
         {"endless body, kept alive", {"HTTP/1.1 200 OK\r\n\r\n{", 0, true}},
         {"50 MB declared and sent", {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(fiftyMB) + "\r\n\r\n{", 0, false, 0, fiftyMB}},
         {"50 MB undeclared", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, false, 0, fiftyMB}},
+        {"endless body, faster than it can be read", {"HTTP/1.1 200 OK\r\n\r\n{", 0, false, 0, 0, QByteArray(256 * 1024, ' ')}},
+        {"endless chunks of 16 KB, faster than they can be read",
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 0, false, 0, 0, "4000\r\n" + QByteArray(16384, ' ') + "\r\n"}},
     };
     for (const Case& c : cases) {
         ScriptedServer server;
@@ -364,8 +414,8 @@ TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
         EXPECT_FALSE(a.svc.syncing()) << c.name << ": the answer is given up at its bound";
         // The client ends the connection: the server stops sending soon after
         // the bound, not at the end of the body (or never).
-        EXPECT_TRUE(waitUntil([&] { return server.closed > before; }, nullptr, 20000)) << c.name;
-        EXPECT_LT(server.sent, 16 * 1024 * 1024) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return server.closed > before && (c.step.flood.isEmpty() || server.floodsEnded > 0); }, nullptr, 20000)) << c.name;
+        EXPECT_LT(server.sent + server.flooded.load(), 16 * 1024 * 1024) << c.name;
 
         // The next sync goes out when it is due, and its answer is read.
         server.script = {{http(200, R"({"partner":{"age":1,"name":"Pamuk"}})")}};
