@@ -2,6 +2,8 @@
 // clients than it may hold descriptors for, each under every connection cap.
 // Those it cannot hold are answered 503 and closed, none is left waiting, and
 // the server does not spin while it is full.
+#include "tests/server/LoopbackSocket.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -33,18 +35,7 @@ struct Client {
     bool closed = false;
     QByteArray got;
 
-    Client(quint32 from, quint16 port) {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(from);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
+    Client(quint32 from, quint16 port) : fd(zovaz::test::connectFromLoopback(from, port)) {}
     ~Client() { ::close(fd); }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

@@ -4,6 +4,7 @@
 // for them stay bounded, and a further client is still served.
 #include "server/HttpServer.h"
 
+#include "tests/server/LoopbackSocket.h"
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -53,21 +54,8 @@ struct Flooder {
     int fd = -1;
     qint64 sent = 0;
 
-    Flooder(quint32 from, quint16 port) {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        // A small window: the answers back up on the server's side at once.
-        const int small = 4096;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(from);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
+    // A small window: the answers back up on the server's side at once.
+    Flooder(quint32 from, quint16 port) : fd(zovaz::test::connectFromLoopback(from, port, 4096)) {}
     ~Flooder() { ::close(fd); }
     Flooder(const Flooder&) = delete;
     Flooder& operator=(const Flooder&) = delete;

@@ -207,6 +207,15 @@ bool setZoom(bool on) {
                                     on ? QStringLiteral("true") : QStringLiteral("false")});
 }
 
+// Three launchers in the Dock, which never hides.
+bool addThreeLaunchers(PlankSession& plank) {
+    for (const char* id : {"zovaz-one", "zovaz-two", "zovaz-three"})
+        plank.addApp(QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("/bin/true"));
+    PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
+                             QStringLiteral("['zovaz-one.dockitem', 'zovaz-two.dockitem', 'zovaz-three.dockitem']")});
+    return setHideMode("none");
+}
+
 TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
     if (PlankSession::plankProgram().isEmpty())
         GTEST_SKIP() << "plank is not installed";
@@ -215,11 +224,7 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     PlankSession plank;
     ASSERT_TRUE(plank.prepare());
-    for (const char* id : {"zovaz-one", "zovaz-two", "zovaz-three"})
-        plank.addApp(QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("/bin/true"));
-    PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
-                             QStringLiteral("['zovaz-one.dockitem', 'zovaz-two.dockitem', 'zovaz-three.dockitem']")});
-    ASSERT_TRUE(setHideMode("none"));
+    ASSERT_TRUE(addThreeLaunchers(plank));
     struct Stop {
         PlankSession& p;
         ~Stop() {
@@ -514,11 +519,7 @@ TEST(DockPlacesX11, OnTheSecondOfTwoMonitorsOfDifferentDensity) {
     const QRect monitor(second->geometry().topLeft(), (QSizeF(second->geometry().size()) * dpr).toSize());
     PlankSession plank;
     ASSERT_TRUE(plank.prepare());
-    for (const char* id : {"zovaz-one", "zovaz-two", "zovaz-three"})
-        plank.addApp(QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("/bin/true"));
-    PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("dock-items"),
-                             QStringLiteral("['zovaz-one.dockitem', 'zovaz-two.dockitem', 'zovaz-three.dockitem']")});
-    ASSERT_TRUE(setHideMode("none"));
+    ASSERT_TRUE(addThreeLaunchers(plank));
     struct Stop {
         PlankSession& p;
         ~Stop() { p.stop(); }
