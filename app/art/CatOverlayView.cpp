@@ -180,9 +180,9 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_, kittenPixels))
         out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now), [v = *v, now](QPainter& p) { v.paint(p, now); }});
 
-    // 5: the partner's cat while it visits
+    // 5: the partner's cat while it visits, as large as ours and on the same pixel grid
     if (b.partnerCat->active) {
-        const PartnerView v = PartnerView::of(*b.partnerCat, catSize_, partnerClock_.startFor(*b.partnerCat, now));
+        const PartnerView v = PartnerView::of(*b.partnerCat, drawnCatSize(), partnerClock_.startFor(*b.partnerCat, now));
         out.push_back({QStringLiteral("partner"), v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
