@@ -80,16 +80,19 @@ const GlyphMark marks[] = {
     {u'\u0302', -3, {".#.", "#.#"}},     // circumflex
     {u'\u0303', -3, {".##.#", "#.##."}}, // tilde
     {u'\u0308', -2, {"#.#", nullptr}},   // diaeresis
+    {u'\u0307', -2, {"#", nullptr}},     // dot above
+    {u'\u0306', -3, {"#...#", ".###."}}, // breve
     {u'\u0327', 7, {".#", "##"}},        // cedilla
 };
 // clang-format on
 
 // The accented capitals the font has: Spanish and French need all of them but the
-// O with diaeresis, which keeps the Turkish pair with U whole, and the S with
-// cedilla, which Turkish writes as French writes its C. Any other accented
-// letter is written without its marks.
-constexpr char16_t accentedCapitals[] =
-    u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4\u00D9\u00DB\u00D6\u015E";
+// O with diaeresis, which keeps the Turkish pair with U whole, the S with
+// cedilla, which Turkish writes as French writes its C, and the dotted I and
+// the G with breve, Turkish's own. Any other accented letter is written
+// without its marks.
+constexpr char16_t accentedCapitals[] = u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF"
+                                        u"\u00D4\u00D9\u00DB\u00D6\u015E\u0130\u011E";
 
 bool isAccentedCapital(const QString& nfc) {
     if (nfc.size() != 1)
@@ -184,15 +187,15 @@ QString foldDiacritics(const QString& g) {
     return out.normalized(QString::NormalizationForm_C);
 }
 
-// The Turkish capitals written without their marks: all six in a short label,
-// the two the font has no accent for (the dot and the breve) in its own text.
+// The Turkish capitals written without their marks in a short label; the
+// font's own text keeps every one of them.
 QChar turkishFold(const QString& nfc, bool keepFontLetters = false) {
     if (nfc.size() != 1)
         return {};
     switch (nfc[0].unicode()) {
-    case 0x0130: // İ
     case u'I': return u'I';
-    case 0x011E: return u'G';                                    // Ğ
+    case 0x0130: return keepFontLetters ? QChar() : QChar(u'I'); // İ
+    case 0x011E: return keepFontLetters ? QChar() : QChar(u'G'); // Ğ
     case 0x015E: return keepFontLetters ? QChar() : QChar(u'S'); // Ş
     case 0x00DC: return keepFontLetters ? QChar() : QChar(u'U'); // Ü
     case 0x00D6: return keepFontLetters ? QChar() : QChar(u'O'); // Ö

@@ -58,9 +58,9 @@ const MiniGlyphRows* miniGlyph(QChar ch);
 // The characters that have a pattern, in table order.
 const QString& miniGlyphCharacters();
 
-// The text as the pixel font writes it: upper case, Turkish letters mapped to the
-// atlas letters, accented Latin letters stripped of their marks; one user-perceived
-// character at a time.
+// The text as the pixel font writes it: upper case, the accented capitals the
+// font has (every Turkish one among them) kept, other accented Latin letters
+// stripped of their marks; one user-perceived character at a time.
 QString pixelFontText(const QString& text);
 // The user-perceived characters (grapheme clusters) of a text.
 QStringList graphemes(const QString& text);
