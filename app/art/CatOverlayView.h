@@ -73,6 +73,9 @@ public:
     std::optional<double> deviceScale() const { return deviceScale_; }
     // The cat's size as drawn (points per 64-pixel cell, before the scale).
     double drawnCatSize() const;
+    // Device pixels per scene point, for the pixel text of the bubbles, the
+    // focus pill and the banners; 0 while the density is unknown.
+    double textPixels() const;
 
     // ---- the picture
     // The layers at `now`, back to front.

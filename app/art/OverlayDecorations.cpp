@@ -97,56 +97,56 @@ void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRect
 
 // ---- labels of the overlay's own controls
 
-PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color) {
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, qreal pixels) {
     const QString text = L10n::translate(base);
     const QStringList chars = graphemes(text);
     const QString icon = chars.isEmpty() ? QString() : spriteForEmoji(chars.first());
     if (icon.isEmpty())
-        return PixelItem::of(PixelText::verbatim(text, scale, color));
+        return PixelItem::of(PixelText::verbatim(text, scale, color).onPixelGrid(pixels));
     const QString rest = text.mid(chars.first().size()).trimmed();
     const PXView view{icon, scale, false, 0};
     const PixelItem sprite{view.size(), [view](QPainter& p, QPointF at) { view.paint(p, at, 0); }};
     if (rest.isEmpty())
         return sprite;
-    return PixelItem::row({sprite, PixelItem::of(PixelText::verbatim(rest, scale, color))}, 2 * scale);
+    return PixelItem::row({sprite, PixelItem::of(PixelText::verbatim(rest, scale, color).onPixelGrid(pixels))}, 2 * scale);
 }
 
 // ---- speech bubble
 
 namespace {
 constexpr qreal bubblePadH = 14, bubblePadV = 10;
-PixelText bubbleText(const QString& text) { return PixelText(text, 2, PixelPalette::ink()); }
+PixelText bubbleText(const QString& text, double pixels) { return PixelText(text, 2, PixelPalette::ink()).onPixelGrid(pixels); }
 } // namespace
 
 QSizeF SpeechBubble::size() const {
-    const QSizeF t = bubbleText(text).size();
+    const QSizeF t = bubbleText(text, pixels).size();
     return {t.width() + 2 * bubblePadH, t.height() + 2 * bubblePadV};
 }
 
 void SpeechBubble::paint(QPainter& p, QPointF topLeft) const {
     const QRectF frame(topLeft, size());
     Frames::card(3).paint(p, frame);
-    bubbleText(text).paint(p, topLeft + QPointF(bubblePadH, bubblePadV));
+    bubbleText(text, pixels).paint(p, topLeft + QPointF(bubblePadH, bubblePadV));
 }
 
 // ---- focus pill
 
 namespace {
 constexpr qreal pillPadH = 12, pillPadV = 8;
-PixelText pillText(const QString& text) { return PixelText::verbatim(text, 3, PixelPalette::ink()); }
+PixelText pillText(const QString& text, double pixels) { return PixelText::verbatim(text, 3, PixelPalette::ink()).onPixelGrid(pixels); }
 } // namespace
 
 QString FocusPill::text(double now) const { return motion::focusPillText(end, now); }
 
 QSizeF FocusPill::size(double now) const {
-    const QSizeF t = pillText(text(now)).size();
+    const QSizeF t = pillText(text(now), pixels).size();
     return {t.width() + 2 * pillPadH, t.height() + 2 * pillPadV};
 }
 
 void FocusPill::paint(QPainter& p, QPointF topLeft, double now) const {
     const QRectF frame(topLeft, size(now));
     Frames::card(3).paint(p, frame);
-    PixelItem::of(pillText(text(now))).paintCentred(p, frame);
+    PixelItem::of(pillText(text(now), pixels)).paintCentred(p, frame);
 }
 
 // ---- snow
@@ -197,14 +197,14 @@ struct BannerLayout {
     PixelItem text, title;
 };
 
-BannerLayout bannerLayout(const QString& base) {
+BannerLayout bannerLayout(const QString& base, double pixels) {
     BannerLayout l;
-    l.text = chromeLabel(base, 2, PixelPalette::ink());
-    l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink());
+    l.text = chromeLabel(base, 2, PixelPalette::ink(), pixels);
+    l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink(), pixels);
     const QSizeF ts = l.text.size;
     const QSizeF bt = l.title.size;
     // The button grows by what the title's accents or marks reach beyond its row.
-    const PixelText titleText(QStringLiteral("Bitti"), 2, PixelPalette::ink());
+    const PixelText titleText = PixelText(QStringLiteral("Bitti"), 2, PixelPalette::ink()).onPixelGrid(pixels);
     const QRectF titleInk = titleText.inkBounds();
     const qreal reach = std::max(-titleInk.top(), titleInk.bottom() - titleText.size().height());
     const QSizeF bs(bt.width() + 2 * buttonPadH, bt.height() + 2 * (buttonPadV + reach));
@@ -224,11 +224,11 @@ QString editBannerText(bool editMode, bool dockEditMode) {
     return QStringLiteral("✋ Dock süslerini sürükle veya depoya at");
 }
 
-QRectF EditBanner::bounds() const { return bannerLayout(text).frame; }
-QRectF EditBanner::buttonRect() const { return bannerLayout(text).button; }
+QRectF EditBanner::bounds() const { return bannerLayout(text, pixels).frame; }
+QRectF EditBanner::buttonRect() const { return bannerLayout(text, pixels).button; }
 
 void EditBanner::paint(QPainter& p, bool buttonDown) const {
-    const BannerLayout l = bannerLayout(text);
+    const BannerLayout l = bannerLayout(text, pixels);
     Frames::card(2).paint(p, l.frame);
     l.text.paint(p, l.textRect.topLeft());
     PixelButton{false, l.button.width(), l.button.height(), l.title}.paint(p, l.button.topLeft(), buttonDown);

@@ -126,15 +126,16 @@ std::pair<int, int> inkColumns(const QImage& glyph) {
 }
 int markHeight(const GlyphMark& m) { return m.rows[1] ? 2 : 1; }
 
-// Lit cells of a pattern, each a square of `scale` points; the extra 0.3 point
-// closes the hairline seams between neighbours.
+// Lit cells of a pattern, each a square of `scale` points; the extra `seam`
+// (0.3 point unless the cells are whole device pixels) closes the hairline
+// seams between neighbours.
 template <size_t N>
-void paintRows(QPainter& p, const std::array<const char*, N>& rows, QPointF topLeft, qreal scale, const QColor& color) {
+void paintRows(QPainter& p, const std::array<const char*, N>& rows, QPointF topLeft, qreal scale, const QColor& color, qreal seam = 0.3) {
     for (size_t r = 0; r < N; ++r) {
         const char* row = rows[r];
         for (int c = 0; row && row[c]; ++c)
             if (row[c] == '#')
-                p.fillRect(QRectF(topLeft.x() + c * scale, topLeft.y() + int(r) * scale, scale + 0.3, scale + 0.3), color);
+                p.fillRect(QRectF(topLeft.x() + c * scale, topLeft.y() + int(r) * scale, scale + seam, scale + seam), color);
     }
 }
 
@@ -410,6 +411,15 @@ PixelText PixelText::verbatim(QString text, qreal scale, QColor color) {
     return t;
 }
 
+PixelText PixelText::onPixelGrid(qreal devicePixelsPerPoint) const {
+    PixelText t = *this;
+    if (!(devicePixelsPerPoint > 0))
+        return t;
+    t.grid_ = devicePixelsPerPoint;
+    t.scale_ = std::max(1.0, std::round(scale_ * devicePixelsPerPoint)) / devicePixelsPerPoint;
+    return t;
+}
+
 PixelText PixelText::withColor(QColor color) const {
     PixelText t = *this;
     t.color_ = std::move(color);
@@ -480,11 +490,11 @@ QRectF PixelText::inkBounds() const {
 void PixelText::paint(QPainter& p, QPointF topLeft) const {
     const Layout l = layout();
     const qreal rowHeight = 7 * scale_;
-    if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
-        o->text(l.systemFont ? l.whole : displayedText(),
-                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)),
-                p.transform().mapRect(QRectF(topLeft, l.size)));
     if (l.systemFont) {
+        if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
+            o->text(l.whole,
+                    p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)),
+                    p.transform().mapRect(QRectF(topLeft, l.size)));
         const QFont font = pixelFallbackFont(8 * scale_, false);
         p.save();
         p.setFont(font);
@@ -494,14 +504,40 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
         return;
     }
     p.save();
+    // On its pixel grid the label is drawn in device pixels: its row starts on a
+    // whole pixel and each font pixel is the same whole number of them, so every
+    // stroke comes out equally wide. That holds only where the painter maps a
+    // point to as many device pixels as the grid was made for, unturned.
+    qreal unit = scale_;
+    const QTransform device = p.deviceTransform();
+    const qreal pixels = device.m11() * scale_;
+    const bool onGrid = grid_ > 0 && device.type() <= QTransform::TxScale && device.m11() > 0 &&
+                        std::abs(device.m22() - device.m11()) < 1e-6 && std::abs(pixels - std::round(pixels)) < 1e-6;
+    if (onGrid) {
+        const QPointF at = device.map(topLeft);
+        const QPointF snapped(std::round(at.x()), std::round(at.y()));
+        // The world transform that leaves only the move to the snapped corner.
+        const QTransform toDevice = p.worldTransform().inverted() * device;
+        p.setWorldTransform(QTransform::fromTranslate(snapped.x(), snapped.y()) * toDevice.inverted());
+        unit = std::round(pixels);
+        topLeft = QPointF(0, 0);
+    }
+    const qreal ratio = unit / scale_;
+    const qreal seam = onGrid ? 0.0 : 0.3;
+    if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
+        o->text(displayedText(),
+                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above * ratio, l.size.width() * ratio,
+                                             (l.size.height() + l.above + l.below) * ratio)),
+                p.transform().mapRect(QRectF(topLeft, l.size * ratio)));
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     qreal x = topLeft.x();
     bool first = true;
     for (const Item& item : l.items) {
         if (!first)
-            x += scale_;
+            x += unit;
         first = false;
-        const QRectF cell(x, topLeft.y(), item.width, rowHeight);
+        const qreal width = item.width * ratio;
+        const QRectF cell(x, topLeft.y(), width, 7 * unit);
         switch (item.kind) {
         case Item::Space: break;
         case Item::Glyph:
@@ -511,13 +547,19 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
                 // of its two columns.
                 const auto [first, last] = inkColumns(item.glyph);
                 const int left = first + (last - first + 1 - markWidth(*item.mark)) / 2;
-                paintRows(p, item.mark->rows, QPointF(x + left * scale_, topLeft.y() + item.mark->top * scale_), scale_, color_);
+                paintRows(p, item.mark->rows, QPointF(x + left * unit, topLeft.y() + item.mark->top * unit), unit, color_, seam);
             }
             break;
-        case Item::Mini: MiniGlyph{*item.mini, scale_, color_}.paint(p, cell.topLeft()); break;
-        case Item::Fallback: drawFallbackText(p, cell, item.text, pixelFallbackFont(8 * scale_, true), color_); break;
+        case Item::Mini: {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            paintRows(p, *item.mini, cell.topLeft(), unit, color_, seam);
+            p.restore();
+            break;
         }
-        x += item.width;
+        case Item::Fallback: drawFallbackText(p, cell, item.text, pixelFallbackFont(8 * unit, true), color_); break;
+        }
+        x += width;
     }
     p.restore();
 }

@@ -107,6 +107,13 @@ public:
     qreal scale() const { return scale_; }
     const QColor& color() const { return color_; }
     PixelText withColor(QColor color) const;
+    // The label for a surface of `devicePixelsPerPoint` device pixels per point
+    // (the painter's scale and the screen's density together): each font pixel
+    // the nearest whole number of device pixels, at least one, and the row
+    // starting on a whole pixel, so that every stroke is drawn equally wide.
+    // Its size is the size so drawn; `scale()` is the font pixel in points.
+    // Nothing changes for a density of 0 (unknown).
+    PixelText onPixelGrid(qreal devicePixelsPerPoint) const;
 
     // The text as it is drawn (translated unless verbatim).
     QString displayedText() const;
@@ -140,6 +147,7 @@ private:
     qreal scale_ = 1;
     QColor color_;
     bool translate_ = true;
+    qreal grid_ = 0; // device pixels per point it is laid out for; 0: none
 };
 
 } // namespace zovaz
