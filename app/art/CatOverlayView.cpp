@@ -336,7 +336,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("pour:") + pour.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     for (const Effect& e : b.effects()) {
-        const EffectView v{e};
+        const EffectView v{e, textPixels()};
         out.push_back({QStringLiteral("effect:") + e.id, v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 

@@ -256,7 +256,7 @@ bool drawsInPixelText(const QString& w) {
     return false;
 }
 
-Glyph wordGlyph(const QString& w, int n, double size) {
+Glyph wordGlyph(const QString& w, int n, double size, double pixels) {
     const QString sprite = spriteForEmoji(w);
     if (!sprite.isEmpty()) {
         const PXView view{sprite, qreal(std::max(2, n)), false, 5};
@@ -264,7 +264,7 @@ Glyph wordGlyph(const QString& w, int n, double size) {
                 [view](double t) { return QString::number(view.frameIndex(spriteClockSeconds(t))); }};
     }
     if (drawsInPixelText(w)) {
-        const PixelText text(w, n >= 2 ? n - 1 : 1, Qt::white);
+        const PixelText text = PixelText(w, n >= 2 ? n - 1 : 1, Qt::white).onPixelGrid(pixels);
         return {text.size(), [text](QPainter& p, QPointF at, double) {
                     text.withColor(QColor::fromRgbF(0, 0, 0, 0.85f)).paint(p, at + QPointF(1, 1));
                     text.paint(p, at);
@@ -274,7 +274,7 @@ Glyph wordGlyph(const QString& w, int n, double size) {
     return {s, [w, size, s](QPainter& p, QPointF at, double) { paintEmoji(p, w, size, QRectF(at, s), true); }};
 }
 
-Glyph makeEffectGlyph(const Effect& e) {
+Glyph makeEffectGlyph(const Effect& e, double pixels) {
     const QString& text = e.emoji;
     const int n = motion::effectStep(e.size);
     if (text.startsWith(dreamPrefix)) {
@@ -285,7 +285,7 @@ Glyph makeEffectGlyph(const Effect& e) {
     if (text.contains(QLatin1Char(' '))) {
         std::vector<Glyph> words;
         for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            words.push_back(wordGlyph(w, n, e.size));
+            words.push_back(wordGlyph(w, n, e.size, pixels));
         const qreal gap = std::max(2, n);
         qreal width = 0, height = 0;
         for (const Glyph& g : words) {
@@ -309,18 +309,19 @@ Glyph makeEffectGlyph(const Effect& e) {
                     return frames;
                 }};
     }
-    return wordGlyph(text, n, e.size);
+    return wordGlyph(text, n, e.size, pixels);
 }
 
-// An effect's glyph by its text and size. Laying one out (pixel text, sprite
-// and emoji sizes) costs more than a frame should, and each frame asks for it
-// for the effect's look, its bounds and its paint.
-std::shared_ptr<const Glyph> effectGlyph(const Effect& e) {
-    static BoundedCache<std::pair<QString, double>, std::shared_ptr<const Glyph>> cache(64);
-    const std::pair<QString, double> key{e.emoji, e.size};
+// An effect's glyph by its text, size and pixel grid. Laying one out (pixel
+// text, sprite and emoji sizes) costs more than a frame should, and each frame
+// asks for it for the effect's look, its bounds and its paint.
+std::shared_ptr<const Glyph> effectGlyph(const Effect& e, double pixels) {
+    using Key = std::pair<QString, std::pair<double, double>>;
+    static BoundedCache<Key, std::shared_ptr<const Glyph>> cache(64);
+    const Key key{e.emoji, {e.size, pixels}};
     if (const auto* hit = cache.find(key))
         return *hit;
-    auto glyph = std::make_shared<const Glyph>(makeEffectGlyph(e));
+    auto glyph = std::make_shared<const Glyph>(makeEffectGlyph(e, pixels));
     cache.insert(key, glyph);
     return glyph;
 }
@@ -333,11 +334,11 @@ QRectF EffectView::box(double now) const {
     return {effect.x - 20, top, 40, 40};
 }
 
-QSizeF EffectView::glyphSize() const { return effectGlyph(effect)->size; }
+QSizeF EffectView::glyphSize() const { return effectGlyph(effect, pixels)->size; }
 
 QRectF EffectView::bounds(double now) const {
     const QRectF b = box(now);
-    const QSizeF s = effectGlyph(effect)->size;
+    const QSizeF s = effectGlyph(effect, pixels)->size;
     const QRectF glyph(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
     return b.united(glyph).adjusted(-1, -1, 2, 2); // the text's shadow
 }
@@ -346,14 +347,14 @@ QString EffectView::look(double now) const {
     return QStringLiteral("%1 %2 %3")
         .arg(box(now).top(), 0, 'f', 2)
         .arg(motion::effectOpacity(now - effect.born, effect.life), 0, 'f', 3)
-        .arg(effectGlyph(effect)->frames(now));
+        .arg(effectGlyph(effect, pixels)->frames(now));
 }
 
 void EffectView::paint(QPainter& p, double now) const {
     const double opacity = motion::effectOpacity(now - effect.born, effect.life);
     if (opacity <= 0)
         return;
-    const std::shared_ptr<const Glyph> g = effectGlyph(effect);
+    const std::shared_ptr<const Glyph> g = effectGlyph(effect, pixels);
     const QRectF b = box(now);
     p.save();
     p.setOpacity(p.opacity() * opacity);

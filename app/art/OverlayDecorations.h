@@ -68,6 +68,7 @@ QString editBannerText(bool editMode, bool dockEditMode);
 // words, fading out near the end of its life.
 struct EffectView {
     Effect effect;
+    double pixels = 0; // as the speech bubble's, for the words drawn in pixel text
 
     // The 40 x 40 box the glyph is centred in, at `now`.
     QRectF box(double now) const;

@@ -290,11 +290,10 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
         void text(const QString&, const QRectF& ink, const QRectF& row) override { seen.emplace_back(ink, row); }
         void frame(const QRectF&, const QRectF&) override {}
     };
-    // The lengths of the runs of ink along the rows and columns of `area`,
+    // The lengths of the runs of `ink` along the rows and columns of `area`,
     // each between two other colours.
-    const auto runs = [](const QImage& img, const QRect& area) {
+    const auto runs = [](const QImage& img, const QRect& area, QRgb ink) {
         std::set<int> lengths;
-        const QRgb ink = PixelPalette::ink().rgba();
         const QRect r = area.intersected(img.rect());
         for (const bool columns : {false, true}) {
             const int lines = columns ? r.width() : r.height(), length = columns ? r.height() : r.width();
@@ -320,6 +319,7 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
         const char* kind;
         double font; // points per font pixel, as laid out at the scale of 1
         std::function<void(QPainter&, double pixels)> paint;
+        QRgb ink = PixelPalette::ink().rgba();
     } cards[] = {
         {"speech bubble", 2,
          [](QPainter& p, double pixels) {
@@ -334,6 +334,12 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
              p.translate(-20, 200);
              EditBanner{editBannerText(true, true), pixels}.paint(p, false);
          }},
+        {"rising words", 2,
+         [](QPainter& p, double pixels) {
+             p.translate(0, 200);
+             EffectView{effect(QStringLiteral("ABC +5"), 33), pixels}.paint(p, 1001);
+         },
+         qRgb(255, 255, 255)},
     };
     for (const auto& card : cards)
         for (const qreal dpr : {1.0, 2.0})
@@ -358,7 +364,7 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
                 for (const auto& [ink, row] : texts.seen) {
                     EXPECT_NEAR(row.height() * dpr, 7 * pixel, 1e-6) << "the row, seven font pixels";
                     const std::set<int> lengths =
-                        runs(img, QRectF(ink.topLeft() * dpr, ink.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1));
+                        runs(img, QRectF(ink.topLeft() * dpr, ink.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1), card.ink);
                     ASSERT_FALSE(lengths.empty());
                     EXPECT_EQ(*lengths.begin(), pixel) << "the thinnest stroke";
                     for (int n : lengths)
