@@ -90,7 +90,11 @@ double CatOverlayView::drawnCatSize() const {
     return catSize_ * device / (points * *deviceScale_);
 }
 
-double CatOverlayView::textPixels() const { return deviceScale_ && *deviceScale_ > 0 ? scale() * *deviceScale_ : 0; }
+ScreenPixels CatOverlayView::textPixels() const {
+    if (!deviceScale_ || !(*deviceScale_ > 0))
+        return {};
+    return {scale(), *deviceScale_};
+}
 
 QTransform CatOverlayView::groundToPanel(const QSizeF& panel) const {
     const double s = scale();

@@ -97,7 +97,7 @@ void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRect
 
 // ---- labels of the overlay's own controls
 
-PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, qreal pixels) {
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, ScreenPixels pixels) {
     const QString text = L10n::translate(base);
     const QStringList chars = graphemes(text);
     const QString icon = chars.isEmpty() ? QString() : spriteForEmoji(chars.first());
@@ -115,7 +115,7 @@ PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, qre
 
 namespace {
 constexpr qreal bubblePadH = 14, bubblePadV = 10;
-PixelText bubbleText(const QString& text, double pixels) { return PixelText(text, 2, PixelPalette::ink()).onPixelGrid(pixels); }
+PixelText bubbleText(const QString& text, ScreenPixels pixels) { return PixelText(text, 2, PixelPalette::ink()).onPixelGrid(pixels); }
 } // namespace
 
 QSizeF SpeechBubble::size() const {
@@ -133,7 +133,9 @@ void SpeechBubble::paint(QPainter& p, QPointF topLeft) const {
 
 namespace {
 constexpr qreal pillPadH = 12, pillPadV = 8;
-PixelText pillText(const QString& text, double pixels) { return PixelText::verbatim(text, 3, PixelPalette::ink()).onPixelGrid(pixels); }
+PixelText pillText(const QString& text, ScreenPixels pixels) {
+    return PixelText::verbatim(text, 3, PixelPalette::ink()).onPixelGrid(pixels);
+}
 } // namespace
 
 QString FocusPill::text(double now) const { return motion::focusPillText(end, now); }
@@ -197,7 +199,7 @@ struct BannerLayout {
     PixelItem text, title;
 };
 
-BannerLayout bannerLayout(const QString& base, double pixels) {
+BannerLayout bannerLayout(const QString& base, ScreenPixels pixels) {
     BannerLayout l;
     l.text = chromeLabel(base, 2, PixelPalette::ink(), pixels);
     l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink(), pixels);
@@ -256,7 +258,7 @@ bool drawsInPixelText(const QString& w) {
     return false;
 }
 
-Glyph wordGlyph(const QString& w, int n, double size, double pixels) {
+Glyph wordGlyph(const QString& w, int n, double size, ScreenPixels pixels) {
     const QString sprite = spriteForEmoji(w);
     if (!sprite.isEmpty()) {
         const PXView view{sprite, qreal(std::max(2, n)), false, 5};
@@ -274,7 +276,7 @@ Glyph wordGlyph(const QString& w, int n, double size, double pixels) {
     return {s, [w, size, s](QPainter& p, QPointF at, double) { paintEmoji(p, w, size, QRectF(at, s), true); }};
 }
 
-Glyph makeEffectGlyph(const Effect& e, double pixels) {
+Glyph makeEffectGlyph(const Effect& e, ScreenPixels pixels) {
     const QString& text = e.emoji;
     const int n = motion::effectStep(e.size);
     if (text.startsWith(dreamPrefix)) {
@@ -315,10 +317,10 @@ Glyph makeEffectGlyph(const Effect& e, double pixels) {
 // An effect's glyph by its text, size and pixel grid. Laying one out (pixel
 // text, sprite and emoji sizes) costs more than a frame should, and each frame
 // asks for it for the effect's look, its bounds and its paint.
-std::shared_ptr<const Glyph> effectGlyph(const Effect& e, double pixels) {
-    using Key = std::pair<QString, std::pair<double, double>>;
+std::shared_ptr<const Glyph> effectGlyph(const Effect& e, ScreenPixels pixels) {
+    using Key = std::pair<QString, std::pair<double, std::pair<double, double>>>;
     static BoundedCache<Key, std::shared_ptr<const Glyph>> cache(64);
-    const Key key{e.emoji, {e.size, pixels}};
+    const Key key{e.emoji, {e.size, {pixels.scale, pixels.density}}};
     if (const auto* hit = cache.find(key))
         return *hit;
     auto glyph = std::make_shared<const Glyph>(makeEffectGlyph(e, pixels));

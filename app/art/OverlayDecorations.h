@@ -21,10 +21,9 @@ namespace zovaz {
 // The cat's speech bubble: the text in the pixel font on a light card, on one line.
 struct SpeechBubble {
     QString text; // Turkish base text; the pixel text translates it
-    // Device pixels per point of the surface it is drawn on (the cat's scale and
-    // the screen's density together), when known: its letters are then laid on
-    // whole device pixels and the card fits them.
-    double pixels = 0;
+    // The pixels it is drawn on, when known: its letters are then laid on whole
+    // device pixels and the card fits them.
+    ScreenPixels pixels{};
 
     QSizeF size() const;
     void paint(QPainter& p, QPointF topLeft) const;
@@ -33,7 +32,7 @@ struct SpeechBubble {
 // The countdown of a focus session, "MM:SS", on a light card.
 struct FocusPill {
     double end = 0;
-    double pixels = 0; // as the speech bubble's
+    ScreenPixels pixels{}; // as the speech bubble's
 
     QString text(double now) const;
     QSizeF size(double now) const;
@@ -53,8 +52,8 @@ struct SnowLayer {
 // a hint and a "Bitti" button on a pixel card, its bottom-left corner at
 // (20, -150).
 struct EditBanner {
-    QString text;      // Turkish base text
-    double pixels = 0; // as the speech bubble's
+    QString text;          // Turkish base text
+    ScreenPixels pixels{}; // as the speech bubble's
 
     QRectF bounds() const;
     // Where the button lies (ground coordinates): what a click must hit.
@@ -68,7 +67,7 @@ QString editBannerText(bool editMode, bool dockEditMode);
 // words, fading out near the end of its life.
 struct EffectView {
     Effect effect;
-    double pixels = 0; // as the speech bubble's, for the words drawn in pixel text
+    ScreenPixels pixels{}; // as the speech bubble's, for the words drawn in pixel text
 
     // The 40 x 40 box the glyph is centred in, at `now`.
     QRectF box(double now) const;
@@ -93,7 +92,7 @@ struct LaserView {
 // The label of one of the overlay's own controls in the pixel font: the base
 // text translated, a leading emoji that has a pixel sprite drawn as that
 // sprite, `scale` points per font pixel.
-PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, qreal pixels = 0);
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, ScreenPixels pixels = {});
 
 // An emoji drawn in the system's colour-emoji font, `pointSize` points high,
 // centred in `box`.

@@ -413,11 +413,12 @@ PixelText NameBar::text(qreal devicePixelsPerPoint) const {
     const qreal room = (nameRight - nameLeft) * k;
     const qreal d = devicePixelsPerPoint;
     if (d > 0 && width > 0) {
-        // Whole device pixels a font pixel: the nearest to the full size, or the
-        // largest that keeps a long name between the paw and the ring, a device
-        // pixel short of it for the step to the first whole pixel.
-        for (qreal n = std::max(1.0, std::round(0.5 * k * d)); n >= 1; --n) {
-            const PixelText t = PixelText::verbatim(name, n / d, PixelPalette::ink()).onPixelGrid(d);
+        // Whole device pixels a font pixel: the full size on the pixel grid, or
+        // the largest that keeps a long name between the paw and the ring, a
+        // device pixel short of it for the step to the first whole pixel.
+        const PixelText grid = full.onPixelGrid({1, d});
+        for (int n = int(std::lround(grid.scale() * d)); n >= 1; --n) {
+            const PixelText t = full.onDevicePixels(n, d);
             if (t.size().width() <= room - 1 / d + 1e-9)
                 return t;
         }

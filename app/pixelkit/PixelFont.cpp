@@ -411,12 +411,19 @@ PixelText PixelText::verbatim(QString text, qreal scale, QColor color) {
     return t;
 }
 
-PixelText PixelText::onPixelGrid(qreal devicePixelsPerPoint) const {
+PixelText PixelText::onPixelGrid(ScreenPixels pixels) const {
+    if (!pixels.known())
+        return *this;
+    const qreal points = std::max(1.0, std::round(scale_ * pixels.scale));
+    return onDevicePixels(int(std::max(1.0, std::round(points * pixels.density))), pixels.perPoint());
+}
+
+PixelText PixelText::onDevicePixels(int devicePixels, qreal devicePixelsPerPoint) const {
     PixelText t = *this;
-    if (!(devicePixelsPerPoint > 0))
+    if (devicePixels < 1 || !(devicePixelsPerPoint > 0))
         return t;
     t.grid_ = devicePixelsPerPoint;
-    t.scale_ = std::max(1.0, std::round(scale_ * devicePixelsPerPoint)) / devicePixelsPerPoint;
+    t.scale_ = devicePixels / devicePixelsPerPoint;
     return t;
 }
 

@@ -204,22 +204,22 @@ TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
         void text(const QString&, const QRectF&, const QRectF&) override {}
         void frame(const QRectF& o, const QRectF&) override { outer.push_back(o); }
     };
-    // `pixels`: the cards laid out for the screen's pixels, or not (0)
+    // `pixels`: the cards laid out for the screen's pixels, or not (unknown)
     const struct {
         const char* kind;
-        std::function<void(QPainter&, double pixels)> paint;
+        std::function<void(QPainter&, ScreenPixels pixels)> paint;
     } cards[] = {
         {"speech bubble",
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN"), pixels}.paint(p, QPointF(0, 0));
          }},
         {"focus pill",
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              FocusPill{1000 + 754, pixels}.paint(p, QPointF(0, 0), 1000);
          }},
-        {"dream bubble", [](QPainter& p, double) { DreamBubble{QStringLiteral("BALIK")}.paint(p, QPointF(0, 0), 0); }},
+        {"dream bubble", [](QPainter& p, ScreenPixels) { DreamBubble{QStringLiteral("BALIK")}.paint(p, QPointF(0, 0), 0); }},
         {"edit banner",
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              p.translate(-20, 200);
              EditBanner{editBannerText(true, true), pixels}.paint(p, false);
          }},
@@ -263,7 +263,7 @@ TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
                     QPainter p(&img);
                     p.translate(3 + 0.37 * (icon % 7), 2 + 0.29 * (icon % 5));
                     p.scale(scale, scale);
-                    card.paint(p, onGrid ? scale : 0);
+                    card.paint(p, onGrid ? ScreenPixels{scale, 1} : ScreenPixels{});
                 }
                 PaintObserver::install(nullptr);
                 ASSERT_FALSE(frames.outer.empty());
@@ -318,24 +318,24 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
     const struct {
         const char* kind;
         double font; // points per font pixel, as laid out at the scale of 1
-        std::function<void(QPainter&, double pixels)> paint;
+        std::function<void(QPainter&, ScreenPixels pixels)> paint;
         QRgb ink = PixelPalette::ink().rgba();
     } cards[] = {
         {"speech bubble", 2,
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN"), pixels}.paint(p, QPointF(0, 0));
          }},
         {"focus pill", 3,
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              FocusPill{1000 + 754, pixels}.paint(p, QPointF(0, 0), 1000);
          }},
         {"edit banner", 2,
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              p.translate(-20, 200);
              EditBanner{editBannerText(true, true), pixels}.paint(p, false);
          }},
         {"rising words", 2,
-         [](QPainter& p, double pixels) {
+         [](QPainter& p, ScreenPixels pixels) {
              p.translate(0, 200);
              EffectView{effect(QStringLiteral("ABC +5"), 33), pixels}.paint(p, 1001);
          },
@@ -345,7 +345,8 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
         for (const qreal dpr : {1.0, 2.0})
             for (int icon = 24; icon <= 128; icon += 4) {
                 const qreal scale = icon / 58.0;
-                const int pixel = std::max(1, int(std::lround(card.font * scale * dpr)));
+                // whole points of the panel first, as the cat's art pixels are, then whole pixels
+                const int pixel = std::max(1, int(std::lround(std::max(1.0, std::round(card.font * scale)) * dpr)));
                 SCOPED_TRACE(testing::Message() << card.kind << " at " << scale << " (" << icon << " px icons), " << dpr
                                                 << " pixels a point: " << pixel << " a font pixel");
                 QImage img(QSize(1300, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -357,7 +358,7 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
                     QPainter p(&img);
                     p.translate(3 + 0.37 * (icon % 7), 2 + 0.29 * (icon % 5));
                     p.scale(scale, scale);
-                    card.paint(p, scale * dpr);
+                    card.paint(p, {scale, dpr});
                 }
                 PaintObserver::install(nullptr);
                 ASSERT_FALSE(texts.seen.empty());

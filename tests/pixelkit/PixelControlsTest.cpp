@@ -346,8 +346,8 @@ TEST(NameBar, KeepsTheNameBeforeTheRingOnWholePixels) {
             ASSERT_EQ(seen.ink.size(), 1u);
             EXPECT_GE(seen.ink[0].left(), NameBar::nameLeft * k - 0.01);
             EXPECT_LE(seen.ink[0].right(), NameBar::nameRight * k + 0.01);
-            // 0.5 x k points, 1.6 pixels at k = 3.2, is drawn at 2, or 3 at twice the density
-            const qreal fullRow = 7 * std::round(0.5 * k * dpr) / dpr;
+            // 0.5 x k points, 1.6 at k = 3.2, is drawn at 2 points: 2 pixels, or 4 at twice the density
+            const qreal fullRow = 7 * std::round(std::round(0.5 * k) * dpr) / dpr;
             EXPECT_EQ(std::abs(seen.rows[0].height() - fullRow) < 1e-9, c.fullSize) << seen.rows[0].height();
             // A smaller name keeps the middle of the full-size row, to the pixel.
             EXPECT_NEAR(seen.rows[0].center().y(), 0.3 + (8.2 + 1.75) * k, 0.5 / dpr + 1e-9);
