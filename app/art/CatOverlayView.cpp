@@ -90,6 +90,12 @@ double CatOverlayView::drawnCatSize() const {
     return catSize_ * device / (points * *deviceScale_);
 }
 
+ScreenPixels CatOverlayView::textPixels() const {
+    if (!deviceScale_ || !(*deviceScale_ > 0))
+        return {};
+    return {scale(), *deviceScale_};
+}
+
 QTransform CatOverlayView::groundToPanel(const QSizeF& panel) const {
     const double s = scale();
     QTransform t;
@@ -180,9 +186,9 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     if (const std::optional<CompanionView> v = CompanionView::of(*b.companion, profile_, kittenPixels))
         out.push_back({QStringLiteral("companion"), v->bounds(), v->look(now), [v = *v, now](QPainter& p) { v.paint(p, now); }});
 
-    // 5: the partner's cat while it visits
+    // 5: the partner's cat while it visits, as large as ours and on the same pixel grid
     if (b.partnerCat->active) {
-        const PartnerView v = PartnerView::of(*b.partnerCat, catSize_, partnerClock_.startFor(*b.partnerCat, now));
+        const PartnerView v = PartnerView::of(*b.partnerCat, drawnCatSize(), partnerClock_.startFor(*b.partnerCat, now));
         out.push_back({QStringLiteral("partner"), v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
@@ -334,7 +340,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
         out.push_back({QStringLiteral("pour:") + pour.id, v.bounds(now), num(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
     for (const Effect& e : b.effects()) {
-        const EffectView v{e};
+        const EffectView v{e, textPixels()};
         out.push_back({QStringLiteral("effect:") + e.id, v.bounds(now), v.look(now), [v, now](QPainter& p) { v.paint(p, now); }});
     }
 
@@ -346,7 +352,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 
     // 23: the focus countdown
     if (b.focusEndsAt->has_value() && b.focusMode && !b.carrierMode) {
-        const FocusPill v{*b.focusEndsAt()};
+        const FocusPill v{*b.focusEndsAt(), textPixels()};
         const QSizeF s = v.size(now);
         const QRectF r(x - 40, -150 - s.height(), s.width(), s.height());
         out.push_back({QStringLiteral("focus"), r, v.text(now) + QLatin1Char(' ') + num(x),
@@ -355,7 +361,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 
     // 24: the speech bubble
     if (b.bubble->has_value()) {
-        const SpeechBubble v{*b.bubble()};
+        const SpeechBubble v{*b.bubble(), textPixels()};
         const QSizeF s = v.size();
         const double left = motion::bubbleLeft(x, scene.width(), s.width());
         // It rises with the cat that the Dock's magnified icons lift.
@@ -367,7 +373,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 
     // 25, 26: the edit banners
     if (b.editMode || b.dockEditMode) {
-        const EditBanner v{editBannerText(b.editMode, b.dockEditMode)};
+        const EditBanner v{editBannerText(b.editMode, b.dockEditMode), textPixels()};
         const bool down = gesture_ && gesture_->target == Target::bannerButton && gesture_->inside;
         out.push_back({QStringLiteral("banner"), v.bounds().adjusted(-1, -1, 1, 1), v.text + QString::number(int(down)),
                        [v, down](QPainter& p) { v.paint(p, down); }});
@@ -447,7 +453,7 @@ double CatOverlayView::nextChangeAt(double now, double step, double horizon) {
 std::optional<CatOverlayView::Gesture> CatOverlayView::hitTest(const QPointF& g, double now) {
     CatBrain& b = brain_;
     if (b.editMode || b.dockEditMode) {
-        const EditBanner banner{editBannerText(b.editMode, b.dockEditMode)};
+        const EditBanner banner{editBannerText(b.editMode, b.dockEditMode), textPixels()};
         if (banner.buttonRect().contains(g))
             return Gesture{Target::bannerButton};
     }
@@ -492,7 +498,7 @@ std::vector<QRectF> CatOverlayView::editControls() const {
         if (!g.isEmpty())
             out.emplace_back(g.x(), -g.y() - g.height(), g.width(), g.height());
     };
-    add(EditBanner{editBannerText(b.editMode, b.dockEditMode)}.bounds());
+    add(EditBanner{editBannerText(b.editMode, b.dockEditMode), textPixels()}.bounds());
     if (b.dockEditMode)
         for (const auto& item : dockDecorItems(DockDecorSpan::of(b.dock.minX, b.dock.maxX), profile_.dockDecor(), dockDecorFractions())) {
             const DockDecorView v{item.decor, item.x, true};
@@ -610,7 +616,7 @@ void CatOverlayView::change(const QPointF& panelPoint, const QSizeF& panel) {
         return;
     }
     case Target::bannerButton:
-        g.inside = EditBanner{editBannerText(b.editMode, b.dockEditMode)}.buttonRect().contains(toGround(panelPoint, panel));
+        g.inside = EditBanner{editBannerText(b.editMode, b.dockEditMode), textPixels()}.buttonRect().contains(toGround(panelPoint, panel));
         return;
     case Target::none: return;
     }

@@ -3,6 +3,7 @@
 #include "app/art/DrawnLayers.h"
 
 #include "app/art/PartnerView.h"
+#include "app/pixelkit/PixelFont.h"
 
 #include <QHash>
 #include <QMap>
@@ -73,6 +74,9 @@ public:
     std::optional<double> deviceScale() const { return deviceScale_; }
     // The cat's size as drawn (points per 64-pixel cell, before the scale).
     double drawnCatSize() const;
+    // The pixels the bubbles, the focus pill, the banners and the rising words
+    // lay their pixel text on; unknown while the density is.
+    ScreenPixels textPixels() const;
 
     // ---- the picture
     // The layers at `now`, back to front.

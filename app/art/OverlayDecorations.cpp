@@ -97,56 +97,58 @@ void paintEmoji(QPainter& p, const QString& emoji, double pointSize, const QRect
 
 // ---- labels of the overlay's own controls
 
-PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color) {
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, ScreenPixels pixels) {
     const QString text = L10n::translate(base);
     const QStringList chars = graphemes(text);
     const QString icon = chars.isEmpty() ? QString() : spriteForEmoji(chars.first());
     if (icon.isEmpty())
-        return PixelItem::of(PixelText::verbatim(text, scale, color));
+        return PixelItem::of(PixelText::verbatim(text, scale, color).onPixelGrid(pixels));
     const QString rest = text.mid(chars.first().size()).trimmed();
     const PXView view{icon, scale, false, 0};
     const PixelItem sprite{view.size(), [view](QPainter& p, QPointF at) { view.paint(p, at, 0); }};
     if (rest.isEmpty())
         return sprite;
-    return PixelItem::row({sprite, PixelItem::of(PixelText::verbatim(rest, scale, color))}, 2 * scale);
+    return PixelItem::row({sprite, PixelItem::of(PixelText::verbatim(rest, scale, color).onPixelGrid(pixels))}, 2 * scale);
 }
 
 // ---- speech bubble
 
 namespace {
 constexpr qreal bubblePadH = 14, bubblePadV = 10;
-PixelText bubbleText(const QString& text) { return PixelText(text, 2, PixelPalette::ink()); }
+PixelText bubbleText(const QString& text, ScreenPixels pixels) { return PixelText(text, 2, PixelPalette::ink()).onPixelGrid(pixels); }
 } // namespace
 
 QSizeF SpeechBubble::size() const {
-    const QSizeF t = bubbleText(text).size();
+    const QSizeF t = bubbleText(text, pixels).size();
     return {t.width() + 2 * bubblePadH, t.height() + 2 * bubblePadV};
 }
 
 void SpeechBubble::paint(QPainter& p, QPointF topLeft) const {
     const QRectF frame(topLeft, size());
     Frames::card(3).paint(p, frame);
-    bubbleText(text).paint(p, topLeft + QPointF(bubblePadH, bubblePadV));
+    bubbleText(text, pixels).paint(p, topLeft + QPointF(bubblePadH, bubblePadV));
 }
 
 // ---- focus pill
 
 namespace {
 constexpr qreal pillPadH = 12, pillPadV = 8;
-PixelText pillText(const QString& text) { return PixelText::verbatim(text, 3, PixelPalette::ink()); }
+PixelText pillText(const QString& text, ScreenPixels pixels) {
+    return PixelText::verbatim(text, 3, PixelPalette::ink()).onPixelGrid(pixels);
+}
 } // namespace
 
 QString FocusPill::text(double now) const { return motion::focusPillText(end, now); }
 
 QSizeF FocusPill::size(double now) const {
-    const QSizeF t = pillText(text(now)).size();
+    const QSizeF t = pillText(text(now), pixels).size();
     return {t.width() + 2 * pillPadH, t.height() + 2 * pillPadV};
 }
 
 void FocusPill::paint(QPainter& p, QPointF topLeft, double now) const {
     const QRectF frame(topLeft, size(now));
     Frames::card(3).paint(p, frame);
-    PixelItem::of(pillText(text(now))).paintCentred(p, frame);
+    PixelItem::of(pillText(text(now), pixels)).paintCentred(p, frame);
 }
 
 // ---- snow
@@ -197,14 +199,14 @@ struct BannerLayout {
     PixelItem text, title;
 };
 
-BannerLayout bannerLayout(const QString& base) {
+BannerLayout bannerLayout(const QString& base, ScreenPixels pixels) {
     BannerLayout l;
-    l.text = chromeLabel(base, 2, PixelPalette::ink());
-    l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink());
+    l.text = chromeLabel(base, 2, PixelPalette::ink(), pixels);
+    l.title = chromeLabel(QStringLiteral("Bitti"), 2, PixelPalette::ink(), pixels);
     const QSizeF ts = l.text.size;
     const QSizeF bt = l.title.size;
     // The button grows by what the title's accents or marks reach beyond its row.
-    const PixelText titleText(QStringLiteral("Bitti"), 2, PixelPalette::ink());
+    const PixelText titleText = PixelText(QStringLiteral("Bitti"), 2, PixelPalette::ink()).onPixelGrid(pixels);
     const QRectF titleInk = titleText.inkBounds();
     const qreal reach = std::max(-titleInk.top(), titleInk.bottom() - titleText.size().height());
     const QSizeF bs(bt.width() + 2 * buttonPadH, bt.height() + 2 * (buttonPadV + reach));
@@ -224,11 +226,11 @@ QString editBannerText(bool editMode, bool dockEditMode) {
     return QStringLiteral("✋ Dock süslerini sürükle veya depoya at");
 }
 
-QRectF EditBanner::bounds() const { return bannerLayout(text).frame; }
-QRectF EditBanner::buttonRect() const { return bannerLayout(text).button; }
+QRectF EditBanner::bounds() const { return bannerLayout(text, pixels).frame; }
+QRectF EditBanner::buttonRect() const { return bannerLayout(text, pixels).button; }
 
 void EditBanner::paint(QPainter& p, bool buttonDown) const {
-    const BannerLayout l = bannerLayout(text);
+    const BannerLayout l = bannerLayout(text, pixels);
     Frames::card(2).paint(p, l.frame);
     l.text.paint(p, l.textRect.topLeft());
     PixelButton{false, l.button.width(), l.button.height(), l.title}.paint(p, l.button.topLeft(), buttonDown);
@@ -256,7 +258,7 @@ bool drawsInPixelText(const QString& w) {
     return false;
 }
 
-Glyph wordGlyph(const QString& w, int n, double size) {
+Glyph wordGlyph(const QString& w, int n, double size, ScreenPixels pixels) {
     const QString sprite = spriteForEmoji(w);
     if (!sprite.isEmpty()) {
         const PXView view{sprite, qreal(std::max(2, n)), false, 5};
@@ -264,7 +266,7 @@ Glyph wordGlyph(const QString& w, int n, double size) {
                 [view](double t) { return QString::number(view.frameIndex(spriteClockSeconds(t))); }};
     }
     if (drawsInPixelText(w)) {
-        const PixelText text(w, n >= 2 ? n - 1 : 1, Qt::white);
+        const PixelText text = PixelText(w, n >= 2 ? n - 1 : 1, Qt::white).onPixelGrid(pixels);
         return {text.size(), [text](QPainter& p, QPointF at, double) {
                     text.withColor(QColor::fromRgbF(0, 0, 0, 0.85f)).paint(p, at + QPointF(1, 1));
                     text.paint(p, at);
@@ -274,7 +276,7 @@ Glyph wordGlyph(const QString& w, int n, double size) {
     return {s, [w, size, s](QPainter& p, QPointF at, double) { paintEmoji(p, w, size, QRectF(at, s), true); }};
 }
 
-Glyph makeEffectGlyph(const Effect& e) {
+Glyph makeEffectGlyph(const Effect& e, ScreenPixels pixels) {
     const QString& text = e.emoji;
     const int n = motion::effectStep(e.size);
     if (text.startsWith(dreamPrefix)) {
@@ -285,7 +287,7 @@ Glyph makeEffectGlyph(const Effect& e) {
     if (text.contains(QLatin1Char(' '))) {
         std::vector<Glyph> words;
         for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            words.push_back(wordGlyph(w, n, e.size));
+            words.push_back(wordGlyph(w, n, e.size, pixels));
         const qreal gap = std::max(2, n);
         qreal width = 0, height = 0;
         for (const Glyph& g : words) {
@@ -309,18 +311,19 @@ Glyph makeEffectGlyph(const Effect& e) {
                     return frames;
                 }};
     }
-    return wordGlyph(text, n, e.size);
+    return wordGlyph(text, n, e.size, pixels);
 }
 
-// An effect's glyph by its text and size. Laying one out (pixel text, sprite
-// and emoji sizes) costs more than a frame should, and each frame asks for it
-// for the effect's look, its bounds and its paint.
-std::shared_ptr<const Glyph> effectGlyph(const Effect& e) {
-    static BoundedCache<std::pair<QString, double>, std::shared_ptr<const Glyph>> cache(64);
-    const std::pair<QString, double> key{e.emoji, e.size};
+// An effect's glyph by its text, size and pixel grid. Laying one out (pixel
+// text, sprite and emoji sizes) costs more than a frame should, and each frame
+// asks for it for the effect's look, its bounds and its paint.
+std::shared_ptr<const Glyph> effectGlyph(const Effect& e, ScreenPixels pixels) {
+    using Key = std::pair<QString, std::pair<double, std::pair<double, double>>>;
+    static BoundedCache<Key, std::shared_ptr<const Glyph>> cache(64);
+    const Key key{e.emoji, {e.size, {pixels.scale, pixels.density}}};
     if (const auto* hit = cache.find(key))
         return *hit;
-    auto glyph = std::make_shared<const Glyph>(makeEffectGlyph(e));
+    auto glyph = std::make_shared<const Glyph>(makeEffectGlyph(e, pixels));
     cache.insert(key, glyph);
     return glyph;
 }
@@ -333,11 +336,11 @@ QRectF EffectView::box(double now) const {
     return {effect.x - 20, top, 40, 40};
 }
 
-QSizeF EffectView::glyphSize() const { return effectGlyph(effect)->size; }
+QSizeF EffectView::glyphSize() const { return effectGlyph(effect, pixels)->size; }
 
 QRectF EffectView::bounds(double now) const {
     const QRectF b = box(now);
-    const QSizeF s = effectGlyph(effect)->size;
+    const QSizeF s = effectGlyph(effect, pixels)->size;
     const QRectF glyph(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
     return b.united(glyph).adjusted(-1, -1, 2, 2); // the text's shadow
 }
@@ -346,14 +349,14 @@ QString EffectView::look(double now) const {
     return QStringLiteral("%1 %2 %3")
         .arg(box(now).top(), 0, 'f', 2)
         .arg(motion::effectOpacity(now - effect.born, effect.life), 0, 'f', 3)
-        .arg(effectGlyph(effect)->frames(now));
+        .arg(effectGlyph(effect, pixels)->frames(now));
 }
 
 void EffectView::paint(QPainter& p, double now) const {
     const double opacity = motion::effectOpacity(now - effect.born, effect.life);
     if (opacity <= 0)
         return;
-    const std::shared_ptr<const Glyph> g = effectGlyph(effect);
+    const std::shared_ptr<const Glyph> g = effectGlyph(effect, pixels);
     const QRectF b = box(now);
     p.save();
     p.setOpacity(p.opacity() * opacity);

@@ -21,6 +21,9 @@ namespace zovaz {
 // The cat's speech bubble: the text in the pixel font on a light card, on one line.
 struct SpeechBubble {
     QString text; // Turkish base text; the pixel text translates it
+    // The pixels it is drawn on, when known: its letters are then laid on whole
+    // device pixels and the card fits them.
+    ScreenPixels pixels{};
 
     QSizeF size() const;
     void paint(QPainter& p, QPointF topLeft) const;
@@ -29,6 +32,7 @@ struct SpeechBubble {
 // The countdown of a focus session, "MM:SS", on a light card.
 struct FocusPill {
     double end = 0;
+    ScreenPixels pixels{}; // as the speech bubble's
 
     QString text(double now) const;
     QSizeF size(double now) const;
@@ -48,7 +52,8 @@ struct SnowLayer {
 // a hint and a "Bitti" button on a pixel card, its bottom-left corner at
 // (20, -150).
 struct EditBanner {
-    QString text; // Turkish base text
+    QString text;          // Turkish base text
+    ScreenPixels pixels{}; // as the speech bubble's
 
     QRectF bounds() const;
     // Where the button lies (ground coordinates): what a click must hit.
@@ -62,6 +67,7 @@ QString editBannerText(bool editMode, bool dockEditMode);
 // words, fading out near the end of its life.
 struct EffectView {
     Effect effect;
+    ScreenPixels pixels{}; // as the speech bubble's, for the words drawn in pixel text
 
     // The 40 x 40 box the glyph is centred in, at `now`.
     QRectF box(double now) const;
@@ -86,7 +92,7 @@ struct LaserView {
 // The label of one of the overlay's own controls in the pixel font: the base
 // text translated, a leading emoji that has a pixel sprite drawn as that
 // sprite, `scale` points per font pixel.
-PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color);
+PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, ScreenPixels pixels = {});
 
 // An emoji drawn in the system's colour-emoji font, `pointSize` points high,
 // centred in `box`.

@@ -86,13 +86,19 @@ WornOnFrame wornOnFrame(const SpriteView& v, const SpriteAnim& a, const QList<QI
         head = heads.at(i);
     const int grain = sheetArtPixel(sheet);
     WornOnFrame worn;
+    // What the mouth holds is drawn last: a scarf, a bell or a tie hangs from
+    // the chin and would cover the paper, the envelope or the rose held there.
+    QList<AccessoryArt::Picture> held;
     for (const QString& id : v.accessories) {
         const AccessoryArt art{id, head, v.size / 64, double(a.h), outline, grain};
         if (const auto r = art.bounds())
             worn.bounds = worn.bounds.united(*r);
-        if (auto picture = art.picture())
-            worn.pieces.append(std::move(*picture));
+        if (auto picture = art.picture()) {
+            const AccessoryDef* def = findAccessory(id);
+            (def && def->slot == AccessoryDef::Slot::mouth ? held : worn.pieces).append(std::move(*picture));
+        }
     }
+    worn.pieces += held;
     cache.insert(key, worn);
     return worn;
 }

@@ -66,11 +66,15 @@ void HouseHint::follow() {
     hide();
 }
 
-QImage HouseHint::picture() const {
+QImage HouseHint::picture(qreal devicePixelRatio) const {
     const QString text = L10n::translate(baseText());
     const QFontMetricsF fm(hintFont());
     const QSize size(int(std::ceil(fm.horizontalAdvance(text))) + 2 * padH, int(std::ceil(fm.height())) + 2 * padV);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the screen's density: at twice the pixels the text and the
+    // card's edge are drawn with twice the pixels, not enlarged afterwards.
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     Frames::card(frameScale).paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
@@ -81,7 +85,7 @@ QImage HouseHint::picture() const {
 }
 
 void HouseHint::showBeside() {
-    const QImage image = picture();
+    const QImage image = picture(1); // its size and outline in points
     const QRect house = house_();
     // Centred over the house, kept on its screen; under it when there is no room above.
     const QScreen* screen = QGuiApplication::screenAt(house.center());
@@ -101,7 +105,7 @@ void HouseHint::showBeside() {
 
 void HouseHint::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, picture());
+    p.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
 }
 
 } // namespace zovaz

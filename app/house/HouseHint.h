@@ -27,6 +27,9 @@ public:
 
     static constexpr double delay = 0.7;
     static QString baseText() { return QStringLiteral("Kedinin odası (tıkla). Sürükleyerek taşıyabilirsin."); }
+    // The card at its size for the text of the moment, `devicePixelRatio` image
+    // pixels to a point (the image says so: its size in points is the card's).
+    QImage picture(qreal devicePixelRatio) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -34,8 +37,6 @@ protected:
 private:
     void follow();
     void showBeside();
-    // The card at its size for the text of the moment.
-    QImage picture() const;
 
     HousePanelContent& content_;
     Scheduler& scheduler_;

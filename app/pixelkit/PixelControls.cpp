@@ -407,10 +407,22 @@ void NameplateView::paint(QPainter& p, QPointF topLeft) const {
 
 // ---- NameBar
 
-PixelText NameBar::text() const {
+PixelText NameBar::text(qreal devicePixelsPerPoint) const {
     const PixelText full = PixelText::verbatim(name, 0.5 * k, PixelPalette::ink());
     const qreal width = full.size().width();
     const qreal room = (nameRight - nameLeft) * k;
+    const qreal d = devicePixelsPerPoint;
+    if (d > 0 && width > 0) {
+        // Whole device pixels a font pixel: the full size on the pixel grid, or
+        // the largest that keeps a long name between the paw and the ring, a
+        // device pixel short of it for the step to the first whole pixel.
+        const PixelText grid = full.onPixelGrid({1, d});
+        for (int n = int(std::lround(grid.scale() * d)); n >= 1; --n) {
+            const PixelText t = full.onDevicePixels(n, d);
+            if (t.size().width() <= room - 1 / d + 1e-9)
+                return t;
+        }
+    }
     if (width <= room)
         return full;
     return PixelText::verbatim(name, 0.5 * k * room / width, PixelPalette::ink());
@@ -419,9 +431,17 @@ PixelText NameBar::text() const {
 void NameBar::paint(QPainter& p, QPointF topLeft) const {
     PixelImage{uiSheetImage(QStringLiteral("nametag"), UiSheet::nametag), k}.paint(p, topLeft);
     // A smaller name keeps the middle of the full-size row.
-    const PixelText t = text();
+    const PixelText t = text(deviceScale(p));
     const qreal top = 8.2 * k + (7 * 0.5 * k - t.size().height()) / 2;
-    t.paint(p, topLeft + QPointF(nameLeft * k, top));
+    QPointF at = topLeft + QPointF(nameLeft * k, top);
+    // The label starts on the nearest whole device pixel: here, the first one
+    // past the paw's divider, so the name never reaches back over it.
+    const QTransform device = p.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        const QPointF d = device.map(at);
+        at = device.inverted().map(QPointF(std::ceil(d.x() - 1e-6), std::round(d.y())));
+    }
+    t.paint(p, at);
 }
 
 } // namespace zovaz

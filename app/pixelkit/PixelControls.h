@@ -179,6 +179,8 @@ struct NameplateView {
 // The name tag plate of the home window, 66 x 19 atlas pixels at k points each.
 // The name stands between the paw and the ring at the plate's end, drawn at
 // 0.5 x k or, when it is too long for that, as much smaller as keeps it there.
+// Painted, its font pixels are whole device pixels: the nearest to 0.5 x k, or
+// the largest that keeps the name in its place.
 struct NameBar {
     QString name;
     qreal k = 1;
@@ -189,7 +191,9 @@ struct NameBar {
     static constexpr qreal nameRight = 57;
 
     QSizeF size() const { return {66 * k, 19 * k}; }
-    PixelText text() const;
+    // The name as drawn on a surface of `devicePixelsPerPoint` device pixels per
+    // point (0: unknown, at the plate's own scale).
+    PixelText text(qreal devicePixelsPerPoint = 0) const;
     void paint(QPainter& p, QPointF topLeft) const;
 };
 

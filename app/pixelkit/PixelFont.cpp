@@ -80,16 +80,19 @@ const GlyphMark marks[] = {
     {u'\u0302', -3, {".#.", "#.#"}},     // circumflex
     {u'\u0303', -3, {".##.#", "#.##."}}, // tilde
     {u'\u0308', -2, {"#.#", nullptr}},   // diaeresis
+    {u'\u0307', -2, {"#", nullptr}},     // dot above
+    {u'\u0306', -3, {"#...#", ".###."}}, // breve
     {u'\u0327', 7, {".#", "##"}},        // cedilla
 };
 // clang-format on
 
 // The accented capitals the font has: Spanish and French need all of them but the
-// O with diaeresis, which keeps the Turkish pair with U whole, and the S with
-// cedilla, which Turkish writes as French writes its C. Any other accented
-// letter is written without its marks.
-constexpr char16_t accentedCapitals[] =
-    u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4\u00D9\u00DB\u00D6\u015E";
+// O with diaeresis, which keeps the Turkish pair with U whole, the S with
+// cedilla, which Turkish writes as French writes its C, and the dotted I and
+// the G with breve, Turkish's own. Any other accented letter is written
+// without its marks.
+constexpr char16_t accentedCapitals[] = u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00D1\u00DC\u00C0\u00C2\u00C7\u00C8\u00CA\u00CB\u00CE\u00CF"
+                                        u"\u00D4\u00D9\u00DB\u00D6\u015E\u0130\u011E";
 
 bool isAccentedCapital(const QString& nfc) {
     if (nfc.size() != 1)
@@ -123,15 +126,16 @@ std::pair<int, int> inkColumns(const QImage& glyph) {
 }
 int markHeight(const GlyphMark& m) { return m.rows[1] ? 2 : 1; }
 
-// Lit cells of a pattern, each a square of `scale` points; the extra 0.3 point
-// closes the hairline seams between neighbours.
+// Lit cells of a pattern, each a square of `scale` points; the extra `seam`
+// (0.3 point unless the cells are whole device pixels) closes the hairline
+// seams between neighbours.
 template <size_t N>
-void paintRows(QPainter& p, const std::array<const char*, N>& rows, QPointF topLeft, qreal scale, const QColor& color) {
+void paintRows(QPainter& p, const std::array<const char*, N>& rows, QPointF topLeft, qreal scale, const QColor& color, qreal seam = 0.3) {
     for (size_t r = 0; r < N; ++r) {
         const char* row = rows[r];
         for (int c = 0; row && row[c]; ++c)
             if (row[c] == '#')
-                p.fillRect(QRectF(topLeft.x() + c * scale, topLeft.y() + int(r) * scale, scale + 0.3, scale + 0.3), color);
+                p.fillRect(QRectF(topLeft.x() + c * scale, topLeft.y() + int(r) * scale, scale + seam, scale + seam), color);
     }
 }
 
@@ -184,15 +188,15 @@ QString foldDiacritics(const QString& g) {
     return out.normalized(QString::NormalizationForm_C);
 }
 
-// The Turkish capitals written without their marks: all six in a short label,
-// the two the font has no accent for (the dot and the breve) in its own text.
+// The Turkish capitals written without their marks in a short label; the
+// font's own text keeps every one of them.
 QChar turkishFold(const QString& nfc, bool keepFontLetters = false) {
     if (nfc.size() != 1)
         return {};
     switch (nfc[0].unicode()) {
-    case 0x0130: // İ
     case u'I': return u'I';
-    case 0x011E: return u'G';                                    // Ğ
+    case 0x0130: return keepFontLetters ? QChar() : QChar(u'I'); // İ
+    case 0x011E: return keepFontLetters ? QChar() : QChar(u'G'); // Ğ
     case 0x015E: return keepFontLetters ? QChar() : QChar(u'S'); // Ş
     case 0x00DC: return keepFontLetters ? QChar() : QChar(u'U'); // Ü
     case 0x00D6: return keepFontLetters ? QChar() : QChar(u'O'); // Ö
@@ -407,6 +411,22 @@ PixelText PixelText::verbatim(QString text, qreal scale, QColor color) {
     return t;
 }
 
+PixelText PixelText::onPixelGrid(ScreenPixels pixels) const {
+    if (!pixels.known())
+        return *this;
+    const qreal points = std::max(1.0, std::round(scale_ * pixels.scale));
+    return onDevicePixels(int(std::max(1.0, std::round(points * pixels.density))), pixels.perPoint());
+}
+
+PixelText PixelText::onDevicePixels(int devicePixels, qreal devicePixelsPerPoint) const {
+    PixelText t = *this;
+    if (devicePixels < 1 || !(devicePixelsPerPoint > 0))
+        return t;
+    t.grid_ = devicePixelsPerPoint;
+    t.scale_ = devicePixels / devicePixelsPerPoint;
+    return t;
+}
+
 PixelText PixelText::withColor(QColor color) const {
     PixelText t = *this;
     t.color_ = std::move(color);
@@ -477,11 +497,11 @@ QRectF PixelText::inkBounds() const {
 void PixelText::paint(QPainter& p, QPointF topLeft) const {
     const Layout l = layout();
     const qreal rowHeight = 7 * scale_;
-    if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
-        o->text(l.systemFont ? l.whole : displayedText(),
-                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)),
-                p.transform().mapRect(QRectF(topLeft, l.size)));
     if (l.systemFont) {
+        if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
+            o->text(l.whole,
+                    p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above, l.size.width(), l.size.height() + l.above + l.below)),
+                    p.transform().mapRect(QRectF(topLeft, l.size)));
         const QFont font = pixelFallbackFont(8 * scale_, false);
         p.save();
         p.setFont(font);
@@ -491,14 +511,40 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
         return;
     }
     p.save();
+    // On its pixel grid the label is drawn in device pixels: its row starts on a
+    // whole pixel and each font pixel is the same whole number of them, so every
+    // stroke comes out equally wide. That holds only where the painter maps a
+    // point to as many device pixels as the grid was made for, unturned.
+    qreal unit = scale_;
+    const QTransform device = p.deviceTransform();
+    const qreal pixels = device.m11() * scale_;
+    const bool onGrid = grid_ > 0 && device.type() <= QTransform::TxScale && device.m11() > 0 &&
+                        std::abs(device.m22() - device.m11()) < 1e-6 && std::abs(pixels - std::round(pixels)) < 1e-6;
+    if (onGrid) {
+        const QPointF at = device.map(topLeft);
+        const QPointF snapped(std::round(at.x()), std::round(at.y()));
+        // The world transform that leaves only the move to the snapped corner.
+        const QTransform toDevice = p.worldTransform().inverted() * device;
+        p.setWorldTransform(QTransform::fromTranslate(snapped.x(), snapped.y()) * toDevice.inverted());
+        unit = std::round(pixels);
+        topLeft = QPointF(0, 0);
+    }
+    const qreal ratio = unit / scale_;
+    const qreal seam = onGrid ? 0.0 : 0.3;
+    if (PaintObserver* o = PaintObserver::installed(); o && l.size.width() > 0)
+        o->text(displayedText(),
+                p.transform().mapRect(QRectF(topLeft.x(), topLeft.y() - l.above * ratio, l.size.width() * ratio,
+                                             (l.size.height() + l.above + l.below) * ratio)),
+                p.transform().mapRect(QRectF(topLeft, l.size * ratio)));
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     qreal x = topLeft.x();
     bool first = true;
     for (const Item& item : l.items) {
         if (!first)
-            x += scale_;
+            x += unit;
         first = false;
-        const QRectF cell(x, topLeft.y(), item.width, rowHeight);
+        const qreal width = item.width * ratio;
+        const QRectF cell(x, topLeft.y(), width, 7 * unit);
         switch (item.kind) {
         case Item::Space: break;
         case Item::Glyph:
@@ -508,13 +554,19 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
                 // of its two columns.
                 const auto [first, last] = inkColumns(item.glyph);
                 const int left = first + (last - first + 1 - markWidth(*item.mark)) / 2;
-                paintRows(p, item.mark->rows, QPointF(x + left * scale_, topLeft.y() + item.mark->top * scale_), scale_, color_);
+                paintRows(p, item.mark->rows, QPointF(x + left * unit, topLeft.y() + item.mark->top * unit), unit, color_, seam);
             }
             break;
-        case Item::Mini: MiniGlyph{*item.mini, scale_, color_}.paint(p, cell.topLeft()); break;
-        case Item::Fallback: drawFallbackText(p, cell, item.text, pixelFallbackFont(8 * scale_, true), color_); break;
+        case Item::Mini: {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            paintRows(p, *item.mini, cell.topLeft(), unit, color_, seam);
+            p.restore();
+            break;
         }
-        x += item.width;
+        case Item::Fallback: drawFallbackText(p, cell, item.text, pixelFallbackFont(8 * unit, true), color_); break;
+        }
+        x += width;
     }
     p.restore();
 }

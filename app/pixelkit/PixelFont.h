@@ -58,9 +58,9 @@ const MiniGlyphRows* miniGlyph(QChar ch);
 // The characters that have a pattern, in table order.
 const QString& miniGlyphCharacters();
 
-// The text as the pixel font writes it: upper case, Turkish letters mapped to the
-// atlas letters, accented Latin letters stripped of their marks; one user-perceived
-// character at a time.
+// The text as the pixel font writes it: upper case, the accented capitals the
+// font has (every Turkish one among them) kept, other accented Latin letters
+// stripped of their marks; one user-perceived character at a time.
 QString pixelFontText(const QString& text);
 // The user-perceived characters (grapheme clusters) of a text.
 QStringList graphemes(const QString& text);
@@ -76,6 +76,18 @@ qreal pixelTextWidth(const QString& text, qreal scale);
 QString sanitizeCatName(const QString& text);
 // A short upper-case label with the Turkish letters folded, 24 characters at most.
 QString shortPixelLabel(const QString& text);
+
+// The pixels a label is painted on: `scale` points of the surface to a point
+// of the label's layout (the cat's scale in the overlay, 1 in a window) and
+// `density` device pixels to a point of the surface. Unknown (0) when either is.
+struct ScreenPixels {
+    qreal scale = 0;
+    qreal density = 0;
+
+    bool known() const { return scale > 0 && density > 0; }
+    // Device pixels to a point of the layout.
+    qreal perPoint() const { return known() ? scale * density : 0; }
+};
 
 // Fonts of the fallbacks, sized in pixels of the painted surface.
 QFont pixelFallbackFont(qreal pixelSize, bool monospaced);
@@ -107,6 +119,17 @@ public:
     qreal scale() const { return scale_; }
     const QColor& color() const { return color_; }
     PixelText withColor(QColor color) const;
+    // The label as drawn on `pixels`, with its row starting on a whole device
+    // pixel and each font pixel a whole number of them, so that every stroke is
+    // equally wide. A font pixel is rounded as the cat's art pixels are: to
+    // whole points of the surface first (at least one), then to whole device
+    // pixels, so the label keeps one size beside the cat whatever the density.
+    // Its size is the size so drawn; `scale()` the font pixel in layout points.
+    // Nothing changes when the pixels are unknown.
+    PixelText onPixelGrid(ScreenPixels pixels) const;
+    // The same with the font pixel `devicePixels` whole device pixels, on a
+    // surface of `devicePixelsPerPoint`.
+    PixelText onDevicePixels(int devicePixels, qreal devicePixelsPerPoint) const;
 
     // The text as it is drawn (translated unless verbatim).
     QString displayedText() const;
@@ -140,6 +163,7 @@ private:
     qreal scale_ = 1;
     QColor color_;
     bool translate_ = true;
+    qreal grid_ = 0; // device pixels per point it is laid out for; 0: none
 };
 
 } // namespace zovaz

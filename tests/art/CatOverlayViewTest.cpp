@@ -713,6 +713,43 @@ TEST_F(OverlayTest, EachFrameSizeAndSetOfAccessoriesIsLaidOutAsItsOwn) {
     EXPECT_GT(boundsSeen.size(), 6) << "the cases differ";
 }
 
+// What the cat holds in its mouth stays in sight whatever hangs from its neck:
+// every pixel the prop puts on the cat is drawn as it is without the neck piece.
+TEST_F(OverlayTest, WhatTheMouthHoldsIsDrawnOverTheNeckPieces) {
+    const SpriteAnim sit = catStrip(QStringLiteral("sit"), 6);
+    const auto drawn = [&sit](const QStringList& worn) {
+        QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        const SpriteView v{sit, 128, QString(), worn, 0};
+        v.paint(p, QRectF(QPointF(36, 36), v.boxSize()), 0);
+        return img;
+    };
+    const QImage bare = drawn({});
+    // the scarf is also the winter's own, worn from December to February
+    for (const char* neck : {"scarf", "bell", "tie", "bowtie", "bandana"}) {
+        ASSERT_EQ(findAccessory(QString::fromLatin1(neck))->slot, AccessoryDef::Slot::neck) << neck;
+        for (const char* held : {"paper", "photo", "envelope", "rose"}) {
+            SCOPED_TRACE(std::string(neck) + " with " + held);
+            const QImage alone = drawn({QString::fromLatin1(held)});
+            // as the cat model lists them: the chosen piece first, what is held after
+            for (const QStringList& worn : {QStringList{QString::fromLatin1(neck), QString::fromLatin1(held)},
+                                            QStringList{QString::fromLatin1(held), QString::fromLatin1(neck)}}) {
+                const QImage both = drawn(worn);
+                int prop = 0, hidden = 0;
+                for (int y = 0; y < bare.height(); ++y)
+                    for (int x = 0; x < bare.width(); ++x)
+                        if (alone.pixel(x, y) != bare.pixel(x, y)) {
+                            ++prop;
+                            hidden += both.pixel(x, y) != alone.pixel(x, y);
+                        }
+                ASSERT_GT(prop, 20) << "the prop is drawn";
+                EXPECT_EQ(hidden, 0) << "of " << prop << " pixels of the prop, worn " << worn.join(QLatin1Char('+')).toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(OverlayTest, MissingArtFallsBackToEmoji) {
     // a sheet that does not exist: the cat face in a size x size box, no accessories
     const SpriteView missing{SpriteAnim{QStringLiteral("no_such_sheet"), 0, 6, 6, 64, 64, -1}, 80, QString(), {QStringLiteral("crown")}, 0};

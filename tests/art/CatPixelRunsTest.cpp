@@ -3,6 +3,9 @@
 // cat keeps its place, its feet and the model's scale.
 #include "OverlayStage.h"
 
+#include "app/art/Skins.h"
+#include "app/partner/PartnerCat.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -36,22 +39,37 @@ Drawn draw(OverlayStage& stage, std::optional<double> deviceScale, double dpr) {
     return d;
 }
 
-// The lengths of the runs of one colour along the rows of the cat, where a run
-// lies between two other colours (not cut by the box's edge).
-std::set<int> runLengths(const Drawn& d) {
+// The lengths of the runs of one colour along the rows of `area`, where a run
+// lies between two other colours (not cut by the area's edge).
+std::set<int> runLengths(const QImage& image, const QRect& area) {
     std::set<int> lengths;
-    for (int y = d.cat.top(); y <= d.cat.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(d.image.constScanLine(y));
-        int start = d.cat.left();
-        for (int x = d.cat.left() + 1; x <= d.cat.right() + 1; ++x) {
-            if (x <= d.cat.right() && row[x] == row[start])
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int start = area.left();
+        for (int x = area.left() + 1; x <= area.right() + 1; ++x) {
+            if (x <= area.right() && row[x] == row[start])
                 continue;
-            if (start > d.cat.left() && x <= d.cat.right() && qAlpha(row[start]) > 0)
+            if (start > area.left() && x <= area.right() && qAlpha(row[start]) > 0)
                 lengths.insert(x - start);
             start = x;
         }
     }
     return lengths;
+}
+std::set<int> runLengths(const Drawn& d) { return runLengths(d.image, d.cat); }
+
+// The rows of `area` that hold ink: first and last, or -1, -2 when none does.
+std::pair<int, int> inkedRows(const QImage& image, const QRect& area) {
+    int first = -1, last = -2;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
 }
 
 TEST(CatPixelRuns, ArtPixelsAreWholeDevicePixelsAtAnyDensityAndScale) {
@@ -111,6 +129,55 @@ TEST(CatPixelRuns, ArtPixelsAreWholeDevicePixelsAtAnyDensityAndScale) {
         const Drawn plain = draw(stage, std::nullopt, c.dpr);
         EXPECT_NEAR(d.outline.center().x(), plain.outline.center().x(), 1e-9);
         EXPECT_NEAR(d.outline.bottom(), plain.outline.bottom(), 1e-9);
+    }
+}
+
+// The partner's cat visiting is drawn as the local cat is: as large beside the
+// icons, each art pixel the same whole number of device pixels.
+TEST(CatPixelRuns, ThePartnersCatIsAsLargeAsOursAndOnTheSamePixelGrid) {
+    struct Case {
+        int icon;   // the Dock's icons, in pixels
+        double dpr; // device pixels per point
+    };
+    for (const Case& c : {Case{32, 1}, Case{48, 1}, Case{76, 1}, Case{48, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.icon << "-pixel icons at a density of " << c.dpr);
+        OverlayStage stage;
+        CatBrain& cat = *stage.cat;
+        cat.x = 120;
+        cat.scale = c.icon / 58.0;
+        cat.setState(CatState::sitting, 0);
+        stage.extras->setSeasonOn(false);
+        stage.extras->setAccessory(QString());
+        PartnerCat& partner = *cat.partnerCat;
+        partner.active = true;
+        partner.x = 340; // beside ours on the 640-point panel at every size
+        partner.facingRight = true;
+        partner.mode = PartnerCat::Mode::sit;
+        partner.sheet = currentSkin().sheet;
+        partner.accessories.clear();
+
+        const Drawn d = draw(stage, c.dpr, c.dpr);
+        QRectF partnerGround;
+        for (const CatOverlayView::Layer& l : stage.overlay->layers(stage.clock.now()))
+            if (l.key == QStringLiteral("partner"))
+                partnerGround = l.rect;
+        ASSERT_FALSE(partnerGround.isEmpty()) << "no partner drawn";
+        const QRectF onPanel = stage.overlay->panelRect(partnerGround, QSizeF(stage.panelSize()));
+        const QRect visitor = QRectF(onPanel.topLeft() * c.dpr, onPanel.size() * c.dpr).toAlignedRect().intersected(d.image.rect());
+        ASSERT_FALSE(visitor.intersects(d.cat));
+
+        const std::set<int> ours = runLengths(d);
+        const std::set<int> theirs = runLengths(d.image, visitor);
+        ASSERT_FALSE(ours.empty());
+        ASSERT_FALSE(theirs.empty()) << "no partner drawn";
+        const int pixel = *ours.begin();
+        EXPECT_EQ(*theirs.begin(), pixel);
+        for (int n : theirs)
+            EXPECT_EQ(n % pixel, 0) << "a run of " << n << " device pixels";
+        const auto [ourTop, ourBottom] = inkedRows(d.image, d.cat);
+        const auto [theirTop, theirBottom] = inkedRows(d.image, visitor);
+        EXPECT_EQ(theirBottom - theirTop, ourBottom - ourTop) << "the visitor's height against ours";
+        EXPECT_EQ(theirBottom, ourBottom) << "both stand on the Dock line";
     }
 }
 

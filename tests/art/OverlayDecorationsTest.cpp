@@ -3,6 +3,7 @@
 #include "app/activities/DreamBubble.h"
 #include "app/localisation/L10n.h"
 #include "app/pixelkit/PixelFont.h"
+#include "app/pixelkit/PixelPalette.h"
 #include "app/pixelkit/PixelSprites.h"
 
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <set>
 
 using namespace zovaz;
 
@@ -201,17 +204,24 @@ TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
         void text(const QString&, const QRectF&, const QRectF&) override {}
         void frame(const QRectF& o, const QRectF&) override { outer.push_back(o); }
     };
+    // `pixels`: the cards laid out for the screen's pixels, or not (unknown)
     const struct {
         const char* kind;
-        std::function<void(QPainter&)> paint;
+        std::function<void(QPainter&, ScreenPixels pixels)> paint;
     } cards[] = {
-        {"speech bubble", [](QPainter& p) { SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN")}.paint(p, QPointF(0, 0)); }},
-        {"focus pill", [](QPainter& p) { FocusPill{1000 + 754}.paint(p, QPointF(0, 0), 1000); }},
-        {"dream bubble", [](QPainter& p) { DreamBubble{QStringLiteral("BALIK")}.paint(p, QPointF(0, 0), 0); }},
+        {"speech bubble",
+         [](QPainter& p, ScreenPixels pixels) {
+             SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN"), pixels}.paint(p, QPointF(0, 0));
+         }},
+        {"focus pill",
+         [](QPainter& p, ScreenPixels pixels) {
+             FocusPill{1000 + 754, pixels}.paint(p, QPointF(0, 0), 1000);
+         }},
+        {"dream bubble", [](QPainter& p, ScreenPixels) { DreamBubble{QStringLiteral("BALIK")}.paint(p, QPointF(0, 0), 0); }},
         {"edit banner",
-         [](QPainter& p) {
+         [](QPainter& p, ScreenPixels pixels) {
              p.translate(-20, 200);
-             EditBanner{editBannerText(true, true)}.paint(p, false);
+             EditBanner{editBannerText(true, true), pixels}.paint(p, false);
          }},
     };
     // Rows of a frame: within it, from its first opaque pixel to its last.
@@ -237,29 +247,131 @@ TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
     };
     for (const auto& card : cards) {
         for (int icon = 24; icon <= 128; ++icon) {
-            const qreal scale = icon / 58.0;
-            SCOPED_TRACE(QStringLiteral("%1 at %2 (%3 px icons)").arg(card.kind).arg(scale).arg(icon).toStdString());
-            QImage img(1300, 200, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            Frames frames;
-            PaintObserver::install(&frames);
-            {
-                QPainter p(&img);
-                p.translate(3 + 0.37 * (icon % 7), 2 + 0.29 * (icon % 5));
-                p.scale(scale, scale);
-                card.paint(p);
-            }
-            PaintObserver::install(nullptr);
-            ASSERT_FALSE(frames.outer.empty());
-            for (const QRectF& f : frames.outer) {
-                const QRect r = f.toAlignedRect().intersected(img.rect());
-                ASSERT_EQ(r, f.toAlignedRect()) << "the picture holds the card";
-                EXPECT_EQ(qAlpha(img.pixel(f.center().toPoint())), 255);
-                const QStringList gaps = gapsIn(img, r, false) + gapsIn(img, r, true);
-                EXPECT_TRUE(gaps.isEmpty()) << gaps.mid(0, 4).join(QStringLiteral(", ")).toStdString();
+            for (const bool onGrid : {false, true}) {
+                const qreal scale = icon / 58.0;
+                SCOPED_TRACE(QStringLiteral("%1 at %2 (%3 px icons)%4")
+                                 .arg(card.kind)
+                                 .arg(scale)
+                                 .arg(icon)
+                                 .arg(onGrid ? " on the pixel grid" : "")
+                                 .toStdString());
+                QImage img(1300, 200, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                Frames frames;
+                PaintObserver::install(&frames);
+                {
+                    QPainter p(&img);
+                    p.translate(3 + 0.37 * (icon % 7), 2 + 0.29 * (icon % 5));
+                    p.scale(scale, scale);
+                    card.paint(p, onGrid ? ScreenPixels{scale, 1} : ScreenPixels{});
+                }
+                PaintObserver::install(nullptr);
+                ASSERT_FALSE(frames.outer.empty());
+                for (const QRectF& f : frames.outer) {
+                    const QRect r = f.toAlignedRect().intersected(img.rect());
+                    ASSERT_EQ(r, f.toAlignedRect()) << "the picture holds the card";
+                    EXPECT_EQ(qAlpha(img.pixel(f.center().toPoint())), 255);
+                    const QStringList gaps = gapsIn(img, r, false) + gapsIn(img, r, true);
+                    EXPECT_TRUE(gaps.isEmpty()) << gaps.mid(0, 4).join(QStringLiteral(", ")).toStdString();
+                }
             }
         }
     }
+}
+
+// The pixel text of the cards at every size the cat takes beside Docks of 24
+// to 128 pixel icons, on screens of one and two pixels a point, at a
+// fractional place: each font pixel is the same whole number of the screen's
+// pixels, so no stroke comes out wider than another.
+TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
+    L10n::setLanguage(L10n::Lang::tr);
+    struct Texts final : PaintObserver {
+        std::vector<std::pair<QRectF, QRectF>> seen; // ink and row
+        void text(const QString&, const QRectF& ink, const QRectF& row) override { seen.emplace_back(ink, row); }
+        void frame(const QRectF&, const QRectF&) override {}
+    };
+    // The lengths of the runs of `ink` along the rows and columns of `area`,
+    // each between two other colours.
+    const auto runs = [](const QImage& img, const QRect& area, QRgb ink) {
+        std::set<int> lengths;
+        const QRect r = area.intersected(img.rect());
+        for (const bool columns : {false, true}) {
+            const int lines = columns ? r.width() : r.height(), length = columns ? r.height() : r.width();
+            for (int i = 0; i < lines; ++i) {
+                int run = 0;
+                bool opened = false;
+                for (int j = 0; j < length; ++j) {
+                    const QRgb c = columns ? img.pixel(r.left() + i, r.top() + j) : img.pixel(r.left() + j, r.top() + i);
+                    if (c == ink) {
+                        run = opened ? run + 1 : 0;
+                        continue;
+                    }
+                    if (opened && run > 0)
+                        lengths.insert(run);
+                    opened = true;
+                    run = 0;
+                }
+            }
+        }
+        return lengths;
+    };
+    const struct {
+        const char* kind;
+        double font; // points per font pixel, as laid out at the scale of 1
+        std::function<void(QPainter&, ScreenPixels pixels)> paint;
+        QRgb ink = PixelPalette::ink().rgba();
+    } cards[] = {
+        {"speech bubble", 2,
+         [](QPainter& p, ScreenPixels pixels) {
+             SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN"), pixels}.paint(p, QPointF(0, 0));
+         }},
+        {"focus pill", 3,
+         [](QPainter& p, ScreenPixels pixels) {
+             FocusPill{1000 + 754, pixels}.paint(p, QPointF(0, 0), 1000);
+         }},
+        {"edit banner", 2,
+         [](QPainter& p, ScreenPixels pixels) {
+             p.translate(-20, 200);
+             EditBanner{editBannerText(true, true), pixels}.paint(p, false);
+         }},
+        {"rising words", 2,
+         [](QPainter& p, ScreenPixels pixels) {
+             p.translate(0, 200);
+             EffectView{effect(QStringLiteral("ABC +5"), 33), pixels}.paint(p, 1001);
+         },
+         qRgb(255, 255, 255)},
+    };
+    for (const auto& card : cards)
+        for (const qreal dpr : {1.0, 2.0})
+            for (int icon = 24; icon <= 128; icon += 4) {
+                const qreal scale = icon / 58.0;
+                // whole points of the panel first, as the cat's art pixels are, then whole pixels
+                const int pixel = std::max(1, int(std::lround(std::max(1.0, std::round(card.font * scale)) * dpr)));
+                SCOPED_TRACE(testing::Message() << card.kind << " at " << scale << " (" << icon << " px icons), " << dpr
+                                                << " pixels a point: " << pixel << " a font pixel");
+                QImage img(QSize(1300, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
+                img.setDevicePixelRatio(dpr);
+                img.fill(Qt::transparent);
+                Texts texts;
+                PaintObserver::install(&texts);
+                {
+                    QPainter p(&img);
+                    p.translate(3 + 0.37 * (icon % 7), 2 + 0.29 * (icon % 5));
+                    p.scale(scale, scale);
+                    card.paint(p, {scale, dpr});
+                }
+                PaintObserver::install(nullptr);
+                ASSERT_FALSE(texts.seen.empty());
+                for (const auto& [ink, row] : texts.seen) {
+                    EXPECT_NEAR(row.height() * dpr, 7 * pixel, 1e-6) << "the row, seven font pixels";
+                    const std::set<int> lengths =
+                        runs(img, QRectF(ink.topLeft() * dpr, ink.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1), card.ink);
+                    ASSERT_FALSE(lengths.empty());
+                    EXPECT_EQ(*lengths.begin(), pixel) << "the thinnest stroke";
+                    for (int n : lengths)
+                        EXPECT_EQ(n % pixel, 0) << "a stroke of " << n << " pixels";
+                }
+            }
 }
 
 TEST(LaserView, DrawsARedDotNearTheLine) {

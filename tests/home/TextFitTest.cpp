@@ -407,6 +407,20 @@ TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
         Painted e(
             banner.bounds(), [banner](QPainter& p) { banner.paint(p); }, scale);
         check(&e, QStringLiteral("edit banner ") + L10n::translate(banner.text) + at);
+        // and laid out for the screen's pixels, as the overlay draws them
+        const QString onGrid = at + QStringLiteral(" on the pixel grid");
+        const SpeechBubble gridBubble{bubble.text, {scale, 1}};
+        Painted gb(
+            QRectF(QPointF(0, 0), gridBubble.size()), [gridBubble](QPainter& p) { gridBubble.paint(p, QPointF(0, 0)); }, scale);
+        check(&gb, QStringLiteral("bubble ") + L10n::translate(bubble.text) + onGrid);
+        const FocusPill gridPill{pill.end, {scale, 1}};
+        Painted gf(
+            QRectF(QPointF(0, 0), gridPill.size(1000)), [gridPill](QPainter& p) { gridPill.paint(p, QPointF(0, 0), 1000); }, scale);
+        check(&gf, QStringLiteral("focus pill") + onGrid);
+        const EditBanner gridBanner{banner.text, {scale, 1}};
+        Painted ge(
+            gridBanner.bounds(), [gridBanner](QPainter& p) { gridBanner.paint(p); }, scale);
+        check(&ge, QStringLiteral("edit banner ") + L10n::translate(banner.text) + onGrid);
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

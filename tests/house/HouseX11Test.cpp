@@ -207,6 +207,25 @@ TEST(HouseX11, RestingThePointerOnTheHouseShowsItsHintAndLeavingOrPressingHidesI
     EXPECT_FALSE(hint.isVisible());
 }
 
+// On a screen of twice the pixels the hint's card is as large and its text is
+// drawn with twice the pixels, not drawn at one and enlarged.
+TEST(HouseX11, TheHintIsDrawnAtTheScreensDensity) {
+    HouseOnScreen h;
+    HouseHint hint(h.content, h.scheduler, [&h] { return h.panel()->geometry(); });
+    const QImage one = hint.picture(1), two = hint.picture(2);
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(two.deviceIndependentSize(), QSizeF(one.size()));
+    EXPECT_EQ(two.size(), one.size() * 2);
+    // Enlarged, every 2 x 2 block of the larger picture would be one colour.
+    int mixed = 0;
+    for (int y = 0; y + 1 < two.height(); y += 2)
+        for (int x = 0; x + 1 < two.width(); x += 2) {
+            const QRgb a = two.pixel(x, y);
+            mixed += two.pixel(x + 1, y) != a || two.pixel(x, y + 1) != a || two.pixel(x + 1, y + 1) != a;
+        }
+    EXPECT_GT(mixed, 100);
+}
+
 TEST(HouseX11, HidingTheHouseUnmapsItsPanel) {
     HouseOnScreen h;
     h.profile.setShowHouse(false);

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
+#include <set>
 
 using namespace zovaz;
 using zovaz::test::LanguageScope;
@@ -278,9 +281,40 @@ TEST(NameBar, ShowsARightToLeftNameAsTheNamePlateAndTheTextLayoutDo) {
     }
 }
 
+namespace {
+
+// The lengths of the runs of `colour` along the rows and the columns of `area`
+// of a picture, where a run has another colour on both sides.
+std::set<int> runsOf(const QImage& img, const QRect& area, QRgb colour) {
+    std::set<int> lengths;
+    const QRect r = area.intersected(img.rect());
+    const auto scan = [&](int lines, int length, const std::function<QRgb(int, int)>& at) {
+        for (int i = 0; i < lines; ++i) {
+            int run = 0;
+            bool opened = false;
+            for (int j = 0; j < length; ++j) {
+                if (at(i, j) == colour) {
+                    run = opened ? run + 1 : 0;
+                    continue;
+                }
+                if (opened && run > 0)
+                    lengths.insert(run);
+                opened = true;
+                run = 0;
+            }
+        }
+    };
+    scan(r.height(), r.width(), [&](int i, int j) { return img.pixel(r.left() + j, r.top() + i); });
+    scan(r.width(), r.height(), [&](int i, int j) { return img.pixel(r.left() + i, r.top() + j); });
+    return lengths;
+}
+
+} // namespace
+
 // However wide the name, it stands between the paw's divider and the ring at
-// the plate's end; a name that fits keeps the plate's own size.
-TEST(NameBar, KeepsTheNameBeforeTheRing) {
+// the plate's end, its font pixels whole pixels of the screen: the nearest to
+// the plate's own size when the name fits at that, else the largest that fits.
+TEST(NameBar, KeepsTheNameBeforeTheRingOnWholePixels) {
     UiSheetScope atlas;
     struct Texts final : PaintObserver {
         std::vector<QRectF> ink, rows;
@@ -297,19 +331,36 @@ TEST(NameBar, KeepsTheNameBeforeTheRing) {
     } cases[] = {
         {"MIRNAV", true}, {"WWWWWWMMMM", false}, {"WWWWWWWWWW", false}, {"مرحبا قطتي", true}, {"猫猫猫猫猫猫猫猫猫猫", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Texts seen;
-        PaintObserver::install(&seen);
-        picture(QSize(220, 70), [&](QPainter& p) { NameBar{QString::fromUtf8(c.name), k}.paint(p, QPointF(0, 0)); });
-        PaintObserver::install(nullptr);
-        ASSERT_EQ(seen.ink.size(), 1u);
-        EXPECT_GE(seen.ink[0].left(), NameBar::nameLeft * k - 0.01);
-        EXPECT_LE(seen.ink[0].right(), NameBar::nameRight * k + 0.01);
-        EXPECT_EQ(seen.rows[0].height() == 7 * 0.5 * k, c.fullSize) << seen.rows[0].height();
-        // A smaller name keeps the middle of the full-size row.
-        EXPECT_NEAR(seen.rows[0].center().y(), (8.2 + 1.75) * k, 0.01);
-    }
+    for (const qreal dpr : {1.0, 2.0})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at a density of " << dpr);
+            Texts seen;
+            PaintObserver::install(&seen);
+            const QImage img = picture(
+                QSize(220, 70),
+                [&](QPainter& p) {
+                    NameBar{QString::fromUtf8(c.name), k}.paint(p, QPointF(0, 0.3));
+                },
+                dpr);
+            PaintObserver::install(nullptr);
+            ASSERT_EQ(seen.ink.size(), 1u);
+            EXPECT_GE(seen.ink[0].left(), NameBar::nameLeft * k - 0.01);
+            EXPECT_LE(seen.ink[0].right(), NameBar::nameRight * k + 0.01);
+            // 0.5 x k points, 1.6 at k = 3.2, is drawn at 2 points: 2 pixels, or 4 at twice the density
+            const qreal fullRow = 7 * std::round(std::round(0.5 * k) * dpr) / dpr;
+            EXPECT_EQ(std::abs(seen.rows[0].height() - fullRow) < 1e-9, c.fullSize) << seen.rows[0].height();
+            // A smaller name keeps the middle of the full-size row, to the pixel.
+            EXPECT_NEAR(seen.rows[0].center().y(), 0.3 + (8.2 + 1.75) * k, 0.5 / dpr + 1e-9);
+            if (QString::fromUtf8(c.name).at(0).script() != QChar::Script_Latin)
+                continue;
+            const int pixel = int(std::lround(seen.rows[0].height() / 7 * dpr));
+            const QRectF ink = seen.ink[0];
+            const std::set<int> runs = runsOf(img, QRectF(ink.topLeft() * dpr, ink.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1),
+                                              PixelPalette::ink().rgba());
+            ASSERT_FALSE(runs.empty());
+            EXPECT_EQ(std::accumulate(runs.begin(), runs.end(), 0, [](int a, int b) { return std::gcd(a, b); }), pixel)
+                << "every stroke a whole number of font pixels, " << pixel << " screen pixels each";
+        }
 }
 
 TEST(PixelItem, RowCentresItemsVertically) {

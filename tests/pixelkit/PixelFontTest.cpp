@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,11 +54,12 @@ TEST(PixelFont, FontText) {
     } cases[] = {
         {"Quick", "QUICK"},
         {"ışık", "IŞIK"},
-        {"çöğüş", "ÇÖGÜŞ"}, // the font has C, O, U and S with their marks
+        {"çöğüş", "ÇÖĞÜŞ"}, // the font has every Turkish letter with its mark
         {"Eşyaları", "EŞYALARI"},
         {"¿qué? ¡sí! l’été", "¿QUÉ? ¡SÍ! L'ÉTÉ"},
         {"français œuvre", "FRANÇAIS ŒUVRE"},
-        {"İstanbul", "ISTANBUL"},
+        {"İstanbul", "İSTANBUL"},
+        {"Iğdır", "IĞDIR"},
         {"Élan", "ÉLAN"},
         {"straße", "STRASSE"},
         {"Mañana Ångström", "MAÑANA ANGSTRÖM"},
@@ -77,6 +79,7 @@ TEST(PixelFont, FontText) {
 // letter, none is written as another letter.
 TEST(PixelFont, DrawsEveryLetterOfTheTables) {
     QStringList missing;
+    QSet<QString> met;
     for (const QHash<QString, L10n::Row>* table : {&L10n::phraseTable(), &L10n::wordTable()}) {
         for (auto it = table->constBegin(); it != table->constEnd(); ++it) {
             QStringList texts{it.key()};
@@ -86,13 +89,18 @@ TEST(PixelFont, DrawsEveryLetterOfTheTables) {
                 if (hasNonLatinScript(text))
                     continue;
                 text.remove(QStringLiteral("%@"));
-                for (const QString& g : graphemes(pixelFontText(text)))
+                for (const QString& g : graphemes(pixelFontText(text))) {
+                    met.insert(g);
                     if (g.front().isLetter() && !hasPixelGlyph(g))
                         missing << g + QStringLiteral(" in ") + text;
+                }
             }
         }
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    // The walk meets every Turkish capital as itself, not as the plain letter.
+    for (const char* letter : {"İ", "Ğ", "Ş", "Ç", "Ö", "Ü"})
+        EXPECT_TRUE(met.contains(u8(letter))) << letter << " is never written";
 
     // The words that lost a letter once keep it, and the check tells a letter the
     // font lacks.
@@ -129,6 +137,7 @@ TEST(PixelFont, TextWidth) {
         {"e\xCC\x81", 1, 4}, // the accented E: as wide as the E
         {"🐟", 1, 5},
         {"ÑÍ", 1, 4 + 2 + 1}, // as wide as their letters
+        {"İĞ", 1, 2 + 5 + 1},
         {"Œ¡", 1, 7 + 5 + 1},
     };
     for (const auto& c : cases)
@@ -261,6 +270,20 @@ TEST(PixelText, AccentsStandAboveTheRowAndTheCedillaUnder) {
         EXPECT_EQ(img.pixelColor(x, 4 + 1).alpha(), 0) << x;
     // The letters themselves are the atlas's E and N.
     EXPECT_EQ(img.pixelColor(1, 6 + 1), QColor(Qt::red));
+
+    // The breve of the G: a cup as wide as the letter, its ends on row -3 and
+    // its bottom on row -2, over a clear row.
+    const PixelText breve(QString::fromUtf8("Ğ"), 1, Qt::red);
+    EXPECT_EQ(breve.inkBounds(), QRectF(0, -3, 5, 10));
+    QImage g(5, 10, QImage::Format_ARGB32_Premultiplied);
+    g.fill(Qt::transparent);
+    QPainter gp(&g);
+    breve.paint(gp, QPointF(0, 3));
+    gp.end();
+    const char* rows[] = {"#...#", ".###.", "....."};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(g.pixelColor(x, y).alpha() > 0, rows[y][x] == '#') << x << "," << y - 3;
 }
 
 // A mark stands over the letter's ink, not over its cell: the I is a stem in the
@@ -282,6 +305,7 @@ TEST(PixelText, MarksStandOverTheLettersInk) {
         {"Ï", {}, {-1, 1}},
         {"Î", {0}, {-1, 1}},
         {"Í", {1}, {0}},
+        {"İ", {}, {0}}, // the dot over the stem, a row clear of it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
