@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Limits limits;
     limits.guessBurst = in.ConsumeIntegralInRange(0, 4);
     limits.crowdedNetworkBurst = in.ConsumeIntegralInRange(0, 2);
+    limits.crowdWait = in.ConsumeIntegralInRange(0, 30);
     PairingRules rules(store, [&now] { return now; }, limits);
     QList<QString> codes; // issued in this run, for later requests to name
     for (int step = 0; step < 16 && in.remaining_bytes() > 0; ++step) {
