@@ -1,6 +1,7 @@
 // What a client may send the pairing server: a request head as the server
-// reads it, and the JSON bodies of the four actions as the rules answer them,
-// several requests on from one another against one database. The server never
+// reads it (and the client a trusted proxy's header in it names), and the JSON
+// bodies of the four actions as the rules answer them, several requests on
+// from one another against one database. The server never
 // crashes, answers only the statuses it documents, and what it issues is
 // well-formed.
 #include "FuzzSupport.h"
@@ -8,6 +9,7 @@
 #include "server/HttpServer.h"
 #include "server/PairingRules.h"
 #include "server/PairingStore.h"
+#include "server/TrustedProxies.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Limits limits;
     limits.guessBurst = in.ConsumeIntegralInRange(0, 4);
     limits.crowdedNetworkBurst = in.ConsumeIntegralInRange(0, 2);
+    limits.crowdWait = in.ConsumeIntegralInRange(0, 30);
+    static const TrustedProxies proxies = [] {
+        TrustedProxies p;
+        p.add(QStringLiteral("10.0.0.0/24"));
+        p.add(QStringLiteral("2001:db8::/64"));
+        return p;
+    }();
     PairingRules rules(store, [&now] { return now; }, limits);
     QList<QString> codes; // issued in this run, for later requests to name
     for (int step = 0; step < 16 && in.remaining_bytes() > 0; ++step) {
@@ -46,10 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A request head, as it came off the wire.
             const std::string head = in.ConsumeRandomLengthString(512);
             const auto read = readRequestHead(QByteArray(head.data(), qsizetype(head.size())), limits.maxBodyBytes);
-            if (const auto* h = std::get_if<RequestHead>(&read))
+            if (const auto* h = std::get_if<RequestHead>(&read)) {
                 zovaz::fuzz::require(h->contentLength >= 0 && h->contentLength <= limits.maxBodyBytes, "a body within its bound");
-            else
+                TrustedProxies reading = proxies;
+                reading.setHeader(in.ConsumeBool() ? TrustedProxies::Header::forwarded : TrustedProxies::Header::xForwardedFor);
+                const QString peer = QString::fromLatin1(in.PickValueInArray(kPeers));
+                const QString client = reading.clientOf(peer, h->xForwardedFor, h->forwarded);
+                zovaz::fuzz::require(client == peer || (!QHostAddress(client).isNull() && proxies.contains(peer)),
+                                     "the client is the peer, or an address a trusted proxy named");
+            } else {
                 zovaz::fuzz::require(documented(std::get<int>(read)), "a documented status for a bad head");
+            }
             continue;
         }
         const QString action = QString::fromLatin1(in.PickValueInArray(kActions));

@@ -67,6 +67,10 @@ std::variant<RequestHead, int> readRequestHead(const QByteArray& head, qsizetype
             if (!ok || n < 0 || (contentLength >= 0 && contentLength != n))
                 return 400;
             contentLength = n;
+        } else if (name == "x-forwarded-for") {
+            out.xForwardedFor += (out.xForwardedFor.isEmpty() ? "" : ", ") + value;
+        } else if (name == "forwarded") {
+            out.forwarded += (out.forwarded.isEmpty() ? "" : ", ") + value;
         } else if (name == "transfer-encoding") {
             return 501;
         } else if (name == "connection") {
@@ -92,7 +96,8 @@ std::variant<RequestHead, int> readRequestHead(const QByteArray& head, qsizetype
 class HttpServer::Connection : public QObject {
 public:
     Connection(HttpServer& server, QTcpSocket* socket, const QString& peer)
-        : QObject(socket), server_(server), socket_(socket), peer_(peer), network_(clientNetwork(peer)) {
+        : QObject(socket), server_(server), socket_(socket), peer_(peer), network_(clientNetwork(peer)),
+          viaProxy_(server.options_.trustedProxies.contains(peer)) {
         age_.start();
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, &Connection::timedOut);
@@ -102,14 +107,18 @@ public:
             connect(ssl, &QSslSocket::encryptedBytesWritten, this, &Connection::wrote);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         ++server_.connections_;
-        ++server_.perAddress_[peer_];
-        ++server_.perNetwork_[network_];
+        if (!viaProxy_) {
+            ++server_.perAddress_[peer_];
+            ++server_.perNetwork_[network_];
+        }
         timer_.start(server_.options_.requestTimeoutMs);
     }
     ~Connection() override {
         --server_.connections_;
-        release(server_.perAddress_, peer_);
-        release(server_.perNetwork_, network_);
+        if (!viaProxy_) {
+            release(server_.perAddress_, peer_);
+            release(server_.perNetwork_, network_);
+        }
         // A descriptor is free again: accepting may go on.
         server_.resumeAfterPause();
     }
@@ -217,7 +226,8 @@ private:
             respond(404, {}, closeAfter_);
         } else {
             const QString action = QString::fromLatin1(path_.mid(kPrefix.size()));
-            const Reply r = server_.handler_(action, body, peer_);
+            const QString client = viaProxy_ ? server_.options_.trustedProxies.clientOf(peer_, xForwardedFor_, forwarded_) : peer_;
+            const Reply r = server_.handler_(action, body, client);
             respond(r.status, r.body, closeAfter_);
         }
         if (!closing_)
@@ -237,6 +247,8 @@ private:
         path_ = h.path;
         closeAfter_ = h.closeAfter;
         contentLength_ = h.contentLength;
+        xForwardedFor_ = h.xForwardedFor;
+        forwarded_ = h.forwarded;
         return true;
     }
 
@@ -266,11 +278,14 @@ private:
     QTcpSocket* socket_;
     const QString peer_;
     const QString network_;
+    const bool viaProxy_; // the peer is a trusted proxy: each request names its client
     QTimer timer_;
     QElapsedTimer age_;
     QByteArray buffer_;
     QByteArray method_;
     QByteArray path_;
+    QByteArray xForwardedFor_;
+    QByteArray forwarded_;
     qsizetype contentLength_ = 0;
     int served_ = 0;
     bool inBody_ = false;
@@ -360,8 +375,9 @@ void HttpServer::incomingConnection(qintptr descriptor) {
     // megabytes for a client that does not read); answers are small.
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(options_.kernelSendBufferBytes));
     const QString peer = clientAddress(socket->peerAddress());
-    const bool full = connections_ >= options_.maxConnections || perAddress_.value(peer) >= options_.maxConnectionsPerAddress ||
-                      perNetwork_.value(clientNetwork(peer)) >= options_.maxConnectionsPerNetwork;
+    const bool full = connections_ >= options_.maxConnections ||
+                      (!options_.trustedProxies.contains(peer) && (perAddress_.value(peer) >= options_.maxConnectionsPerAddress ||
+                                                                   perNetwork_.value(clientNetwork(peer)) >= options_.maxConnectionsPerNetwork));
     auto* connection = new Connection(*this, socket, peer);
     if (full)
         connection->refuse();

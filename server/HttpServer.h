@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/PairingRules.h"
+#include "server/TrustedProxies.h"
 
 #include <QHash>
 #include <QSslConfiguration>
@@ -21,6 +22,10 @@ struct RequestHead {
     QByteArray path;
     qsizetype contentLength = 0;
     bool closeAfter = false; // HTTP/1.0, or "Connection: close"
+    // The proxies' headers naming the client, each header's lines joined by
+    // commas; empty when absent.
+    QByteArray xForwardedFor;
+    QByteArray forwarded;
 };
 // Reads a request head (its lines, without the blank line that ends it); a bad
 // one gives the status to answer with before closing: 400 malformed, 411 a
@@ -41,6 +46,12 @@ std::variant<RequestHead, int> readRequestHead(const QByteArray& head, qsizetype
 // `maxConnectionLifetimeMs` old. With a TLS configuration every connection is
 // TLS; without one it serves plain HTTP (the program allows that on loopback
 // only).
+//
+// Behind a reverse proxy every connection comes from the proxy: a connection
+// from one of `trustedProxies` takes each request's client from the proxy's
+// header (TrustedProxies::clientOf), and the per-address and per-network
+// shares of connections do not apply to it (the proxy carries many clients;
+// the total still does).
 //
 // Open files run out before the connection limit when the process may hold
 // too few (the usual soft limit is 1024): a newcomer that would leave fewer
@@ -68,6 +79,7 @@ public:
         int spareDescriptors = 32; // for the database, TLS and the rest of the process
         int acceptPauseMs = 100;
         std::optional<QSslConfiguration> tls;
+        TrustedProxies trustedProxies;
     };
 
     HttpServer(Handler handler, Options options, QObject* parent = nullptr);

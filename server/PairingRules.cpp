@@ -102,12 +102,47 @@ void RateLimiter::prune(double now) {
     }
 }
 
+// ---- waiting room ------------------------------------------------------------------
+
+void WaitingRoom::turn(double now) {
+    previous_ = std::move(current_);
+    current_ = {};
+    begun_ = now;
+}
+
+void WaitingRoom::age(double now) {
+    if (now - begun_ >= 2 * generation_) {
+        // Two generations without a word: nobody is waiting any more.
+        current_.clear();
+        previous_.clear();
+        begun_ = now;
+    } else if (current_.size() >= capacity_ || now - begun_ >= generation_) {
+        turn(now);
+    }
+}
+
+bool WaitingRoom::admit(quint64 network, double now) {
+    age(now);
+    auto it = current_.find(network);
+    if (it == current_.end()) {
+        const auto before = previous_.constFind(network);
+        it = current_.insert(network, before == previous_.constEnd() ? Visitor{now, 0} : *before);
+    }
+    if (now - it->since < wait_)
+        ++it->attempts;
+    return now - it->since >= wait_ && it->attempts <= patience_;
+}
+
+void WaitingRoom::prune(double now) { age(now); }
+
 // ---- rules -------------------------------------------------------------------------
 
 PairingRules::PairingRules(PairingStore& store, Clock clock, Limits limits)
     : store_(store), clock_(std::move(clock)), limits_(limits), attempts_(limits.attemptBurst, limits.attemptEvery),
       networkAttempts_(limits.networkAttemptBurst, limits.networkAttemptEvery), wrongGuesses_(limits.guessBurst, limits.guessEvery),
-      crowdedNetworks_(limits.crowdedNetworkBurst, limits.crowdedNetworkEvery), syncs_(limits.syncBurst, limits.syncEvery) {}
+      crowdedNetworks_(limits.crowdedNetworkBurst, limits.crowdedNetworkEvery), crowd_(limits.crowdBurst, limits.crowdEvery),
+      waitingRoom_(limits.crowdWait, limits.crowdPatience, limits.crowdMemory, limits.crowdGeneration),
+      syncs_(limits.syncBurst, limits.syncEvery) {}
 
 namespace {
 
@@ -127,15 +162,39 @@ QString clientSite(const QString& peer) {
     return QHostAddress(v6).toString() + QStringLiteral("/48");
 }
 
+// clientSite as a number, for the waiting room: an IPv4 /24 and an IPv6 /48 fit
+// whole beside a tag telling them apart; anything else is hashed.
+quint64 siteKey(const QString& peer) {
+    const QHostAddress address(peer);
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (address.isNull())
+        return (quint64(3) << 62) | (quint64(qHash(peer)) & ((quint64(1) << 62) - 1));
+    if (isV4)
+        return (quint64(1) << 62) | (v4 >> 8);
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    quint64 key = quint64(2) << 62;
+    for (int i = 0; i < 6; ++i)
+        key |= quint64(v6[i]) << (8 * (5 - i));
+    return key;
+}
+
 } // namespace
 
-bool PairingRules::guessAvailable(const QString& peer, double now) const {
-    return wrongGuesses_.available(kEveryone, now) || crowdedNetworks_.available(clientSite(peer), now);
+bool PairingRules::guessAvailable(const QString& peer, double now) {
+    if (wrongGuesses_.available(kEveryone, now))
+        return true;
+    // Every attempt while crowded counts toward the network's wait, whatever
+    // else refuses it.
+    const bool waited = waitingRoom_.admit(siteKey(peer), now);
+    return waited && crowdedNetworks_.available(clientSite(peer), now) && crowd_.available(kEveryone, now);
 }
 
 void PairingRules::spendGuess(const QString& peer, double now) {
-    if (!wrongGuesses_.take(kEveryone, now))
-        crowdedNetworks_.take(clientSite(peer), now);
+    if (wrongGuesses_.take(kEveryone, now))
+        return;
+    crowdedNetworks_.take(clientSite(peer), now);
+    crowd_.take(kEveryone, now);
 }
 
 bool PairingRules::attemptAvailable(const QString& peer, double now) const {
@@ -255,31 +314,27 @@ std::optional<QList<Side>> PairingRules::authorise(const QJsonObject& in, const 
     code = c.toString();
     slot = s.toString();
     const double now = clock_();
-    // Wrong codes and credentials spend the peer's attempts; once they are
-    // spent, nothing more is looked up for it.
-    if (!attemptAvailable(peer, now) || !guessAvailable(peer, now)) {
-        fail = status(429);
-        return std::nullopt;
-    }
     std::optional<QList<Side>> sides = store_.sides(code);
     if (!sides) {
         fail = status(503);
         return std::nullopt;
     }
-    if (sides->isEmpty()) {
-        takeAttempt(peer, now);
-        spendGuess(peer, now);
-        fail = status(404);
-        return std::nullopt;
-    }
+    // The side's own credential cannot be guessed: it goes through whatever
+    // guessing went on from its address or from anywhere, and spends nothing.
     const QByteArray hash = hashSecret(secret.toString());
     for (const Side& side : *sides) {
         if (side.slot == slot && !side.left && sameBytes(side.secretHash, hash))
             return sides;
     }
+    // A wrong code or credential is a guess, answered as such only within the
+    // bounds on guesses; beyond them no code is told from another.
+    if (!attemptAvailable(peer, now) || !guessAvailable(peer, now)) {
+        fail = status(429);
+        return std::nullopt;
+    }
     takeAttempt(peer, now);
     spendGuess(peer, now);
-    fail = status(401);
+    fail = status(sides->isEmpty() ? 404 : 401);
     return std::nullopt;
 }
 
@@ -343,6 +398,8 @@ void PairingRules::sweep() {
     networkAttempts_.prune(now);
     wrongGuesses_.prune(now);
     crowdedNetworks_.prune(now);
+    crowd_.prune(now);
+    waitingRoom_.prune(now);
     syncs_.prune(now);
 }
 

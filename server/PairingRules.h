@@ -30,18 +30,36 @@ struct Limits {
     double networkAttemptEvery = 2;
     // Wrong guesses from everywhere together (joins that find no code or a taken
     // one, syncs and leaves whose code or credential is wrong), which one client
-    // holding many networks would otherwise multiply: a burst of
-    // `guessBurst`, then one every `guessEvery` seconds. While those are spent,
-    // a network (an IPv4 /24, an IPv6 /48) that has not guessed wrong lately
-    // still has a few of its own, `crowdedNetworkBurst` and then one every
-    // `crowdedNetworkEvery` seconds:
-    // a real pairing from elsewhere (the right code, or a typo and then the
-    // right code) still goes through, and a guesser gets a few more per
-    // network it holds. Right answers never spend any of these.
+    // holding many networks would otherwise multiply: a burst of `guessBurst`,
+    // then one every `guessEvery` seconds.
+    //
+    // While those are spent, a real pairing from elsewhere (the right code, or a
+    // typo and then the right code) still goes through, and a guesser gets no
+    // more by moving from network to network. A network (an IPv4 /24, an IPv6
+    // /48) is answered then only
+    //  - once it has waited `crowdWait` seconds since its first attempt that was
+    //    refused, with at most `crowdPatience` attempts in that time (a person
+    //    tries again a little later; a guesser that moves on after a guess or
+    //    two, or comes back every few seconds, never gets there);
+    //  - while it has not guessed wrong lately: `crowdedNetworkBurst`, then one
+    //    every `crowdedNetworkEvery` seconds;
+    //  - within a bound for all such networks together, `crowdBurst`, then one
+    //    every `crowdEvery` seconds, so that what they learn does not grow with
+    //    their number.
+    // Right answers never spend any of these.
     double guessBurst = 200;
     double guessEvery = 0.05; // 20 a second
+    double crowdWait = 20;
+    int crowdPatience = 4;
     double crowdedNetworkBurst = 2;
     double crowdedNetworkEvery = 600;
+    double crowdBurst = 10;
+    double crowdEvery = 6;
+    // The waiting networks remembered: at most twice `crowdMemory`; a network is
+    // forgotten a `crowdGeneration` or two after its last attempt, sooner when
+    // many more ask.
+    qsizetype crowdMemory = 1 << 17;
+    double crowdGeneration = 60;
     // Syncs of one side: a burst of `syncBurst`, then one every `syncEvery` seconds
     // (the app syncs every 6 s, and at once after a gift).
     double syncBurst = 10;
@@ -69,6 +87,39 @@ private:
     double burst_;
     double every_;
     QHash<QString, Bucket> buckets_;
+};
+
+// The networks that asked while wrong guesses were crowded, each remembered
+// from its first attempt: one is let in once it has waited `wait` seconds with at
+// most `patience` attempts in that time. What it holds is bounded however many
+// networks ask: two generations of at most `capacity` networks each; a new one
+// begins every `generation` seconds or when the current one is full, and a
+// network that asks again is carried into it.
+class WaitingRoom {
+public:
+    WaitingRoom(double wait, int patience, qsizetype capacity, double generation)
+        : wait_(wait), patience_(patience), capacity_(capacity), generation_(generation) {}
+    // Counts an attempt of `network` (any key that names it); whether it has waited.
+    bool admit(quint64 network, double now);
+    // Begins a new generation when the current one is old, and forgets both
+    // when nobody asked for two.
+    void prune(double now);
+    qsizetype size() const { return current_.size() + previous_.size(); }
+
+private:
+    struct Visitor {
+        double since;
+        int attempts;
+    };
+    void turn(double now);
+    void age(double now);
+    double wait_;
+    int patience_;
+    qsizetype capacity_;
+    double generation_;
+    double begun_ = 0;
+    QHash<quint64, Visitor> current_;
+    QHash<quint64, Visitor> previous_;
 };
 
 // A client's address as one text: an IPv4 address mapped into IPv6 (a
@@ -124,9 +175,9 @@ private:
     // The peer's attempts, counted against its address and its network.
     bool attemptAvailable(const QString& peer, double now) const;
     bool takeAttempt(const QString& peer, double now);
-    // Whether the peer may have a code or credential looked up under the bound
-    // on wrong guesses from everywhere, and spending one when it was wrong.
-    bool guessAvailable(const QString& peer, double now) const;
+    // Whether a wrong guess of the peer may be answered (counting its wait when
+    // guesses are crowded), and spending one when it was wrong.
+    bool guessAvailable(const QString& peer, double now);
     void spendGuess(const QString& peer, double now);
 
     PairingStore& store_;
@@ -136,6 +187,8 @@ private:
     RateLimiter networkAttempts_;
     RateLimiter wrongGuesses_;     // one bucket for everyone
     RateLimiter crowdedNetworks_;  // per network, while that one is empty
+    RateLimiter crowd_;            // those networks together
+    WaitingRoom waitingRoom_;
     RateLimiter syncs_;
 };
 

@@ -2,6 +2,7 @@
 //
 //   zovaz-pairing-server --cert fullchain.pem --key privkey.pem --listen 0.0.0.0 --port 443
 //   zovaz-pairing-server --port 8080          (plain HTTP, loopback only)
+//   zovaz-pairing-server --port 8080 --trusted-proxy 127.0.0.1   (behind a reverse proxy)
 //
 // See docs/pairing-server.md.
 
@@ -67,7 +68,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("TLS private key, PEM."), QStringLiteral("file"));
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"), QStringLiteral("Open connections at most (default 2000)."),
                                             QStringLiteral("n"), QStringLiteral("2000"));
-    cli.addOptions({listen, port, db, cert, key, maxConnections});
+    const QCommandLineOption trustedProxy(
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral("A reverse proxy in front of the server, by address or network (127.0.0.1, 10.0.0.0/8); may be repeated. "
+                       "Requests coming from it are counted against the client its header names."),
+        QStringLiteral("address"));
+    const QCommandLineOption forwardedHeader(QStringLiteral("forwarded-header"),
+                                             QStringLiteral("The header the trusted proxies name the client in: X-Forwarded-For "
+                                                            "(the default) or Forwarded."),
+                                             QStringLiteral("name"), QStringLiteral("X-Forwarded-For"));
+    cli.addOptions({listen, port, db, cert, key, maxConnections, trustedProxy, forwardedHeader});
     if (const auto answered = zovaz::answerCommandLine(cli, argc, argv))
         return *answered;
     QCoreApplication app(argc, argv);
@@ -79,6 +89,14 @@ int main(int argc, char** argv) {
 
     HttpServer::Options options;
     options.maxConnections = cli.value(maxConnections).toInt();
+    for (const QString& value : cli.values(trustedProxy)) {
+        for (const QString& proxy : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (!options.trustedProxies.add(proxy))
+                return fail(QStringLiteral("not an address or a network: ") + proxy);
+        }
+    }
+    if (!options.trustedProxies.setHeader(cli.value(forwardedHeader)))
+        return fail(QStringLiteral("--forwarded-header is X-Forwarded-For or Forwarded, not ") + cli.value(forwardedHeader));
     raiseOpenFileLimit(rlim_t(std::max(0, options.maxConnections)) + rlim_t(options.spareDescriptors) + 64);
     if (cli.isSet(cert) != cli.isSet(key))
         return fail(QStringLiteral("--cert and --key go together"));

@@ -12,10 +12,12 @@ namespace {
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 struct Server {
+    explicit Server(const Limits& l = {}) : limits(l) {}
     QTemporaryDir dir;
     double now = 1'800'000'000.0;
+    Limits limits;
     PairingStore store{dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("rules-test")};
-    PairingRules rules{(store.open(), store), [this] { return now; }};
+    PairingRules rules{(store.open(), store), [this] { return now; }, limits};
 
     Reply post(const QString& action, const QJsonObject& body, const QString& peer = QStringLiteral("10.0.0.1")) {
         return rules.handle(action, json(body), peer);
@@ -166,13 +168,11 @@ TEST(PairingRules, RateLimits) {
     s.now += 6;
     EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "10.3.0.1").status, 404);
 
-    // Guessed credentials spend the same attempts; once spent, even the right one waits.
+    // Guessed credentials spend the same attempts; once spent, guesses wait.
     auto [code, a, b] = s.pair("10.4.0.1");
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(s.post("sync", s.side(code, "A", "guess"), "10.4.0.1").status, 401);
     EXPECT_EQ(s.post("sync", s.side(code, "A", "guess"), "10.4.0.1").status, 429);
-    EXPECT_EQ(s.post("sync", s.side(code, "A", a), "10.4.0.1").status, 429);
-    EXPECT_EQ(s.post("sync", s.side(code, "A", a), "10.4.0.2").status, 200) << "the owner elsewhere";
 
     // Syncs of one side: a burst of 10, then one per 2 s, whatever the address.
     limited = 0;
@@ -214,52 +214,139 @@ TEST(PairingRules, AttemptsFromTakingTurnsWithAddressesCountForTheirNetwork) {
     EXPECT_EQ(clientAddress(QHostAddress("2001:db8::1")), "2001:db8::1");
 }
 
-TEST(PairingRules, WrongGuessesFromEverywhereHaveABoundThatRealPairingsGetThrough) {
-    // 5 000 join guesses at 700 a second from a guesser who moves to another
-    // network every 20 (so no address or network of its own runs out).
+TEST(PairingRules, TheRightCredentialGoesThroughWhateverWasGuessed) {
+    // However the bounds on guesses were spent, a side's own credential still
+    // syncs and leaves; a wrong one, or a code that is not there, waits and
+    // tells nothing.
     struct Case {
         const char* name;
-        QString (*peer)(int i);
-        int sites; // the /24s and /48s the guesses come from
+        void (*guess)(Server& s, const QString& code); // spends a bound
     } cases[] = {
-        {"a /24 every 20 guesses",
-         [](int i) { return QStringLiteral("10.%1.%2.%3").arg(i / 20 / 256).arg(i / 20 % 256).arg(i % 20 + 1); }, 250},
-        {"a /64 every 20 guesses, all in one /48",
-         [](int i) { return QStringLiteral("2001:db8:7:%1::%2").arg(i / 20, 0, 16).arg(i % 20 + 1, 0, 16); }, 1},
+        {"its own address guessed",
+         [](Server& s, const QString& code) {
+             for (int i = 0; i < 10; ++i)
+                 s.post("sync", s.side(code, "A", "guess"), "10.4.0.1");
+         }},
+        {"its network guessed",
+         [](Server& s, const QString& code) {
+             for (int i = 0; i < 20; ++i)
+                 s.post("sync", s.side(code, "A", "guess"), QStringLiteral("10.4.0.%1").arg(100 + i));
+         }},
+        {"everyone guessed",
+         [](Server& s, const QString&) {
+             for (int i = 0; i < 200; ++i)
+                 s.post("join", {{"code", "ZZZZ2222"}}, QStringLiteral("10.%1.%2.1").arg(100 + i / 200).arg(i % 200));
+         }},
     };
     for (const Case& c : cases) {
         Server s;
-        const Limits& l = s.rules.limits();
-        constexpr int guesses = 5000;
-        constexpr double perSecond = 700;
+        auto [code, a, b] = s.pair("10.4.0.1");
+        c.guess(s, code);
+        EXPECT_EQ(s.post("sync", s.side(code, "A", "guess"), "10.4.0.1").status, 429) << c.name;
+        EXPECT_EQ(s.post("sync", s.side("ZZZZ2222", "A", a), "10.4.0.1").status, 429) << c.name;
+        EXPECT_EQ(s.post("sync", s.side(code, "A", a), "10.4.0.1").status, 200) << c.name;
+        EXPECT_EQ(s.post("leave", s.side(code, "B", b), "10.4.0.1").status, 200) << c.name;
+        const Reply after = s.post("sync", s.side(code, "A", a), "10.4.0.1");
+        EXPECT_EQ(after.status, 200) << c.name;
+        EXPECT_FALSE(after.body.contains("partner")) << c.name << ": the leave took";
+    }
+}
+
+TEST(PairingRules, WrongGuessesFromEverywhereHaveABoundThatNetworksDoNotMultiply) {
+    // A guesser past the shared bound moves from network to network after
+    // every two guesses; meanwhile two people pair from networks of their own,
+    // trying again every 15 s while told to wait: one with the right code, one
+    // with a typo first. The shared bound is made small (one a second) so that
+    // what the crowd of networks gets shows at a modest pace.
+    struct Case {
+        const char* name;
+        QString (*peer)(int i); // of the i-th guess
+    } cases[] = {
+        {"a new /24 every two guesses", [](int i) { return QStringLiteral("10.%1.%2.7").arg(i / 2 / 256).arg(i / 2 % 256); }},
+        {"25 /24s in turn, each back every 5 s", [](int i) { return QStringLiteral("10.200.%1.7").arg(i / 2 % 25); }},
+        {"a new /48 every two guesses", [](int i) { return QStringLiteral("2001:db8:%1::7").arg(i / 2, 0, 16); }},
+        {"a new /64 every two guesses, all in one /48", [](int i) { return QStringLiteral("2001:db8:7:%1::7").arg(i / 2, 0, 16); }},
+    };
+    for (const Case& c : cases) {
+        Limits limits;
+        limits.guessBurst = 20;
+        limits.guessEvery = 1;
+        Server s(limits);
+        constexpr double perSecond = 10;
+        constexpr double seconds = 300;
+        const double start = s.now;
+        const QString right = s.post("create", {{"name", "Tekir"}}, "192.0.2.1").body.value("code").toString();
+        const QString other = s.post("create", {{"name", "Tekir"}}, "192.0.2.2").body.value("code").toString();
+        // The people start once the shared bound is spent.
+        const double arrive = start + 60;
+        std::optional<double> rightAt, typoAt, afterTypoAt;
+        double nextTry = arrive;
         int answered = 0;
-        std::optional<int> realJoin, typoJoin, rightAfterTypo;
-        for (int i = 0; i < guesses; ++i) {
-            s.now += 1 / perSecond;
+        for (int i = 0; i < int(seconds * perSecond); ++i) {
+            s.now = start + i / perSecond;
             answered += s.post("join", {{"code", "ZZZZ2222"}}, c.peer(i)).status != 429;
-            if (i == guesses / 2) {
-                // Meanwhile two real pairings from networks of their own: one
-                // typed right, one with a typo first.
-                const QString code = s.post("create", {{"name", "Tekir"}}, "192.0.2.1").body.value("code").toString();
-                realJoin = s.post("join", {{"code", code}}, "198.51.100.7").status;
-                const QString other = s.post("create", {{"name", "Tekir"}}, "192.0.2.2").body.value("code").toString();
-                typoJoin = s.post("join", {{"code", "ZZZZ3333"}}, "203.0.113.9").status;
-                rightAfterTypo = s.post("join", {{"code", other}}, "203.0.113.9").status;
+            if (s.now < nextTry)
+                continue;
+            nextTry += 15;
+            if (!rightAt && s.post("join", {{"code", right}}, "198.51.100.7").status == 200)
+                rightAt = s.now;
+            if (!typoAt) {
+                const int typo = s.post("join", {{"code", "ZZZZ3333"}}, "203.0.113.9").status;
+                ASSERT_TRUE(typo == 429 || typo == 404) << c.name;
+                if (typo == 404)
+                    typoAt = s.now;
+            } else if (!afterTypoAt && s.post("join", {{"code", other}}, "203.0.113.9").status == 200) {
+                afterTypoAt = s.now;
             }
         }
-        const double seconds = guesses / perSecond;
-        const double bound = l.guessBurst + seconds / l.guessEvery + c.sites * l.crowdedNetworkBurst + 1;
+        const double bound = limits.guessBurst + seconds / limits.guessEvery + limits.crowdBurst + seconds / limits.crowdEvery + 1;
         EXPECT_LE(answered, bound) << c.name;
-        EXPECT_LT(answered, guesses / 4) << c.name;
-        EXPECT_EQ(realJoin, 200) << c.name;
-        EXPECT_EQ(typoJoin, 404) << c.name;
-        EXPECT_EQ(rightAfterTypo, 200) << c.name;
+        ASSERT_TRUE(rightAt && afterTypoAt) << c.name;
+        EXPECT_LE(*rightAt - arrive, 60) << c.name;
+        EXPECT_LE(*afterTypoAt - arrive, 120) << c.name;
 
         // The bound is a pace, not a lock: once the guessing stops, wrong
         // codes are answered as such again.
-        s.now += l.guessBurst * l.guessEvery;
+        s.now += limits.guessBurst * limits.guessEvery;
         EXPECT_EQ(s.post("join", {{"code", "ZZZZ2222"}}, "172.16.5.5").status, 404) << c.name;
     }
+}
+
+TEST(PairingRules, TheWaitingRoomLetsInWhoWaitedAndForgetsWithinItsBound) {
+    // A wait of 20 s with at most 4 attempts in it.
+    struct Case {
+        const char* name;
+        QList<double> attempts; // seconds after the first
+        bool admitted;          // at the last
+    } cases[] = {
+        {"at once", {0}, false},
+        {"too soon", {0, 19.5}, false},
+        {"after the wait", {0, 20}, true},
+        {"tried again meanwhile", {0, 5, 10, 15, 20}, true},
+        {"tried too often meanwhile", {0, 4, 8, 12, 16, 20, 60}, false},
+        {"two at a time, back every 5 s", {0, 0, 5, 5, 10, 10, 15, 15, 20, 20}, false},
+        {"kept across generations by asking", {0, 50, 100, 150}, true},
+        {"forgotten after two silent generations", {0, 130}, false},
+    };
+    for (const Case& c : cases) {
+        WaitingRoom room(20, 4, 1000, 60);
+        bool admitted = false;
+        for (double at : c.attempts)
+            admitted = room.admit(42, 1000 + at);
+        EXPECT_EQ(admitted, c.admitted) << c.name;
+    }
+
+    // Ever new networks never hold more than two generations' worth, and one
+    // that keeps asking is kept meanwhile.
+    WaitingRoom room(20, 4, 1000, 60);
+    room.admit(42, 0);
+    for (int i = 0; i < 10'000; ++i) {
+        room.admit(quint64(1'000'000 + i), i / 100.0);
+        if (i % 1000 == 999)
+            room.admit(42, i / 100.0);
+        EXPECT_LE(room.size(), 2000);
+    }
+    EXPECT_TRUE(room.admit(42, 100));
 }
 
 TEST(PairingRules, UnjoinedCodesAndIdlePairingsExpire) {
