@@ -78,6 +78,13 @@
 using namespace zovaz;
 
 namespace {
+// The calendar module is a package of its own (zovaz-calendar), installed on request.
+QString calendarModuleMissing() {
+    if (!EdsCalendar::moduleFile().isEmpty())
+        return {};
+    return L10n::translate(QStringLiteral("Takvim okunamıyor: takvim modülü kurulu değil; zovaz-calendar paketini kurun."));
+}
+
 // Saves what must survive when the process ends without returning from the
 // event loop (the X server going away at logout ends it from inside Qt).
 std::function<void()> gLastSave;
@@ -348,13 +355,12 @@ int main(int argc, char** argv) {
                     [&life](bool on, QString* error) {
                         if (life.setCalendarEnabled(on))
                             return true;
-                        // The module is a package of its own (zovaz-calendar), installed on request.
-                        *error = EdsCalendar::moduleFile().isEmpty()
-                                     ? L10n::translate(QStringLiteral(
-                                           "Takvim okunamıyor: takvim modülü kurulu değil; zovaz-calendar paketini kurun."))
-                                     : L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
+                        *error = calendarModuleMissing();
+                        if (error->isEmpty())
+                            *error = L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
                         return false;
                     },
+                .calendarMissing = calendarModuleMissing,
                 .dockReadiness =
                     [&dockPlatform] {
                         const Dock& dock = *dockPlatform.dock;
