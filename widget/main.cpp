@@ -4,6 +4,7 @@
 #include "widget/WidgetWindow.h"
 
 #include "platform/core/CommandLine.h"
+#include "platform/linux/X11Display.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -17,6 +18,7 @@ using namespace zovaz::widget;
 int main(int argc, char** argv) {
     QCommandLineParser options;
     const QString language = commandLineLanguage(preferredLanguages());
+    zovaz::setCommandLineTranslation([language](const QString& base) { return widgetText(base, language); });
     options.setApplicationDescription(widgetText(QString::fromUtf8(ZovozerStatsWidget::description), language));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         widgetText(QStringLiteral("small ya da medium (sonraki açılışta da geçerli)"), language),
@@ -35,6 +37,13 @@ int main(int argc, char** argv) {
     // XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const auto display = zovaz::unreachableX11Display(argc, argv)) {
+        QTextStream(stderr) << "zovaz-widget: "
+                            << widgetText(QStringLiteral("X ekranı açılamadı (%1); bir Wayland oturumu XWayland ister."), language)
+                                   .arg(QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(*display))
+                            << "\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovaz-widget"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(ZovozerStatsWidget::displayName));

@@ -18,6 +18,8 @@ RarePhotoTaker& rarePhotoTaker() {
 
 void setRarePhotoTaker(RarePhotoTaker taker) { rarePhotoTaker() = std::move(taker); }
 
+QString isolatedName(const QString& name) { return QChar(0x2068) + name + QChar(0x2069); }
+
 QString activityWord(CatState state) {
     switch (state) {
     case CatState::goingToFood:
@@ -40,11 +42,12 @@ QString CatBrain::activityCaption() const {
     const QString placeholder = QStringLiteral("%@");
     QString text = L10n::translate(QStringLiteral("%@ DOCKTA %@"));
     // The name is the user's own: it goes in untranslated, and a "%@" inside
-    // it is never taken for the second placeholder.
+    // it is never taken for the second placeholder. Isolated, a name written
+    // from right to left stays where the sentence puts it.
     const qsizetype first = text.indexOf(placeholder);
     if (first < 0)
         return text;
-    const QString name = profile().name();
+    const QString name = isolatedName(profile().name());
     text.replace(first, placeholder.size(), name);
     const qsizetype second = text.indexOf(placeholder, first + name.size());
     if (second >= 0)
@@ -57,7 +60,7 @@ void CatBrain::captureRareMoment(const QString& caption) {
     if (t - activity.lastRare <= 120)
         return;
     activity.lastRare = t;
-    const QString text = profile().name() + QLatin1Char(' ') + L10n::translate(caption);
+    const QString text = isolatedName(profile().name()) + QLatin1Char(' ') + L10n::translate(caption);
     QPointer<CatBrain> self(this);
     scheduler().after(0.7, [self, text] {
         if (!self)

@@ -14,6 +14,11 @@ class CatBrain;
 // the second half of the cat's caption.
 QString activityWord(CatState state);
 
+// The cat's name as a caption holds it: between the direction isolates U+2068
+// and U+2069, so that a name written from right to left (or ending in a digit)
+// keeps its place in a sentence written from left to right.
+QString isolatedName(const QString& name);
+
 // Takes the album photo of a rare moment: given the cat and the caption. The
 // album installs it; until then rare moments are counted but not photographed.
 using RarePhotoTaker = std::function<void(CatBrain& brain, const QString& caption)>;

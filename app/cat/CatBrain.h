@@ -199,7 +199,8 @@ public:
     // An album photo of a rare moment, at most one every two minutes, taken
     // 0.7 s later (app/activities/Moments.cpp).
     void captureRareMoment(const QString& caption);
-    // "<name> DOCKTA <what it does>", translated (app/activities/Moments.cpp).
+    // "<name> DOCKTA <what it does>", translated, the name between the
+    // direction isolates U+2068 and U+2069 (app/activities/Moments.cpp).
     QString activityCaption() const;
 
     // ---- hobbies, the leaf pile and seasonal acts (app/activities/Hobbies.cpp,

@@ -161,16 +161,40 @@ PixelItem bonePriceLabel(qint64 amount) {
 
 // ---- ToastView
 
-QSizeF ToastView::size() const { return label().size() + QSizeF(36, 24); }
+QList<PixelText> ToastView::lines() const {
+    const PixelText whole = label();
+    if (windowWidth <= 0)
+        return {whole};
+    QList<PixelText> out;
+    const qreal room = std::max<qreal>(1, windowWidth - 2 * margin - 2 * padX);
+    for (const QString& line : wrapPixelText(whole.displayedText(), whole.scale(), room))
+        out << PixelText::verbatim(line, whole.scale(), whole.color());
+    return out;
+}
+
+QSizeF ToastView::size() const {
+    qreal w = 0, h = 0;
+    for (const PixelText& line : lines()) {
+        w = std::max(w, line.size().width());
+        h += (h > 0 ? lineGap : 0) + line.size().height();
+    }
+    return {w + 2 * padX, h + 2 * padY};
+}
 
 QRectF ToastView::rectIn(QSizeF window) const {
-    const QSizeF s = size();
+    ToastView fitted = *this;
+    fitted.windowWidth = window.width();
+    const QSizeF s = fitted.size();
     return QRectF(QPointF((window.width() - s.width()) / 2, window.height() - 26 - s.height()), s);
 }
 
 void ToastView::paint(QPainter& p, const QRectF& rect) const {
     Frames::card(3).paint(p, rect);
-    label().paint(p, rect.topLeft() + QPointF(18, 12));
+    qreal y = rect.top() + padY;
+    for (const PixelText& line : lines()) {
+        line.paint(p, QPointF(rect.left() + (rect.width() - line.size().width()) / 2, y));
+        y += line.size().height() + lineGap;
+    }
 }
 
 // ---- PurchaseCardView

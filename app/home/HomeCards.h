@@ -80,11 +80,18 @@ const QStringList& careLabels();
 // The bone and an amount, as price tags show it.
 PixelItem bonePriceLabel(qint64 amount);
 
-// The toast at the bottom of the window.
+// The toast at the bottom of the window: its text, translated, on as many
+// lines as it needs to stay inside the window.
 struct ToastView {
     QString text;
+    qreal windowWidth = 0; // 0: one line, however long
+
+    static constexpr qreal margin = 12; // from the window's sides
+    static constexpr qreal lineGap = 6; // between two lines
+    static constexpr qreal padX = 18, padY = 12;
 
     PixelText label() const { return PixelText(text, 2, PixelPalette::ink()); }
+    QList<PixelText> lines() const;
     QSizeF size() const;
     // Where it lies in a window of `window` size: bottom centre, 26 above the edge.
     QRectF rectIn(QSizeF window) const;

@@ -1,5 +1,6 @@
 #include "app/home/HomeState.h"
 
+#include "app/localisation/L10n.h"
 #include "app/profile/Profile.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Scheduler.h"
@@ -62,12 +63,14 @@ void HomeState::confirmPurchase(const PendingPurchase& purchase) {
 
 void HomeState::cancelPurchase() { setPending(std::nullopt); }
 
+double HomeState::toastDuration(const QString& text) { return std::max(toastSeconds, 1 + double(text.size()) / readingPace); }
+
 void HomeState::showToast(const QString& text) {
     toast_ = text;
     Q_EMIT toastChanged();
     // The check holds the text, not the state: a newer toast is not hidden by it.
     QPointer<HomeState> self(this);
-    scheduler_.after(toastSeconds, [self, text] {
+    scheduler_.after(toastDuration(L10n::translate(text)), [self, text] {
         if (self && self->toast_ && *self->toast_ == text) {
             self->toast_.reset();
             Q_EMIT self->toastChanged();

@@ -54,9 +54,13 @@ public:
     void cancelPurchase();
 
     const std::optional<QString>& toast() const { return toast_; }
-    // Shows `text` at once and hides it 2 s later unless another text replaced it.
+    // Shows `text` at once and hides it toastDuration later unless another text replaced it.
     void showToast(const QString& text);
+    // A toast stays toastSeconds, and a long one as long as it takes to read:
+    // a second more than readingPace characters a second need.
     static constexpr double toastSeconds = 2.0;
+    static constexpr double readingPace = 15;
+    static double toastDuration(const QString& text);
 
     const std::optional<Guide>& guide() const { return guide_; }
     void setGuide(std::optional<Guide> guide);

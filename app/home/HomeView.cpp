@@ -253,6 +253,7 @@ public:
     }
     void showText(const QString& text) {
         view_.text = text;
+        view_.windowWidth = parentWidget()->width();
         setGeometry(view_.rectIn(parentWidget()->size()).toAlignedRect());
         update();
         show();
@@ -634,6 +635,7 @@ void HomeView::buildTabArea() {
             .state = state_,
             .toggleCatVisible = s_.toggleCatVisible,
             .setCalendarEnabled = s_.setCalendarEnabled,
+            .calendarMissing = s_.calendarMissing,
             .card = [this](const QString& title, QWidget* body) { return buildCard(title, body); },
             .shortVersion = s_.shortVersion,
             .buildVersion = s_.buildVersion,

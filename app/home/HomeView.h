@@ -54,6 +54,9 @@ public:
         // Switches the calendar reactions; false and why when the calendar cannot
         // be read. Empty: no calendar to read.
         std::function<bool(bool on, QString* error)> setCalendarEnabled = {};
+        // Why the calendar cannot be read at all (its module is not installed),
+        // translated; empty when it can. Empty function: nothing is missing.
+        std::function<QString()> calendarMissing = {};
         // Whether the cat's Dock (Plank) can be read, for the welcome. Empty: it can.
         std::function<DockReadiness()> dockReadiness = {};
         // Starts Plank. Empty: nothing to start.

@@ -73,9 +73,10 @@ void MarketGridLayout::setGeometry(const QRect& rect) {
         for (int c = 0; c < cols && r * cols + c < items_.size(); ++c) {
             QLayoutItem* item = items_[r * cols + c];
             const QSize hint = item->sizeHint();
-            // The card keeps its own size within the offered cell.
+            // The card keeps its own width within the offered cell and takes
+            // the row's height: the cards of a row stand as tall as each other.
             const QSize cell(int(std::floor(colW)), int(std::ceil(rows[r])));
-            const QSize s(std::min(hint.width(), cell.width()), std::min(hint.height(), cell.height()));
+            const QSize s(std::min(hint.width(), cell.width()), cell.height());
             item->setGeometry(
                 QRect(QPoint(int(std::lround(rect.left() + c * (colW + spacing_))), int(std::lround(y))), s.isValid() ? s : cell));
         }

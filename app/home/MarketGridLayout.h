@@ -6,8 +6,8 @@
 namespace zovaz {
 
 // The market's grid: as many equal columns as fit cards of at least `minWidth`,
-// `spacing` apart; each row as tall as its tallest card. Cards keep their own size
-// within their cell, at its top-left corner.
+// `spacing` apart; each row as tall as its tallest card. Cards keep their own
+// width within their cell, at its top-left corner, and take the row's height.
 class MarketGridLayout final : public QLayout {
 public:
     MarketGridLayout(qreal minWidth, qreal spacing, QWidget* parent = nullptr);

@@ -350,7 +350,8 @@ private:
         page->addWidget(box);
     }
 
-    // Rows of three, the short last row keeping the width of a full one.
+    // Rows of three, the short last row keeping the width of a full one; the
+    // cards of a row as tall as its tallest.
     QWidget* rows(const QList<QWidget*>& cards) {
         auto* box = new QWidget;
         box->setFixedWidth(c_.width);
@@ -360,7 +361,7 @@ private:
             h->setSpacing(12);
             h->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             for (int i = start; i < std::min<int>(start + 3, cards.size()); ++i)
-                h->addWidget(cards[i], 0, Qt::AlignTop);
+                h->addWidget(cards[i]);
             h->addStretch(1);
             v->addLayout(h);
         }

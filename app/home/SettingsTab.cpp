@@ -441,8 +441,18 @@ QWidget* notificationsCard(const SettingsTabContext& c) {
     add(body, divider());
     // Without a calendar to read the switch would do nothing.
     const auto calendar = c.setCalendarEnabled;
-    add(body, toggleRow(c, {"calendar", "TAKVIM TEPKISI", [p] { return p->calendarOn(); },
+    const auto missing = [f = c.calendarMissing] { return f ? f() : QString(); };
+    add(body, toggleRow(c, {"calendar", "TAKVIM TEPKISI", [p, missing] { return p->calendarOn() && missing().isEmpty(); },
                             [calendar](bool on, QString* error) { return calendar(on, error); }, bool(calendar)}));
+    // Switched on before the module went (or on another computer): the switch
+    // shows off, and this line says what it waits for.
+    if (const QString why = missing(); calendar && p->calendarOn() && !why.isEmpty()) {
+        QColor ink = PixelPalette::ink();
+        ink.setAlphaF(0.65);
+        auto* note = new TextBlockWidget(SystemTextBlock{why, homeSystemFont(11, QFont::Normal), ink, Qt::AlignLeft}, bodyWidth);
+        note->setObjectName(QStringLiteral("settings.calendar.missing"));
+        add(body, note);
+    }
     add(body, divider());
     add(body, toggleRow(c, {"weather", "HAVA DURUMU", [p] { return p->weatherOn(); },
                             [p](bool on, QString*) {

@@ -24,6 +24,9 @@ struct SettingsTabContext {
     // Switches the calendar reactions; false (and a readable reason) when the
     // calendar cannot be read.
     std::function<bool(bool on, QString* error)> setCalendarEnabled;
+    // Why the calendar cannot be read at all, translated; empty when it can.
+    // While it cannot, the switch shows off and, when it is stored on, says why.
+    std::function<QString()> calendarMissing;
     // Frames a body as a card of the home window under `title`.
     std::function<QWidget*(const QString& title, QWidget* body)> card;
     QString shortVersion;

@@ -123,6 +123,10 @@ Lang resolveLanguage() {
     const Lang stored = storedLanguage();
     if (stored != Lang::automatic)
         return stored;
+    return preferredLanguage(PreferredLanguages::shared().preferredLanguages());
+}
+
+Lang preferredLanguage(const QStringList& preferred) {
     // The first preferred language that is supported wins.
     static constexpr struct {
         QLatin1StringView prefix;
@@ -131,7 +135,6 @@ Lang resolveLanguage() {
         {QLatin1StringView("tr"), Lang::tr}, {QLatin1StringView("zh"), Lang::zh}, {QLatin1StringView("hi"), Lang::hi},
         {QLatin1StringView("es"), Lang::es}, {QLatin1StringView("fr"), Lang::fr}, {QLatin1StringView("en"), Lang::en},
     };
-    const QStringList preferred = PreferredLanguages::shared().preferredLanguages();
     for (const QString& identifier : preferred) {
         const QString id = identifier.toLower();
         for (const auto& p : kPrefixes)
@@ -173,23 +176,25 @@ QString fill(const QString& translatedTemplate, const QStringList& values) {
 
 namespace {
 
-QString translateComposed(const QString& text) {
+QString translateComposed(const QString& text, Lang lang) {
     const QStringList parts = text.mid(1).split(valueMark);
     QStringList values;
     values.reserve(parts.size() - 1);
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString& v = parts[i];
-        values << (v.startsWith(verbatimMark) ? v.mid(1) : translate(v));
+        values << (v.startsWith(verbatimMark) ? v.mid(1) : translate(v, lang));
     }
-    return fill(translate(parts.first()), values);
+    return fill(translate(parts.first(), lang), values);
 }
 
 } // namespace
 
-QString translate(const QString& text) {
+QString translate(const QString& text) { return translate(text, currentLanguage()); }
+
+QString translate(const QString& text, Lang lang) {
     if (isComposed(text))
-        return translateComposed(text);
-    const int column = columnOf(currentLanguage());
+        return translateComposed(text, lang);
+    const int column = columnOf(lang);
     if (column < 0 || text.isEmpty())
         return text;
 

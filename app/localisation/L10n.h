@@ -34,6 +34,8 @@ inline constexpr char kLanguageKey[] = "profile.lang";
 // Turkish or nothing in the tables matches. Texts holding "%@" are translated
 // before the value is filled in.
 QString translate(const QString& text);
+// The same in the given language (`automatic`: the text itself).
+QString translate(const QString& text, Lang lang);
 
 // A text put together from pieces, kept whole until it is shown. `compose`
 // joins a template holding one "%@" per value with its values; translate()
@@ -59,6 +61,9 @@ Lang storedLanguage();
 // The concrete language for the stored choice: a stored concrete language, else
 // the first of the system's preferred languages that is supported, else English.
 Lang resolveLanguage();
+// The first of `preferred` (language identifiers, "fr-FR") that the tables
+// have, else English.
+Lang preferredLanguage(const QStringList& preferred);
 // Stores the choice (also "auto") and switches the current language to it.
 void setLanguage(Lang lang);
 

@@ -120,6 +120,24 @@ QPainterPath smoothRect(const QRectF& r, double radius) {
 
 } // namespace
 
+PhotoCardView::CaptionLines PhotoCardView::captionLines() const {
+    const QString shown = PixelText(caption, textScale, PixelPalette::ink()).displayedText();
+    const double room = width - 2 * captionMargin;
+    CaptionLines out;
+    for (double scale = textScale; scale >= 3; --scale) {
+        const QStringList lines = wrapPixelText(shown, scale, room);
+        // The smallest size takes as many lines as it needs.
+        if (lines.size() > 2 && scale > 3)
+            continue;
+        out.lineStep = 10 * scale; // a row of 7 and a gap of 3
+        for (const QString& line : lines)
+            out.lines << PixelText::verbatim(line, scale, PixelPalette::ink());
+        out.height = out.lines.isEmpty() ? 7 * textScale : out.lineStep * double(out.lines.size() - 1) + 7 * scale;
+        break;
+    }
+    return out;
+}
+
 QList<QRectF> PhotoCardView::catRects() const {
     QList<QSizeF> sizes;
     const double shrink = cats.size() >= 2 ? 0.8 : 1.0;
@@ -135,7 +153,7 @@ QList<QRectF> PhotoCardView::catRects() const {
     // From the bottom up: the gap, the date, the caption, the gap, the floor.
     const double dateLine = std::ceil(QFontMetricsF(dateFont()).height());
     const double floorSlot = floorH - floorOverlap;
-    const double captionH = PixelText(caption, textScale, PixelPalette::ink()).size().height();
+    const double captionH = captionLines().height;
     const double rowBottom = height - bottomGap - dateLine - dateGap - captionH - captionGap - floorSlot;
     QList<QRectF> rects;
     double x = (width - rowWidth) / 2;
@@ -161,9 +179,8 @@ void PhotoCardView::paint(QPainter& p) const {
     const QFont font = dateFont();
     const double dateLine = std::ceil(QFontMetricsF(font).height());
     const double dateTop = height - bottomGap - dateLine;
-    const PixelText captionText(caption, textScale, PixelPalette::ink());
-    const QSizeF captionSize = captionText.size();
-    const double captionTop = dateTop - dateGap - captionSize.height();
+    const CaptionLines captionText = captionLines();
+    const double captionTop = dateTop - dateGap - captionText.height;
     const double floorSlotTop = captionTop - captionGap - (floorH - floorOverlap);
 
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -176,7 +193,10 @@ void PhotoCardView::paint(QPainter& p) const {
     p.setBrush(QColor(255, 255, 255, int(std::lround(0.55 * 255))));
     p.drawPath(smoothRect(QRectF((width - floorW) / 2, floorSlotTop - floorOverlap, floorW, floorH), floorRadius));
 
-    captionText.paint(p, QPointF((width - captionSize.width()) / 2, captionTop));
+    for (qsizetype i = 0; i < captionText.lines.size(); ++i) {
+        const PixelText& line = captionText.lines[i];
+        line.paint(p, QPointF((width - line.size().width()) / 2, captionTop + captionText.lineStep * double(i)));
+    }
     p.setFont(font);
     p.setPen(PixelPalette::brown());
     p.drawText(QRectF(0, dateTop, width, dateLine), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, dateText);

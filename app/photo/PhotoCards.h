@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/SpriteAnim.h"
+#include "app/pixelkit/PixelFont.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -43,7 +44,18 @@ struct PhotoCardView {
 
     static constexpr int width = 1080;
     static constexpr int height = 1350;
+    // The caption keeps this far from the card's sides.
+    static constexpr double captionMargin = 60;
 
+    // The caption as it is drawn: in the language of the moment, at scale 6
+    // on one line or two; smaller (down to 3) when two lines at 6 do not hold
+    // it. Each line is at most the card's width less its margins.
+    struct CaptionLines {
+        QList<PixelText> lines;
+        double lineStep = 0; // from one line's top to the next one's
+        double height = 0;
+    };
+    CaptionLines captionLines() const;
     // Where each cat stands on the card.
     QList<QRectF> catRects() const;
     void paint(QPainter& p) const;

@@ -403,6 +403,38 @@ void MiniGlyph::paint(QPainter& p, QPointF topLeft) const {
     p.restore();
 }
 
+bool isBidiControl(QChar ch) {
+    const char16_t c = ch.unicode();
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QStringList wrapPixelText(const QString& shown, qreal scale, qreal maxWidth) {
+    const auto width = [scale](const QString& s) { return PixelText::verbatim(s, scale, Qt::black).size().width(); };
+    QStringList lines;
+    QString line;
+    for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (width(joined) <= maxWidth) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        // A word that is too wide on a line of its own goes on the next lines.
+        for (const QString& g : graphemes(word)) {
+            if (!line.isEmpty() && width(line + g) > maxWidth) {
+                lines << line;
+                line.clear();
+            }
+            line += g;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 PixelText::PixelText(QString text, qreal scale, QColor color) : text_(std::move(text)), scale_(scale), color_(std::move(color)) {}
 
 PixelText PixelText::verbatim(QString text, qreal scale, QColor color) {
@@ -456,6 +488,8 @@ PixelText::Layout PixelText::layout() const {
     const QStringList chars = graphemes(pixelFontText(t));
     qreal x = 0;
     for (const QString& g : chars) {
+        if (g.size() == 1 && isBidiControl(g[0]))
+            continue;
         Item item{Item::Fallback, g, {}, nullptr, 0};
         if (g == QLatin1String(" ")) {
             item.kind = Item::Space;
@@ -506,6 +540,10 @@ void PixelText::paint(QPainter& p, QPointF topLeft) const {
         p.save();
         p.setFont(font);
         p.setPen(color_);
+        // Left to right, whatever letter comes first: left to itself the line
+        // would take the direction of its first strong letter, and a sentence
+        // opening with an Arabic name would be laid out from the right.
+        p.setLayoutDirection(Qt::LeftToRight);
         p.drawText(QPointF(topLeft.x(), topLeft.y() + systemBaseline(QFontMetricsF(font), rowHeight)), l.whole);
         p.restore();
         return;

@@ -89,6 +89,15 @@ struct ScreenPixels {
     qreal perPoint() const { return known() ? scale * density : 0; }
 };
 
+// The shown text cut into lines that are each at most `maxWidth` wide when drawn
+// verbatim at `scale`: at spaces, and a word wider than a line between its
+// characters (a text without spaces, such as Chinese, included).
+QStringList wrapPixelText(const QString& shown, qreal scale, qreal maxWidth);
+
+// Whether the character only steers the order of right-to-left and
+// left-to-right runs (marks, embeddings, isolates): it has no ink.
+bool isBidiControl(QChar ch);
+
 // Fonts of the fallbacks, sized in pixels of the painted surface.
 QFont pixelFallbackFont(qreal pixelSize, bool monospaced);
 
@@ -107,7 +116,10 @@ struct MiniGlyph {
 // A label in the pixel font. The text is a Turkish base text, translated when the
 // label is laid out; a text in a script the font cannot show, or one holding a
 // letter written from right to left, is drawn whole (in its reading order, its
-// letters joined) in a heavy system font 8 x scale high. `verbatim` labels (the user's own data, such as the
+// letters joined) in a heavy system font 8 x scale high, as a line written from
+// left to right like every interface language: a right-to-left name keeps its
+// place in the sentence (isolate it, U+2068 ... U+2069, when neutral characters
+// stand beside it). `verbatim` labels (the user's own data, such as the
 // cat's name) are drawn as they are, never translated.
 class PixelText {
 public:

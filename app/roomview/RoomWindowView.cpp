@@ -21,6 +21,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace zovaz {
 
@@ -120,6 +123,27 @@ private:
     bool current_;
     std::optional<QPointF> pressedAt_;
     bool dragging_ = false;
+};
+
+// The inventory's strip of cards. It only scrolls sideways, and every wheel
+// moves it: a plain wheel (down: on to the right), the same with Shift, or a
+// sideways wheel; a notch moves it by a card.
+class InventoryStrip final : public QScrollArea {
+public:
+    static constexpr int cardStep = InventoryCard::side + 10; // a card and the gap after it
+
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        // The wheel's larger turn, whichever way it goes.
+        const auto larger = [](QPoint p) { return std::abs(p.x()) > std::abs(p.y()) ? p.x() : p.y(); };
+        const int pixels = larger(e->pixelDelta());
+        const int step = pixels != 0 ? -pixels : -larger(e->angleDelta()) * cardStep / 120;
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + step);
+        e->accept();
+    }
 };
 
 } // namespace
@@ -265,7 +289,8 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     inv->addLayout(tabs);
     connect(tabItems_, &QAbstractButton::clicked, this, [this] { setInvTab(0); });
     connect(tabColours_, &QAbstractButton::clicked, this, [this] { setInvTab(1); });
-    strip_ = new QScrollArea(inventory_);
+    strip_ = new InventoryStrip(inventory_);
+    strip_->setObjectName(QStringLiteral("inventory.strip"));
     strip_->setFixedHeight(112);
     strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -430,8 +455,16 @@ void RoomWindowView::toggleEditing() {
 }
 
 void RoomWindowView::setInvTab(int tab) {
+    const bool changed = tab != invTab_;
     invTab_ = tab;
     rebuild();
+    if (!changed || !editing_)
+        return;
+    // Another tab starts at its beginning, with the room's colour in view.
+    strip_->horizontalScrollBar()->setValue(0);
+    if (QWidget* row = strip_->widget())
+        if (auto* current = row->findChild<QWidget*>(QStringLiteral("room:") + QString::number(profile_.roomID())))
+            strip_->ensureWidgetVisible(current, 0, 0);
 }
 
 QList<Decor> RoomWindowView::availableDecors() const {

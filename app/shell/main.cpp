@@ -16,6 +16,7 @@
 #include "app/life/UsageStats.h"
 #include "app/life/WeatherService.h"
 #include "app/localisation/L10n.h"
+#include "app/localisation/PreferredLanguages.h"
 #include "app/market/AccessoryCatalogue.h"
 #include "app/partner/HttpPartnerTransport.h"
 #include "app/partner/PartnerService.h"
@@ -60,6 +61,7 @@
 #include "platform/linux/QtWebGet.h"
 #include "platform/linux/UPowerBattery.h"
 #include "platform/linux/X11DesktopActivity.h"
+#include "platform/linux/X11Display.h"
 #include "platform/linux/X11FrontWindow.h"
 #include "platform/linux/X11NotificationPopups.h"
 #include "platform/linux/X11Panels.h"
@@ -71,6 +73,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <random>
@@ -78,6 +81,13 @@
 using namespace zovaz;
 
 namespace {
+// The calendar module is a package of its own (zovaz-calendar), installed on request.
+QString calendarModuleMissing() {
+    if (!EdsCalendar::moduleFile().isEmpty())
+        return {};
+    return L10n::translate(QStringLiteral("Takvim okunamıyor: takvim modülü kurulu değil; zovaz-calendar paketini kurun."));
+}
+
 // Saves what must survive when the process ends without returning from the
 // event loop (the X server going away at logout ends it from inside Qt).
 std::function<void()> gLastSave;
@@ -93,16 +103,26 @@ int main(int argc, char** argv) {
     // freed. Left to itself the allocator raises this bound to the largest block
     // freed so far, and the heap then keeps that memory for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    // --help and --version are answered before anything opens the display.
+    // --help and --version are answered before anything opens the display, in
+    // the terminal's language where the tables have it.
+    const L10n::Lang terminal = L10n::preferredLanguage(EnvironmentLanguages().preferredLanguages());
+    const auto say = [terminal](const QString& base) { return L10n::translate(base, terminal); };
+    setCommandLineTranslation(say);
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Zovaz Dock: a pixel-art cat that lives on the Dock. A second launch opens the "
-                                                     "home window of the one already running."));
+    options.setApplicationDescription(say(QStringLiteral("Zovaz Dock: Dock'ta yaşayan piksel sanatı bir kedi. Uygulama çalışırken "
+                                                         "yeniden başlatmak ana penceresini açar.")));
     if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
         return *answered;
     // The overlay needs to place and stack its panels and follow the pointer,
     // which X11 (or XWayland) allows and Wayland does not.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const auto display = unreachableX11Display(argc, argv)) {
+        const QString why = L10n::fill(say(QStringLiteral("X ekranı açılamadı (%@); bir Wayland oturumu XWayland ister.")),
+                                       {QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(*display)});
+        std::fprintf(stderr, "zovaz: %s\n", why.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovaz"));
     QApplication::setApplicationDisplayName(AppInfo::text(AppInfo::main(), AppInfo::displayNameKey));
@@ -348,13 +368,12 @@ int main(int argc, char** argv) {
                     [&life](bool on, QString* error) {
                         if (life.setCalendarEnabled(on))
                             return true;
-                        // The module is a package of its own (zovaz-calendar), installed on request.
-                        *error = EdsCalendar::moduleFile().isEmpty()
-                                     ? L10n::translate(QStringLiteral(
-                                           "Takvim okunamıyor: takvim modülü kurulu değil; zovaz-calendar paketini kurun."))
-                                     : L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
+                        *error = calendarModuleMissing();
+                        if (error->isEmpty())
+                            *error = L10n::translate(QStringLiteral("Takvim okunamıyor: bu bilgisayarda takvim hizmeti yok."));
                         return false;
                     },
+                .calendarMissing = calendarModuleMissing,
                 .dockReadiness =
                     [&dockPlatform] {
                         const Dock& dock = *dockPlatform.dock;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -64,20 +65,73 @@ int qtOptionLength(int i, int argc, char** argv, const std::function<bool(const 
 // The program's argv[0], kept by answerCommandLine for the usage.
 char* gProgram = nullptr;
 
+CommandLineTranslation& commandLineTranslation() {
+    static CommandLineTranslation translate;
+    return translate;
+}
+
+// Qt's own texts of the command line, each with its base text.
+struct QtText {
+    const char* qt;
+    const char* base;
+};
+constexpr QtText qtTexts[] = {
+    {"Usage: %1", "Kullanım: %1"},
+    {"Options:", "Seçenekler:"},
+    {"Arguments:", "Argümanlar:"},
+    {"Displays help on commandline options.", "Komut satırı seçeneklerinin yardımını gösterir."},
+    {"Displays help including Qt specific options.", "Qt'nin kendi seçenekleri de dahil yardımı gösterir."},
+    {"Displays version information.", "Sürüm bilgisini gösterir."},
+    {"Unknown option '%1'.", "Bilinmeyen seçenek: '%1'."},
+    {"Unknown options: %1.", "Bilinmeyen seçenekler: %1."},
+    {"Missing value after '%1'.", "'%1' seçeneğinin değeri eksik."},
+    {"Unexpected value after '%1'.", "'%1' seçeneği değer almaz."},
+};
+// The error answerCommandLine writes itself.
+constexpr QtText strayArgument = {"unexpected argument '%1'", "beklenmeyen argüman: '%1'"};
+
+// The text in the program's language; Qt's English without a translation.
+QString translated(const QtText& text) {
+    const CommandLineTranslation& translate = commandLineTranslation();
+    const QString out = translate ? translate(QString::fromUtf8(text.base)) : QString();
+    return out.isEmpty() ? QString::fromUtf8(text.qt) : out;
+}
+
+// Answers Qt's parser in the program's language.
+class QtTextsTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        if (!context || !sourceText || std::strcmp(context, "QCommandLineParser") != 0)
+            return {};
+        for (const QtText& t : qtTexts)
+            if (std::strcmp(sourceText, t.qt) == 0)
+                return translated(t);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 // The usage is written with the application object's arguments: a plain one,
 // which needs no display, while the program has not made its own.
+// With a translation set, Qt's texts are translated while it lives.
 class PlainApplication {
 public:
     PlainApplication() {
         if (!QCoreApplication::instance())
             app_.emplace(argc_, argv_);
+        if (commandLineTranslation())
+            QCoreApplication::installTranslator(&translator_);
     }
+    ~PlainApplication() { QCoreApplication::removeTranslator(&translator_); }
+    PlainApplication(const PlainApplication&) = delete;
+    PlainApplication& operator=(const PlainApplication&) = delete;
 
 private:
     int argc_ = 1;
     char none_[1] = {};
     char* argv_[2] = {gProgram ? gProgram : none_, nullptr};
     std::optional<QCoreApplication> app_;
+    QtTextsTranslator translator_;
 };
 
 QString programName() {
@@ -95,8 +149,24 @@ void print(FILE* stream, const QString& text) {
 
 QString programVersion() { return QStringLiteral(ZOVAZ_VERSION); }
 
+void setCommandLineTranslation(CommandLineTranslation translate) { commandLineTranslation() = std::move(translate); }
+
+QStringList commandLineBaseTexts() {
+    QStringList out;
+    for (const QtText& t : qtTexts)
+        out << QString::fromUtf8(t.base);
+    out << QString::fromUtf8(strayArgument.base);
+    return out;
+}
+
 std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char** argv, QtOptions qt, int positionals) {
     gProgram = argv[0];
+    // Qt words its own options' descriptions and its errors as they are made:
+    // for them to be translated, an application object lives while the
+    // arguments are read (none is made without a translation set).
+    std::optional<PlainApplication> wording;
+    if (commandLineTranslation())
+        wording.emplace();
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     // An option of the program's own is never taken for one of Qt's.
@@ -120,7 +190,7 @@ std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char*
     if (!answers) {
         // A stray word is a mistake (a misspelt option, a forgotten "--db"), not something to ignore.
         if (const QStringList extra = parser.positionalArguments().mid(positionals); !extra.isEmpty())
-            return usageError(parser, QStringLiteral("unexpected argument '%1'").arg(extra.constFirst()));
+            return usageError(parser, translated(strayArgument).arg(extra.constFirst()));
         return std::nullopt;
     }
 

@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <limits>
 #include <optional>
@@ -32,6 +35,18 @@ inline constexpr int anyNumber = std::numeric_limits<int>::max();
 
 std::optional<int> answerCommandLine(QCommandLineParser& parser, int argc, char** argv, QtOptions qt = QtOptions::none,
                                      int positionals = 0);
+
+// Qt writes part of what the usage and the errors say (its own options'
+// descriptions, the headings, an unknown option). A program with texts in
+// several languages has these said in its own: `translate` gets the Turkish
+// base text of each (commandLineBaseTexts) and gives it in the language the
+// program answers in. Set before answerCommandLine; without it they stay as Qt
+// writes them, in English.
+using CommandLineTranslation = std::function<QString(const QString& baseText)>;
+void setCommandLineTranslation(CommandLineTranslation translate);
+// The Turkish base texts of Qt's lines, which a program's tables translate;
+// "%1" stands where Qt puts an option's name.
+QStringList commandLineBaseTexts();
 
 // For a mistake the program finds in its arguments after parsing them (a
 // missing positional argument, a bad value): prints "<program>: <message>" and

@@ -40,7 +40,9 @@ TEST_F(MomentsTest, CaptionNamesTheCatAndWhatItDoes) {
     };
     for (const Case& c : cases) {
         cat->setState(c.state, 0);
-        EXPECT_EQ(cat->activityCaption(), c.turkish) << catStateName(c.state).toStdString();
+        EXPECT_EQ(cat->activityCaption(),
+                  QString::fromUtf8(c.turkish).replace(QStringLiteral("ZOVAZ"), isolatedName(QStringLiteral("ZOVAZ"))))
+            << catStateName(c.state).toStdString();
     }
 }
 
@@ -48,9 +50,10 @@ TEST_F(MomentsTest, CaptionIsTranslatedButTheNameIsNot) {
     fx.profile.setName(QStringLiteral("UYUYOR"));
     cat->setState(CatState::sleeping, 0);
     L10n::setLanguage(L10n::Lang::en);
-    EXPECT_EQ(cat->activityCaption(), "UYUYOR IS SLEEPING ON THE DOCK");
+    const QString name = isolatedName(QStringLiteral("UYUYOR"));
+    EXPECT_EQ(cat->activityCaption(), name + QStringLiteral(" IS SLEEPING ON THE DOCK"));
     L10n::setLanguage(L10n::Lang::zh);
-    EXPECT_EQ(cat->activityCaption(), QStringLiteral("UYUYOR在程序坞上正在睡觉"));
+    EXPECT_EQ(cat->activityCaption(), name + QStringLiteral("在程序坞上正在睡觉"));
 }
 
 TEST_F(MomentsTest, RareMomentsAreOnePerTwoMinutesAndArriveAfterAPause) {
@@ -59,7 +62,7 @@ TEST_F(MomentsTest, RareMomentsAreOnePerTwoMinutesAndArriveAfterAPause) {
     EXPECT_TRUE(photos.isEmpty());
     fx.scheduler.advance(0.2);
     ASSERT_EQ(photos.size(), 1);
-    EXPECT_EQ(photos[0], "ZOVAZ ZIRVEDE");
+    EXPECT_EQ(photos[0], isolatedName(QStringLiteral("ZOVAZ")) + QStringLiteral(" ZIRVEDE"));
 
     fx.scheduler.advance(89.2); // 90 s after the first: dropped, not queued
     cat->captureRareMoment(QStringLiteral("SAKLAMBACTA YAKALANDI"));
@@ -88,7 +91,7 @@ TEST_F(MomentsTest, RareCaptionIsTranslated) {
     cat->captureRareMoment(QStringLiteral("UYUYOR"));
     fx.scheduler.advance(1);
     ASSERT_EQ(photos.size(), 1);
-    EXPECT_EQ(photos[0], "ZOVAZ IS SLEEPING");
+    EXPECT_EQ(photos[0], isolatedName(QStringLiteral("ZOVAZ")) + QStringLiteral(" IS SLEEPING"));
 }
 
 TEST_F(MomentsTest, ACatGoneBeforeThePhotoTakesNone) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QMap>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
@@ -234,4 +235,50 @@ TEST(MarketWindow, DecorationsCanBeBoughtAgainAndShowTheirCount) {
     m.click(QStringLiteral("market.state.decor.") + d.id);
     EXPECT_FALSE(m.view->state().pending());
     EXPECT_EQ(m.profile.counter(QStringLiteral("dq.") + d.id), 2);
+}
+
+// The cards of one row stand as tall as each other: the selected colour's card
+// (whose row has no price button) and a decoration's card that says how many
+// were bought (a line more) included.
+TEST(MarketWindow, TheCardsOfARowShareItsHeight) {
+    struct Case {
+        const char* lang;
+        int sub;
+        bool bought;
+    };
+    for (const Case c : {Case{"tr", 0, false}, Case{"hi", 0, false}, Case{"fr", 1, true}, Case{"hi", 1, true}}) {
+        SCOPED_TRACE(std::string(c.lang) + " page " + std::to_string(c.sub));
+        Market m;
+        m.setLanguage(QString::fromLatin1(c.lang));
+        m.click(QStringLiteral("market.sub.%1").arg(c.sub));
+        const Decor& d = decorCatalog().first();
+        if (c.bought) {
+            m.setBones(2 * d.price);
+            for (int n = 0; n < 2; ++n) {
+                m.click(QStringLiteral("market.state.decor.") + d.id);
+                m.click(QStringLiteral("purchase.yes"));
+            }
+            ASSERT_TRUE(m.child(QStringLiteral("market.owned.") + d.id));
+        }
+        QMap<std::pair<QWidget*, int>, QList<QWidget*>> rows;
+        for (auto* card : m.child(QStringLiteral("market.page"))->findChildren<SlicedFrameWidget*>())
+            if (card->objectName().startsWith(QStringLiteral("market.")))
+                rows[{card->parentWidget(), card->y()}] << card;
+        int checked = 0;
+        bool sawBought = !c.bought, sawSelected = c.sub != 0;
+        for (const QList<QWidget*>& row : std::as_const(rows)) {
+            if (row.size() < 2)
+                continue;
+            ++checked;
+            for (QWidget* card : row) {
+                EXPECT_EQ(card->height(), row.first()->height())
+                    << card->objectName().toStdString() << " beside " << row.first()->objectName().toStdString();
+                sawBought |= card->objectName() == QStringLiteral("market.decor.") + d.id;
+                sawSelected |= m.selected(QStringLiteral("market.state.") + card->objectName().mid(7));
+            }
+        }
+        EXPECT_GT(checked, 0);
+        EXPECT_TRUE(sawBought);
+        EXPECT_TRUE(sawSelected);
+    }
 }

@@ -1,9 +1,13 @@
 #include "HomeStage.h"
 
 #include "app/home/BirthdaySetting.h"
+#include "app/home/HomeCards.h"
 #include "app/home/SettingsTab.h"
+#include "app/localisation/L10n.h"
+#include "app/pixelkit/PixelFont.h"
 #include "app/pixelkit/PixelWidgets.h"
 
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,7 +19,7 @@ namespace {
 // The settings tab of a home window shown on the private X server. `calendar`
 // stands in for the calendar service when given.
 struct Settings : HomeStage {
-    explicit Settings(std::function<bool(bool, QString*)> calendar = {}) {
+    explicit Settings(std::function<bool(bool, QString*)> calendar = {}, std::function<QString()> calendarMissing = {}) {
         view = std::make_unique<HomeView>(HomeView::Services{.profile = profile,
                                                              .extras = extras,
                                                              .brain = *brain,
@@ -26,7 +30,8 @@ struct Settings : HomeStage {
                                                              .moveDockToBottom = moveDock(),
                                                              .openRoomWindow = {},
                                                              .toggleCatVisible = [this] { ++catToggles; },
-                                                             .setCalendarEnabled = std::move(calendar)},
+                                                             .setCalendarEnabled = std::move(calendar),
+                                                             .calendarMissing = std::move(calendarMissing)},
                                           900);
         view->state().setTab(HomeState::Tab::settings);
         view->show();
@@ -143,6 +148,63 @@ TEST(SettingsTab, ACalendarThatCannotBeReadPutsTheSwitchBackAndSaysWhy) {
     s.flip(QStringLiteral("calendar"));
     EXPECT_EQ(s.toggle(QStringLiteral("calendar"))->isOn(), !before);
     EXPECT_EQ(asked, (QList<bool>{!before, !before}));
+}
+
+// Without the calendar's module the switch shows off, says why while it is
+// stored on, and the toast of a flip keeps its long reason inside the window
+// long enough to read it.
+TEST(SettingsTab, WithoutTheCalendarModuleTheSwitchIsOffAndTheReasonFitsTheWindow) {
+    for (const char* lang : {"tr", "fr", "hi", "zh"}) {
+        SCOPED_TRACE(lang);
+        const QString base = QStringLiteral("Takvim okunamıyor: takvim modülü kurulu değil; zovaz-calendar paketini kurun.");
+        Settings s(
+            [&](bool on, QString* error) {
+                if (!on)
+                    return true;
+                *error = L10n::translate(base);
+                return false;
+            },
+            [&] { return L10n::translate(base); });
+        s.setLanguage(QString::fromLatin1(lang));
+        const QString why = L10n::translate(base);
+        s.profile.setCalendarOn(true); // switched on while the module was there
+        s.view->state().setTab(HomeState::Tab::home);
+        s.view->state().setTab(HomeState::Tab::settings);
+        s.settle();
+        EXPECT_FALSE(s.toggle(QStringLiteral("calendar"))->isOn());
+        QWidget* note = s.child(QStringLiteral("settings.calendar.missing"));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->accessibleName(), why);
+
+        s.flip(QStringLiteral("calendar")); // on: refused
+        EXPECT_FALSE(s.toggle(QStringLiteral("calendar"))->isOn());
+        ASSERT_EQ(s.view->state().toast(), std::optional<QString>(why));
+        QWidget* toast = s.child(QStringLiteral("toast"));
+        ASSERT_TRUE(toast);
+        EXPECT_TRUE(QRect(QPoint(), s.view->size()).contains(toast->geometry()))
+            << "toast " << toast->geometry().x() << "+" << toast->width() << " in a window " << s.view->width() << " wide";
+        // Every line it draws inside it.
+        struct Lines final : PaintObserver {
+            QList<QRectF> ink;
+            void text(const QString&, const QRectF& at, const QRectF&) override { ink << at; }
+            void frame(const QRectF&, const QRectF&) override {}
+        } lines;
+        PaintObserver::install(&lines);
+        if (QGraphicsEffect* fade = toast->graphicsEffect())
+            fade->setEnabled(false); // drawn as it stands once faded in
+        toast->grab();
+        PaintObserver::install(nullptr);
+        ASSERT_FALSE(lines.ink.isEmpty());
+        for (const QRectF& at : lines.ink)
+            EXPECT_TRUE(QRectF(toast->rect()).contains(at)) << at.x() << "+" << at.width() << " in a toast " << toast->width() << " wide";
+        // On more lines exactly when one would run over the window.
+        EXPECT_EQ(lines.ink.size() > 1, ToastView{why}.size().width() > s.view->width() - 2 * ToastView::margin);
+        // Still there when a short toast would be gone; gone once read.
+        s.scheduler.advance(HomeState::toastSeconds + 0.5);
+        EXPECT_TRUE(s.view->state().toast());
+        s.scheduler.advance(HomeState::toastDuration(why));
+        EXPECT_FALSE(s.view->state().toast());
+    }
 }
 
 TEST(SettingsTab, TheNameFieldKeepsLettersAndTheSaveButtonTrims) {

@@ -9,9 +9,11 @@
 #include "app/photo/CatPhoto.h"
 #include "app/photo/PhotoAlbum.h"
 #include "app/photo/PhotoCards.h"
+#include "app/pixelkit/PixelFont.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -276,5 +278,106 @@ TEST_F(PhotoDeskTest, RendersInThreeLanguages) {
         ASSERT_TRUE(card && sticker);
         keepRender(QStringLiteral("card-%1.png").arg(QLatin1String(code)), card->image);
         keepRender(QStringLiteral("sticker-%1.png").arg(QLatin1String(code)), sticker->image);
+    }
+}
+
+namespace {
+
+// The texts a card draws, with where their ink lies.
+struct TextInk final : PaintObserver {
+    struct Drawn {
+        QString shown;
+        QRectF ink;
+    };
+    QList<Drawn> drawn;
+    TextInk() { PaintObserver::install(this); }
+    ~TextInk() override { PaintObserver::install(nullptr); }
+    void text(const QString& shown, const QRectF& ink, const QRectF&) override { drawn << Drawn{shown, ink}; }
+    void frame(const QRectF&, const QRectF&) override {}
+};
+
+// How much ink each column of a label holds, drawn black on white from x = 0.
+QList<int> inkColumns(const PixelText& label) {
+    QImage img(int(std::ceil(label.size().width())) + 8, int(label.scale() * 12), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        label.withColor(Qt::black).paint(p, QPointF(0, label.scale() * 2));
+    }
+    QList<int> columns;
+    for (int x = 0; x < img.width(); ++x) {
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            dark += 255 - qGray(img.pixel(x, y));
+        columns << dark;
+    }
+    while (!columns.isEmpty() && columns.constLast() == 0)
+        columns.removeLast();
+    return columns;
+}
+
+} // namespace
+
+// The rare moment's caption on the card: inside the card whatever the name and
+// the language, and the name where the sentence puts it, first, even when it is
+// written from right to left.
+TEST_F(PhotoDeskTest, TheCaptionStaysOnTheCardWithTheNameInItsPlace) {
+    QString caption;
+    setRarePhotoTaker([&caption](CatBrain&, const QString& text) { caption = text; });
+    const QImage me = currentFrameImage(cat.animationName(), currentSkin().sheet, stage.clock.now());
+    ASSERT_FALSE(me.isNull());
+    const QString names[] = {QStringLiteral("WWWWWWMMMM"), QString::fromUtf8("قطتي"), QStringLiteral("MIA 2")};
+    for (const L10n::Lang lang : {L10n::Lang::tr, L10n::Lang::en, L10n::Lang::es, L10n::Lang::fr, L10n::Lang::zh, L10n::Lang::hi}) {
+        L10n::setLanguage(lang);
+        for (const QString& name : names) {
+            const std::string what = (L10n::rawValue(lang) + QLatin1Char(' ') + name).toStdString();
+            stage.profile->setName(name);
+            for (const QString& moment : {QStringLiteral("DOGUM GUNUNU KUTLUYOR"), QString()}) {
+                if (moment.isEmpty()) {
+                    cat.setState(CatState::sleeping, 0);
+                    caption = cat.activityCaption();
+                } else {
+                    stage.clock.advance(121); // past the last rare moment's two minutes
+                    cat.captureRareMoment(moment);
+                    stage.clock.advance(1);
+                    stage.scheduler.advance(0);
+                }
+                ASSERT_TRUE(caption.contains(name)) << what;
+                const PhotoCardView card{{me}, caption, photoDateText(stage.clock.now())};
+                TextInk ink;
+                QImage picture(PhotoCardView::width, PhotoCardView::height, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&picture);
+                card.paint(painter);
+                painter.end();
+                const PhotoCardView::CaptionLines lines = card.captionLines();
+                ASSERT_FALSE(lines.lines.isEmpty()) << what;
+                EXPECT_LE(lines.lines.size(), 2) << what;
+                for (const auto& d : ink.drawn) {
+                    EXPECT_GE(d.ink.left(), PhotoCardView::captionMargin - 1) << what << " " << d.shown.toStdString();
+                    EXPECT_LE(d.ink.right(), PhotoCardView::width - PhotoCardView::captionMargin + 1)
+                        << what << " " << d.shown.toStdString();
+                }
+                // The first line opens with the name: its left columns are the
+                // name's own, drawn alone at the same size.
+                const PixelText& first = lines.lines.first();
+                // In the same font: a right-to-left mark after the name sends it
+                // to the system font, as a line holding other scripts goes.
+                const auto systemFont = [](const QString& t) {
+                    return hasNonLatinScript(t) || std::any_of(t.begin(), t.end(), [](QChar c) {
+                               return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+                           });
+                };
+                const QString alonePrinted = systemFont(first.text()) && !systemFont(name) ? name + QChar(0x200F) : name;
+                const QList<int> alone = inkColumns(PixelText::verbatim(alonePrinted, first.scale(), Qt::black));
+                const QList<int> line = inkColumns(first);
+                ASSERT_GE(line.size(), alone.size()) << what;
+                int differ = 0, total = 0;
+                for (qsizetype x = 0; x < alone.size(); ++x) {
+                    differ += std::abs(line[x] - alone[x]);
+                    total += alone[x];
+                }
+                EXPECT_LT(differ, total / 10) << what << ": the name is not at the start of \"" << first.text().toStdString() << "\"";
+            }
+        }
     }
 }

@@ -95,5 +95,31 @@ for program in "$@"; do
   done
 done
 
+# The app and the widget say Qt's lines of the usage and its errors in the
+# terminal's language too, and without an X display they say so and end with 1
+# (Qt alone would abort).
+for program in "$@"; do
+  name=$(basename "$program")
+  [ "$name" = zovaz ] || [ "$name" = zovaz-widget ] || continue
+  runs=$((runs + 1))
+  LANGUAGE='' LC_ALL='' LC_MESSAGES='' LANG=fr_FR.UTF-8 timeout 30 "$program" --help >"$work/stdout" 2>"$work/stderr"
+  for says in "^Utilisation : " "^Options :" "Affiche l'aide des options de la ligne de commande\." "Affiche la version\."; do
+    grep -Eq -- "$says" "$work/stdout" || fail "$name --help under fr_FR lacks /$says/: $(head -c 400 "$work/stdout")"
+  done
+  grep -q "Displays" "$work/stdout" && fail "$name --help under fr_FR keeps Qt's English: $(grep Displays "$work/stdout")"
+  LANGUAGE='' LC_ALL='' LC_MESSAGES='' LANG=fr_FR.UTF-8 timeout 30 "$program" --no-such-option >"$work/stdout" 2>"$work/stderr"
+  grep -Fq -- "Option inconnue : 'no-such-option'." "$work/stderr" || fail "$name under fr_FR: $(head -c 300 "$work/stderr")"
+  for display in "" ":87"; do
+    runs=$((runs + 1))
+    DISPLAY=$display timeout 30 "$program" >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$name with DISPLAY='$display': exit status $status, not 1"
+    grep -Fq -- "$name: No X display could be opened (DISPLAY=$display); a Wayland session needs XWayland." "$work/stderr" ||
+      fail "$name with DISPLAY='$display' says: $(head -c 300 "$work/stderr")"
+    written=$(find "$work/cwd" "$work/home" "$work/runtime" -mindepth 1 | head -5)
+    [ -z "$written" ] || fail "$name with DISPLAY='$display' wrote: $written"
+  done
+done
+
 echo "$# programs, $runs runs, $failures failures"
 [ "$failures" -eq 0 ]

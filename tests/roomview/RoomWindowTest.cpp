@@ -3,6 +3,7 @@
 #include "app/pixelkit/PixelControls.h"
 #include "app/pixelkit/PixelWidgets.h"
 #include "app/profile/Profile.h"
+#include "app/room/DecorCatalogue.h"
 #include "app/roomview/RoomWindowView.h"
 #include "app/shell/ShellWindowsQt.h"
 #include "platform/core/Clock.h"
@@ -11,7 +12,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +305,64 @@ TEST(RoomWindow, AClosedRoomLetsItsBackgroundsGoAndDrawsTheSameWhenOpenedAgain) 
     r.windows.openRoomWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(r.windows.roomWindow()));
     EXPECT_EQ(r.canvas()->grab().toImage(), before);
+}
+
+// The inventory's strip moves with a plain wheel as with Shift and with a
+// sideways wheel, and a change of tab starts it at its beginning, the room's
+// colour in view.
+TEST(RoomWindow, TheInventoryStripMovesWithAnyWheelAndATabStartsItAtItsBeginning) {
+    Defaults store;
+    RoomOnScreen r(store);
+    for (const Decor& d : decorCatalog())
+        r.profile->setCounter(QStringLiteral("dq.") + d.id, 1);
+    for (int n = 0; n < 15; ++n)
+        r.profile->addOwned(QStringLiteral("room.%1").arg(n));
+    r.profile->setRoomID(14);
+    RoomWindowView* v = r.view();
+    v->toggleEditing();
+    QApplication::processEvents();
+    auto* strip = v->findChild<QScrollArea*>(QStringLiteral("inventory.strip"));
+    ASSERT_TRUE(strip);
+    QScrollBar* bar = strip->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "more cards than the strip shows";
+
+    const struct {
+        const char* what;
+        QPoint turn;
+        Qt::KeyboardModifiers keys;
+        int direction; // +1: on to the right
+    } cases[] = {
+        {"wheel down", {0, -120}, Qt::NoModifier, +1},
+        {"wheel up", {0, 120}, Qt::NoModifier, -1},
+        {"Shift and wheel down", {0, -120}, Qt::ShiftModifier, +1},
+        {"sideways to the right", {-120, 0}, Qt::NoModifier, +1},
+    };
+    for (const auto& c : cases) {
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        // Over the strip (a card passes the wheel on to it).
+        const QPointF at(strip->viewport()->width() / 2.0, strip->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), c.turn, Qt::NoButton, c.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip->viewport(), &wheel);
+        EXPECT_EQ((bar->value() > before) - (bar->value() < before), c.direction) << c.what;
+    }
+
+    // Whichever end the other tab was left at.
+    for (const auto& [room, leftAtEnd] : {std::pair{0, true}, std::pair{14, false}}) {
+        v->setInvTab(0);
+        r.profile->setRoomID(room);
+        QApplication::processEvents();
+        bar->setValue(leftAtEnd ? bar->maximum() : 0);
+        v->setInvTab(1);
+        QApplication::processEvents();
+        QWidget* current = r.card<QWidget>(QStringLiteral("room:%1").arg(room));
+        ASSERT_TRUE(current);
+        const QRect shown(current->mapTo(strip->viewport(), QPoint()), current->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(shown))
+            << "room " << room << " is at " << shown.x() << " of " << strip->viewport()->width();
+    }
+    bar->setValue(bar->maximum());
+    v->setInvTab(0);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
 }

@@ -1,7 +1,10 @@
 // The app writes the state file, the widget reads it: they share no code, so
 // this holds them to one format and one pair of places.
 #include "app/cat/StateFile.h"
+#include "app/localisation/L10n.h"
+#include "platform/core/CommandLine.h"
 #include "widget/StatSnapshot.h"
+#include "widget/StatTimeline.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -86,4 +89,27 @@ TEST(StateFileContract, TheWidgetsFolderGetsTheSecondCopyAndTheNewerCopyWins) {
     const auto read = zovaz::widget::loadStatSnapshot();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->hunger, 20);
+}
+
+// Qt's lines of the command line are said in the app's and the widget's own
+// tables (which share no code): every one in every language, the same words in
+// both, and in English exactly as Qt writes them.
+TEST(StateFileContract, BothProgramsTranslateQtsCommandLineLines) {
+    using zovaz::L10n::Lang;
+    const std::pair<Lang, const char*> languages[] = {
+        {Lang::en, "en"}, {Lang::es, "es"}, {Lang::fr, "fr"}, {Lang::zh, "zh"}, {Lang::hi, "hi"}};
+    for (const QString& base : zovaz::commandLineBaseTexts())
+        for (const auto& [lang, code] : languages) {
+            const QString app = zovaz::L10n::translate(base, lang);
+            EXPECT_NE(app, base) << code << ": " << base.toStdString();
+            EXPECT_EQ(zovaz::widget::widgetText(base, QString::fromLatin1(code)), app) << code << ": " << base.toStdString();
+        }
+    const QString lines[] = {QStringLiteral("Usage: %1"), QStringLiteral("Displays help on commandline options."),
+                             QStringLiteral("Unknown option '%1'.")};
+    for (const QString& qt : lines) {
+        bool found = false;
+        for (const QString& base : zovaz::commandLineBaseTexts())
+            found |= zovaz::L10n::translate(base, Lang::en) == qt;
+        EXPECT_TRUE(found) << qt.toStdString();
+    }
 }
