@@ -416,7 +416,9 @@ void PartnerService::sync() {
             self->showMessage(kNoInternet, true);
             return;
         }
-        if (r->status == 200) {
+        // Only a whole answer can say that the partner is gone: one cut short,
+        // empty or not a JSON object is the server failing, like a 500.
+        if (r->status == 200 && r->whole) {
             const QJsonValue partner = r->body.value(QLatin1String("partner"));
             if (partner.isObject()) {
                 self->applySnapshot(PartnerSnapshot::fromJson(partner.toObject(), self->services_->clock.now()));

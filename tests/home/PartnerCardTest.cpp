@@ -233,10 +233,35 @@ TEST(PartnerCard, LinkedFaceGiftsAndLeaving) {
     EXPECT_EQ(c.transport.count(PartnerAction::leave), 1);
 }
 
-// The partner left: a notice and TAMAM, which clears the pairing.
+// The partner left: a notice and TAMAM, which clears the pairing. Only a whole
+// answer without a partner says so: an answer cut at its bound or not a JSON
+// object is the server failing, shown under the partner, with nothing to press
+// that would end the pairing.
 TEST(PartnerCard, PartnerLeftFace) {
     Card c;
     c.linked();
+    L10n::setLanguage(L10n::Lang::en);
+    const struct {
+        const char* name;
+        PartnerReply answer;
+        QString said;
+    } failing[] = {
+        {"cut at its bound or not an object", PartnerReply{200, {}, false}, QStringLiteral("Something went wrong, try again")},
+        {"given up at its deadline", PartnerReply{kPartnerNoAnswerInTime, {}}, QStringLiteral("The pairing server did not answer, try again in a bit")},
+    };
+    for (const auto& k : failing) {
+        c.svc.setMessage(std::nullopt);
+        c.svc.sync();
+        c.transport.answer(-1, k.answer);
+        c.settle();
+        EXPECT_EQ(c.face(), QStringLiteral("linked")) << k.name;
+        EXPECT_TRUE(c.child(QStringLiteral("row"))->isVisible()) << k.name;
+        EXPECT_TRUE(c.child(QStringLiteral("message"))->isVisible()) << k.name;
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), k.said) << k.name;
+    }
+    L10n::setLanguage(L10n::Lang::tr);
+    EXPECT_EQ(c.transport.count(PartnerAction::leave), 0);
+
     c.svc.sync();
     c.transport.answer(-1, reply(200, {}));
     c.settle();

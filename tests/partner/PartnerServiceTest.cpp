@@ -154,6 +154,11 @@ TEST(PartnerService, SyncOutcomes) {
         {"429", true, reply(429), Status::linked, "Çok fazla deneme yaptın, biraz sonra tekrar dene"},
         {"503", true, reply(503), Status::linked, "Sunucu şu an yoğun, biraz sonra tekrar dene"},
         {"no reply", true, std::nullopt, Status::linked, kOffline},
+        {"answer given up at its deadline", true, reply(kPartnerNoAnswerInTime), Status::linked,
+         "Eşleşme sunucusu yanıt vermedi, biraz sonra tekrar dene"},
+        // A body cut at its bound or not a JSON object says nothing of the partner.
+        {"unreadable body, linked", true, PartnerReply{200, {}, false}, Status::linked, kGeneric},
+        {"unreadable body, waiting", false, PartnerReply{200, {}, false}, Status::waiting, kGeneric},
     };
     for (const Case& c : cases) {
         Fixture f;
