@@ -247,7 +247,8 @@ TEST(PartnerCard, PartnerLeftFace) {
         QString said;
     } failing[] = {
         {"cut at its bound or not an object", PartnerReply{200, {}, false}, QStringLiteral("Something went wrong, try again")},
-        {"given up at its deadline", PartnerReply{kPartnerNoAnswerInTime, {}}, QStringLiteral("The pairing server did not answer, try again in a bit")},
+        {"given up at its deadline", PartnerReply{kPartnerNoAnswerInTime, {}},
+         QStringLiteral("The pairing server did not answer, try again in a bit")},
     };
     for (const auto& k : failing) {
         c.svc.setMessage(std::nullopt);
@@ -308,13 +309,15 @@ TEST(PartnerCard, KeyringLockedFace) {
     L10n::setLanguage(L10n::Lang::tr);
 }
 
-// Why the pairing is unusable: a locked keyring and a session without any
-// secret service are told apart, in the user's language.
+// Why the pairing is unusable: a locked keyring, a session without any secret
+// service and a secret service without any keyring are told apart, in the
+// user's language.
 TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
     struct Case {
         const char* name;
         bool unavailable;
         QString said, english;
+        bool noKeyring = false;
     } cases[] = {
         {"locked", false,
          QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."),
@@ -323,12 +326,17 @@ TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
          QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlık hizmeti çalışınca "
                         "kendiliğinden devam eder."),
          QStringLiteral("The pairing cannot be used right now because this session has no keyring service.")},
+        {"no keyring", false,
+         QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlığı \"Parolalar ve "
+                        "Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin."),
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring at all."), true},
     };
     for (const Case& k : cases) {
         Card c;
         c.defaults.setText("partner.code", "ABCD2345");
         c.secrets.failing = true;
         c.secrets.unavailable = k.unavailable;
+        c.secrets.noKeyring = k.noKeyring;
         c.svc.restore();
         c.settle();
         ASSERT_EQ(c.face(), QStringLiteral("locked")) << k.name;

@@ -287,13 +287,15 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
     struct Case {
         const char* name;
         std::function<void(MemorySecretStore&)> hide, bringBack;
-        bool noService = false; // what the card is told: no secret service at all
+        PartnerService::LockReason reason = PartnerService::LockReason::keyringLocked; // what the card is told
     } cases[] = {
         {"no entry (how some keyrings answer a dismissed prompt)", [](MemorySecretStore& s) { s.items.clear(); },
          [](MemorySecretStore& s) { s.items.insert(kSecretKey, "s3cret"); }},
         {"a locked keyring", [](MemorySecretStore& s) { s.failing = true; }, [](MemorySecretStore& s) { s.failing = false; }},
         {"no secret service", [](MemorySecretStore& s) { s.failing = s.unavailable = true; },
-         [](MemorySecretStore& s) { s.failing = s.unavailable = false; }, true},
+         [](MemorySecretStore& s) { s.failing = s.unavailable = false; }, PartnerService::LockReason::noSecretService},
+        {"a secret service without any keyring", [](MemorySecretStore& s) { s.failing = s.noKeyring = true; },
+         [](MemorySecretStore& s) { s.failing = s.noKeyring = false; }, PartnerService::LockReason::noKeyring},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -303,7 +305,7 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
         const qsizetype sent = f.net.sent.size();
         f.svc->restore();
         EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
-        EXPECT_EQ(f.svc->noSecretService(), c.noService) << c.name;
+        EXPECT_EQ(f.svc->lockReason(), c.reason) << c.name;
         EXPECT_EQ(f.svc->code(), "ABCD2345") << c.name;
         EXPECT_EQ(f.defaults.text("partner.code"), "ABCD2345") << c.name;
         EXPECT_TRUE(f.defaults.boolValue("partner.everLinked")) << c.name;
