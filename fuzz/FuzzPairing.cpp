@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } else {
                     const int status = in.PickValueInArray(kStatuses);
                     const std::string body = in.ConsumeRandomLengthString(2048);
-                    done(PartnerReply{status, partnerReplyBody(QByteArray(body.data(), qsizetype(body.size())))});
+                    done(partnerReply(status, QByteArray(body.data(), qsizetype(body.size()))));
                 }
             }
         }

@@ -407,6 +407,10 @@ void PartnerCard::buildLockedFace() {
                                            "hizmeti çalışınca kendiliğinden devam eder."),
                             13, QFont::Medium, PixelPalette::ink(), width_);
     v->addWidget(noSecretService_);
+    noKeyring_ = text(QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlığı "
+                                     "\"Parolalar ve Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin."),
+                      13, QFont::Medium, PixelPalette::ink(), width_);
+    v->addWidget(noKeyring_);
     auto* leave = darkButton(QStringLiteral("partner.leaveLocked"), QStringLiteral("AYRIL"), 150);
     connect(leave, &QAbstractButton::clicked, this, &PartnerCard::confirmLeave);
     v->addWidget(leave, 0, Qt::AlignLeft);
@@ -427,8 +431,9 @@ void PartnerCard::refresh() {
     linkedFace_->setVisible(s == Status::linked);
     leftFace_->setVisible(s == Status::partnerLeft);
     lockedFace_->setVisible(s == Status::locked);
-    keyringLocked_->setVisible(!svc_.noSecretService());
-    noSecretService_->setVisible(svc_.noSecretService());
+    keyringLocked_->setVisible(svc_.lockReason() == PartnerService::LockReason::keyringLocked);
+    noSecretService_->setVisible(svc_.lockReason() == PartnerService::LockReason::noSecretService);
+    noKeyring_->setVisible(svc_.lockReason() == PartnerService::LockReason::noKeyring);
 
     startRow_->setVisible(mode_ == 0);
     entry_->setVisible(mode_ != 0);

@@ -92,7 +92,8 @@ private:
     QWidget* leftFace_ = nullptr;
     QWidget* lockedFace_ = nullptr;
     QWidget* keyringLocked_ = nullptr;   // the locked face's words for a locked keyring
-    QWidget* noSecretService_ = nullptr; // and for a session without a secret service
+    QWidget* noSecretService_ = nullptr; // for a session without a secret service
+    QWidget* noKeyring_ = nullptr;       // and for a secret service without a keyring
 
     PartnerCardText* message_ = nullptr;
 };

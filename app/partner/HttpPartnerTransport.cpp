@@ -68,17 +68,31 @@ void HttpPartnerTransport::post(PartnerAction action, const QJsonObject& body, D
             return;
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // Anything huge is not an answer: it is not even read.
+        // Anything huge is not an answer: it is not even read, and its status
+        // is all there is of it.
         if (status.isValid() && replyWasTooLarge(reply)) {
-            done(PartnerReply{status.toInt(), {}});
+            done(PartnerReply{status.toInt(), {}, false});
+            return;
+        }
+        // Bytes kept coming, the end did not: the server is there but failing.
+        if (replyMissedDeadline(reply)) {
+            done(PartnerReply{kPartnerNoAnswerInTime, {}});
             return;
         }
         if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
             done(std::nullopt);
             return;
         }
-        const QByteArray bytes = reply->bytesAvailable() <= kPartnerReplyLimit ? reply->readAll() : QByteArray();
-        done(PartnerReply{status.toInt(), partnerReplyBody(bytes)});
+        // A body the connection or the protocol broke off is cut short, whether
+        // or not what came reads as JSON. (Errors 201 to 299 and 401 to 499 are
+        // only the HTTP status said again.)
+        const int error = reply->error();
+        const bool broken = (error > 0 && error < 200) || (error >= 300 && error < 400);
+        if (broken || reply->bytesAvailable() > kPartnerReplyLimit) {
+            done(PartnerReply{status.toInt(), {}, false});
+            return;
+        }
+        done(partnerReply(status.toInt(), reply->readAll()));
     });
 }
 

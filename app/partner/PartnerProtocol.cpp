@@ -36,11 +36,11 @@ PartnerSnapshot PartnerSnapshot::fromJson(const QJsonObject& partner, double arr
     return s;
 }
 
-QJsonObject partnerReplyBody(const QByteArray& bytes) {
+PartnerReply partnerReply(int status, const QByteArray& bytes) {
     if (bytes.size() > kPartnerReplyLimit)
-        return {};
+        return PartnerReply{status, {}, false};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    return doc.isObject() ? doc.object() : QJsonObject{};
+    return doc.isObject() ? PartnerReply{status, doc.object(), true} : PartnerReply{status, {}, false};
 }
 
 std::optional<PartnerGift> partnerGiftFromWord(const QString& word) {
@@ -93,6 +93,7 @@ QString partnerFailureText(PartnerAction action, std::optional<int> status) {
         return QStringLiteral("İnternet bağlantısı yok");
     switch (*status) {
     case kPartnerCertificateNotTrusted: return QStringLiteral("Eşleşme sunucusunun sertifikası güvenilir değil");
+    case kPartnerNoAnswerInTime: return QStringLiteral("Eşleşme sunucusu yanıt vermedi, biraz sonra tekrar dene");
     case 429: return QStringLiteral("Çok fazla deneme yaptın, biraz sonra tekrar dene");
     case 503: return QStringLiteral("Sunucu şu an yoğun, biraz sonra tekrar dene");
     default: break;

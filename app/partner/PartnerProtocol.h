@@ -45,11 +45,16 @@ QString partnerActionWord(PartnerAction action);
 struct PartnerReply {
     int status = 0;
     QJsonObject body;
+    // The body came whole and is a JSON object. False for a body cut at the
+    // reply's bound, an empty one, or one that is not a JSON object: then
+    // `body` is empty, which says nothing about the pairing.
+    bool whole = true;
 };
 
-// The body of an HTTP answer as the protocol reads it: a JSON object of at most
-// 64 KiB (answers are a few hundred bytes); anything else is an empty body.
-QJsonObject partnerReplyBody(const QByteArray& bytes);
+// An HTTP answer as the protocol reads it: the body counts when it is a JSON
+// object of at most 64 KiB (answers are a few hundred bytes); anything else
+// gives an empty body that is not whole.
+PartnerReply partnerReply(int status, const QByteArray& bytes);
 inline constexpr qsizetype kPartnerReplyLimit = 65536;
 
 // The transport of the pairing protocol. It never retries; no reply (nullopt)
@@ -66,10 +71,14 @@ public:
 // was not trusted, so no request was sent. It is shown as such, not as a
 // missing connection.
 inline constexpr int kPartnerCertificateNotTrusted = -1;
+// Not an HTTP status either: the server began to answer (or took the request)
+// but the answer had not ended by the request's deadline, as from a server
+// that sends a byte now and then. The server is slow, the connection is not gone.
+inline constexpr int kPartnerNoAnswerInTime = -2;
 
 // The Turkish base text shown for an answer that did not start or keep a
 // pairing: no reply (nullopt), a status other than 200, or a 200 without the
-// keys the action needs.
+// keys the action needs or whose body is not whole.
 QString partnerFailureText(PartnerAction action, std::optional<int> status);
 
 // The base address of the project's pairing server.

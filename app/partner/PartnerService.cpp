@@ -183,14 +183,16 @@ void PartnerService::readStoredSecret() {
             return;
         }
         // A credential that cannot be read now (a locked keyring, a dismissed
-        // prompt, which some keyrings report as no entry, no secret service)
-        // says nothing about the pairing: it is kept and asked for again.
-        // Asking may show the keyring's prompt again: later each time, up to
-        // half an hour apart.
+        // prompt, which some keyrings report as no entry, no secret service,
+        // no keyring at all in this session) says nothing about the pairing:
+        // it is kept and asked for again. Asking may show the keyring's
+        // prompt again: later each time, up to half an hour apart.
         const bool first = self->status_ != Status::locked;
-        const bool noService = r.outcome == SecretStore::Read::Outcome::unavailable;
-        const bool reasonChanged = noService != self->noSecretService_;
-        self->noSecretService_ = noService;
+        const LockReason reason = r.outcome == SecretStore::Read::Outcome::unavailable ? LockReason::noSecretService
+                                  : r.outcome == SecretStore::Read::Outcome::noKeyring ? LockReason::noKeyring
+                                                                                       : LockReason::keyringLocked;
+        const bool reasonChanged = reason != self->lockReason_;
+        self->lockReason_ = reason;
         self->retryDelay_ = first ? lockedRetry : std::min(2 * self->retryDelay_, lockedRetryAtMost);
         self->timer_ = self->services_->scheduler.after(self->retryDelay_, [self] {
             if (!self || self->status_ != Status::locked)
@@ -359,7 +361,7 @@ void PartnerService::reset() {
     code_.clear();
     secret_.clear();
     status_ = Status::off;
-    noSecretService_ = false;
+    lockReason_ = LockReason::keyringLocked;
     message_.reset();
     everLinked_ = false;
     lastSeq_ = -1;
@@ -416,7 +418,9 @@ void PartnerService::sync() {
             self->showMessage(kNoInternet, true);
             return;
         }
-        if (r->status == 200) {
+        // Only a whole answer can say that the partner is gone: one cut short,
+        // empty or not a JSON object is the server failing, like a 500.
+        if (r->status == 200 && r->whole) {
             const QJsonValue partner = r->body.value(QLatin1String("partner"));
             if (partner.isObject()) {
                 self->applySnapshot(PartnerSnapshot::fromJson(partner.toObject(), self->services_->clock.now()));

@@ -40,11 +40,15 @@ class PartnerService : public QObject {
     Q_OBJECT
 public:
     // `locked`: a pairing is stored but its credential cannot be read now (the
-    // keyring is locked, its prompt was dismissed, or no secret service
-    // answers); it is kept, asked for again after `lockedRetry` seconds, then
-    // twice as long each time up to `lockedRetryAtMost`, and only a leave
-    // removes it.
+    // keyring is locked, its prompt was dismissed, no secret service answers,
+    // or the one that does holds no keyring); it is kept, asked for again
+    // after `lockedRetry` seconds, then twice as long each time up to
+    // `lockedRetryAtMost`, and only a leave removes it.
     enum class Status { off, waiting, linked, partnerLeft, locked };
+    // Why a `locked` pairing's credential could not be read: the keyring is
+    // locked (or its prompt dismissed), no secret service runs in the
+    // session, or one runs but holds no keyring at all.
+    enum class LockReason { keyringLocked, noSecretService, noKeyring };
 
     // What this side reports about its cat.
     struct Mine {
@@ -71,9 +75,8 @@ public:
     const std::optional<QString>& message() const { return message_; }
     void setMessage(std::optional<QString> text);
     double lastGiftSent() const { return lastGiftSent_; }
-    // While `locked`: the last ask found no secret service in the session at
-    // all (rather than a locked keyring).
-    bool noSecretService() const { return noSecretService_; }
+    // While `locked`: what the last ask for the credential found.
+    LockReason lockReason() const { return lockReason_; }
 
     // Operations.
     void restore();
@@ -153,7 +156,7 @@ private:
     qint64 mySeq_ = 0;
     QString myGift_;
     bool syncing_ = false;
-    bool noSecretService_ = false;
+    LockReason lockReason_ = LockReason::keyringLocked;
     double retryDelay_ = 0; // while locked: until the credential is asked for again
     // Which pairing is current: raised whenever one begins or ends.
     quint64 pairingTag_ = 0;

@@ -13,8 +13,10 @@ class SecretStore {
 public:
     struct Read {
         // `unavailable`: no secret service runs in this session at all (as
-        // against one that is locked or refused).
-        enum class Outcome { found, missing, failed, unavailable } outcome = Outcome::missing;
+        // against one that is locked or refused). `noKeyring`: one runs but
+        // holds no keyring to keep anything in (none was ever made), so there
+        // is nothing to unlock either.
+        enum class Outcome { found, missing, failed, unavailable, noKeyring } outcome = Outcome::missing;
         QString secret;
     };
     using ReadDone = std::function<void(const Read&)>;

@@ -8,6 +8,7 @@ namespace zovaz {
 
 namespace {
 constexpr const char* kTooLarge = "zovaz.tooLarge";
+constexpr const char* kLate = "zovaz.late";
 } // namespace
 
 void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs) {
@@ -45,8 +46,10 @@ void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs) {
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
-        if (reply->isRunning())
+        if (reply->isRunning()) {
+            reply->setProperty(kLate, true);
             reply->abort();
+        }
     });
     deadline->start(deadlineMs);
 }
@@ -57,5 +60,7 @@ void prepareBoundedRequest(QNetworkRequest& request, int transferTimeoutMs) {
 }
 
 bool replyWasTooLarge(const QNetworkReply* reply) { return reply->property(kTooLarge).toBool(); }
+
+bool replyMissedDeadline(const QNetworkReply* reply) { return reply->property(kLate).toBool(); }
 
 } // namespace zovaz

@@ -10,7 +10,8 @@ namespace zovaz {
 // Holds a web reply to a size and an overall deadline, whatever the server
 // does: a body (declared or received) larger than `maxBytes` and a transfer
 // still running `deadlineMs` after the request are aborted, so the reply ends
-// with OperationCanceledError; replyWasTooLarge() tells the first apart. The
+// with OperationCanceledError; replyWasTooLarge() and replyMissedDeadline()
+// tell them apart from a reply cancelled for another reason. The
 // transfer timeout of the request catches a server that sends nothing; this
 // catches one that never stops, or trickles.
 void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs);
@@ -20,5 +21,6 @@ void boundReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs);
 // that may go on sending, and the client reading).
 void prepareBoundedRequest(QNetworkRequest& request, int transferTimeoutMs);
 bool replyWasTooLarge(const QNetworkReply* reply);
+bool replyMissedDeadline(const QNetworkReply* reply);
 
 } // namespace zovaz

@@ -1,10 +1,17 @@
 #include "platform/linux/KeychainSecretStore.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 
 #include <qt6keychain/keychain.h>
+
+#include <algorithm>
 
 namespace zovaz {
 
@@ -30,6 +37,33 @@ bool secretServiceExists() {
            names->isServiceRegistered(QStringLiteral("org.kde.kwalletd5")).value();
 }
 
+// Whether the running secret service holds no keyring at all: nothing but
+// the collection it keeps in memory for the session (gnome-keyring started on
+// demand where no login made a login keyring). QtKeychain reports that like a
+// missing entry or a failure. Asked only after a read found nothing, and only
+// of a service that is already running.
+bool secretServiceHasNoKeyring() {
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    const QString path = QStringLiteral("/org/freedesktop/secrets");
+    const QString service = QStringLiteral("org.freedesktop.Secret.Service");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (!names || !names->isServiceRegistered(name).value())
+        return false;
+    constexpr int waitMs = 3000;
+    QDBusMessage get = QDBusMessage::createMethodCall(name, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << service << QStringLiteral("Collections");
+    const QDBusReply<QDBusVariant> collections = bus.call(get, QDBus::Block, waitMs);
+    if (!collections.isValid())
+        return false;
+    QDBusMessage alias = QDBusMessage::createMethodCall(name, path, service, QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("session");
+    const QDBusReply<QDBusObjectPath> session = bus.call(alias, QDBus::Block, waitMs);
+    const QString sessionPath = session.isValid() ? session.value().path() : QString();
+    const auto paths = qdbus_cast<QList<QDBusObjectPath>>(collections.value().variant());
+    return std::all_of(paths.begin(), paths.end(), [&](const QDBusObjectPath& p) { return p.path() == sessionPath; });
+}
+
 } // namespace
 
 void KeychainSecretStore::read(const QString& service, const QString& account, ReadDone done) {
@@ -41,12 +75,12 @@ void KeychainSecretStore::read(const QString& service, const QString& account, R
         Read r;
         if (job->error() == QKeychain::NoError)
             r = Read{Read::Outcome::found, job->textData()};
-        else if (job->error() == QKeychain::EntryNotFound)
-            r.outcome = Read::Outcome::missing;
-        else if (job->error() == QKeychain::NoBackendAvailable || !secretServiceExists())
+        else if (job->error() != QKeychain::EntryNotFound && (job->error() == QKeychain::NoBackendAvailable || !secretServiceExists()))
             r.outcome = Read::Outcome::unavailable;
+        else if (secretServiceHasNoKeyring())
+            r.outcome = Read::Outcome::noKeyring;
         else
-            r.outcome = Read::Outcome::failed;
+            r.outcome = job->error() == QKeychain::EntryNotFound ? Read::Outcome::missing : Read::Outcome::failed;
         if (done)
             later([done, r] { done(r); });
     });

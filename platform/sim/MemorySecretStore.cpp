@@ -14,7 +14,7 @@ void MemorySecretStore::finish(std::function<void()> f) {
 void MemorySecretStore::read(const QString& service, const QString& account, ReadDone done) {
     Read r;
     if (failing)
-        r.outcome = unavailable ? Read::Outcome::unavailable : Read::Outcome::failed;
+        r.outcome = unavailable ? Read::Outcome::unavailable : noKeyring ? Read::Outcome::noKeyring : Read::Outcome::failed;
     else if (auto it = items.constFind(key(service, account)); it != items.constEnd())
         r = Read{Read::Outcome::found, *it};
     finish([r, done = std::move(done)] {

@@ -21,6 +21,7 @@ public:
 
     bool failing = false;
     bool unavailable = false; // with `failing`: reads say that no secret service runs
+    bool noKeyring = false;   // with `failing`: reads say that the service holds no keyring
     QHash<QString, QString> items; // "service/account" -> secret
 
     static QString key(const QString& service, const QString& account) { return service + u'/' + account; }

@@ -233,10 +233,36 @@ TEST(PartnerCard, LinkedFaceGiftsAndLeaving) {
     EXPECT_EQ(c.transport.count(PartnerAction::leave), 1);
 }
 
-// The partner left: a notice and TAMAM, which clears the pairing.
+// The partner left: a notice and TAMAM, which clears the pairing. Only a whole
+// answer without a partner says so: an answer cut at its bound or not a JSON
+// object is the server failing, shown under the partner, with nothing to press
+// that would end the pairing.
 TEST(PartnerCard, PartnerLeftFace) {
     Card c;
     c.linked();
+    L10n::setLanguage(L10n::Lang::en);
+    const struct {
+        const char* name;
+        PartnerReply answer;
+        QString said;
+    } failing[] = {
+        {"cut at its bound or not an object", PartnerReply{200, {}, false}, QStringLiteral("Something went wrong, try again")},
+        {"given up at its deadline", PartnerReply{kPartnerNoAnswerInTime, {}},
+         QStringLiteral("The pairing server did not answer, try again in a bit")},
+    };
+    for (const auto& k : failing) {
+        c.svc.setMessage(std::nullopt);
+        c.svc.sync();
+        c.transport.answer(-1, k.answer);
+        c.settle();
+        EXPECT_EQ(c.face(), QStringLiteral("linked")) << k.name;
+        EXPECT_TRUE(c.child(QStringLiteral("row"))->isVisible()) << k.name;
+        EXPECT_TRUE(c.child(QStringLiteral("message"))->isVisible()) << k.name;
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), k.said) << k.name;
+    }
+    L10n::setLanguage(L10n::Lang::tr);
+    EXPECT_EQ(c.transport.count(PartnerAction::leave), 0);
+
     c.svc.sync();
     c.transport.answer(-1, reply(200, {}));
     c.settle();
@@ -283,13 +309,15 @@ TEST(PartnerCard, KeyringLockedFace) {
     L10n::setLanguage(L10n::Lang::tr);
 }
 
-// Why the pairing is unusable: a locked keyring and a session without any
-// secret service are told apart, in the user's language.
+// Why the pairing is unusable: a locked keyring, a session without any secret
+// service and a secret service without any keyring are told apart, in the
+// user's language.
 TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
     struct Case {
         const char* name;
         bool unavailable;
         QString said, english;
+        bool noKeyring = false;
     } cases[] = {
         {"locked", false,
          QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."),
@@ -298,12 +326,17 @@ TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
          QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlık hizmeti çalışınca "
                         "kendiliğinden devam eder."),
          QStringLiteral("The pairing cannot be used right now because this session has no keyring service.")},
+        {"no keyring", false,
+         QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlığı \"Parolalar ve "
+                        "Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin."),
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring at all."), true},
     };
     for (const Case& k : cases) {
         Card c;
         c.defaults.setText("partner.code", "ABCD2345");
         c.secrets.failing = true;
         c.secrets.unavailable = k.unavailable;
+        c.secrets.noKeyring = k.noKeyring;
         c.svc.restore();
         c.settle();
         ASSERT_EQ(c.face(), QStringLiteral("locked")) << k.name;

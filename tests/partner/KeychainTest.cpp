@@ -1,5 +1,6 @@
 // The credential in a real Secret Service: gnome-keyring-daemon, unlocked with a
-// throwaway password, on the private session bus this test runs on.
+// throwaway password, on the private session bus this test runs on; and a
+// daemon that never made a keyring, in a run of this program on a bus of its own.
 
 #include "ScriptedTransport.h"
 #include "app/partner/PartnerService.h"
@@ -25,7 +26,9 @@ using zovaz::test::waitFor;
 namespace {
 
 // One keyring for the whole program: the secret-service library keeps its
-// connection to the first daemon it talked to.
+// connection to the first daemon it talked to. With ZOVAZ_TEST_NO_KEYRING set,
+// the daemon starts as one started on demand in a session whose login made
+// no keyring.
 class Keychain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -44,10 +47,15 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home->filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home->path());
         daemon->setProcessEnvironment(env);
-        daemon->start(QStringLiteral("gnome-keyring-daemon"),
-                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        if (qEnvironmentVariableIsSet(kNoKeyring)) {
+            daemon->start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+        } else {
+            daemon->start(QStringLiteral("gnome-keyring-daemon"),
+                          {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+            daemon->waitForStarted();
+            daemon->write("throwaway");
+        }
         daemon->waitForStarted();
-        daemon->write("throwaway");
         daemon->closeWriteChannel();
         if (!waitFor([] {
                 return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
@@ -102,10 +110,45 @@ protected:
     static inline QTemporaryDir* home = nullptr;
     static inline QProcess* daemon = nullptr;
     static inline const char* skipReason = nullptr;
+    static constexpr const char* kNoKeyring = "ZOVAZ_TEST_NO_KEYRING";
     KeychainSecretStore store;
 };
 
 } // namespace
+
+// A pairing stored in a session whose secret service holds no keyring at all:
+// there is nothing to unlock, and the service says so rather than "locked".
+TEST_F(Keychain, ASessionWithoutAnyKeyringIsNotALockedOne) {
+    if (!qEnvironmentVariableIsSet(kNoKeyring)) {
+        // This program's daemon has a keyring: the case runs in a run of its
+        // own, with a daemon of its own on a bus of its own.
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kNoKeyring), QStringLiteral("1"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                                                       QStringLiteral("--gtest_filter=Keychain.ASessionWithoutAnyKeyringIsNotALockedOne")});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QByteArray said = run.readAll();
+        EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+        return;
+    }
+    EXPECT_EQ(read().outcome, SecretStore::Read::Outcome::noKeyring);
+
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    Defaults defaults;
+    ScriptedTransport net;
+    defaults.setText("partner.code", "ABCD2345");
+    PartnerService svc(PartnerServices{clock, scheduler, defaults, store, net});
+    svc.restore();
+    ASSERT_TRUE(waitFor([&] { return svc.status() != PartnerService::Status::off; }));
+    EXPECT_EQ(svc.status(), PartnerService::Status::locked);
+    EXPECT_EQ(svc.lockReason(), PartnerService::LockReason::noKeyring);
+    EXPECT_TRUE(net.sent.isEmpty());
+}
 
 TEST_F(Keychain, StoresReadsAndRemovesACredential) {
     EXPECT_EQ(read().outcome, SecretStore::Read::Outcome::missing);

@@ -34,6 +34,7 @@ TEST(PartnerProtocol, TextForEveryStatusOfEveryAction) {
     const QString many = QStringLiteral("Çok fazla deneme yaptın, biraz sonra tekrar dene");
     const QString busy = QStringLiteral("Sunucu şu an yoğun, biraz sonra tekrar dene");
     const QString offline = QStringLiteral("İnternet bağlantısı yok");
+    const QString slow = QStringLiteral("Eşleşme sunucusu yanıt vermedi, biraz sonra tekrar dene");
     using A = PartnerAction;
     struct Case {
         A action;
@@ -66,6 +67,9 @@ TEST(PartnerProtocol, TextForEveryStatusOfEveryAction) {
         {A::sync, 503, busy},
         {A::sync, 302, generic},
         {A::sync, std::nullopt, offline},
+        {A::create, kPartnerNoAnswerInTime, slow},
+        {A::join, kPartnerNoAnswerInTime, slow},
+        {A::sync, kPartnerNoAnswerInTime, slow},
     };
     for (const Case& c : cases)
         EXPECT_EQ(partnerFailureText(c.action, c.status), c.want)

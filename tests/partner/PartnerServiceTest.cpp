@@ -154,6 +154,11 @@ TEST(PartnerService, SyncOutcomes) {
         {"429", true, reply(429), Status::linked, "Çok fazla deneme yaptın, biraz sonra tekrar dene"},
         {"503", true, reply(503), Status::linked, "Sunucu şu an yoğun, biraz sonra tekrar dene"},
         {"no reply", true, std::nullopt, Status::linked, kOffline},
+        {"answer given up at its deadline", true, reply(kPartnerNoAnswerInTime), Status::linked,
+         "Eşleşme sunucusu yanıt vermedi, biraz sonra tekrar dene"},
+        // A body cut at its bound or not a JSON object says nothing of the partner.
+        {"unreadable body, linked", true, PartnerReply{200, {}, false}, Status::linked, kGeneric},
+        {"unreadable body, waiting", false, PartnerReply{200, {}, false}, Status::waiting, kGeneric},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -282,13 +287,15 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
     struct Case {
         const char* name;
         std::function<void(MemorySecretStore&)> hide, bringBack;
-        bool noService = false; // what the card is told: no secret service at all
+        PartnerService::LockReason reason = PartnerService::LockReason::keyringLocked; // what the card is told
     } cases[] = {
         {"no entry (how some keyrings answer a dismissed prompt)", [](MemorySecretStore& s) { s.items.clear(); },
          [](MemorySecretStore& s) { s.items.insert(kSecretKey, "s3cret"); }},
         {"a locked keyring", [](MemorySecretStore& s) { s.failing = true; }, [](MemorySecretStore& s) { s.failing = false; }},
         {"no secret service", [](MemorySecretStore& s) { s.failing = s.unavailable = true; },
-         [](MemorySecretStore& s) { s.failing = s.unavailable = false; }, true},
+         [](MemorySecretStore& s) { s.failing = s.unavailable = false; }, PartnerService::LockReason::noSecretService},
+        {"a secret service without any keyring", [](MemorySecretStore& s) { s.failing = s.noKeyring = true; },
+         [](MemorySecretStore& s) { s.failing = s.noKeyring = false; }, PartnerService::LockReason::noKeyring},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -298,7 +305,7 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
         const qsizetype sent = f.net.sent.size();
         f.svc->restore();
         EXPECT_EQ(f.svc->status(), Status::locked) << c.name;
-        EXPECT_EQ(f.svc->noSecretService(), c.noService) << c.name;
+        EXPECT_EQ(f.svc->lockReason(), c.reason) << c.name;
         EXPECT_EQ(f.svc->code(), "ABCD2345") << c.name;
         EXPECT_EQ(f.defaults.text("partner.code"), "ABCD2345") << c.name;
         EXPECT_TRUE(f.defaults.boolValue("partner.everLinked")) << c.name;

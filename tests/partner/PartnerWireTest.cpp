@@ -192,6 +192,7 @@ struct ScriptedServer {
     QList<Step> script;
     QList<QTcpSocket*> sockets;
     int requests = 0;   // requests read in full
+    QList<QByteArray> lines; // their request lines ("POST /api/partner/sync HTTP/1.1")
     qint64 sent = 0;    // bytes the kernel took from the server
     int closed = 0;     // connections the client ended (or the server, after a step)
     std::atomic<qint64> flooded{0}; // bytes the flooding threads got out
@@ -250,6 +251,7 @@ struct ScriptedServer {
                     const int length = buffer->mid(at + 15, buffer->indexOf("\r\n", at) - at - 15).trimmed().toInt();
                     if (buffer->size() < end + 4 + length)
                         return;
+                    lines.append(buffer->left(buffer->indexOf("\r\n")));
                     buffer->clear();
                     ++requests;
                     const Step step = script.takeFirst();
@@ -307,20 +309,23 @@ TEST(PartnerWire, BadAnswersFromAScriptedServer) {
         ScriptedServer::Step step;
         std::optional<int> status; // nullopt: no reply
         QJsonObject body;
+        bool whole = false; // the body came whole and is a JSON object
     } cases[] = {
-        {"ok", {http(200, R"({"partner":{"age":3}})")}, 200, {{"partner", QJsonObject{{"age", 3}}}}},
+        {"ok", {http(200, R"({"partner":{"age":3}})")}, 200, {{"partner", QJsonObject{{"age", 3}}}}, true},
+        {"an empty object", {http(200, "{}")}, 200, {}, true},
         {"not JSON", {http(200, "<html>hello</html>")}, 200, {}},
         {"a JSON array", {http(200, "[1,2]")}, 200, {}},
         {"empty body", {http(200, "")}, 200, {}},
         {"cut-off JSON", {http(200, R"({"partner":{"age")")}, 200, {}},
+        {"an object and more", {http(200, R"({"partner":null} {})")}, 200, {}},
         {"429", {http(429, "Too many")}, 429, {}},
         {"503", {http(503, "")}, 503, {}},
         {"redirect: not followed", {http(302, "", "Location: http://127.0.0.1:1/elsewhere\r\n")}, 302, {}},
-        {"slow but in time", {http(200, "{}"), 100}, 200, {}},
+        {"slow but in time", {http(200, "{}"), 100}, 200, {}, true},
         {"too slow", {http(200, "{}"), 1500}, std::nullopt, {}},
         {"endless body: not read", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{", 0, true}, 200, {}},
         {"declared too large", {"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n{", 0, false, 50}, 200, {}},
-        {"trickling past the deadline", {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{", 0, false, 100}, std::nullopt, {}},
+        {"trickling past the deadline", {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{", 0, false, 100}, kPartnerNoAnswerInTime, {}},
         {"dropped", {QByteArray()}, std::nullopt, {}},
         {"not HTTP", {"SSH-2.0-nope\r\n\r\n"}, std::nullopt, {}},
     };
@@ -340,6 +345,9 @@ TEST(PartnerWire, BadAnswersFromAScriptedServer) {
         if (got && c.status) {
             EXPECT_EQ(got->status, *c.status) << c.name;
             EXPECT_EQ(got->body, c.body) << c.name;
+            if (*c.status == 200) {
+                EXPECT_EQ(got->whole, c.whole) << c.name;
+            }
         }
     }
 
@@ -365,6 +373,10 @@ TEST(PartnerWire, TheServiceOverAScriptedServerKeepsThePairingThroughErrors) {
     server.script = {{http(200, R"({"code":"ABCD2345","secret":"s"})")}};
     a.svc.create();
     ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; }));
+    // A 200 whose body is not a whole JSON object is the server failing: the
+    // partner is kept, and so is the pairing; only a whole answer without a
+    // partner says the partner left.
+    const QString failing = QStringLiteral("Bir hata oluştu, tekrar dene");
     struct Case {
         const char* name;
         ScriptedServer::Step step;
@@ -372,10 +384,19 @@ TEST(PartnerWire, TheServiceOverAScriptedServerKeepsThePairingThroughErrors) {
         QString message;
     } cases[] = {
         {"partner", {http(200, R"({"partner":{"age":1,"name":"Pamuk"}})")}, Status::linked, {}},
+        {"not JSON", {http(200, "<html>Bad gateway</html>")}, Status::linked, failing},
+        {"a JSON array", {http(200, "[]")}, Status::linked, failing},
+        {"truncated JSON", {http(200, R"({"partner":{"age":1,"na)")}, Status::linked, failing},
+        {"empty body", {http(200, "")}, Status::linked, failing},
+        {"cut by the server", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{}"}, Status::linked, failing},
         {"429", {http(429, "")}, Status::linked, QStringLiteral("Çok fazla deneme yaptın, biraz sonra tekrar dene")},
         {"dropped", {QByteArray()}, Status::linked, QStringLiteral("İnternet bağlantısı yok")},
-        {"too slow", {http(200, "{}"), 1500}, Status::linked, QStringLiteral("İnternet bağlantısı yok")},
-        {"garbage", {http(200, "nonsense")}, Status::partnerLeft, {}},
+        {"nothing in time", {http(200, "{}"), 1500}, Status::linked, QStringLiteral("İnternet bağlantısı yok")},
+        {"trickling past the deadline",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{", 0, false, 100},
+         Status::linked,
+         QStringLiteral("Eşleşme sunucusu yanıt vermedi, biraz sonra tekrar dene")},
+        {"whole, without a partner", {http(200, R"({"partner":null})")}, Status::partnerLeft, {}},
         {"401", {http(401, "")}, Status::off, QStringLiteral("Eşleşme sona erdi, yeniden eşleşebilirsin")},
     };
     for (const Case& c : cases) {
@@ -384,7 +405,14 @@ TEST(PartnerWire, TheServiceOverAScriptedServerKeepsThePairingThroughErrors) {
         a.poll();
         EXPECT_EQ(a.svc.status(), c.status) << c.name;
         EXPECT_EQ(a.svc.message().value_or(QString()), c.message) << c.name;
+        if (c.status == Status::linked) {
+            ASSERT_TRUE(a.svc.partner().has_value()) << c.name;
+            EXPECT_EQ(a.svc.partner()->name, "Pamuk") << c.name;
+            EXPECT_TRUE(a.defaults.contains("partner.code")) << c.name;
+        }
     }
+    for (const QByteArray& line : server.lines)
+        EXPECT_FALSE(line.contains("/leave")) << line.toStdString();
 }
 
 TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
@@ -407,11 +435,17 @@ TEST(PartnerWire, AnAnswerOverItsBoundEndsItsConnectionAndTheNextSyncComes) {
         server.script = {{http(200, R"({"code":"ABCD2345","secret":"s"})")}};
         a.svc.create();
         ASSERT_TRUE(a.wait([&] { return a.svc.status() == Status::waiting; })) << c.name;
+        server.script = {{http(200, R"({"partner":{"age":1,"name":"Pamuk"}})")}};
+        a.poll();
+        ASSERT_EQ(a.svc.status(), Status::linked) << c.name;
         const int before = server.closed;
 
         server.script = {c.step};
         a.poll();
         EXPECT_FALSE(a.svc.syncing()) << c.name << ": the answer is given up at its bound";
+        // A cut answer says nothing of the partner: the server failed.
+        EXPECT_EQ(a.svc.status(), Status::linked) << c.name;
+        EXPECT_EQ(a.svc.message(), QStringLiteral("Bir hata oluştu, tekrar dene")) << c.name;
         // The client ends the connection: the server stops sending soon after
         // the bound, not at the end of the body (or never).
         EXPECT_TRUE(waitUntil([&] { return server.closed > before && (c.step.flood.isEmpty() || server.floodsEnded > 0); }, nullptr, 20000)) << c.name;
