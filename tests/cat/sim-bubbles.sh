@@ -4,8 +4,9 @@
 # rare-moment photo, then a first focus period and the achievement its end
 # earns) shows each pair in order, the second two seconds or more after the
 # first, the same with the frame loop; two simulated days with random user
-# actions replace no bubble within two seconds. Only the answer to a pointer
-# that found the cat at hide-and-seek shows at once.
+# actions replace no bubble within two seconds. Only the answers to the user
+# show at once: to the pointer that found the cat at hide-and-seek, and to the
+# pet or meal that cures its sulks.
 set -eu
 sim="$1"
 dir="$2"
@@ -38,7 +39,7 @@ follows "BASARIM: %@ODAKLANDI" "ODAK BITTI!"
 # No bubble but an answer comes within two seconds of the one before.
 early() {
   awk '
-    n && $1 - t < 2 - 1e-6 && index($0, "BULDUN!") == 0 { print "after " t ": " $0; bad = 1 }
+    n && $1 - t < 2 - 1e-6 && index($0, "BULDUN!") == 0 && index($0, "DAHA IYIYIM!") == 0 { print "after " t ": " $0; bad = 1 }
     { n = 1; t = $1 }
     END { exit bad }' "$1"
 }
