@@ -86,7 +86,7 @@ void CatBrain::extrasTick(double t) {
         activity.lastFeeds = feeds;
         if (activity.moody) {
             activity.moody = false;
-            say(QStringLiteral("DAHA IYIYIM!"), 3);
+            reply(QStringLiteral("DAHA IYIYIM!"), 3); // to the pet or the meal
             addEffect(QStringLiteral("😌"), x, -art.skinScale(110), 40, 1.6, 30);
         }
     }
@@ -274,8 +274,7 @@ void CatBrain::finishFocusSession() {
     addEffect(QStringLiteral("🐟"), x, -art.skinScale(105), 55, 1.8, 30);
     addEffect(QStringLiteral("+") + QString::number(reward) + QStringLiteral(" 🐟"), x + 30, -75, 45, 2.2, 24);
     happiness = std::min(100.0, happiness + 10);
-    bubble = L10n::compose(QStringLiteral("%@ +%@"), {QStringLiteral("ODAK BITTI!"), L10n::verbatim(QString::number(reward))});
-    play.bubbleUntil = now() + 5;
+    say(L10n::compose(QStringLiteral("%@ +%@"), {QStringLiteral("ODAK BITTI!"), L10n::verbatim(QString::number(reward))}), 5);
     setState(CatState::dancing, 3);
 }
 

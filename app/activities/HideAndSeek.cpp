@@ -62,7 +62,8 @@ void CatBrain::endHideAndSeek(bool found) {
     }
     addEffect(QStringLiteral("❗"), x, -art.skinScale(110), 25, 1.2, 30);
     addEffect(QStringLiteral("🎉"), x + 24, -art.skinScale(90), 40, 1.6, 28);
-    say(QStringLiteral("BULDUN! +6"), 4);
+    // The pointer found it: the answer shows at once.
+    reply(QStringLiteral("BULDUN! +6"), 4);
     profile().addBones(6); // saves
     profile().addToCounter(QStringLiteral("hide"), 1);
     setState(CatState::meowing, 2);

@@ -70,4 +70,18 @@ void CatBrain::captureRareMoment(const QString& caption) {
     });
 }
 
+void sayPhotoKept(CatBrain& brain, bool rare) {
+    if (rare)
+        brain.say(QStringLiteral("NADIR AN! ALBUME EKLENDI"), 4);
+    else
+        brain.reply(QStringLiteral("ALBUME EKLENDI!"), 4);
+}
+
+void sayPhotoFailed(CatBrain& brain, bool rare) {
+    if (rare)
+        brain.say(QStringLiteral("FOTO ALINAMADI"), 3);
+    else
+        brain.reply(QStringLiteral("FOTO ALINAMADI"), 3);
+}
+
 } // namespace zovaz

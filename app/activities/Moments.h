@@ -24,4 +24,10 @@ QString isolatedName(const QString& name);
 using RarePhotoTaker = std::function<void(CatBrain& brain, const QString& caption)>;
 void setRarePhotoTaker(RarePhotoTaker taker);
 
+// The cat tells that a photo is in the album: a rare moment's (the cat's own,
+// waiting for the bubble up now to be read) or one the user took (at once).
+void sayPhotoKept(CatBrain& brain, bool rare);
+// The cat tells that a photo could not be taken.
+void sayPhotoFailed(CatBrain& brain, bool rare);
+
 } // namespace zovaz

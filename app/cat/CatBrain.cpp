@@ -273,6 +273,12 @@ MenuStats CatBrain::menuStats() const {
 }
 
 void CatBrain::expireTransients(double t) {
+    // The next waiting bubble once the one shown has been read or has gone.
+    if (!play.waitingBubbles.empty() && (!bubble->has_value() || t > play.bubbleUntil || t >= play.bubbleShownAt + bubbleHold)) {
+        const PlayWork::WaitingBubble next = play.waitingBubbles.front();
+        play.waitingBubbles.erase(play.waitingBubbles.begin());
+        reply(next.text, next.seconds);
+    }
     if (bubble->has_value() && t > play.bubbleUntil)
         bubble = std::nullopt;
     if (snowing && t > play.snowUntil)

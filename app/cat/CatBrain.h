@@ -298,7 +298,15 @@ public:
     void slideTo(double x);
     void setFocusMode(bool on);
     void addFurniture(FurnitureKind kind);
+    // The speech bubble, shown for `seconds`. What the cat says of itself lets
+    // the bubble up now be read: it waits until that one has been shown for
+    // `bubbleHold` seconds (after whatever already waits), then shows for its
+    // own `seconds`; at most `maxWaitingBubbles` wait. `reply` answers what
+    // the user has just done: at once.
+    static constexpr double bubbleHold = 2;
+    static constexpr std::size_t maxWaitingBubbles = 3;
     void say(const QString& text, double seconds);
+    void reply(const QString& text, double seconds);
 
     // ---- the desktop (CatCare.cpp, CatBrain.cpp) ----------------------------
     // The machine suspends: the cat goes to sleep unless in focus, and is saved.

@@ -174,7 +174,7 @@ void CatBrain::addFurniture(FurnitureKind kind) {
     if (kind == FurnitureKind::bowl)
         return;
     if (!profile().owns(QStringLiteral("furn.") + furnitureKindText(kind))) {
-        say(QStringLiteral("KILITLI! BASARIM KAZAN"), 3);
+        reply(QStringLiteral("KILITLI! BASARIM KAZAN"), 3);
         return;
     }
     const double lo = dock.minX;
@@ -196,8 +196,23 @@ void CatBrain::addFurniture(FurnitureKind kind) {
 }
 
 void CatBrain::say(const QString& text, double seconds) {
+    const double t = now();
+    const bool unread = bubble->has_value() && t <= play.bubbleUntil && t < play.bubbleShownAt + bubbleHold;
+    if (unread || !play.waitingBubbles.empty()) {
+        // A few wait; a cat that keeps talking lets its oldest waiting words go.
+        if (play.waitingBubbles.size() >= maxWaitingBubbles)
+            play.waitingBubbles.erase(play.waitingBubbles.begin());
+        play.waitingBubbles.push_back({text, seconds});
+        return;
+    }
+    reply(text, seconds);
+}
+
+void CatBrain::reply(const QString& text, double seconds) {
+    const double t = now();
+    play.bubbleShownAt = t;
+    play.bubbleUntil = t + seconds;
     bubble = text;
-    play.bubbleUntil = now() + seconds;
 }
 
 void CatBrain::clampToScreen() {

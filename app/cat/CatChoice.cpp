@@ -368,9 +368,9 @@ void CatBrain::reactToWeather() {
     // The place is shown as written, the sky in the language of the moment.
     const QString sky = QString::fromUtf8(look.word);
     const QString degrees = L10n::verbatim(QString::number(report.temp) + QStringLiteral("°C"));
-    bubble = report.city.isEmpty() ? L10n::compose(QStringLiteral("%@ %@"), {sky, degrees})
-                                   : L10n::compose(QStringLiteral("%@ %@ %@"), {L10n::verbatim(pixelLabel(report.city)), sky, degrees});
-    play.bubbleUntil = now() + 5;
+    say(report.city.isEmpty() ? L10n::compose(QStringLiteral("%@ %@"), {sky, degrees})
+                              : L10n::compose(QStringLiteral("%@ %@ %@"), {L10n::verbatim(pixelLabel(report.city)), sky, degrees}),
+        5);
 
     addEffect(QString::fromUtf8(look.emoji), x, art.smallSkin() ? -71.5 : -110, 40, 2.4, 36);
 

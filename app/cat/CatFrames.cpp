@@ -118,6 +118,8 @@ double CatBrain::restingNextFrameAt(double t) const {
     // What is shown around the cat, until it expires.
     if (bubble->has_value())
         at(play.bubbleUntil);
+    if (!play.waitingBubbles.empty())
+        at(play.bubbleShownAt + bubbleHold);
     if (snowing)
         at(play.snowUntil);
     if (play.yarnEnd)

@@ -136,6 +136,13 @@ struct PlayWork {
     std::optional<double> yarnEnd{}; // when the ball went, leaving its trail
     double lastMouseAt = 0;          // creation
     double bubbleUntil = Clock::distantPast;
+    double bubbleShownAt = Clock::distantPast;
+    // Bubbles waiting for the one shown to have been read, in order.
+    struct WaitingBubble {
+        QString text;
+        double seconds = 0;
+    };
+    std::vector<WaitingBubble> waitingBubbles{};
     double announcedUntil = Clock::distantPast; // the last achievement's bubble, shown or waiting
     double snowUntil = Clock::distantPast;
 };

@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(photoLog, "zovaz.photo")
 
 void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::optional<QString>& caption, const PhotoDesk& desk) {
     const double now = brain.now();
-    auto failed = [&brain] { brain.say(QStringLiteral("FOTO ALINAMADI"), 3); };
+    auto failed = [&brain, rare] { sayPhotoFailed(brain, rare); };
 
     const QImage cat = currentFrameImage(brain.animationName(), currentSkin().sheet, now);
     if (cat.isNull())
@@ -61,7 +61,7 @@ void captureCatPhoto(CatBrain& brain, bool sticker, bool rare, const std::option
     brain.effects.edit([&](auto& list) {
         list.push_back(Effect{brain.random().uuid(), QStringLiteral("📸"), brain.x, now, -110, 40, 1.4, 36});
     });
-    brain.say(rare ? QStringLiteral("NADIR AN! ALBUME EKLENDI") : QStringLiteral("ALBUME EKLENDI!"), 4);
+    sayPhotoKept(brain, rare);
 }
 
 void installRarePhotos(PhotoDesk desk) {

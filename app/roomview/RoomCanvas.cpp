@@ -117,12 +117,23 @@ void RoomCanvas::paintItem(QPainter& p, const PlacedDecor& item) const {
     }
 }
 
-void RoomCanvas::paint(QPainter& p, double now) const {
-    const QRectF frame(QPointF(0, 0), size());
-    p.save();
-    p.setClipRect(frame);
-    RoomImage{std::clamp(roomID, 0, 14), frame.width()}.paint(p, QPointF(0, 0));
+RoomCanvas::Layers RoomCanvas::layers() const {
+    Layers out;
+    for (const PlacedDecor& item : roomWallItems(placed))
+        if (item.id != held)
+            out.behindCat << item;
+    bool inFront = false;
+    for (const RoomNode& n : roomNodes(placed, metrics)) {
+        if (!n.item)
+            inFront = true;
+        else if (n.item->id != held)
+            (inFront ? out.inFrontOfCat : out.behindCat) << *n.item;
+    }
+    return out;
+}
 
+void RoomCanvas::paintBehindCat(QPainter& p, const Layers& layers) const {
+    RoomImage{std::clamp(roomID, 0, 14), size().width()}.paint(p, QPointF(0, 0));
     if (held) {
         p.save();
         QPen pen(QColor(255, 255, 255, int(255 * 0.16)), 1);
@@ -131,23 +142,46 @@ void RoomCanvas::paint(QPainter& p, double now) const {
         p.drawLines(gridShapeLines(k));
         p.restore();
     }
+    for (const PlacedDecor& item : layers.behindCat)
+        paintItem(p, item);
+}
 
+void RoomCanvas::paintInFrontOfCat(QPainter& p, const Layers& layers) const {
+    for (const PlacedDecor& item : layers.inFrontOfCat)
+        paintItem(p, item);
+}
+
+RoomCanvas::CatPlace RoomCanvas::catPlace() const {
     const CatRoomSpot spot = catRoomSpot(placed, metrics);
-    for (const PlacedDecor& item : roomWallItems(placed))
-        if (item.id != held)
-            paintItem(p, item);
-    for (const RoomNode& n : roomNodes(placed, metrics)) {
-        if (n.item) {
-            if (n.item->id != held)
-                paintItem(p, *n.item);
-            continue;
-        }
-        const double s = k * 64 * 1.15;
-        const SpriteAnim anim =
-            spot.onBed ? SpriteAnim{kCurrentSkinSheet, 3, 4, 2, 64, 64, -1} : SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1};
-        const SpriteView cat{anim, s, {}, {}, catStart};
-        cat.paint(p, QRectF(spot.point.x() * k - s / 2, spot.point.y() * k - s + 6 * k, s, s), now);
-    }
+    const double s = k * 64 * 1.15;
+    return {QRectF(spot.point.x() * k - s / 2, spot.point.y() * k - s + 6 * k, s, s), spot.onBed};
+}
+
+namespace {
+SpriteView roomCatView(bool onBed, double side, double start) {
+    const SpriteAnim anim = onBed ? SpriteAnim{kCurrentSkinSheet, 3, 4, 2, 64, 64, -1} : SpriteAnim{kCurrentSkinSheet, 0, 6, 6, 64, 64, -1};
+    return SpriteView{anim, side, {}, {}, start};
+}
+} // namespace
+
+void RoomCanvas::paintCat(QPainter& p, double now, const CatPlace& cat) const {
+    roomCatView(cat.onBed, cat.box.width(), catStart).paint(p, cat.box, now);
+}
+
+QRectF RoomCanvas::catRect(const CatPlace& cat) const {
+    const SpriteView view = roomCatView(cat.onBed, cat.box.width(), catStart);
+    // The frame is drawn centred on the box at the strip's size; without the
+    // sheet an emoji takes the box.
+    const SpriteAnim a = view.strip();
+    const QSizeF drawn(a.w * view.size / 64, a.h * view.size / 64);
+    return cat.box.united(QRectF(cat.box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn));
+}
+
+int RoomCanvas::catFrame(double now, const CatPlace& cat) const {
+    return roomCatView(cat.onBed, cat.box.width(), catStart).frameIndex(now);
+}
+
+void RoomCanvas::paintHeld(QPainter& p) const {
     if (held)
         if (const auto i = placedIndex(placed, *held))
             paintItem(p, placed[*i]);
@@ -168,6 +202,16 @@ void RoomCanvas::paint(QPainter& p, double now) const {
         p.drawPath(path);
         p.restore();
     }
+}
+
+void RoomCanvas::paint(QPainter& p, double now) const {
+    const Layers l = layers();
+    p.save();
+    p.setClipRect(QRectF(QPointF(0, 0), size()));
+    paintBehindCat(p, l);
+    paintCat(p, now, catPlace());
+    paintInFrontOfCat(p, l);
+    paintHeld(p);
     p.restore();
 }
 

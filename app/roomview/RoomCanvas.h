@@ -65,6 +65,28 @@ struct RoomCanvas {
     // Paints with the canvas's top-left corner at the painter's origin, clipped.
     void paint(QPainter& p, double now) const;
 
+    // The same picture in layers, back to front, for a window that keeps the
+    // still ones drawn between changes: what lies behind the cat, the cat,
+    // what stands in front of it, then what the pointer holds (the held item
+    // and the ghost). Each paints as `paint` does, within the canvas's clip.
+    struct Layers {
+        QList<PlacedDecor> behindCat, inFrontOfCat; // the items not held, in drawing order
+    };
+    Layers layers() const;
+    void paintBehindCat(QPainter& p, const Layers& layers) const; // the room, the grid, the items behind
+    void paintInFrontOfCat(QPainter& p, const Layers& layers) const;
+    // Where the cat stands (its frames' box) and whether on a bed.
+    struct CatPlace {
+        QRectF box;
+        bool onBed = false;
+    };
+    CatPlace catPlace() const;
+    void paintCat(QPainter& p, double now, const CatPlace& cat) const;
+    void paintHeld(QPainter& p) const; // the held item and the ghost
+    // Where the cat's frames may paint, in canvas points; the frame shown at `now`.
+    QRectF catRect(const CatPlace& cat) const;
+    int catFrame(double now, const CatPlace& cat) const;
+
 private:
     void paintItem(QPainter& p, const PlacedDecor& item) const;
     QList<PlacedDecor> drawingOrder() const;

@@ -55,6 +55,7 @@ bool SpringValue::settled(double now) const {
 }
 
 void RoomMotion::sync(const QList<PlacedDecor>& placed, const std::optional<QString>& held, const DecorMetricsFn& metrics, double now) {
+    still_ = false;
     QSet<QString> present;
     for (const PlacedDecor& p : placed) {
         const Decor* d = findDecor(p.decor);
@@ -81,20 +82,23 @@ std::optional<RoomItemPose> RoomMotion::pose(const QString& id, double now) cons
     const auto it = items_.constFind(id);
     if (it == items_.cend())
         return std::nullopt;
-    return RoomItemPose{QPointF(it->x.value(now), it->y.value(now)), it->lift.value(now)};
+    return RoomItemPose{QPointF(it->x.shown(now), it->y.shown(now)), it->lift.shown(now)};
 }
 
 QHash<QString, RoomItemPose> RoomMotion::poses(double now) const {
     QHash<QString, RoomItemPose> out;
     for (auto it = items_.cbegin(); it != items_.cend(); ++it)
-        out.insert(it.key(), RoomItemPose{QPointF(it->x.value(now), it->y.value(now)), it->lift.value(now)});
+        out.insert(it.key(), RoomItemPose{QPointF(it->x.shown(now), it->y.shown(now)), it->lift.shown(now)});
     return out;
 }
 
 bool RoomMotion::moving(double now) const {
+    if (still_)
+        return false;
     for (const Item& i : items_)
         if (!i.x.settled(now) || !i.y.settled(now) || !i.lift.settled(now))
             return true;
+    still_ = true;
     return false;
 }
 

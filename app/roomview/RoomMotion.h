@@ -37,6 +37,8 @@ public:
     double velocity(double now) const;
     // Close enough to the target, and slow enough, to stop drawing it moving.
     bool settled(double now) const;
+    // Where it is drawn: the value, or the target itself once settled.
+    double shown(double now) const { return settled(now) ? target_ : value(now); }
 
 private:
     SpringParams params_;
@@ -61,7 +63,7 @@ public:
     void sync(const QList<PlacedDecor>& placed, const std::optional<QString>& held, const DecorMetricsFn& metrics, double now);
     std::optional<RoomItemPose> pose(const QString& id, double now) const;
     QHash<QString, RoomItemPose> poses(double now) const;
-    // Whether some item still moves.
+    // Whether some item still moves. Once none does, none moves until the next sync.
     bool moving(double now) const;
 
 private:
@@ -69,6 +71,7 @@ private:
         SpringValue x, y, lift;
     };
     QHash<QString, Item> items_;
+    mutable bool still_ = false; // every spring had settled when last asked
 };
 
 } // namespace zovaz

@@ -159,15 +159,16 @@ RoomCanvasWidget::RoomCanvasWidget(RoomWindowView& view, const Clock& clock) : Q
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] {
+        if (timer_->interval() == catFrameMs)
+            return frame();
         update();
-        if (timer_->interval() != catFrameMs && !view_.animating())
+        if (!view_.animating())
             timer_->setInterval(catFrameMs);
     });
-    timer_->start(catFrameMs);
 }
 
 void RoomCanvasWidget::animate() {
-    if (timer_->interval() != springFrameMs)
+    if (isVisible() && timer_->interval() != springFrameMs)
         timer_->start(springFrameMs);
 }
 
@@ -176,9 +177,109 @@ QSize RoomCanvasWidget::sizeHint() const {
     return {side, side};
 }
 
+bool RoomCanvasWidget::moving() const { return view_.held() || view_.ghost() || view_.animating(); }
+
+RoomCanvas RoomCanvasWidget::stillCanvas() const { return view_.canvas(false); }
+
+bool RoomCanvasWidget::stillShows(const RoomCanvas& c) const {
+    const double dpr = devicePixelRatioF();
+    return still_ && stillImage_.devicePixelRatio() == dpr && stillImage_.size() == (QSizeF(size()) * dpr).toSize() &&
+           still_->roomID == c.roomID && still_->k == c.k && still_->editing == c.editing && still_->selected == c.selected &&
+           still_->catStart == c.catStart && still_->placed == c.placed;
+}
+
+QRect RoomCanvasWidget::catPixels(const RoomCanvas& c, double dpr) const {
+    const QRectF r = c.catRect(cat_);
+    const QRect pixels = QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return pixels.intersected(stillImage_.rect());
+}
+
+void RoomCanvasWidget::drawStill(const RoomCanvas& c) {
+    const double dpr = devicePixelRatioF();
+    const auto layer = [&](QSize pixels) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const auto paint = [&c](QImage& image, const auto& draw) {
+        QPainter p(&image);
+        p.setClipRect(QRectF(QPointF(0, 0), c.size()));
+        draw(p);
+    };
+    const RoomCanvas::Layers layers = c.layers();
+    stillImage_ = layer((QSizeF(size()) * dpr).toSize());
+    paint(stillImage_, [&](QPainter& p) { c.paintBehindCat(p, layers); });
+    cat_ = c.catPlace();
+    catPixels_ = catPixels(c, dpr);
+    behindCat_ = stillImage_.copy(catPixels_);
+    behindCat_.setDevicePixelRatio(dpr);
+    paint(stillImage_, [&](QPainter& p) { c.paintInFrontOfCat(p, layers); });
+    // The items in front on their own, drawn where they stand in the room, of
+    // which the cat's part is kept.
+    if (!layers.inFrontOfCat.isEmpty()) {
+        QImage front = layer(stillImage_.size());
+        paint(front, [&](QPainter& p) { c.paintInFrontOfCat(p, layers); });
+        inFrontOfCat_ = front.copy(catPixels_);
+        inFrontOfCat_.setDevicePixelRatio(dpr);
+    } else {
+        inFrontOfCat_ = {};
+    }
+    still_ = c;
+    ++stillDraws_;
+}
+
+void RoomCanvasWidget::dropStill() {
+    still_.reset();
+    stillImage_ = behindCat_ = inFrontOfCat_ = {};
+    catFrame_ = -1;
+}
+
+void RoomCanvasWidget::frame() {
+    if (moving())
+        return update();
+    const RoomCanvas c = stillCanvas();
+    if (!stillShows(c))
+        return update();
+    if (c.catFrame(clock_.now(), cat_) == catFrame_)
+        return;
+    const double dpr = stillImage_.devicePixelRatio();
+    update(QRectF(QPointF(catPixels_.topLeft()) / dpr, QSizeF(catPixels_.size()) / dpr).toAlignedRect());
+}
+
 void RoomCanvasWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    view_.canvas().paint(p, clock_.now());
+    const double now = clock_.now();
+    if (moving()) {
+        view_.canvas().paint(p, now);
+        return;
+    }
+    const RoomCanvas c = stillCanvas();
+    if (!stillShows(c))
+        drawStill(c);
+    p.drawImage(QPointF(0, 0), stillImage_);
+    // The cat between what lies behind it and what stands in front, over its part.
+    const double dpr = stillImage_.devicePixelRatio();
+    const QRectF cat(QPointF(catPixels_.topLeft()) / dpr, QSizeF(catPixels_.size()) / dpr);
+    p.setClipRect(QRectF(QPointF(0, 0), c.size()));
+    p.setClipRect(cat, Qt::IntersectClip);
+    p.drawImage(cat.topLeft(), behindCat_);
+    c.paintCat(p, now, cat_);
+    if (!inFrontOfCat_.isNull())
+        p.drawImage(cat.topLeft(), inFrontOfCat_);
+    catFrame_ = c.catFrame(now, cat_);
+}
+
+void RoomCanvasWidget::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    timer_->start(view_.animating() ? springFrameMs : catFrameMs);
+}
+
+// A closed room keeps no picture of itself and no timer.
+void RoomCanvasWidget::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    timer_->stop();
+    dropStill();
 }
 
 void RoomCanvasWidget::mousePressEvent(QMouseEvent* e) {
@@ -316,7 +417,7 @@ RoomWindowView::RoomWindowView(Profile& profile, const Clock& clock, QWidget* pa
     rebuild();
 }
 
-RoomCanvas RoomWindowView::canvas() const {
+RoomCanvas RoomWindowView::canvas(bool withMotion) const {
     RoomCanvas c;
     c.placed = profile_.placed();
     c.roomID = profile_.roomID();
@@ -327,7 +428,8 @@ RoomCanvas RoomWindowView::canvas() const {
     c.ghost = ghost_;
     c.catStart = catStart_;
     c.metrics = metrics_;
-    c.poses = motion_.poses(clock_.now());
+    if (withMotion)
+        c.poses = motion_.poses(clock_.now());
     return c;
 }
 

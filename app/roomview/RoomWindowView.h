@@ -37,8 +37,9 @@ public:
     double scale() const { return k_; }
     RoomCanvasWidget* canvasWidget() const { return canvas_; }
 
-    // The room as drawn now.
-    RoomCanvas canvas() const;
+    // The room as drawn now; without the items' springs, the room as it
+    // stands once they have settled.
+    RoomCanvas canvas(bool withMotion = true) const;
     // Whether an item still springs to its spot or its lift.
     bool animating() const;
 
@@ -105,7 +106,12 @@ private:
     QLabel* help_ = nullptr;
 };
 
-// The room picture; forwards the pointer to the view.
+// The room picture; forwards the pointer to the view. While nothing but the
+// cat moves, the room is drawn once into a still picture, kept with the parts
+// of it under the cat's frames, and only the cat is drawn again, over its
+// own small part; the still picture is drawn anew when the room it shows
+// changes (its items, colour, scale, selection or edit mode). While an item
+// springs or follows the pointer, the whole room is drawn every frame.
 class RoomCanvasWidget : public QWidget {
     Q_OBJECT
 public:
@@ -113,18 +119,41 @@ public:
     QSize sizeHint() const override;
     // Repaints at the screen's pace while an item springs, at the cat's otherwise.
     void animate();
+    // How many times the still picture has been drawn.
+    int stillDraws() const { return stillDraws_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // Whether more than the cat moves: an item springs or the pointer holds one.
+    bool moving() const;
+    // The still canvas as the view has it now, and whether the still picture shows it.
+    RoomCanvas stillCanvas() const;
+    bool stillShows(const RoomCanvas& canvas) const;
+    void drawStill(const RoomCanvas& canvas);
+    void dropStill();
+    // The cat's part of the still picture, in device pixels.
+    QRect catPixels(const RoomCanvas& canvas, double dpr) const;
+    void frame();
+
     RoomWindowView& view_;
     const Clock& clock_;
     std::optional<QString> dragging_;
     QTimer* timer_ = nullptr;
+    std::optional<RoomCanvas> still_; // what the still picture shows
+    QImage stillImage_;               // the room without the cat
+    QImage behindCat_;                // its cat's part before the items in front were drawn
+    QImage inFrontOfCat_;             // the items in front over the cat's part, on transparency
+    RoomCanvas::CatPlace cat_;
+    QRect catPixels_;
+    int catFrame_ = -1; // the frame last drawn
+    int stillDraws_ = 0;
 };
 
 } // namespace zovaz

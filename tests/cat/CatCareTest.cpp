@@ -198,6 +198,68 @@ TEST(CatCare, EditFocusAndTheCarrier) {
     EXPECT_EQ(layouts, 2);
 }
 
+// What the cat says of itself waits until the bubble up has been shown for two
+// seconds, in the order said, each then for its own time, and no more than
+// three wait; an answer to the user shows at once, and a bubble read long
+// enough is replaced at once.
+TEST(CatCare, ABubbleIsReadBeforeTheCatsNextReplacesIt) {
+    CatFixture f;
+    auto cat = f.make();
+    calm(*cat);
+    const double t0 = f.clock.now();
+    struct Line {
+        double at;
+        const char* text;
+        double seconds;
+        bool reply;
+    };
+    const Line lines[] = {
+        {0, "A", 7, false},  {0.6, "B", 4, false},  {0.7, "C", 3, false},                      // B and C wait their turn
+        {8, "D", 5, false},  {8.5, "E", 3, true},                                              // nothing up, then an answer
+        {9, "F", 2, false},                                                                    // waits for E to be read
+        {13, "G", 3, false}, {15.5, "H", 3, false},                                            // G read: H replaces it
+        {16, "I", 3, false}, {16, "J", 3, false},   {16, "K", 3, false},  {16, "L", 3, false}, // I makes room for L
+    };
+    struct Shown {
+        QString text;
+        double at, until;
+    };
+    QList<Shown> shown;
+    std::optional<QString> last;
+    const auto record = [&] {
+        if (cat->bubble() != last && cat->bubble())
+            shown << Shown{*cat->bubble(), f.clock.now() - t0, cat->play.bubbleUntil - t0};
+        last = cat->bubble();
+    };
+    for (const Line& l : lines) {
+        runUntil(f, *cat, 20, [&] {
+            record();
+            return f.clock.now() - t0 >= l.at - 1e-9;
+        });
+        const QString text = QString::fromLatin1(l.text);
+        l.reply ? cat->reply(text, l.seconds) : cat->say(text, l.seconds);
+        record();
+    }
+    runUntil(f, *cat, 10, [&] {
+        record();
+        return !cat->bubble().has_value();
+    });
+    struct Want {
+        const char* text;
+        double at, until;
+    };
+    const Want want[] = {{"A", 0, 7},   {"B", 2, 6},       {"C", 4, 7},       {"D", 8, 13},      {"E", 8.5, 11.5}, {"F", 10.5, 12.5},
+                         {"G", 13, 16}, {"H", 15.5, 18.5}, {"J", 17.5, 20.5}, {"K", 19.5, 22.5}, {"L", 21.5, 24.5}};
+    // A waiting bubble shows on the first tick due, and the one after it
+    // waits from then: a tick late at most for each bubble waited for.
+    ASSERT_EQ(shown.size(), qsizetype(std::size(want)));
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].text, QString::fromLatin1(want[i].text)) << i;
+        EXPECT_NEAR(shown[i].at, want[i].at, 5 * tickStep) << want[i].text;
+        EXPECT_NEAR(shown[i].until - shown[i].at, want[i].until - want[i].at, 1e-6) << want[i].text;
+    }
+}
+
 TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {
     CatFixture f;
     auto cat = f.make();

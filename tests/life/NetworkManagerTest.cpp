@@ -92,8 +92,11 @@ TEST(NetworkManagerTest, OfflineAndBackReachTheCat) {
 
     setState(connectedGlobal);
     ASSERT_TRUE(waitFor([&] { return cat->desktop.online; }));
-    EXPECT_EQ(cat->bubble().value_or(QString()), QStringLiteral("INTERNET GELDI"));
     EXPECT_EQ(cat->effects().back().emoji, QStringLiteral("📶"));
+    // The news waits until the last has been read.
+    f.scheduler.advance(CatBrain::bubbleHold);
+    cat->tick();
+    EXPECT_EQ(cat->bubble().value_or(QString()), QStringLiteral("INTERNET GELDI"));
 
     mock.terminate();
     mock.waitForFinished(5000);

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -365,4 +367,100 @@ TEST(RoomWindow, TheInventoryStripMovesWithAnyWheelAndATabStartsItAtItsBeginning
     v->setInvTab(0);
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
+}
+
+// The room the window shows is the room drawn whole, whatever changed, on the
+// screen too where only the cat was drawn again; its still picture is drawn
+// again when the room it shows changes, and not for the cat's frames or a
+// change of the profile that the room does not show.
+TEST(RoomWindow, TheStillRoomIsDrawnAgainOnlyWhenTheRoomChanges) {
+    Defaults store;
+    RoomOnScreen r(store);
+    r.stock();
+    const auto at = [](const char* id, const char* decor, int gx, int gy) {
+        return PlacedDecor{QString::fromLatin1(id), QString::fromLatin1(decor), 0, 0, {}, {}, {}, gx, gy, {}, {}};
+    };
+    PlacedDecor poster = at("poster", "poster2", 6, 6);
+    poster.side = 0;
+    // The cat on its bed, a tree behind it, toys and a post in front of it, the post over it.
+    r.profile->setPlaced({at("bed", "bed2", 8, 9), at("tree", "tower1", 3, 1), at("yarn", "yarn1", 10, 11), at("mouse", "mouse", 9, 12),
+                          poster, at("post", "post0", 10, 12)});
+    QApplication::processEvents();
+    RoomWindowView* v = r.view();
+    RoomCanvasWidget* w = r.canvas();
+    {
+        const RoomCanvas c = v->canvas();
+        const QList<PlacedDecor> front = c.layers().inFrontOfCat;
+        ASSERT_TRUE(std::any_of(front.begin(), front.end(),
+                                [&](const PlacedDecor& p) { return c.itemRect(p).intersects(c.catRect(c.catPlace())); }));
+    }
+    QWidget* window = r.windows.roomWindow();
+    const auto whole = [&] {
+        QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        v->canvas().paint(p, r.clock.now());
+        return img;
+    };
+    const auto shown = [&] { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    // What the X server has of the room, and the window drawn whole there.
+    const auto onScreen = [&] {
+        const QPoint o = w->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), o.x(), o.y(), w->width(), w->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto windowWhole = [&] {
+        return window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    r.clock.advance(2);
+    ASSERT_EQ(shown(), whole());
+    const QImage firstFrame = shown();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool redraws;
+    };
+    const Step steps[] = {
+        {"the cat's next frame", [&] { r.clock.advance(1.0 / 6); }, false},
+        {"the bones", [&] { r.profile->addBones(5); }, false},
+        {"a decoration added", [&] { r.profile->placeDecor(*findDecor(QStringLiteral("table1")), spriteMetrics()); }, true},
+        {"a decoration moved",
+         [&] {
+             QList<PlacedDecor> list = r.profile->placed();
+             list[2].gx = 12; // the yarn
+             r.profile->setPlaced(list);
+         },
+         true},
+        {"a decoration removed", [&] { v->removeItem(QStringLiteral("mouse")); }, true},
+        {"the room's colour", [&] { v->setRoomColour(5); }, true},
+        {"edit mode, a smaller room", [&] { v->toggleEditing(); }, true},
+        {"a selection",
+         [&] {
+             const PlacedDecor tree = r.profile->placed()[1];
+             v->dragChanged(tree.id, v->canvas().itemRect(tree).center());
+             v->dragEnded(tree.id);
+             ASSERT_EQ(v->selected(), tree.id);
+         },
+         true},
+        {"the window's size", [&] { window->resize(window->width() + 200, window->height() + 60); }, true},
+    };
+    for (const Step& s : steps) {
+        const int draws = w->stillDraws();
+        s.change();
+        QApplication::processEvents();
+        r.clock.advance(2); // whatever springs has settled
+        EXPECT_EQ(shown(), whole()) << s.name;
+        EXPECT_EQ(w->stillDraws() > draws, s.redraws) << s.name;
+    }
+    EXPECT_NE(shown(), firstFrame);
+
+    // Only the cat drawn again on the screen, frame after frame.
+    for (int i = 0; i < 3; ++i) {
+        r.clock.advance(1.0 / 6);
+        QTest::qWait(400);
+        EXPECT_EQ(onScreen(), windowWhole()) << i;
+    }
 }

@@ -38,7 +38,8 @@
 // act snowman|snowball|icecream|sunbathe|flower.
 //
 // The cat's own side activities run as in the app; its weather fetches get a
-// random report. The run ends with a line counting the bunny's visits, the
+// random report, and its rare moments are told as the album tells them (the
+// bubble only: no picture is taken). The run ends with a line counting the bunny's visits, the
 // cuckoo chimes, the DJ runs, the focus rewards, the weather reactions and the
 // birthdays, then one counting the guests, the games of hide-and-seek and the
 // games in which the pointer found the cat, then one counting the app roles and
@@ -63,6 +64,7 @@
 // A broken rule is printed and the run exits with status 1.
 #include "LifeActivities.h"
 #include "app/activities/LifeServices.h"
+#include "app/activities/Moments.h"
 #include "app/shell/NotificationWatch.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FrameLoop.h"
@@ -576,6 +578,7 @@ int main(int argc, char** argv) {
     cat.setFrontWindows(&services.front);
     cat.usageStats = &world.usage;
     cat.introPending = false;
+    setRarePhotoTaker([](CatBrain& brain, const QString&) { sayPhotoKept(brain, true); });
     // The user owns every piece of furniture, so the furniture actions place one.
     for (const char* piece : {"furn.bed", "furn.post", "furn.tree"})
         profile.addOwned(QString::fromLatin1(piece));
