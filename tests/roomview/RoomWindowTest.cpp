@@ -12,10 +12,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
