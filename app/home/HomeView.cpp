@@ -439,8 +439,8 @@ void HomeView::rebuild() {
             DockOrientationCardView{*note, r.width()}.paint(p, r.topLeft());
         });
     dockCard->setObjectName(QStringLiteral("dockcard"));
-    auto* dockButton = lightButton(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
-                                   DockOrientationCardView::buttonHeight, dockCard);
+    auto* dockButton =
+        lightButton(moveDockButtonLabel(), DockOrientationCardView::buttonWidth, DockOrientationCardView::buttonHeight, dockCard);
     dockButton->setObjectName(QStringLiteral("dock.move"));
     const auto placeDockButton = [dockCard, dockButton, note] {
         dockCard->refresh();
