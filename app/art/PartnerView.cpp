@@ -55,7 +55,7 @@ double PartnerSpriteClock::startFor(const PartnerCat& p, double now) {
 }
 
 PartnerView PartnerView::of(const PartnerCat& p, double catSize, double start) {
-    return PartnerView{p.x, p.facingRight, p.mode, p.name, p.sheet, p.accessories, catSize, start};
+    return PartnerView{p.x, p.lift, p.facingRight, p.mode, p.name, p.sheet, p.accessories, catSize, start};
 }
 
 SpriteView PartnerView::sprite() const {
@@ -65,7 +65,7 @@ SpriteView PartnerView::sprite() const {
 
 QRectF PartnerView::box() const {
     const QSizeF s = sprite().boxSize();
-    return QRectF(x - s.width() / 2, -s.height(), s.width(), s.height());
+    return QRectF(x - s.width() / 2, -s.height() - lift, s.width(), s.height());
 }
 
 QFont PartnerView::labelFont() {
@@ -105,7 +105,8 @@ QString PartnerView::look(double now) const {
     const SpriteView v = sprite();
     const SpriteAnim a = v.strip();
     char numbers[96];
-    const int n = std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f %d ", a.row, a.y, v.frameIndex(now), x, int(facingRight));
+    const int n =
+        std::snprintf(numbers, sizeof numbers, " %d %d %d %.2f %.2f %d ", a.row, a.y, v.frameIndex(now), x, lift, int(facingRight));
     return v.drawnSheet() + QLatin1String(numbers, std::clamp(n, 0, int(sizeof numbers) - 1)) + v.accessories.join(QLatin1Char(',')) +
            QLatin1Char(' ') + name;
 }

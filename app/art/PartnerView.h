@@ -33,6 +33,7 @@ struct PartnerSpriteClock {
 // at y = 0): `x` is the visitor's horizontal centre. It takes no pointer.
 struct PartnerView {
     double x = 0;
+    double lift = 0; // above the Dock line, while it hops back onto the Dock
     bool facingRight = false;
     PartnerCat::Mode mode = PartnerCat::Mode::sit;
     QString name;
@@ -44,7 +45,7 @@ struct PartnerView {
     static PartnerView of(const PartnerCat& p, double catSize, double start);
 
     SpriteView sprite() const;
-    // The sprite's frame: standing on the Dock line, centred on x.
+    // The sprite's frame: standing on the Dock line (or `lift` above it), centred on x.
     QRectF box() const;
     // The name label (empty rectangle when there is no name).
     QRectF labelRect() const;

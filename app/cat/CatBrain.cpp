@@ -362,6 +362,9 @@ namespace {
 // shorter than the screen the cat walked meanwhile, or it grew shorter) would
 // stand in the air: it hops back onto the Dock.
 void hopOntoDock(CatBrain& cat) {
+    // The partner's visitor, standing on the same line, hops back as well.
+    if (cat.dock.dockBand > 0)
+        cat.partnerCat->hopOnto(cat.dock.minX, cat.dock.maxX);
     // Only over a Dock's band (without one the cat stands on the screen's
     // edge, wherever it is), and only a cat that stands on the line by
     // itself: held, falling, on the popups, jumping in, in its carrier or box,

@@ -21,6 +21,11 @@ inline constexpr int homeWindowWidth = 580;
 // answers on the session bus, is installed but not running, or is not installed.
 enum class DockReadiness { ready, notRunning, notInstalled };
 
+// Labels of the window's buttons that the cat names when it tells the user
+// where to go (base texts).
+inline QString moveDockButtonLabel() { return QStringLiteral("DOCK'U ALTA AL"); }
+inline QString catVisibleButtonLabel() { return QStringLiteral("GOSTER GIZLE"); }
+
 // A bones purchase waiting for the user's yes or no.
 struct PendingPurchase {
     QString id;                  // owned-item id the purchase adds ("bed.2", "house.3", ...)

@@ -18,6 +18,7 @@
 #include "app/profile/Profile.h"
 #include "platform/core/Clock.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -440,8 +441,8 @@ void HomeView::rebuild() {
             DockOrientationCardView{*note, r.width()}.paint(p, r.topLeft());
         });
     dockCard->setObjectName(QStringLiteral("dockcard"));
-    auto* dockButton = lightButton(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
-                                   DockOrientationCardView::buttonHeight, dockCard);
+    auto* dockButton =
+        lightButton(moveDockButtonLabel(), DockOrientationCardView::buttonWidth, DockOrientationCardView::buttonHeight, dockCard);
     dockButton->setObjectName(QStringLiteral("dock.move"));
     const auto placeDockButton = [dockCard, dockButton, note] {
         dockCard->refresh();
@@ -883,10 +884,24 @@ void HomeView::paintEvent(QPaintEvent*) {
 }
 
 void HomeView::mousePressEvent(QMouseEvent* e) {
-    // The window moves when its background is dragged.
+    // The window moves when its background is dragged, never on a click: a
+    // move handed to the window manager at the press has it take the window
+    // from where it thinks the pointer went down, and a click then leaves the
+    // window displaced (openbox lifts it by its title bar's height).
     if (e->button() == Qt::LeftButton)
-        if (QWindow* w = window()->windowHandle())
-            w->startSystemMove();
+        pressedAt_ = e->globalPosition().toPoint();
 }
+
+void HomeView::mouseMoveEvent(QMouseEvent* e) {
+    if (!pressedAt_ || !(e->buttons() & Qt::LeftButton))
+        return;
+    if ((e->globalPosition().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    pressedAt_.reset();
+    if (QWindow* w = window()->windowHandle())
+        w->startSystemMove();
+}
+
+void HomeView::mouseReleaseEvent(QMouseEvent*) { pressedAt_.reset(); }
 
 } // namespace zovaz

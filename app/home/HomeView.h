@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -100,6 +101,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
@@ -128,6 +131,9 @@ private:
     QString language_;
     bool onboarded_ = false;
     bool tabRebuildQueued_ = false;
+    // Where the left button went down on the background; the window moves
+    // once the pointer has gone the drag distance from there.
+    std::optional<QPoint> pressedAt_;
 
     // Rebuilt on a language change.
     QPointer<QWidget> column_;

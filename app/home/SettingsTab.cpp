@@ -279,7 +279,7 @@ QWidget* companionPicker(const SettingsTabContext& c, const std::function<void()
 
 QWidget* catCard(const SettingsTabContext& c, const std::function<void()>& relayout) {
     QWidget* body = column();
-    auto* visible = new PixelButtonWidget(QStringLiteral("GOSTER GIZLE"), 140, 45);
+    auto* visible = new PixelButtonWidget(catVisibleButtonLabel(), 140, 45);
     visible->setObjectName(QStringLiteral("settings.catVisible"));
     QWidget* visibleRow = row(QStringLiteral("row.catVisible"), title(QStringLiteral("KEDI GORUNUR")), visible);
     if (c.toggleCatVisible)

@@ -153,8 +153,8 @@ public:
         : view_{std::move(note), inner} {
         setObjectName(QStringLiteral("welcome.dockcard"));
         setFixedSize(inner, int(std::ceil(view_.height())));
-        auto* b = new PixelButtonWidget(QStringLiteral("DOCK'U ALTA AL"), DockOrientationCardView::buttonWidth,
-                                        DockOrientationCardView::buttonHeight, this);
+        auto* b =
+            new PixelButtonWidget(moveDockButtonLabel(), DockOrientationCardView::buttonWidth, DockOrientationCardView::buttonHeight, this);
         b->setObjectName(QStringLiteral("welcome.dock.move"));
         b->move(view_.buttonRect().topLeft().toPoint());
         if (move)

@@ -44,7 +44,10 @@ bool PartnerCat::tick(double now, const std::optional<PartnerSnapshot>& snapshot
         if (!active || leaving) {
             if (!active) {
                 active = true;
+                entering = true;
                 x = hi + 60; // just past the right end
+                lift = 0;
+                hopping = false;
             }
             leaving = false;
             target = std::clamp(ownX + 170, lo, hi);
@@ -53,15 +56,38 @@ bool PartnerCat::tick(double now, const std::optional<PartnerSnapshot>& snapshot
         }
     } else if (active && !leaving) {
         leaving = true;
+        entering = false;
         target = hi + 80;
         mode = Mode::walk;
     }
     if (!active)
         return false;
 
+    if (hopping) {
+        // Towards the range as it comes down, landing in it on the Dock's line.
+        const double g = hopGravity;
+        const double v = liftSpeed;
+        const double left = (v + std::sqrt(v * v + 2 * g * std::max(lift, 0.0))) / g; // seconds to the line
+        const double to = std::clamp(x, lo, hi);
+        x += (to - x) * std::min(1.0, left > 0 ? dt / left : 1.0);
+        liftSpeed -= g * dt;
+        lift += liftSpeed * dt;
+        if (lift > 0)
+            return false;
+        lift = 0;
+        liftSpeed = 0;
+        hopping = false;
+        x = std::clamp(x, lo, hi);
+        target = x;
+        mode = Mode::sit;
+        until = now + draw(4, 8);
+        return false;
+    }
+
     if (mode == Mode::walk) {
         const double d = target - x;
         if (std::abs(d) < 4) {
+            entering = false;
             if (leaving) {
                 active = false;
                 leaving = false;
@@ -121,6 +147,18 @@ void PartnerCat::nextMode(double now, double ownX, double lo, double hi) {
         mode = Mode::dance;
         until = now + 3;
     }
+}
+
+void PartnerCat::hopOnto(double minX, double maxX) {
+    const double hi = std::max(maxX, minX + 1);
+    if (!active || leaving || entering || hopping || (x >= minX - 1 && x <= hi + 1))
+        return;
+    hopping = true;
+    lift = 0.5;
+    liftSpeed = hopSpeed;
+    facingRight = x < minX;
+    visiting = false;
+    mode = Mode::walk;
 }
 
 void PartnerCat::receiveGift(PartnerGift gift, double ownX) {

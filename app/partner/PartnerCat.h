@@ -40,6 +40,12 @@ public:
     double until = 0;
     bool leaving = false;
     bool visiting = false;
+    bool entering = false; // walking in from beyond the range's right end
+    // A hop back onto the Dock: how high above the Dock's line (points) and
+    // how fast it rises (points a second; falling below 0).
+    bool hopping = false;
+    double lift = 0;
+    double liftSpeed = 0;
     double lastHeart = -1e300;
     QString remoteState = QStringLiteral("sit");
 
@@ -47,7 +53,15 @@ public:
     // True when a meeting has just produced a heart.
     bool tick(double now, const std::optional<PartnerSnapshot>& snapshot, bool enabled, double dt, double ownX, double minX, double maxX);
     void receiveGift(PartnerGift gift, double ownX);
+    // The walking range over the Dock changed (the Dock showed again shorter
+    // than the screen the visitor walked meanwhile): a visitor standing beyond
+    // it would stand in the air, so it hops back onto it, up a little and
+    // down onto the nearer end as our cat does. One walking in or out stays
+    // on its way.
+    void hopOnto(double minX, double maxX);
 
+    static constexpr double hopSpeed = 300;    // points per second, upward
+    static constexpr double hopGravity = 2200; // points per second²
     // What the visitor needs of the catalogues, installed once by the app: the
     // sprite sheet for a skin id, and whether an accessory id exists. Without
     // them the sheet is the skin id itself and no accessory is worn.

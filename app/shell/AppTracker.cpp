@@ -53,7 +53,7 @@ int AppTracker::quitPortion(const std::optional<QString>& desktopId) {
 void AppTracker::snapshotRunningApps() {
     std::map<qint32, Entry> next;
     for (const RunningApp& app : apps_.runningApps())
-        if (app.regular)
+        if (app.regular && !app.desktopPart)
             next[app.pid] = Entry{app.name, app.path, app.desktopId};
     regularPIDs_.clear();
     for (const auto& [pid, e] : next)
@@ -66,13 +66,17 @@ void AppTracker::snapshotRunningApps() {
 }
 
 void AppTracker::appLaunched(const RunningApp& app) {
-    if (!app.regular)
+    if (!app.regular || app.desktopPart)
         return;
     regularPIDs_.insert(app.pid);
     runningSnapshot_[app.pid] = Entry{app.name, app.path, app.desktopId};
 }
 
 void AppTracker::appTerminated(const RunningApp& app) {
+    // The Dock going (killed, or restarted to move it), this app's own
+    // processes and what it started: the user quit no application.
+    if (app.desktopPart)
+        return;
     const auto known = runningSnapshot_.find(app.pid);
     const Entry* snap = known == runningSnapshot_.end() ? nullptr : &known->second;
     const QString path = !app.path.isEmpty() ? app.path : snap ? snap->path : QString();

@@ -21,7 +21,8 @@ class Profile;
 // Follows the running regular applications and rewards their quits: a fish
 // or food thrown toward the application's Dock icon, the "quits" counter and
 // the menu's last-quit line. A quit seen both by the quit notification and by
-// the scan counts once. Main thread only.
+// the scan counts once. The desktop's own parts (the Dock, this app and what
+// it starts) are no applications of the user's. Main thread only.
 class AppTracker : public QObject {
     Q_OBJECT
 public:

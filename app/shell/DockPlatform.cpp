@@ -55,6 +55,8 @@ DockPlatform DockPlatform::create() {
     X11RunningApps* x11 = p.x11.get();
     PlankDock::Options options;
     options.screenAt = pixelScreenAt;
+    // What the app starts itself (the Dock it restarts) is never a quit of the user's.
+    options.started = [x11](qint64 pid) { x11->startedHere(pid); };
     auto plank = std::make_unique<PlankDock>(
         p.badges.get(), [x11] { return x11->dockWindow(); }, std::move(options));
     // Plank hiding or showing itself moves or reshapes its window.

@@ -1,7 +1,9 @@
 #include "app/shell/DockScanner.h"
 
 #include "app/cat/CatBrain.h"
+#include "app/home/HomeState.h"
 #include "app/localisation/L10n.h"
+#include "app/room/HouseState.h"
 #include "app/shell/MenuModel.h"
 #include "platform/core/Scheduler.h"
 
@@ -48,6 +50,14 @@ QString DockScanner::sideDockText() {
     return L10n::compose(QStringLiteral("Dock altta değil: menüden '%@'ı seç."), {QString::fromUtf8(moveDockToBottomItem)});
 }
 
+QString DockScanner::sideDockTextWithoutTray() {
+    // Names the home window's button by its own label.
+    return L10n::compose(
+        QStringLiteral(
+            "Dock altta değil: Zovaz Dock'u uygulama menüsünden yeniden başlat, açılan penceredeki Dock kartında '%@' düğmesine bas."),
+        {moveDockButtonLabel()});
+}
+
 bool DockScanner::isBottom(const std::optional<QString>& orientation) { return !orientation || *orientation == QLatin1String("bottom"); }
 
 std::optional<double> DockScanner::scaleForIconWidth(double w) {
@@ -89,9 +99,54 @@ void DockScanner::dockMissing(const ScreenInfo& screen) {
     dockCache_.clear();
     setTracked(false);
     walkScreenBottom(screen);
-    if (!toldNoDock_ && host_.inform)
+    if (toldNoDock_)
+        return;
+    // A Dock that comes back soon was never missing: not while this app
+    // restarts it, nor within the grace (after a restart of ours, from its end).
+    if (!missing_) {
+        missing_ = true;
+        startMissingGrace();
+    }
+    if (restarting_ > 0 || !missingGraceOver_)
+        return;
+    // Said where the cat is seen; inside its house or hidden it waits for a
+    // later reading.
+    if (brain_.house().catInside() || (host_.userHidden && host_.userHidden()))
+        return;
+    if (host_.inform)
         host_.inform(noDockText());
     toldNoDock_ = true;
+}
+
+void DockScanner::dockFound() {
+    missing_ = false;
+    missingGraceOver_ = false;
+    if (!toldNoDock_)
+        return;
+    toldNoDock_ = false;
+    if (host_.withdraw)
+        host_.withdraw(noDockText());
+}
+
+void DockScanner::restartBegins() { ++restarting_; }
+
+void DockScanner::restartEnded() {
+    restarting_ = std::max(0, restarting_ - 1);
+    // A Dock still starting at the check gets the grace from there.
+    if (restarting_ == 0 && missing_)
+        startMissingGrace();
+}
+
+void DockScanner::startMissingGrace() {
+    missingGraceOver_ = false;
+    const quint64 episode = ++missingEpisode_;
+    QPointer<DockScanner> self(this);
+    scheduler_.after(missingGraceSeconds, [self, episode] {
+        if (!self || !self->missing_ || self->missingEpisode_ != episode)
+            return;
+        self->missingGraceOver_ = true;
+        self->rescanDock();
+    });
 }
 
 void DockScanner::dockAway(const ScreenInfo& screen) {
@@ -113,7 +168,7 @@ void DockScanner::dockAtSide(const ScreenInfo& screen) {
         const bool shown = host_.catPanelExists && host_.catPanelExists() && host_.catPanelVisible && host_.catPanelVisible();
         if (!hidden && shown && host_.inform) {
             walkScreenBottom(screen);
-            host_.inform(sideDockText());
+            host_.inform(host_.withoutTray && host_.withoutTray() ? sideDockTextWithoutTray() : sideDockText());
             sideNoticeShowing_ = true;
             QPointer<DockScanner> self(this);
             scheduler_.after(sideNoticeSeconds, [self] {
@@ -192,6 +247,7 @@ void DockScanner::readDock(bool told) {
             setTracked(false);
         return;
     }
+    dockFound();
     std::stable_sort(items.begin(), items.end(), [](const DockItem& a, const DockItem& b) { return a.minX < b.minX; });
     if (dock_.hidden()) {
         dockAway(*screen);
@@ -214,7 +270,6 @@ void DockScanner::readDock(bool told) {
     }
     // 9.
     setTracked(true);
-    toldNoDock_ = false;
     // 10. The application items.
     std::vector<const DockItem*> apps;
     for (const DockItem& it : items)
@@ -294,13 +349,17 @@ void DockScanner::checkDockBadges(const std::vector<DockItem>& items, double scr
 void DockScanner::moveDockToBottom(std::function<void(bool)> completion) {
     dock_.setOrientation(QStringLiteral("bottom"));
     // The dock comes back on its own time: it is looked at again two seconds
-    // after it was started, whether that worked or not.
+    // after it was started, whether that worked or not. Until then its
+    // absence is no news.
     QPointer<DockScanner> self(this);
+    restartBegins();
     dock_.restart([self, completion = std::move(completion)](bool) mutable {
         if (self)
             self->scheduler_.after(2.0, [self, completion = std::move(completion)] {
-                if (self)
-                    self->recheckDockOrientation(completion);
+                if (!self)
+                    return;
+                self->restartEnded();
+                self->recheckDockOrientation(completion);
             });
     });
 }
@@ -321,17 +380,21 @@ void DockScanner::detectDock() {
         // and read once it is up (at the latest two seconds later). Only a
         // start that fails needs words.
         QPointer<DockScanner> self(this);
+        restartBegins();
         dock_.restart([self](bool ok) {
             if (!self)
                 return;
             if (!ok) {
+                self->restartEnded();
                 if (self->host_.inform)
                     self->host_.inform(self->dock_.explanation());
                 return;
             }
             self->scheduler_.after(2.0, [self] {
-                if (self)
-                    self->rescanDock();
+                if (!self)
+                    return;
+                self->restartEnded();
+                self->rescanDock();
             });
         });
         return;

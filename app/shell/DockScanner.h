@@ -36,6 +36,11 @@ struct DockHost {
     std::function<bool()> userHidden;
     // Tells the user something (a Turkish base text).
     std::function<void(const QString&)> inform;
+    // Takes down what inform() told, if it still shows.
+    std::function<void(const QString&)> withdraw;
+    // No tray shows the app's menu: the cat and its house are the only way
+    // in, and what needs the menu is reached from the home window instead.
+    std::function<bool()> withoutTray;
 };
 
 // Reads the Dock every few seconds and keeps the cat's walking range, size,
@@ -49,7 +54,11 @@ public:
     // Reads the Dock and updates everything derived from it (every 3 s, at
     // start-up, after a screen change, after the Dock moved and whenever the
     // Dock program starts or quits). Without a Dock program the cat walks
-    // along its screen's bottom edge, and is told so once.
+    // along its screen's bottom edge at once, and says so where it can be
+    // seen (not inside its house, not hidden) once the Dock has stayed away
+    // for missingGraceSeconds (counted, when this app restarts the Dock, from
+    // the check after the restart); what it said goes as soon as the Dock is
+    // back.
     void rescanDock();
     // Moves the Dock to the bottom; 2 s later tells `completion` whether it is there.
     void moveDockToBottom(std::function<void(bool)> completion = {});
@@ -82,11 +91,18 @@ public:
 
     // What the cat says, once, when there is no Dock program to stand on.
     static QString noDockText();
-    // What the cat says, once, when the Dock stands at another edge of the screen.
+    // What the cat says, once, when the Dock stands at another edge of the
+    // screen: where the menu is at hand, its item; without a tray (the panels
+    // go, and with them the right click into the menu), the home window that
+    // starting the app again opens.
     static QString sideDockText();
+    static QString sideDockTextWithoutTray();
     // How long the cat stays on the screen's bottom to say so before the
     // panels go (seconds).
     static constexpr double sideNoticeSeconds = 6.0;
+    // How long a Dock may be away before the cat says it is missing: a Dock
+    // restarted by hand or by its session is back within it.
+    static constexpr double missingGraceSeconds = 4.0;
 
 Q_SIGNALS:
     // A reading ended (whatever it found): dockCache() may have changed.
@@ -101,6 +117,12 @@ private:
     void dockAtSide(const ScreenInfo& screen);
     void dockMissing(const ScreenInfo& screen);
     void walkScreenBottom(const ScreenInfo& screen);
+    // The Dock was read: a missing Dock's words go.
+    void dockFound();
+    // A restart of the Dock by this app begins or has had its time.
+    void restartBegins();
+    void restartEnded();
+    void startMissingGrace();
 
     Dock& dock_;
     CatBrain& brain_;
@@ -112,6 +134,11 @@ private:
     QHash<QString, QString> lastBadges_;
     bool badgesPrimed_ = false;
     bool toldNoDock_ = false;
+    // The Dock is away since a reading found it so; its grace is over.
+    bool missing_ = false;
+    bool missingGraceOver_ = false;
+    quint64 missingEpisode_ = 0;
+    int restarting_ = 0; // restarts of this app's under way
     bool toldSide_ = false;
     bool sideNoticeShowing_ = false;
 };

@@ -1,6 +1,8 @@
 #include "app/shell/MenuController.h"
 
 #include "app/cat/CatBrain.h"
+#include "app/home/HomeState.h"
+#include "app/localisation/L10n.h"
 #include "app/partner/PartnerService.h"
 #include "app/profile/Profile.h"
 #include "app/shell/ShellController.h"
@@ -84,7 +86,7 @@ void MenuController::trigger(MenuAction action, bool checked) {
     case MenuAction::addPost: brain_.addFurniture(FurnitureKind::post); break;
     case MenuAction::addTree: brain_.addFurniture(FurnitureKind::tree); break;
     case MenuAction::editing: setEditing(checked); break;
-    case MenuAction::toggleCatVisible: controller_.toggleCatVisible(); break;
+    case MenuAction::toggleCatVisible: toggleCatVisible(); break;
     case MenuAction::autoScale: setAutoScale(checked); break;
     case MenuAction::backgroundOnly: profile_.setBackgroundOnly(checked); break;
     case MenuAction::detectDock: call(hooks_.detectDock); break;
@@ -106,6 +108,36 @@ void MenuController::openGuide() {
     brain_.scheduler().after(0.4, [self] {
         if (self)
             Q_EMIT self->showGuide();
+    });
+}
+
+QString MenuController::hiddenCatText() {
+    // Names the home window's button by its own label.
+    return L10n::compose(
+        QStringLiteral("Beni geri getirmek için Zovaz Dock'u uygulama menüsünden yeniden başlat ve açılan penceredeki '%@' "
+                       "düğmesine bas."),
+        {catVisibleButtonLabel()});
+}
+
+void MenuController::toggleCatVisible() {
+    const OverlayPanel* panel = controller_.panel();
+    const bool hiding = panel && panel->isVisible();
+    if (!hiding || !hooks_.withoutTray || !hooks_.withoutTray()) {
+        controller_.toggleCatVisible();
+        return;
+    }
+    if (hidePending_)
+        return;
+    hidePending_ = true;
+    brain_.say(hiddenCatText(), hideNoticeSeconds);
+    QPointer<MenuController> self(this);
+    brain_.scheduler().after(hideNoticeSeconds, [self] {
+        if (!self)
+            return;
+        self->hidePending_ = false;
+        const OverlayPanel* p = self->controller_.panel();
+        if (p && p->isVisible())
+            self->controller_.toggleCatVisible();
     });
 }
 

@@ -29,6 +29,9 @@ public:
         std::function<void(PartnerGift)> sendGift;
         std::function<void()> activate; // brings the application forward
         std::function<void()> quit;
+        // No tray shows the menu: a right click on the cat or its house is the
+        // only way in, so a hidden cat first says how to bring it back.
+        std::function<bool()> withoutTray;
     };
 
     MenuController(CatBrain& brain, Profile& profile, PartnerService& partner, ShellController& controller, Hooks hooks,
@@ -42,6 +45,13 @@ public:
     void setAutoScale(bool on);
     // Opens the home window, then asks it for the guide 0.4 s later.
     void openGuide();
+    // Shows or hides the cat. Without a tray the cat, before it goes, says
+    // for hideNoticeSeconds how it comes back: starting the app again opens
+    // the home window, whose button shows it.
+    void toggleCatVisible();
+
+    static QString hiddenCatText();
+    static constexpr double hideNoticeSeconds = 6.0;
 
 Q_SIGNALS:
     void changed();
@@ -55,6 +65,7 @@ private:
     ShellController& controller_;
     Hooks hooks_;
     MenuStatsWatch figures_;
+    bool hidePending_ = false;
 };
 
 } // namespace zovaz

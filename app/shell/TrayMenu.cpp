@@ -1,5 +1,6 @@
 #include "app/shell/TrayMenu.h"
 
+#include "app/house/HouseController.h"
 #include "platform/linux/X11Panels.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ TrayMenu::TrayMenu(StateSource state, Handler handler, Translate translate, QObj
     // Qt's own context menu, both of which build it first: until then neither
     // its widgets nor the texts it translates are made, nor remade at every
     // change of the models it reads; while it is open it follows them.
-    kept_ = QSystemTrayIcon::isSystemTrayAvailable();
+    kept_ = trayAvailable();
     if (kept_)
         rebuild();
 }
@@ -58,6 +59,15 @@ void TrayMenu::openOnRightClick(X11OverlayPanel* panel) {
     if (panel)
         connect(panel, &X11OverlayPanel::contextMenuRequested, this, [this](const QPoint& at) { popup(at); });
 }
+
+void TrayMenu::openOnRightClick(HouseController& house) {
+    if (house.panel())
+        openOnRightClick(static_cast<X11OverlayPanel*>(house.panel()));
+    connect(&house, &HouseController::panelCreated, this,
+            [this](OverlayPanel* panel) { openOnRightClick(static_cast<X11OverlayPanel*>(panel)); });
+}
+
+bool TrayMenu::trayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 QString TrayMenu::menuText(const QString& text) {
     QString t = text;

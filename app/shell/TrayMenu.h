@@ -13,6 +13,7 @@ class QSystemTrayIcon;
 
 namespace zovaz {
 
+class HouseController;
 class X11OverlayPanel;
 
 // The tray item and its menu. The tray icon is a StatusNotifierItem where a host
@@ -37,6 +38,12 @@ public:
     // A right click on the cat's panel opens this menu where it was clicked:
     // the only way in for a user whose desktop shows no tray.
     void openOnRightClick(X11OverlayPanel* panel);
+    // And on the house's panel, made now or later: with the cat asleep inside
+    // its house, the house is what shows of it.
+    void openOnRightClick(HouseController& house);
+    // Whether a tray shows the menu on this desktop (a StatusNotifierItem
+    // host or a system tray): without one, the cat and its house are the way in.
+    static bool trayAvailable();
     // A text as a menu shows it: "&" is a mnemonic marker there, so a literal
     // one is doubled.
     static QString menuText(const QString& text);

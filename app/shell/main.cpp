@@ -240,9 +240,15 @@ int main(int argc, char** argv) {
 
     // The Dock the cat lives on (Plank) and the running applications.
     DockPlatform dockPlatform = DockPlatform::create();
-    DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
+    DockHost dockHost = dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
         brain.say(text, 6); // a base text: shown in the language of the moment
-    }));
+    });
+    dockHost.withdraw = [&brain](const QString& text) {
+        if (brain.bubble() == text)
+            brain.bubble = std::nullopt;
+    };
+    dockHost.withoutTray = [] { return !TrayMenu::trayAvailable(); };
+    DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, std::move(dockHost));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SteadyClock::shared(), &profile);
     // A Dock that magnifies its icons lifts the cat as the pointer moves over it.
     if (dockPlatform.x11)
@@ -331,10 +337,13 @@ int main(int argc, char** argv) {
     menuHooks.moveDockToBottom = [&dockScanner] { dockScanner.moveDockToBottom(); };
     menuHooks.detectDock = [&dockScanner] { dockScanner.detectDock(); };
     menuHooks.quit = [] { QApplication::quit(); };
+    menuHooks.withoutTray = [] { return !TrayMenu::trayAvailable(); };
     MenuController menu(brain, profile, partner, controller, menuHooks);
     TrayMenu tray([&menu] { return menu.state(); }, [&menu](MenuAction action, bool checked) { menu.trigger(action, checked); },
                   [](const QString& text) { return L10n::translate(text); });
     QObject::connect(&menu, &MenuController::changed, &tray, &TrayMenu::invalidate);
+    // A right click on the house opens it too (the cat asleep inside shows nothing else).
+    tray.openOnRightClick(house.controller());
 
     // Photos of the cat go to the album in the user's pictures folder, made on
     // first use; the rare moments take theirs by themselves.

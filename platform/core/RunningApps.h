@@ -16,6 +16,11 @@ struct RunningApp {
     QString path;                     // empty when there is none
     std::optional<QString> desktopId; // none when unknown
     bool regular = true;              // shows ordinary windows (in the task list)
+    // Part of the desktop rather than an application the user runs: a dock
+    // or panel (it shows a window of the dock type; Plank does), this
+    // application, or a program this application started (the Dock it
+    // restarts). Its quit is never the user quitting an application.
+    bool desktopPart = false;
 
     bool operator==(const RunningApp&) const = default;
 };

@@ -442,9 +442,10 @@ namespace {
 // holds what it needs by value and deletes itself when done.
 class PlankRestart final : public QObject {
 public:
-    PlankRestart(QDBusConnection bus, QString program, int timeoutMs, qint64 pid, std::function<void(bool)> done)
-        : bus_(std::move(bus)), program_(std::move(program)), timeoutMs_(timeoutMs), pid_(pid), done_(std::move(done)),
-          watcher_(QString::fromLatin1(PlankDock::service), bus_, QDBusServiceWatcher::WatchForUnregistration) {
+    PlankRestart(QDBusConnection bus, QString program, int timeoutMs, qint64 pid, std::function<void(qint64)> started,
+                 std::function<void(bool)> done)
+        : bus_(std::move(bus)), program_(std::move(program)), timeoutMs_(timeoutMs), pid_(pid), started_(std::move(started)),
+          done_(std::move(done)), watcher_(QString::fromLatin1(PlankDock::service), bus_, QDBusServiceWatcher::WatchForUnregistration) {
         deadline_.setSingleShot(true);
         connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
             if (waiting_)
@@ -513,7 +514,11 @@ private:
         p.setProgram(program_);
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
-        finish(p.startDetached());
+        qint64 pid = 0;
+        const bool ok = p.startDetached(&pid);
+        if (ok && started_)
+            started_(pid);
+        finish(ok);
     }
     void finish(bool ok) {
         if (auto done = std::exchange(done_, nullptr))
@@ -525,6 +530,7 @@ private:
     QString program_;
     int timeoutMs_;
     qint64 pid_;
+    std::function<void(qint64)> started_;
     std::function<void(bool)> done_;
     QDBusServiceWatcher watcher_;
     QTimer deadline_;
@@ -538,7 +544,7 @@ void PlankDock::restart(std::function<void(bool)> done) {
     // Plank reads its position when it starts, so moving it takes a restart:
     // end the process that owns its bus name, wait until the name is free,
     // start it again. Nothing here blocks: the app goes on while Plank goes.
-    auto* r = new PlankRestart(bus_, options_.plankProgram, options_.timeoutMs, plankPid(), std::move(done));
+    auto* r = new PlankRestart(bus_, options_.plankProgram, options_.timeoutMs, plankPid(), options_.started, std::move(done));
     r->start();
 }
 
@@ -548,7 +554,9 @@ void PlankDock::openSettings() {
     p.setArguments({QStringLiteral("--preferences")});
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.startDetached();
+    qint64 pid = 0;
+    if (p.startDetached(&pid) && options_.started)
+        options_.started(pid);
 }
 
 void PlankDock::watchPresence(std::function<void()> changed) {

@@ -46,6 +46,9 @@ public:
             double ratio = 1;
         };
         std::function<PixelScreen(const QPoint& pixel)> screenAt;
+        // Told the process id of every program started here (Plank itself,
+        // its settings).
+        std::function<void(qint64 pid)> started;
     };
 
     // `badges` may be null (no badges). `dockWindow` answers the dock window

@@ -188,6 +188,20 @@ std::vector<RunningApp> X11RunningApps::runningApps() {
     return out;
 }
 
+void X11RunningApps::startedHere(qint64 pid) {
+    if (pid <= 0)
+        return;
+    if (const auto started = ProcessEntries::startTimeOf(qint32(pid)))
+        startedHere_[qint32(pid)] = *started;
+    // Gone ones are forgotten: their ids may come back as other programs.
+    std::erase_if(startedHere_, [](const auto& e) { return ProcessEntries::startTimeOf(e.first) != e.second; });
+}
+
+bool X11RunningApps::isStartedHere(qint32 pid) const {
+    const auto it = startedHere_.find(pid);
+    return it != startedHere_.end() && ProcessEntries::startTimeOf(pid) == it->second;
+}
+
 std::optional<DesktopEntry> X11RunningApps::entryFor(qint32 pid, const QByteArray& wmInstance, const QByteArray& wmClass) {
     return entries_.entryFor(pid, wmInstance, wmClass);
 }
@@ -270,6 +284,8 @@ void X11RunningApps::readWindows() {
         if (type && type->format == 32 && xcb_get_property_value_length(type.get()) >= 4) {
             const auto* t = static_cast<xcb_atom_t*>(xcb_get_property_value(type.get()));
             win.ordinary = t[0] == atoms_.normalType || t[0] == atoms_.dialogType;
+            for (int i = 0; i < xcb_get_property_value_length(type.get()) / 4; ++i)
+                win.dock = win.dock || t[i] == atoms_.dockType;
         }
         if (state && state->format == 32) {
             const auto* s = static_cast<xcb_atom_t*>(xcb_get_property_value(state.get()));
@@ -341,6 +357,7 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
     struct Seen {
         QByteArray instance, klass;
         bool regular = false;
+        bool dock = false;
     };
     std::map<qint32, Seen> byPid;
     for (xcb_window_t w : windows_) {
@@ -350,6 +367,7 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
         const Window& win = it->second;
         Seen& seen = byPid[win.pid];
         seen.regular = seen.regular || win.ordinary;
+        seen.dock = seen.dock || win.dock;
         if (win.hasClass && seen.instance.isEmpty()) {
             seen.instance = win.instance;
             seen.klass = win.klass;
@@ -362,6 +380,7 @@ const std::map<qint32, RunningApp>& X11RunningApps::scan() {
         RunningApp app;
         app.pid = p;
         app.regular = seen.regular;
+        app.desktopPart = seen.dock || p == self || isStartedHere(p);
         if (auto e = entries_.entryFor(p, seen.instance, seen.klass)) {
             app.name = e->name;
             app.path = e->path;

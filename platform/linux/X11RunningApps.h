@@ -44,6 +44,10 @@ public:
     // Its frame in root coordinates.
     std::optional<QRect> dockWindowFrame(const QByteArray& instance = "plank");
 
+    // A program this application started (the Dock it restarts): told as a
+    // part of the desktop, not as an application of the user's.
+    void startedHere(qint64 pid);
+
     // The desktop entry of a process, from its launch environment, its window
     // class or its program; none when nothing matches.
     std::optional<DesktopEntry> entryFor(qint32 pid, const QByteArray& wmInstance, const QByteArray& wmClass);
@@ -66,6 +70,7 @@ private:
         bool hasClass = false; // WM_CLASS could be read
         QByteArray instance, klass;
         bool ordinary = true; // of an ordinary type, shown in the task list
+        bool dock = false;    // of the dock type (a dock or panel)
     };
     struct Atoms {
         unsigned clientList = 0, pid = 0, type = 0, state = 0;
@@ -86,6 +91,7 @@ private:
     // The dock window `w` when it is a mapped dock window of `instance`.
     std::optional<DockWindow> readDockWindow(unsigned w, const QByteArray& instance);
     void watchDockWindow(unsigned w);
+    bool isStartedHere(qint32 pid) const;
     void dockWindowEvent();
 
     QString ownDesktopId_;
@@ -104,6 +110,9 @@ private:
     std::vector<unsigned> windows_;       // the client windows, as last listed
     std::map<unsigned, Window> followed_; // those windows, whose property changes are watched
     ProcessEntries entries_;
+    // The programs this application started, each with its start time (so
+    // that an id the system hands out again is not taken for one of them).
+    std::map<qint32, quint64> startedHere_;
 
     unsigned dockWindow_ = 0; // the dock window last found (and watched); 0: none
     int shapeEvent_ = -1;     // the shape extension's first event; -1: no extension

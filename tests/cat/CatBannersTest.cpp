@@ -1,6 +1,8 @@
 // The cat's stay on notification popups, on the manual clock.
 #include "CatRun.h"
 
+#include "app/partner/PartnerCat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -411,6 +413,85 @@ TEST_F(Banners, ACatBeyondTheDocksNewRangeHopsBackOntoIt) {
         // Walks go on within the range.
         EXPECT_GE(cat.motion.walkTarget, 200);
         EXPECT_LE(cat.motion.walkTarget, 900);
+    }
+}
+
+// The partner's visitor walks the same line: left beyond a range that came
+// back shorter it hops back onto it like our cat, wherever it stood and
+// whichever came first, the band or the range. One walking in from beyond
+// the end, or out for good, stays on its way; without a band there is
+// nothing to hop onto.
+TEST(PartnerOnTheDock, AVisitorBeyondTheDocksNewRangeHopsBackOntoIt) {
+    enum class Doing { standing, walkingIn, leaving };
+    const struct Case {
+        const char* what;
+        double at;
+        bool bandFirst;
+        double band;
+        Doing doing = Doing::standing;
+        bool hops = true;
+    } cases[] = {
+        {"beyond the right end, the range before the band", 1100, false, 60},
+        {"beyond the right end, the band before the range", 1100, true, 60},
+        {"beyond the left end", 120, false, 60},
+        {"within the range", 600, false, 60, Doing::standing, false},
+        {"no band: on the screen's edge", 1100, false, 0, Doing::standing, false},
+        {"walking in", 960, false, 60, Doing::walkingIn, false},
+        {"leaving", 1100, false, 60, Doing::leaving, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BannerWorld w;
+        CatBrain& cat = *w.cat;
+        w.f.partner.setStatus(PartnerService::Status::linked);
+        w.f.partner.setPartner(PartnerSnapshot{.name = QStringLiteral("Pamuk"), .ts = w.f.clock.now()});
+        cat.setDockBand(0);
+        cat.setWalkingRange(70, W - 70);
+        // In, then standing (or on its way) where the case says.
+        ASSERT_TRUE(w.until(30, [&] { return cat.partnerCat->active && !cat.partnerCat->entering; }));
+        PartnerCat& p = *cat.partnerCat;
+        p.x = c.at;
+        p.mode = PartnerCat::Mode::sit;
+        p.until = w.f.clock.now() + 60;
+        if (c.doing == Doing::walkingIn) {
+            p.entering = true;
+            p.mode = PartnerCat::Mode::walk;
+            p.target = 700;
+        }
+        if (c.doing == Doing::leaving) {
+            w.f.partner.setStatus(PartnerService::Status::partnerLeft);
+            w.until(0.1, [] { return false; });
+            ASSERT_TRUE(p.leaving);
+        }
+        if (c.bandFirst)
+            cat.setDockBand(c.band);
+        cat.applyDockReading({1, 200, 900, std::nullopt, {}, {}});
+        if (!c.bandFirst)
+            cat.setDockBand(c.band);
+        EXPECT_EQ(p.hopping, c.hops);
+        if (!c.hops) {
+            w.until(1, [] { return false; });
+            EXPECT_FALSE(p.hopping);
+            EXPECT_EQ(p.lift, 0);
+            continue;
+        }
+        // Up at once, and never standing on the line beyond the range.
+        bool stoodBeyond = false;
+        double highest = 0;
+        ASSERT_TRUE(w.until(2, [&] {
+            highest = std::max(highest, p.lift);
+            stoodBeyond = stoodBeyond || (!p.hopping && (p.x < 200 || p.x > 900));
+            return !p.hopping;
+        }));
+        EXPECT_FALSE(stoodBeyond);
+        EXPECT_GT(highest, 10);
+        EXPECT_EQ(p.lift, 0);
+        EXPECT_GE(p.x, 200);
+        EXPECT_LE(p.x, 900);
+        // And it goes on within the range.
+        w.until(20, [] { return false; });
+        EXPECT_GE(p.x, 200);
+        EXPECT_LE(p.x, 900);
     }
 }
 

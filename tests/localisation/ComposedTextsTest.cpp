@@ -8,6 +8,7 @@
 #include "app/profile/Profile.h"
 #include "app/room/DecorCatalogue.h"
 #include "app/shell/DockScanner.h"
+#include "app/shell/MenuController.h"
 #include "app/shell/MenuModel.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Defaults.h"
@@ -36,7 +37,8 @@ QString secondCopyTitle() {
     Extras extras{defaults};
     HomeState state{profile, scheduler, defaults};
     profile.addBones(1000);
-    const auto bed = std::find_if(decorCatalog().begin(), decorCatalog().end(), [](const Decor& d) { return d.id == QLatin1String("bed0"); });
+    const auto bed =
+        std::find_if(decorCatalog().begin(), decorCatalog().end(), [](const Decor& d) { return d.id == QLatin1String("bed0"); });
     if (bed == decorCatalog().end())
         return QStringLiteral("no grey bed");
     MarketActions{state, profile, extras}.askBuyDecor(*bed, decorItemId(*bed), 1);
@@ -95,6 +97,32 @@ TEST(ComposedTexts, ReadInTheLanguagesOwnOrder) {
             EXPECT_TRUE(notice.contains(moveDockItemLabel())) << where << " " << moveDockItemLabel().toStdString();
             break;
         }
+        }
+    }
+    L10n::setLanguage(Lang::tr);
+}
+
+// Where no tray shows the menu, the cat sends the user to the home window's
+// buttons: every language says it whole, naming each button as it reads there.
+TEST(ComposedTexts, TheNoticesWithoutATrayNameTheHomeWindowsButtons) {
+    const struct {
+        QString notice;
+        QString button;
+    } notices[] = {
+        {DockScanner::sideDockTextWithoutTray(), moveDockButtonLabel()},
+        {MenuController::hiddenCatText(), catVisibleButtonLabel()},
+    };
+    for (const Lang lang : {Lang::tr, Lang::en, Lang::es, Lang::fr, Lang::zh, Lang::hi}) {
+        L10n::setLanguage(lang);
+        for (const auto& n : notices) {
+            const QString shown = L10n::translate(n.notice);
+            const std::string where = L10n::rawValue(lang).toStdString() + ": " + shown.toStdString();
+            EXPECT_TRUE(shown.contains(L10n::translate(n.button))) << where;
+            EXPECT_TRUE(shown.contains(QStringLiteral("Zovaz Dock"))) << where;
+            EXPECT_FALSE(shown.contains(QStringLiteral("%@"))) << where;
+            if (lang != Lang::tr) {
+                EXPECT_FALSE(shown.contains(QStringLiteral("menüsünden"))) << where;
+            }
         }
     }
     L10n::setLanguage(Lang::tr);

@@ -118,7 +118,14 @@ struct MenuShell : CatShell {
     SimDesktop desktop;
     SimWindows windows;
     ShellController app{cat, {desktop, windows, scheduler, defaults, nullptr, nullptr}};
-    MenuController menu{*brain, profile, partner, app, {}};
+    bool withoutTray = false;
+    MenuController menu{*brain, profile, partner, app, hooks()};
+
+    MenuController::Hooks hooks() {
+        MenuController::Hooks h;
+        h.withoutTray = [this] { return withoutTray; };
+        return h;
+    }
 };
 
 TEST(MenuController, TogglesFollowTheModel) {
@@ -203,6 +210,37 @@ TEST(MenuController, GuideOpensHomeThenAsksForTheGuide) {
     EXPECT_EQ(guides, 0);
     s.scheduler.advance(0.02);
     EXPECT_EQ(guides, 1);
+}
+
+// Hiding the cat where no tray shows the menu takes away the last way into
+// it: the cat first says, for a while, how it comes back; then it goes.
+TEST(MenuController, HidingTheCatWithoutATraySaysHowItComesBack) {
+    for (const bool withoutTray : {false, true}) {
+        SCOPED_TRACE(withoutTray ? "without a tray" : "with a tray");
+        MenuShell s;
+        s.withoutTray = withoutTray;
+        s.desktop.screenList = {ScreenInfo{QRectF(0, 0, 1440, 900), QRectF(0, 70, 1440, 830), {}}};
+        s.app.start();
+        s.scheduler.advance(1.0);
+        ASSERT_TRUE(s.app.panel() && s.app.panel()->isVisible());
+        s.menu.trigger(MenuAction::toggleCatVisible, false);
+        if (withoutTray) {
+            EXPECT_EQ(s.brain->bubble(), MenuController::hiddenCatText());
+            EXPECT_TRUE(s.app.panel()->isVisible());
+            s.menu.trigger(MenuAction::toggleCatVisible, false); // asked again meanwhile: still once
+            s.scheduler.advance(MenuController::hideNoticeSeconds - 0.1);
+            EXPECT_TRUE(s.app.panel()->isVisible());
+            s.scheduler.advance(0.2);
+        } else {
+            EXPECT_NE(s.brain->bubble(), MenuController::hiddenCatText());
+        }
+        EXPECT_FALSE(s.app.panel()->isVisible());
+        EXPECT_TRUE(s.app.userHidden());
+        // Shown again at once, either way.
+        s.menu.trigger(MenuAction::toggleCatVisible, false);
+        EXPECT_TRUE(s.app.panel()->isVisible());
+        EXPECT_FALSE(s.app.userHidden());
+    }
 }
 
 } // namespace

@@ -282,7 +282,8 @@ struct PlankWorld {
     CatFixture f;
     std::unique_ptr<CatBrain> cat = f.make();
     QtScheduler timers;
-    QStringList told; // what the cat was given to say
+    QStringList told;      // what the cat was given to say
+    QStringList withdrawn; // and what it was told to take back
     DockScanner scanner;
 
     explicit PlankWorld(Dock& dock)
@@ -301,7 +302,9 @@ struct PlankWorld {
                   .unmapPanels = {},
                   .mapPanelsRaised = {},
                   .userHidden = {},
-                  .inform = [this](const QString& text) { told << text; }}) {}
+                  .inform = [this](const QString& text) { told << text; },
+                  .withdraw = [this](const QString& text) { withdrawn << text; },
+                  .withoutTray = {}}) {}
 };
 
 TEST_F(PlankDockTest, TheCatWalksOnPlankAndLooksAtItsBadges) {
@@ -401,6 +404,10 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     const double onDockMax = w.cat->dock.maxX;
     const double s = std::max<double>(w.cat->scale, 0.1);
     const double screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    // Plank's going and coming is no application the user quit.
+    AppTracker tracker(*x11, *w.cat, w.scanner, w.f.clock, &w.f.profile);
+    tracker.snapshotRunningApps();
+    tracker.observeApplications();
 
     // Plank dies: its bus name leaves and the reading follows at once, without a rescan of ours.
     const qint64 pid = PlankSession::busPid();
@@ -410,15 +417,19 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
     EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->dock.trashX.has_value());
-    // The walking range is the whole bottom of the screen, and the cat says why, once.
+    // The walking range is the whole bottom of the screen at once; the cat
+    // says why, once, when the Dock stays away.
     EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
     EXPECT_DOUBLE_EQ(w.cat->dock.maxX, screenWidth / s - 70);
     EXPECT_NE(w.cat->dock.maxX, onDockMax);
+    EXPECT_TRUE(w.told.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !w.told.isEmpty(); }, 15000));
     w.scanner.rescanDock();
     w.scanner.rescanDock();
     EXPECT_EQ(w.told, QStringList{DockScanner::noDockText()});
 
-    // Plank comes back: the cat climbs onto it again (its window may take a moment).
+    // Plank comes back: the cat climbs onto it again (its window may take a
+    // moment), and what it said goes.
     session->plank->waitForFinished(5000);
     delete session->plank;
     session->plank = nullptr;
@@ -432,13 +443,16 @@ TEST_F(PlankDockTest, PlankQuittingAndComingBackMovesTheCatDownAndUpAgain) {
         30000));
     EXPECT_EQ(w.cat->dock.dockIcons.size(), 3u);
     EXPECT_DOUBLE_EQ(w.cat->dock.maxX, onDockMax);
+    EXPECT_EQ(w.withdrawn, QStringList{DockScanner::noDockText()});
 
-    // Gone again: told again, once.
+    // Asked to quit and started again, as a restart does.
     session->stop();
     ASSERT_TRUE(waitFor([&] { return w.scanner.dockCache().empty(); }, 5000));
-    EXPECT_EQ(w.told.size(), 2);
     ASSERT_TRUE(session->start(3));
     settle();
+    tracker.snapshotRunningApps();
+    EXPECT_EQ(w.f.profile.counter(QStringLiteral("quits")), 0);
+    EXPECT_TRUE(w.cat->fishes->empty());
 }
 
 } // namespace

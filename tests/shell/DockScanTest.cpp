@@ -40,9 +40,9 @@ struct DockWorld {
     SimulatedDock dock;
     std::optional<ScreenInfo> screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
     std::optional<QPointF> pointer = QPointF(800, 500);
-    bool panelExists = true, panelVisible = true, userHidden = false;
+    bool panelExists = true, panelVisible = true, userHidden = false, withoutTray = false;
     int unmapped = 0, mappedRaised = 0;
-    QStringList told;
+    QStringList told, withdrawn;
     DockScanner scanner{dock, *cat, f.scheduler, host()};
 
     DockHost host() {
@@ -66,6 +66,8 @@ struct DockWorld {
                 },
             .userHidden = [this] { return userHidden; },
             .inform = [this](const QString& t) { told << t; },
+            .withdraw = [this](const QString& t) { withdrawn << t; },
+            .withoutTray = [this] { return withoutTray; },
         };
     }
     // A Dock of n icons `width` wide from `from`, then the trash.
@@ -242,6 +244,21 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     EXPECT_EQ(w.unmapped, 1);
     w.f.scheduler.advance(DockScanner::sideNoticeSeconds);
     EXPECT_EQ(w.unmapped, 2);
+}
+
+// Where no tray shows the menu, the panels that go take the right click into
+// it with them: the notice names the way that stays, the home window.
+TEST(DockScan, WithoutATrayTheSideDockNoticeNamesTheHomeWindow) {
+    for (const bool withoutTray : {false, true}) {
+        SCOPED_TRACE(withoutTray ? "without a tray" : "with a tray");
+        DockWorld w;
+        w.withoutTray = withoutTray;
+        w.icons(300, 58);
+        w.scanner.rescanDock();
+        w.dock.setOrientationValue(QStringLiteral("left"));
+        w.scanner.rescanDock();
+        EXPECT_EQ(w.told, QStringList{withoutTray ? DockScanner::sideDockTextWithoutTray() : DockScanner::sideDockText()});
+    }
 }
 
 TEST(DockScan, AHiddenDockPutsTheCatOnTheScreensBottomUntilItShowsAgain) {
@@ -563,6 +580,121 @@ TEST(AppQuits, WhichTerminationsCount) {
     EXPECT_EQ(w.quits(), 2);
     EXPECT_EQ(w.cat->menuStats().lastQuit, QStringLiteral("Code (bildirim)"));
     EXPECT_DOUBLE_EQ(w.cat->fishes->back().portion, 40);
+}
+
+// ---- the Dock's own restarts -------------------------------------------------
+
+// Plank as the running applications show it: a dock window, so a part of the
+// desktop; its desktop entry lies in an applications folder all the same.
+RunningApp plankProcess(qint32 pid, bool withSettingsOpen = false) {
+    RunningApp p{pid, QStringLiteral("Plank"), QStringLiteral("/usr/share/applications/plank.desktop"), QStringLiteral("plank.desktop"),
+                 withSettingsOpen};
+    p.desktopPart = true;
+    return p;
+}
+
+// Plank killed and started again by hand, and moved down by the app (which
+// restarts it): no application quit, and no word of a missing Dock, whether
+// the Dock's going is announced or found by a scan.
+TEST(DockRestarts, TheDocksRestartsAreNoQuitAndNoMissingDock) {
+    for (const bool byApp : {false, true}) {
+        for (const bool settingsOpen : {false, true}) {
+            SCOPED_TRACE(std::string(byApp ? "moved down by the app" : "killed and restarted") +
+                         (settingsOpen ? ", its settings open" : ""));
+            AppWorld w;
+            w.apps.launch(plankProcess(50, settingsOpen));
+            w.tracker.snapshotRunningApps();
+            if (byApp) {
+                w.dock.setOrientationValue(QStringLiteral("left"));
+                w.scanner.rescanDock();
+                w.told.clear(); // the side Dock's notice
+                w.scanner.moveDockToBottom();
+            }
+            // Gone: the notification, the presence reading, a scan.
+            w.dock.setRunning(false);
+            w.apps.quit(50, /*announce=*/!settingsOpen);
+            w.scanner.rescanDock();
+            w.tracker.snapshotRunningApps();
+            w.f.scheduler.advance(1.9);
+            w.scanner.rescanDock();
+            // Back, a little late for the app's check.
+            w.f.scheduler.advance(1.0);
+            w.scanner.rescanDock();
+            w.dock.setRunning(true);
+            w.apps.launch(plankProcess(51, settingsOpen));
+            w.scanner.rescanDock();
+            w.tracker.snapshotRunningApps();
+            w.f.scheduler.advance(10);
+            w.scanner.rescanDock();
+            EXPECT_EQ(w.quits(), 0);
+            EXPECT_TRUE(w.cat->fishes->empty());
+            EXPECT_EQ(w.told, QStringList{});
+            EXPECT_TRUE(w.cat->menuStats().dockTracked);
+        }
+    }
+    // The app itself and what it started are no quits either.
+    AppWorld w;
+    RunningApp started = AppWorld::app(60, QStringLiteral("Files"), QStringLiteral("files.desktop"));
+    started.desktopPart = true;
+    w.apps.launch(started);
+    w.tracker.snapshotRunningApps();
+    w.apps.quit(60);
+    w.tracker.snapshotRunningApps();
+    EXPECT_EQ(w.quits(), 0);
+}
+
+// A Dock that stays away is told of where the cat can be seen, and what was
+// said goes as soon as the Dock is back.
+TEST(DockRestarts, AMissingDockIsToldOnceItStaysAwayAndTakenBackWhenItReturns) {
+    const struct Case {
+        const char* name;
+        bool byApp;       // the app restarts it (moving it down)
+        bool inHouse;     // the cat sleeps in its house meanwhile
+        double backAfter; // seconds until the Dock runs again
+        double toldAt;    // when the cat says so; NAN: never
+    } cases[] = {
+        {"killed, back within the grace", false, false, 3.0, NAN},
+        {"killed, away for good", false, false, 1e9, DockScanner::missingGraceSeconds},
+        {"killed, back later", false, false, 7.0, DockScanner::missingGraceSeconds},
+        {"restarted by the app, away at its check", true, false, 1e9, 2.0 + DockScanner::missingGraceSeconds},
+        {"away while the cat is in its house", false, true, 1e9, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DockWorld w;
+        w.icons(300, 58);
+        w.scanner.rescanDock();
+        w.cat->house().setCatInside(c.inHouse);
+        if (c.byApp)
+            w.scanner.moveDockToBottom();
+        w.dock.setRunning(false);
+        w.scanner.rescanDock();
+        std::optional<double> toldAt;
+        for (double t = 0.5; t <= 12; t += 0.5) {
+            w.f.scheduler.advance(0.5);
+            if (t == c.backAfter)
+                w.dock.setRunning(true);
+            if (std::fmod(t, 3.0) == 0) // the periodic reading
+                w.scanner.rescanDock();
+            if (!toldAt && !w.told.isEmpty())
+                toldAt = t;
+        }
+        if (std::isnan(c.toldAt)) {
+            EXPECT_EQ(w.told, QStringList{});
+        } else {
+            EXPECT_EQ(w.told, QStringList{DockScanner::noDockText()});
+            ASSERT_TRUE(toldAt.has_value());
+            EXPECT_NEAR(*toldAt, c.toldAt, 0.01);
+        }
+        const bool back = c.backAfter < 12;
+        EXPECT_EQ(w.withdrawn, back && !w.told.isEmpty() ? QStringList{DockScanner::noDockText()} : QStringList{});
+        if (c.inHouse) {
+            // Out of the house with the Dock still away: said at the next reading.
+            w.cat->house().setCatInside(false);
+            w.scanner.rescanDock();
+            EXPECT_EQ(w.told, QStringList{DockScanner::noDockText()});
+        }
+    }
 }
 
 } // namespace

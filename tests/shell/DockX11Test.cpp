@@ -103,11 +103,13 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/nonexistent/%1\n%2").arg(name, extra).toUtf8());
     }
-    QProcess* start(const QString& instance, const QString& klass, bool withPid = true) {
+    QProcess* start(const QString& instance, const QString& klass, bool withPid = true, bool dock = false) {
         auto* p = new QProcess;
         QStringList args{instance, klass, QStringLiteral("60")};
         if (!withPid)
             args << QStringLiteral("nopid");
+        else if (dock)
+            args << QStringLiteral("dock");
         p->start(fakeX11App(), args);
         EXPECT_TRUE(p->waitForStarted(5000));
         running.push_back(p);
@@ -180,6 +182,37 @@ TEST_F(X11RunningAppsTest, TellsLaunchesAndQuits) {
         EXPECT_EQ(ended.front().name, QStringLiteral("Lettuce"));
         EXPECT_FALSE(find(pid).has_value());
         EXPECT_EQ(launched.size(), 1u);
+    }
+}
+
+// A dock's process (Plank's), and a program this app started (the Dock it
+// restarts), are parts of the desktop: their quits are no user's quits. So
+// they are told, to their end, whatever desktop entry they have.
+TEST_F(X11RunningAppsTest, TellsThePartsOfTheDesktopApart) {
+    const struct {
+        const char* what;
+        bool dock, startedHere, part;
+    } cases[] = {
+        {"an application", false, false, false},
+        {"a dock", true, false, true},
+        {"a program this app started", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        launched.clear();
+        ended.clear();
+        QProcess* p = start(QStringLiteral("lettuce"), QStringLiteral("Lettuce"), true, c.dock);
+        const qint32 pid = qint32(p->processId());
+        if (c.startedHere)
+            apps->startedHere(pid);
+        ASSERT_TRUE(waitFor([&] { return !launched.empty(); }));
+        EXPECT_EQ(launched.front().pid, pid);
+        EXPECT_EQ(launched.front().desktopPart, c.part);
+        EXPECT_EQ(launched.front().desktopId, QStringLiteral("org.example.Lettuce.desktop"));
+        p->terminate();
+        p->waitForFinished(5000);
+        ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
+        EXPECT_EQ(ended.front().desktopPart, c.part);
     }
 }
 

@@ -1,7 +1,7 @@
 // A stand-in application for the X11 tests: shows one ordinary window with the
 // window class given on the command line and its process id, then waits to be
 // ended (SIGTERM) or for its time limit.
-//   zovaz_fake_x11_app <wm-instance> <wm-class> [seconds]
+//   zovaz_fake_x11_app <wm-instance> <wm-class> [seconds] [nopid|dock]
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
     const uint32_t pid = uint32_t(getpid());
     if (withPid)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
-    const xcb_atom_t normal = intern(c, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    // "dock": a dock's window (a part of the desktop, as Plank's is) rather than an ordinary one.
+    const bool dock = argc > 4 && std::string(argv[4]) == "dock";
+    const xcb_atom_t type = intern(c, dock ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
     xcb_map_window(c, w);
     xcb_flush(c);
     // Ends as soon as a signal comes, else at the time limit.

@@ -1,3 +1,6 @@
+#include "HomeStage.h"
+#include "app/home/HomeState.h"
+#include "app/house/HouseShell.h"
 #include "app/shell/DockPlatform.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/ShellWindowsQt.h"
@@ -15,11 +18,15 @@
 
 #include "tests/support/WaitFor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -595,6 +602,177 @@ TEST_P(ShellX11Activation, TheHomeWindowComesToTheCurrentWorkspaceWithTheFocus) 
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11Activation, ::testing::Values(DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the window server has a window's top-left corner (root pixels).
+QPoint windowOrigin(QWidget* w) {
+    xcb_connection_t* c = conn();
+    auto* r = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(w->winId()), rootWindow(), 0, 0), nullptr);
+    const QPoint at = r ? QPoint(r->dst_x, r->dst_y) : QPoint(-1, -1);
+    free(r);
+    return at;
+}
+
+// The home window stays where it stands through what a user clicks in it:
+// the tabs, a purchase, the guide, its plain background, a close and a
+// reopening. A framing window manager is where a window gets moved.
+class ShellX11HomeWindow : public ShellX11 {};
+
+TEST_P(ShellX11HomeWindow, ClicksLeaveTheHomeWindowWhereItStands) {
+    // The app's windows, brought forward through the window manager as the app does.
+    Overlay o;
+    HomeStage stage;
+    stage.view.reset();
+    stage.profile.addBones(500);
+    HomeState state(stage.profile, stage.scheduler, stage.defaults);
+    ShellWindowsQt& windows = o.shell->windows();
+    windows.setHomeView([&]() -> QWidget* { return stage.makeView(&state).release(); });
+    windows.createHomeWindow();
+    QWidget* window = windows.homeWindow();
+    ASSERT_TRUE(window);
+    const auto framed = [&] { return !windowCardinal(xcb_window_t(window->winId()), "_NET_WM_DESKTOP").isEmpty(); };
+    ASSERT_TRUE(waitFor([&] { return window->isVisible() && viewable(xcb_window_t(window->winId())) && framed(); })) << desktopState();
+    // Settled: where the window manager put it, twice alike.
+    const auto settledOrigin = [&] {
+        QPoint last = windowOrigin(window);
+        for (int i = 0; i < 50; ++i) {
+            waitFor([] { return false; }, 100);
+            const QPoint now = windowOrigin(window);
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return last;
+    };
+    const QPoint start = settledOrigin();
+
+    // A click through the X server where a widget of the view shows (its
+    // middle, or `at` within it).
+    const auto clickAt = [&](QWidget* w, std::optional<QPoint> at = std::nullopt) {
+        const QPoint in = w->mapTo(window, at.value_or(w->rect().center()));
+        const QPoint root = windowOrigin(window) + in;
+        ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(root.x()), QString::number(root.y())}));
+        // A press held a moment, as a hand gives it.
+        ASSERT_TRUE(run("xdotool", {"mousedown", "1", "sleep", "0.1", "mouseup", "1"}));
+        waitFor([] { return false; }, 150);
+        stage.settle();
+    };
+    const auto child = [&](const char* name) {
+        QWidget* v = windows.homeContent();
+        QWidget* w = v ? v->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_TRUE(w && w->isVisible()) << name;
+        return w;
+    };
+    const auto stays = [&](const std::string& after) { EXPECT_EQ(settledOrigin(), start) << "after " << after; };
+
+    // The window's background, where no control takes the press (it goes on
+    // to the view): what drags the window.
+    const auto plainPoint = [&](QWidget* view) -> std::optional<QPoint> {
+        const auto plain = [&](QPoint at) {
+            for (QWidget* w = view->childAt(at); w && w != view; w = w->parentWidget())
+                if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QScrollBar*>(w))
+                    return false;
+            return true;
+        };
+        for (int y = 4; y < view->height(); y += 3)
+            for (int x = 4; x < view->width(); x += 3)
+                if (plain(QPoint(x, y)))
+                    return QPoint(x, y);
+        return std::nullopt;
+    };
+
+    // What a user clicks, before and after the window was closed and opened again.
+    for (const int round : {1, 2}) {
+        const std::string r = " (round " + std::to_string(round) + ")";
+        // A click on the background, then on the tabs elsewhere in the window.
+        QWidget* view = windows.homeContent();
+        ASSERT_TRUE(view);
+        const std::optional<QPoint> bare = plainPoint(view);
+        ASSERT_TRUE(bare) << "no bare background";
+        clickAt(view, bare);
+        for (const char* tab : {"tab.settings", "tab.market", "tab.achievements", "tab.home"}) {
+            if (QWidget* b = child(tab))
+                clickAt(b);
+        }
+        stays("a click on the background and the tabs" + r);
+
+        // A purchase: a bed colour of the market, then yes.
+        state.setTab(HomeState::Tab::market);
+        stage.settle();
+        const QByteArray bedName = "market.state.bed." + QByteArray::number(round + 2);
+        if (QWidget* bed = child(bedName.constData())) {
+            if (auto* area = windows.homeContent()->findChild<QScrollArea*>(QStringLiteral("tabarea")))
+                area->ensureWidgetVisible(bed);
+            stage.settle();
+            clickAt(bed);
+            ASSERT_TRUE(state.pending()) << r;
+            if (QWidget* yes = child("purchase.yes"))
+                clickAt(yes);
+            EXPECT_EQ(stage.profile.bedStyle(), round + 2);
+        }
+        stays("a purchase" + r);
+
+        // The guide, its tour a page on, and away again.
+        for (const char* name : {"help", "guide.startTour", "guide.next", "guide.skip"}) {
+            if (QWidget* b = child(name))
+                clickAt(b);
+        }
+        stays("the guide" + r);
+
+        if (round == 1) {
+            window->close();
+            ASSERT_TRUE(waitFor([&] { return !viewable(xcb_window_t(window->winId())); }));
+            o.shell->controller().openHomeWindow();
+            ASSERT_TRUE(waitFor([&] { return viewable(xcb_window_t(window->winId())) && framed(); }));
+            stays("a close and a reopening");
+        }
+    }
+
+    // A drag on the background still moves it.
+    QWidget* view = windows.homeContent();
+    const std::optional<QPoint> bare = plainPoint(view);
+    ASSERT_TRUE(bare);
+    const QPoint from = windowOrigin(window) + view->mapTo(window, *bare);
+    // Each step once the app has seen the one before.
+    for (const QStringList& step :
+         {QStringList{"mousemove", QString::number(from.x()), QString::number(from.y())}, QStringList{"mousedown", "1"},
+          QStringList{"mousemove_relative", "10", "10"}, QStringList{"mousemove_relative", "50", "40"}, QStringList{"mouseup", "1"}}) {
+        ASSERT_TRUE(run("xdotool", step));
+        waitFor([] { return false; }, 200);
+    }
+    const QPoint moved = settledOrigin() - start;
+    // (The screen's bottom edge may hold it back downward.)
+    EXPECT_GE(moved.x(), 40) << moved.x() << "," << moved.y();
+    EXPECT_GT(moved.y(), 0) << moved.x() << "," << moved.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11HomeWindow, ::testing::Values(DesktopSetup{"Openbox", {"openbox", "--sm-disable"}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the cat asleep inside its house, the house is what shows of it: a
+// right click there opens the same menu as on the cat (the way in where no
+// tray shows one).
+TEST(ShellX11Tray, ARightClickOnTheHouseOpensTheMenu) {
+    HomeStage stage;
+    stage.profile.setShowHouse(true);
+    QtScheduler scheduler;
+    X11Desktop desktop;
+    HouseShell house(desktop, stage.profile, stage.house, *stage.brain, SystemClock::shared(), scheduler, [] {});
+    int chosen = 0;
+    TrayMenu tray([] { return MenuState{}; }, [&](MenuAction, bool) { ++chosen; });
+    tray.openOnRightClick(house.controller()); // before the panel is made, as the app does
+    house.controller().start();
+    auto* panel = static_cast<X11OverlayPanel*>(house.controller().panel());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitFor([&] { return viewable(xcb_window_t(panel->winId())) && panel->paintedPixels() > 0; })) << "no house";
+    const QPoint middle = panel->geometry().center();
+    ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(middle.x()), QString::number(middle.y())}));
+    waitFor([] { return false; }, 100);
+    click(3);
+    ASSERT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+    ASSERT_TRUE(run("xdotool", {"key", "Escape"}));
+    EXPECT_TRUE(waitFor([&] { return !tray.menu()->isVisible(); }));
+    EXPECT_EQ(chosen, 0);
+}
 
 // A press that comes at once after the pointer jumped onto the cat, before the
 // shell has looked where the pointer is (a warp makes no motion report), goes
