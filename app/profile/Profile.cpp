@@ -273,8 +273,11 @@ void Profile::load() {
     for (const auto& family : sold) {
         if (owned_.contains(QLatin1StringView(family.prefix) + QString::number(family.field)))
             continue;
-        if (d_.type(family.key) == Defaults::Type::Integer)
-            setAsideStoredEntry(d_, family.key); // other kinds were set aside as they were read
+        // A number stored as the field reads it is set aside here; any other
+        // (a fraction, a text) was set aside as it was read.
+        const auto type = d_.type(family.key);
+        if ((type == Defaults::Type::Integer || type == Defaults::Type::Real) && d_.real(family.key) == double(family.field))
+            setAsideStoredEntry(d_, family.key);
         family.field = 0;
     }
     save();

@@ -301,6 +301,7 @@ TEST(ProfileFile, AHandEditedValueCostsOnlyItselfAndIsSetAside) {
         {"a room not bought, rounded", keys::room, R"({"real": 2.5})", R"({"real": 2.5})",
          [](const Profile& p) { EXPECT_EQ(p.roomID(), 0); }},
         {"a room not bought", keys::room, R"({"int": 3})", R"({"int": 3})", [](const Profile& p) { EXPECT_EQ(p.roomID(), 0); }},
+        {"a room not bought, whole", keys::room, R"({"real": 3.0})", R"({"real": 3})", [](const Profile& p) { EXPECT_EQ(p.roomID(), 0); }},
         {"a room bought", keys::room, R"({"int": 1})", "", [](const Profile& p) { EXPECT_EQ(p.roomID(), 1); }},
         {"a bed not bought", keys::bed, R"({"int": 4})", R"({"int": 4})", [](const Profile& p) { EXPECT_EQ(p.bedStyle(), 0); }},
         {"a tub not bought", keys::tub, R"({"int": -2})", R"({"int": -2})", [](const Profile& p) { EXPECT_EQ(p.tubStyle(), 0); }},
