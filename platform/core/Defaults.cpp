@@ -120,7 +120,7 @@ std::optional<QVariant> decodeValue(Defaults::Type t, const QJsonValue& j) {
 // holds a value of no kind it is read as (a number, a text, a list of texts),
 // kept as it is like any other entry that does not decode. Strings are copied
 // through untouched.
-QByteArray quoteNumbersOutOfRange(const QByteArray& json) {
+QByteArray markNumbersOutOfRange(const QByteArray& json) {
     QByteArray out;
     out.reserve(json.size() + 16);
     const qsizetype n = json.size();
@@ -398,7 +398,7 @@ void Defaults::load() {
     QJsonParseError err;
     QJsonDocument doc = QJsonDocument::fromJson(file.data, &err);
     if (err.error == QJsonParseError::IllegalNumber)
-        doc = QJsonDocument::fromJson(quoteNumbersOutOfRange(file.data), &err);
+        doc = QJsonDocument::fromJson(markNumbersOutOfRange(file.data), &err);
     const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
     if (err.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(QStringLiteral("values")).isObject()) {
         const QString base =
