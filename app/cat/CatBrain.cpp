@@ -314,7 +314,7 @@ void CatBrain::saveState() {
 }
 
 void CatBrain::loadState() {
-    SavedCat saved = readSavedCat(defaults);
+    SavedCat saved = readSavedCat(defaults, SavedCat{hunger, hygiene, energy, happiness, {}, {}});
     if (saved.furniture)
         furniture = std::move(*saved.furniture);
     if (!saved.savedAt)

@@ -78,7 +78,7 @@ std::vector<Furniture> decodeFurniture(const QByteArray& data, bool* whole) {
 
 } // namespace
 
-SavedCat readSavedCat(Defaults& d) {
+SavedCat readSavedCat(Defaults& d, const SavedCat& fresh) {
     SavedCat out;
     if (d.type(keyFurniture) == Defaults::Type::Bytes) {
         bool whole = true;
@@ -92,10 +92,16 @@ SavedCat readSavedCat(Defaults& d) {
     }
     if (!d.contains(keySavedAt) && d.undecodedEntry(keySavedAt).isUndefined())
         return out;
-    out.hunger = stored::real(d, keyHunger, 0);
-    out.hygiene = stored::real(d, keyHygiene, 0);
-    out.energy = stored::real(d, keyEnergy, 0);
-    out.happiness = stored::real(d, keyHappiness, 0);
+    // A need that is missing reads as 0; one stored as something that is no
+    // number (edited by hand) as the new cat's, not as an empty bar.
+    auto need = [&d](const QString& key, double start) {
+        const bool present = d.contains(key) || !d.undecodedEntry(key).isUndefined();
+        return present ? stored::real(d, key, start) : 0.0;
+    };
+    out.hunger = need(keyHunger, fresh.hunger);
+    out.hygiene = need(keyHygiene, fresh.hygiene);
+    out.energy = need(keyEnergy, fresh.energy);
+    out.happiness = need(keyHappiness, fresh.happiness);
     out.savedAt = stored::real(d, keySavedAt, 0);
     return out;
 }

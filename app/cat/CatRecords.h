@@ -127,8 +127,10 @@ struct SavedCat {
 // Reads what the last run saved. The furniture is read piece by piece: a piece
 // that cannot be read is left out and the others kept. Whatever could not be
 // read as saved (a piece, a need stored as text, ...) is copied aside first
-// ("profile.setAside.<key>"), since the next save writes over it.
-SavedCat readSavedCat(Defaults& defaults);
+// ("profile.setAside.<key>"), since the next save writes over it. A missing
+// need reads as 0; one stored as something that is no number takes its value
+// in `fresh`, the new cat's.
+SavedCat readSavedCat(Defaults& defaults, const SavedCat& fresh);
 // Writes the needs and the time; the furniture too unless a piece cannot be
 // written (a position or fill that is not a finite number), in which case the
 // stored list is kept.

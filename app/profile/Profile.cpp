@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTextBoundaryFinder>
 #include <QtDebug>
 
 #include <algorithm>
@@ -129,6 +130,16 @@ QVariantMap toVariantMap(const QMap<QString, T>& map) {
     return out;
 }
 
+// The first `count` letters of `text`: grapheme clusters, so a letter with its
+// accents counts once and is never cut apart.
+QString firstLetters(const QString& text, int count) {
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    for (int i = 0; i < count; ++i)
+        if (letters.toNextBoundary() < 0)
+            return text;
+    return text.left(letters.position());
+}
+
 QStringList sorted(const QSet<QString>& set) {
     QStringList list(set.cbegin(), set.cend());
     list.sort();
@@ -179,6 +190,11 @@ void Profile::load() {
     }
 
     name_ = stored::text(d_, keys::name, name_);
+    if (const QString cut = firstLetters(name_, maxNameLength); cut != name_) {
+        // Longer than the field takes (edited by hand): the whole one is kept aside.
+        setAsideStoredEntry(d_, keys::name);
+        name_ = cut;
+    }
     bones_ = std::max<qint64>(0, stored::integer(d_, keys::bones, bones_));
     volume_ = stored::smallInteger(d_, keys::volume, volume_);
     introEnabled_ = stored::flag(d_, keys::intro, introEnabled_);
@@ -240,6 +256,30 @@ void Profile::load() {
         owned_.insert(QString::fromLatin1(id));
     for (const QString& id : starterDecorIDs())
         owned_.insert(QStringLiteral("decor.") + id);
+
+    // A chosen style of a family that is sold is one the user owns; any other
+    // choice (edited by hand) is set aside and the first style, always owned,
+    // is used.
+    const struct {
+        int& field;
+        const QString& key;
+        const char* prefix;
+    } sold[] = {
+        {bedStyle_, keys::bed, "bed."},
+        {carrierStyle_, keys::carrier, "carrier."},
+        {roomID_, keys::room, "room."},
+        {tubStyle_, keys::tub, "tub."},
+    };
+    for (const auto& family : sold) {
+        if (owned_.contains(QLatin1StringView(family.prefix) + QString::number(family.field)))
+            continue;
+        // A number stored as the field reads it is set aside here; any other
+        // (a fraction, a text) was set aside as it was read.
+        const auto type = d_.type(family.key);
+        if ((type == Defaults::Type::Integer || type == Defaults::Type::Real) && d_.real(family.key) == double(family.field))
+            setAsideStoredEntry(d_, family.key);
+        family.field = 0;
+    }
     save();
 
     // On the very first start the application registers itself to start at login.

@@ -59,6 +59,10 @@ public:
     // Replaces the shared profile (tests, tools). Not owned.
     static void setShared(Profile* profile);
 
+    // The longest name the name field takes, in letters (grapheme clusters);
+    // a longer stored one is cut to it on load.
+    static constexpr int maxNameLength = 10;
+
     // --- fields ---------------------------------------------------------
     const QString& name() const { return name_; }
     qint64 bones() const { return bones_; }

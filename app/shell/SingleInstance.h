@@ -7,12 +7,16 @@ class QLocalServer;
 
 namespace zovaz {
 
-// One instance per user session. The first instance listens on a local socket;
-// a later launch tells it to reopen (bring up its home window) and exits.
+// One instance per user session. The first instance holds a lock (the socket's
+// name with ".lock") for its whole run and listens on a local socket; a later
+// launch, finding the lock taken, tells it through the socket to reopen (bring
+// up its home window) and exits. Copies started at the same instant agree:
+// exactly one takes the lock.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    ~SingleInstance() override;
     // True when this process is the first; false when another one took the
     // message. Without a name (no private folder for the socket) every launch
     // counts as the first.
@@ -34,8 +38,17 @@ Q_SIGNALS:
     void reopenRequested();
 
 private:
+    // How long a later copy keeps trying to reach the one holding the lock.
+    static constexpr int handOverTime = 10000;
+
+    QString lockPath() const;
+    bool takeLock();
+    // Tells a listening copy to reopen; false when none answered.
+    bool handOver() const;
+
     QString name_;
     QLocalServer* server_ = nullptr;
+    int lockFd_ = -1;
 };
 
 } // namespace zovaz

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace zovaz {
@@ -109,6 +112,48 @@ std::optional<QVariant> decodeValue(Defaults::Type t, const QJsonValue& j) {
         break;
     }
     return std::nullopt;
+}
+
+// The text with every number JSON allows but a double cannot hold (1e309,
+// -1e400) turned into {"numberOutOfRange": "<its digits>"}: Qt's parser
+// refuses the whole text for one such number, while the entry holding it only
+// holds a value of no kind it is read as (a number, a text, a list of texts),
+// kept as it is like any other entry that does not decode. Strings are copied
+// through untouched.
+QByteArray markNumbersOutOfRange(const QByteArray& json) {
+    QByteArray out;
+    out.reserve(json.size() + 16);
+    const qsizetype n = json.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = json[i];
+        if (c == '"') {
+            const qsizetype start = i++;
+            while (i < n && json[i] != '"')
+                i += json[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, n);
+            out += json.mid(start, i - start);
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const qsizetype start = i++;
+            while (i < n && (std::isdigit(static_cast<unsigned char>(json[i])) || json[i] == '.' || json[i] == 'e' || json[i] == 'E' ||
+                             json[i] == '+' || json[i] == '-'))
+                ++i;
+            const QByteArray number = json.mid(start, i - start);
+            static const QRegularExpression grammar(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+            bool ok = false;
+            const double value = number.toDouble(&ok);
+            // A number that is not JSON at all stays as it is: the text then
+            // cannot be parsed, as before.
+            if ((ok && std::isfinite(value)) || !grammar.match(QLatin1StringView(number)).hasMatch())
+                out += number;
+            else
+                out += R"({"numberOutOfRange": ")" + number + R"("})";
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 Defaults* gShared = nullptr;
@@ -351,7 +396,9 @@ void Defaults::load() {
         return;
     }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.data, &err);
+    QJsonDocument doc = QJsonDocument::fromJson(file.data, &err);
+    if (err.error == QJsonParseError::IllegalNumber)
+        doc = QJsonDocument::fromJson(markNumbersOutOfRange(file.data), &err);
     const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
     if (err.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(QStringLiteral("values")).isObject()) {
         const QString base =

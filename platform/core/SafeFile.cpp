@@ -4,10 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QMutex>
+#include <QSet>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +114,61 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// A temporary's name: the file's, hidden, then the writer's process and a
+// count of its writes, so no two writers (two copies of the app, two threads)
+// ever share one and delete or rename each other's.
+QString temporaryName(const QString& fileName) {
+    static std::atomic<quint64> writes{0};
+    return QStringLiteral(".%1.saving.%2.%3").arg(fileName).arg(::getpid()).arg(writes.fetch_add(1, std::memory_order_relaxed));
+}
+
+// A temporary left by a write that never finished (its process killed, or an
+// older version's one fixed name) is removed the first time this process
+// writes the file. One still being written is kept: its process runs, or it
+// was touched within the last minute.
+void clearLeftoverTemporaries(const QString& folder, const QString& fileName) {
+    static QMutex mutex;
+    static QSet<QString> cleared;
+    {
+        QMutexLocker lock(&mutex);
+        if (cleared.contains(folder + u'/' + fileName))
+            return;
+        cleared.insert(folder + u'/' + fileName);
+    }
+    const QByteArray prefix = QFile::encodeName(QStringLiteral(".") + fileName + QStringLiteral(".saving"));
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArray rest = name.mid(prefix.size());
+        pid_t writer = 0;
+        if (!rest.isEmpty()) {
+            // ".<pid>.<count>"; anything else under the prefix is not ours.
+            const QList<QByteArray> parts = rest.mid(1).split('.');
+            bool ok = rest.startsWith('.') && parts.size() == 2;
+            if (ok)
+                writer = pid_t(parts[0].toInt(&ok));
+            if (!ok || writer <= 0)
+                continue;
+            parts[1].toULongLong(&ok);
+            if (!ok || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+                continue;
+        }
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (now - st.st_mtime < 60)
+            continue;
+        ::unlinkat(dirFd, name.constData(), 0);
+    }
+    ::closedir(dir);
+}
+
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -199,11 +260,14 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    // One temporary name per file: a leftover of a killed run is replaced,
-    // never piled up. Made anew (O_EXCL, no links followed), so nothing that
-    // was planted under that name is written through.
-    const QString temporary = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving");
+    // A temporary of this write's own, made anew (O_EXCL, no links followed),
+    // so nothing planted under its name is written through. Two writers of one
+    // file each rename a whole file of their own over it; the last one stays.
+    clearLeftoverTemporaries(folder, info.fileName());
+    const QString temporary = folder + u'/' + temporaryName(info.fileName());
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    // Whatever has this name already was left by a process that had this one's
+    // id before it: no one else writes under it.
     ::unlink(nativeTemporary.constData());
     Fd fd(::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? (mode & 0777) : 0666));
     if (fd.get() < 0)

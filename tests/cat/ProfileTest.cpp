@@ -14,6 +14,7 @@
 
 #include "support/QtPrinting.h"
 
+#include <functional>
 #include <memory>
 
 using namespace zovaz;
@@ -213,6 +214,7 @@ TEST(Profile, ValuesOfTheWrongKindAreSetAsideAndReadAsTheNearestSoundValue) {
     f.defaults.setBool(keys::houseX, true);
     f.defaults.setInteger(keys::name, 7);
     f.defaults.setInteger(keys::bed, 4);
+    f.defaults.setTextList(keys::owned, {"bed.4", "room.2"});
     f.defaults.setInteger(keys::houseY, 300); // a whole number is a fine real
     f.defaults.setReal(keys::room, 2.0);      // and a real without a fraction a fine whole number
     f.defaults.setText(keys::focusLevel, "two");
@@ -271,6 +273,81 @@ TEST(ProfileFile, BonesOfAnotherTypeAreSetAsideNotLost) {
     }
 }
 
+TEST(ProfileFile, AHandEditedValueCostsOnlyItselfAndIsSetAside) {
+    // A profile edited by hand, one bad value at a time: the rest of the file
+    // (the name, the bones, the welcome finished) reads as it was; the bad
+    // value is read as the field takes it and kept aside as the file held it.
+    const QString tenThousand(10000, u'N');
+    const QString accented = QStringLiteral("ME\u0301\u0301RI\u0307NAVLARLAR"); // two letters carry accents
+    const struct {
+        const char* name;
+        QString key;
+        QByteArray stored;   // the entry as the file holds it
+        QByteArray setAside; // the entry kept aside; empty: none
+        std::function<void(const Profile&)> check;
+    } cases[] = {
+        {"a number beyond a double", keys::bones, R"({"int": 1e309})", R"({"int": {"numberOutOfRange": "1e309"}})",
+         [](const Profile& p) { EXPECT_EQ(p.bones(), 0); }},
+        {"a real beyond a double", keys::houseX, R"({"real": -1e400})", R"({"real": {"numberOutOfRange": "-1e400"}})",
+         [](const Profile& p) { EXPECT_EQ(p.houseX(), -1); }},
+        {"one such number in a list", keys::claimed, R"({"list": ["a.pet1", 1e999]})",
+         R"({"list": ["a.pet1", {"numberOutOfRange": "1e999"}]})",
+         [](const Profile& p) { EXPECT_EQ(p.claimed(), QSet<QString>{"a.pet1"}); }},
+        {"a name of ten thousand letters", keys::name, "{\"text\": \"" + tenThousand.toLatin1() + "\"}",
+         "{\"text\": \"" + tenThousand.toLatin1() + "\"}", [](const Profile& p) { EXPECT_EQ(p.name(), QString(10, u'N')); }},
+        {"a name with accents", keys::name, R"({"text": ")" + accented.toUtf8() + R"("})", R"({"text": ")" + accented.toUtf8() + R"("})",
+         [](const Profile& p) { EXPECT_EQ(p.name(), QStringLiteral("ME\u0301\u0301RI\u0307NAVLAR")); }},
+        {"a name of ten letters", keys::name, R"({"text": "ABCDEFGHIJ"})", "", [](const Profile& p) { EXPECT_EQ(p.name(), "ABCDEFGHIJ"); }},
+        {"a room not bought, rounded", keys::room, R"({"real": 2.5})", R"({"real": 2.5})",
+         [](const Profile& p) { EXPECT_EQ(p.roomID(), 0); }},
+        {"a room not bought", keys::room, R"({"int": 3})", R"({"int": 3})", [](const Profile& p) { EXPECT_EQ(p.roomID(), 0); }},
+        {"a room not bought, whole", keys::room, R"({"real": 3.0})", R"({"real": 3})", [](const Profile& p) { EXPECT_EQ(p.roomID(), 0); }},
+        {"a room bought", keys::room, R"({"int": 1})", "", [](const Profile& p) { EXPECT_EQ(p.roomID(), 1); }},
+        {"a bed not bought", keys::bed, R"({"int": 4})", R"({"int": 4})", [](const Profile& p) { EXPECT_EQ(p.bedStyle(), 0); }},
+        {"a tub not bought", keys::tub, R"({"int": -2})", R"({"int": -2})", [](const Profile& p) { EXPECT_EQ(p.tubStyle(), 0); }},
+        {"a carrier not bought", keys::carrier, R"({"int": 7})", R"({"int": 7})", [](const Profile& p) { EXPECT_EQ(p.carrierStyle(), 0); }},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        QByteArray values = R"("profile.onboarded": {"bool": true}, "profile.owned": {"list": ["room.1", "acc.hat"]})";
+        if (c.key != keys::name)
+            values += R"(, "profile.name": {"text": "MIR"})";
+        if (c.key != keys::bones)
+            values += R"(, "profile.bones": {"int": 40})";
+        values += ", \"" + c.key.toLatin1() + "\": " + c.stored;
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(R"({"format": 1, "values": {)" + values + "}}");
+        }
+        ManualClock clock;
+        MemoryLoginItem login;
+        {
+            Defaults d(path);
+            EXPECT_TRUE(d.problems().isEmpty()) << c.name;
+            Profile p(d, clock, login);
+            EXPECT_TRUE(p.onboarded()) << c.name;
+            EXPECT_TRUE(p.owns("acc.hat")) << c.name;
+            if (c.key != keys::name) {
+                EXPECT_EQ(p.name(), "MIR") << c.name;
+            }
+            if (c.key != keys::bones) {
+                EXPECT_EQ(p.bones(), 40) << c.name;
+            }
+            SCOPED_TRACE(c.name);
+            c.check(p);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object().value("values").toObject();
+        const QString asideKey = keys::setAsidePrefix + c.key.mid(c.key.indexOf(u'.') + 1);
+        EXPECT_EQ(stored.value(asideKey),
+                  c.setAside.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(QJsonDocument::fromJson(c.setAside).object()))
+            << c.name;
+    }
+}
+
 TEST(Profile, EveryChangeIsSavedAndAnnounced) {
     Fixture f;
     auto p = f.load();
@@ -296,12 +373,14 @@ TEST(ProfileFile, WrittenByOneRunReadsBackIdenticalInTheNext) {
     {
         Defaults d(path);
         Profile p(d, clock, login);
-        p.setName("PAMUK ğüşıöç");
+        p.setName("PAMUK ĞÜŞI");
         p.addBones(1234);
         p.setVolume(1);
         p.setIntroEnabled(false);
         p.setSkinID("pix_luna");
         p.addOwned("acc.hat");
+        for (const char* bought : {"bed.5", "carrier.2", "room.3", "tub.2"})
+            p.addOwned(bought);
         p.setBedStyle(5);
         p.setCarrierStyle(2);
         p.setRoomID(3);
@@ -332,7 +411,7 @@ TEST(ProfileFile, WrittenByOneRunReadsBackIdenticalInTheNext) {
     Profile a(d1, clock, login);
     Defaults d2(path);
     Profile b(d2, clock, login);
-    EXPECT_EQ(b.name(), "PAMUK ğüşıöç");
+    EXPECT_EQ(b.name(), "PAMUK ĞÜŞI");
     EXPECT_EQ(b.bones(), 1234 + 0);
     EXPECT_EQ(b.volume(), 1);
     EXPECT_FALSE(b.introEnabled());

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -161,13 +163,40 @@ TEST(CatRestore, NeedsAndFurnitureOfAnotherKindAreSetAsideAndReadAsTheirNumber) 
     f.defaults.setText(QStringLiteral("furniture_v2"), QStringLiteral("a bed"));
     auto cat = f.make();
     EXPECT_EQ(cat->hunger, 55);
-    EXPECT_EQ(cat->hygiene, 0);
+    EXPECT_EQ(cat->hygiene, 90); // no number: the new cat's
     EXPECT_EQ(cat->energy, 40);
     EXPECT_TRUE(cat->furniture->empty());
     EXPECT_EQ(f.defaults.text(QStringLiteral("profile.setAside.hunger")), QStringLiteral("55"));
     EXPECT_EQ(f.defaults.text(QStringLiteral("profile.setAside.hygiene")), QStringLiteral("clean"));
     EXPECT_EQ(f.defaults.text(QStringLiteral("profile.setAside.furniture_v2")), QStringLiteral("a bed"));
     EXPECT_FALSE(f.defaults.contains(QStringLiteral("profile.setAside.energy")));
+}
+
+TEST(CatRestore, NeedsStoredAsNoNumberStartFromTheNewCatsValues) {
+    // A file edited by hand: each need of a kind that holds no number. The
+    // cat starts as a new one would (80, 90, 90, 70), not with empty bars;
+    // what was stored is set aside.
+    const struct {
+        const char* name;
+        std::function<void(Defaults&, const QString&)> store;
+    } cases[] = {
+        {"flag", [](Defaults& d, const QString& key) { d.setBool(key, true); }},
+        {"word", [](Defaults& d, const QString& key) { d.setText(key, QStringLiteral("full")); }},
+        {"list", [](Defaults& d, const QString& key) { d.setTextList(key, {QStringLiteral("50")}); }},
+        {"infinite", [](Defaults& d, const QString& key) { d.setReal(key, INFINITY); }},
+    };
+    for (const auto& c : cases) {
+        CatFixture f;
+        for (const char* need : {"hunger", "hygiene", "energy", "happiness"})
+            c.store(f.defaults, QString::fromLatin1(need));
+        f.defaults.setReal(QStringLiteral("savedAt"), t0);
+        auto cat = f.make();
+        EXPECT_EQ(cat->hunger, 80) << c.name;
+        EXPECT_EQ(cat->hygiene, 90) << c.name;
+        EXPECT_EQ(cat->energy, 90) << c.name;
+        EXPECT_EQ(cat->happiness, 70) << c.name;
+        EXPECT_TRUE(f.defaults.contains(QStringLiteral("profile.setAside.happiness"))) << c.name;
+    }
 }
 
 TEST(CatRestore, KeepsStoredOrderAndFields) {

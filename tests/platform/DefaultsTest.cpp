@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "support/TestFiles.h"
@@ -103,6 +104,50 @@ TEST_F(DefaultsFile, ABadEntryCostsNothingElseAndIsKept) {
     EXPECT_EQ(values.value(QStringLiteral("good")).toObject().value(QStringLiteral("int")).toInt(), 6);
     EXPECT_EQ(values.value(QStringLiteral("wrongType")).toObject().value(QStringLiteral("int")).toString(), QStringLiteral("five"));
     EXPECT_EQ(values.value(QStringLiteral("unknown")).toObject().value(QStringLiteral("colour")).toString(), QStringLiteral("red"));
+}
+
+TEST_F(DefaultsFile, ANumberBeyondADoubleCostsOnlyItsOwnEntry) {
+    // Valid JSON that Qt's parser refuses as a whole: every other entry reads,
+    // and the entries holding such a number are kept, its digits with them.
+    QDir().mkpath(dir.filePath(QStringLiteral("zovaz")));
+    writeAll(path(), R"({"format":1,"values":{
+        "good": {"int": 5},
+        "big": {"int": 1e309},
+        "small": {"real": -1E+400},
+        "list": {"list": ["1e309 \" in a text", 1e999]},
+        "text": {"text": "1e309"},
+        "tiny": {"real": 1e-5},
+        "alsoGood": {"text": "ok"}}})");
+    {
+        Defaults d(path());
+        EXPECT_TRUE(d.problems().isEmpty());
+        EXPECT_EQ(d.integer(QStringLiteral("good")), 5);
+        EXPECT_EQ(d.text(QStringLiteral("alsoGood")), QStringLiteral("ok"));
+        EXPECT_EQ(d.text(QStringLiteral("text")), QStringLiteral("1e309"));
+        EXPECT_EQ(d.real(QStringLiteral("tiny")), 1e-5);
+        const struct {
+            const char* key;
+            QJsonObject entry;
+        } kept[] = {
+            {"big", {{"int", QJsonObject{{"numberOutOfRange", "1e309"}}}}},
+            {"small", {{"real", QJsonObject{{"numberOutOfRange", "-1E+400"}}}}},
+            {"list", {{"list", QJsonArray{"1e309 \" in a text", QJsonObject{{"numberOutOfRange", "1e999"}}}}}},
+        };
+        for (const auto& k : kept) {
+            EXPECT_FALSE(d.contains(QString::fromLatin1(k.key))) << k.key;
+            EXPECT_EQ(d.undecodedEntry(QString::fromLatin1(k.key)), k.entry) << k.key;
+        }
+        d.setInteger(QStringLiteral("good"), 6);
+    }
+    const auto values = QJsonDocument::fromJson(readAll(path())).object().value(QStringLiteral("values")).toObject();
+    EXPECT_EQ(values.size(), 7);
+    EXPECT_EQ(values.value(QStringLiteral("good")).toObject().value(QStringLiteral("int")).toInt(), 6);
+
+    // A number that is no JSON at all still makes the text unreadable.
+    writeAll(path(), R"({"format":1,"values":{"good": {"int": 5}, "bad": {"int": 1.2.3e309}}})");
+    Defaults d(path());
+    EXPECT_EQ(d.problems(), QList<Defaults::Problem>{Defaults::Problem::setAside});
+    EXPECT_FALSE(d.contains(QStringLiteral("good")));
 }
 
 TEST_F(DefaultsFile, AnEntryIsCopiedAsStoredEvenWhenItCannotBeDecoded) {

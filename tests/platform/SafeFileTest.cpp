@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <ctime>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 using namespace zovaz;
@@ -153,5 +158,76 @@ TEST_F(SafeFile, OnlyARegularFileOfSaneSizeIsRead) {
             EXPECT_EQ(r.data, "hello") << name;
         else
             EXPECT_TRUE(r.data.isEmpty()) << name;
+    }
+}
+
+TEST_F(SafeFile, TwoWritersOfOneFileAtOnceEachWriteAWholeFile) {
+    // Two copies of the app (here two threads) saving the same file: neither
+    // loses its temporary to the other, and a reader only ever finds one
+    // writer's whole file.
+    const QString path = at(QStringLiteral("defaults.json"));
+    const QByteArray payloads[2] = {QByteArray(48 * 1024, 'a'), QByteArray(32 * 1024, 'b')};
+    writeAll(path, payloads[0]);
+    std::atomic<int> failed{0};
+    std::atomic<int> writersLeft{2};
+    auto writer = [&](const QByteArray& data) {
+        for (int i = 0; i < 150; ++i) {
+            QString error;
+            if (!writeFileAtomically(path, data, &error, AtomicWrite::unsynced)) {
+                ++failed;
+                ADD_FAILURE() << error.toStdString();
+            }
+        }
+        --writersLeft;
+    };
+    std::thread first(writer, payloads[0]);
+    std::thread second(writer, payloads[1]);
+    int torn = 0;
+    do {
+        const QByteArray seen = readAll(path);
+        if (seen != payloads[0] && seen != payloads[1])
+            ++torn;
+    } while (writersLeft > 0);
+    first.join();
+    second.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("defaults.json")});
+}
+
+TEST_F(SafeFile, TemporariesOfWritesThatNeverFinishedAreCleared) {
+    const qint64 gone = 2147480000; // above any process id the kernel gives
+    const QString running = QString::number(::getppid());
+    struct Case {
+        QString leftover; // beside f.json
+        bool old;         // touched more than a minute ago
+        bool cleared;
+    };
+    const Case cases[] = {
+        {QStringLiteral(".f.json.saving"), true, true}, // the one fixed name an older version used
+        {QStringLiteral(".f.json.saving"), false, false},
+        {QStringLiteral(".f.json.saving.%1.0").arg(gone), true, true},
+        {QStringLiteral(".f.json.saving.%1.1").arg(gone), false, false}, // may still be renamed
+        {QStringLiteral(".f.json.saving.%1.0").arg(running), true, false},
+        {QStringLiteral(".f.json.savings"), true, false},
+        {QStringLiteral(".g.json.saving.%1.0").arg(gone), true, false},
+    };
+    // Each in a folder of its own: a file's folder is looked through once a run.
+    auto folder = [&](size_t i) { return at(QStringLiteral("case%1/").arg(i)); };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        writeAll(folder(i) + QStringLiteral("f.json"), "old");
+        const QString leftover = folder(i) + cases[i].leftover;
+        writeAll(leftover, "torn");
+        if (cases[i].old) {
+            const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), times, 0), 0);
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(writeFileAtomically(folder(i) + QStringLiteral("f.json"), "new"));
+        EXPECT_EQ(readAll(folder(i) + QStringLiteral("f.json")), "new");
+        EXPECT_EQ(QFileInfo::exists(folder(i) + cases[i].leftover), !cases[i].cleared)
+            << cases[i].leftover.toStdString() << (cases[i].old ? " old" : " fresh");
     }
 }

@@ -1,15 +1,26 @@
 #include "app/shell/SingleInstance.h"
 
+#include "support/WaitFor.h"
+
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zovaz;
+using zovaz::test::waitFor;
 
 namespace {
 
@@ -94,4 +105,107 @@ TEST_F(SocketPlace, AFolderPlantedByAnyoneElseIsNotUsed) {
     ASSERT_EQ(::mkdir(QFile::encodeName(theirs).constData(), 0700), 0);
     ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
     EXPECT_FALSE(SingleInstance::privateFolder(theirs));
+}
+
+namespace {
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// One copy of the app's claim, started by the test below with the socket's
+// path in $ZOVAZ_INSTANCE_UNDER_TEST. It claims when told to on its standard
+// input, says what it became, and the one that became the first answers
+// requests until its input closes.
+TEST(SingleInstanceCopy, DISABLED_Claims) {
+    const QString path = qEnvironmentVariable("ZOVAZ_INSTANCE_UNDER_TEST");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by CopiesStartedAtOnce";
+    std::string go;
+    std::getline(std::cin, go);
+    SingleInstance instance(path);
+    if (!instance.claim()) {
+        say("@handed");
+        return;
+    }
+    say("@first");
+    QObject::connect(&instance, &SingleInstance::reopenRequested, [] { say("@reopen"); });
+    QEventLoop loop;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&loop] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            loop.quit();
+    });
+    loop.exec();
+}
+
+TEST_F(SocketPlace, CopiesStartedAtOnceLeaveOneRunningThatTheOthersHandTheirRequestTo) {
+    // Ten copies told to claim at the same instant, twenty times over on the
+    // same socket: each time exactly one runs and hears the nine others.
+    constexpr int copies = 10;
+    constexpr int rounds = 20;
+    const QString path = SingleInstance::standardSocketPath();
+    ASSERT_FALSE(path.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOVAZ_INSTANCE_UNDER_TEST"), path);
+    const QStringList args = {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SingleInstanceCopy.*")};
+    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::unique_ptr<QProcess>> started;
+        std::vector<QString> out(copies);
+        for (int i = 0; i < copies; ++i) {
+            started.push_back(std::make_unique<QProcess>());
+            started.back()->setProcessEnvironment(env);
+            started.back()->start(QCoreApplication::applicationFilePath(), args);
+        }
+        for (auto& p : started)
+            ASSERT_TRUE(p->waitForStarted(30000));
+        for (auto& p : started) {
+            p->write("go\n");
+            p->waitForBytesWritten(5000);
+        }
+        auto read = [&] {
+            for (int i = 0; i < copies; ++i)
+                out[i] += QString::fromLocal8Bit(started[i]->readAllStandardOutput());
+        };
+        auto count = [&](const QString& word) {
+            int n = 0;
+            for (const QString& o : out)
+                n += int(o.count(word));
+            return n;
+        };
+        // The round ends as soon as the nine have handed over and ended, and
+        // the one has heard them all.
+        const bool settled = waitFor(
+            [&] {
+                read();
+                int ended = 0;
+                for (auto& p : started)
+                    ended += p->state() == QProcess::NotRunning ? 1 : 0;
+                return count(QStringLiteral("@handed")) == copies - 1 && ended == copies - 1 &&
+                       count(QStringLiteral("@reopen")) == copies - 1;
+            },
+            60000);
+        EXPECT_TRUE(settled);
+        EXPECT_EQ(count(QStringLiteral("@first")), 1);
+        EXPECT_EQ(count(QStringLiteral("@handed")), copies - 1);
+        EXPECT_EQ(count(QStringLiteral("@reopen")), copies - 1);
+        for (int i = 0; i < copies; ++i) {
+            QProcess& p = *started[i];
+            if (out[i].contains(QStringLiteral("@first")))
+                p.closeWriteChannel();
+            if (!p.waitForFinished(30000))
+                p.kill();
+            p.waitForFinished(5000);
+            read();
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << i;
+            EXPECT_EQ(p.exitCode(), 0) << i << out[i].toStdString();
+            const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+            EXPECT_FALSE(errors.contains(QStringLiteral("SingleInstance"))) << errors.toStdString();
+        }
+    }
 }
