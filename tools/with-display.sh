@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command on a private X server with a private session bus.
+# Runs a command on a private X server with a private session bus, both with a
+# home and XDG folders of their own (tools/with-home.sh).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 # Tests that change session settings (dconf, the dock) check this marker.
 export ZOVAZ_PRIVATE_SESSION=1
 # ZOVAZ_TEST_SCREEN gives another screen (WIDTHxHEIGHTxDEPTH), for tests at another density.
@@ -49,7 +51,7 @@ done
 export DISPLAY=":$number"
 unset XAUTHORITY
 status=0
-dbus-run-session -- "$@" || status=$?
+"$here/with-home.sh" dbus-run-session -- "$@" || status=$?
 if [ $status -ne 0 ]; then
   if ! kill -0 "$server" 2>/dev/null; then
     report "the X server on $DISPLAY ended while the command ran"

@@ -5,7 +5,9 @@
 # can turn on and off like real ones:
 #   DUMMY0 1280x800 at 0,0 (primary), DUMMY1 1024x768 at 1280,0.
 # A test takes the second monitor away with `xrandr --output DUMMY1 --off`.
+# The bus and the command have a home of their own (tools/with-home.sh).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 export ZOVAZ_PRIVATE_SESSION=1
 
 xorg=/usr/lib/xorg/Xorg
@@ -66,4 +68,4 @@ export DISPLAY=":$number"
 xrandr --addmode DUMMY1 1024x768
 xrandr --output DUMMY0 --mode 1280x800 --pos 0x0 --primary --output DUMMY1 --mode 1024x768 --pos 1280x0
 # The command runs as a child, so the server is stopped when it ends.
-dbus-run-session -- "$@"
+"$here/with-home.sh" dbus-run-session -- "$@"
