@@ -35,8 +35,8 @@ constexpr double screenWalkTime = 1.5; // seconds the cat runs across the whole 
 constexpr double climbTime = 0.8;      // seconds up the screen's edge
 constexpr double hopSpeed = 650;       // points a second of a hop, plus hopTime
 constexpr double hopTime = 0.45;
-constexpr double pawGrip = 2; // how far the hanging cat's paws reach over a popup's bottom edge
-constexpr double headRoom = 8;  // above the cat's frame standing on a popup, below the popup above it
+constexpr double pawGrip = 2;  // how far the hanging cat's paws reach over a popup's bottom edge
+constexpr double headRoom = 8; // above the cat's frame standing on a popup, below the popup above it
 // The leap from the Dock's end onto the screen's edge: the cat takes off with
 // its middle this far beyond the walking range (its front paws on the last
 // icon's edge), grips the edge this high above the Dock's line, and its arc
@@ -68,7 +68,9 @@ struct Measures {
     // Room for the cat standing anywhere on top of the popup: below the
     // screen's top edge, and no other popup beside or above it within the
     // cat's frame (with what it wears on its head).
-    bool roomAbove(const PanelPerch& p, const std::vector<PanelPerch>& all) const { return H - p.topH >= catHeight + 70 && clearAbove(p, all); }
+    bool roomAbove(const PanelPerch& p, const std::vector<PanelPerch>& all) const {
+        return H - p.topH >= catHeight + 70 && clearAbove(p, all);
+    }
     // Room for the cat anywhere on top of the popup below the screen's top
     // edge, with no other popup in its frame: the top of a stack that leaves
     // no room for the cat to hang beneath it.
@@ -479,7 +481,7 @@ void CatBrain::updatePanel(double t, double dt) {
     }
     case 10:
         // The popups changed after the cat had settled: it moves only when
-        // its own popup is no longer the highest with room above it.
+        // its place is no longer the one it would settle at.
         if (place && panel.afterHop == place->after && std::abs(place->at.y() - heldY) < 1 &&
             (place->after == AfterHop::finalSit ? under() != nullptr : std::abs(place->at.x() - x) < 1)) {
             panel.panelStage = place->after == AfterHop::finalSit ? 4 : 5;

@@ -818,8 +818,9 @@ TEST(PopupPerchPictures, ThePerchedCatCoversNoPopupsText) {
             };
             ASSERT_GT(opaqueIn(shown.rect()), 500) << "the cat is drawn";
             for (const PanelPerch& p : c.popups) {
-                const QRect popup =
-                    stage.overlay->groundToPanel(panel).mapRect(QRectF(QPointF(p.minX, -p.topH), QPointF(p.maxX, -*p.bottomH))).toAlignedRect();
+                const QRect popup = stage.overlay->groundToPanel(panel)
+                                        .mapRect(QRectF(QPointF(p.minX, -p.topH), QPointF(p.maxX, -*p.bottomH)))
+                                        .toAlignedRect();
                 // Standing: all of the popup but the line the cat's feet stand
                 // on (two pixels: its art pixels fall on whole device pixels).
                 // Hanging: all but the margin along its bottom edge.

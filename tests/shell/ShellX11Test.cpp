@@ -756,7 +756,8 @@ TEST(ShellX11Compositor, AReadOfTheRootWindowShowsWhatIsBeneathThePanels) {
         EXPECT_TRUE(waitFor([&] {
             last = read();
             return last.notWhite == 0 && last.fur > 20;
-        })) << last.notWhite << " pixels not white beside the cat, " << last.fur << " of its fur";
+        })) << last.notWhite
+            << " pixels not white beside the cat, " << last.fur << " of its fur";
     };
     shows("no compositor", false);
     {
