@@ -5,6 +5,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # Tests that change session settings (dconf, the dock) check this marker.
 export ZOVAZ_PRIVATE_SESSION=1
+# The GTK programs a test starts (a window manager, Plank, a notification
+# daemon) leave the accessibility bus alone: each would start one, and on a
+# busy machine a window manager's start waits seconds for it.
+export NO_AT_BRIDGE=1
 # ZOVAZ_TEST_SCREEN gives another screen (WIDTHxHEIGHTxDEPTH), for tests at another density.
 screen=${ZOVAZ_TEST_SCREEN:-1280x800x24}
 dir=$(mktemp -d)

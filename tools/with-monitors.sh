@@ -9,6 +9,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export ZOVAZ_PRIVATE_SESSION=1
+# The GTK programs a test starts (a window manager, Plank, a notification
+# daemon) leave the accessibility bus alone: each would start one, and on a
+# busy machine a window manager's start waits seconds for it.
+export NO_AT_BRIDGE=1
 
 xorg=/usr/lib/xorg/Xorg
 [ -x "$xorg" ] || xorg=$(command -v Xorg)
