@@ -223,6 +223,17 @@ xcb_window_t windowManagerCheck() {
     return w;
 }
 
+// Whether a compositing manager holds the screen's selection.
+bool compositorRuns() {
+    xcb_connection_t* c = conn();
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr);
+    auto* owner = a ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a->atom), nullptr) : nullptr;
+    const bool runs = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(a);
+    return runs;
+}
+
 class ShellX11 : public ::testing::TestWithParam<DesktopSetup> {
 protected:
     void SetUp() override {
@@ -235,9 +246,16 @@ protected:
             windowManager = std::make_unique<ChildProcess>(d.windowManager.front(), d.windowManager.mid(1));
             ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 30000))
                 << "the window manager did not come up";
-            // It names itself before it manages windows, and a window mapped
-            // while it starts up may never come up (openbox): it is ready once
-            // a window of another program comes up.
+        }
+        if (!d.compositor.isEmpty()) {
+            compositor = std::make_unique<ChildProcess>(d.compositor.front(), d.compositor.mid(1));
+            ASSERT_TRUE(waitFor([] { return compositorRuns(); }, 30000)) << "the compositor did not come up";
+        }
+        if (!d.windowManager.isEmpty()) {
+            // A window manager names itself before it manages windows, and a
+            // window mapped while it or the compositor starts up may never
+            // come up (openbox): the desktop is ready once a window of another
+            // program comes up.
             bool manages = false;
             for (int attempt = 0; attempt < 15 && !manages; ++attempt) {
                 ChildProcess probe(clickTarget(), {"0", "0", "10", "10", "20"});
@@ -245,13 +263,11 @@ protected:
             }
             ASSERT_TRUE(manages) << "the window manager does not map new windows";
         }
-        if (!d.compositor.isEmpty())
-            compositor = std::make_unique<ChildProcess>(d.compositor.front(), d.compositor.mid(1));
     }
     void TearDown() override {
         compositor.reset();
         windowManager.reset();
-        waitFor([] { return windowManagerCheck() == 0; }, 3000);
+        waitFor([] { return windowManagerCheck() == 0 && !compositorRuns(); }, 3000);
     }
     bool composited() const { return !GetParam().compositor.isEmpty(); }
     // The window manager and the workspaces as they are, for a failure's message.
