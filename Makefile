@@ -15,29 +15,37 @@ SANITIZE_CONFIGURE = CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 # the packages hold them.
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test test-sanitize bench fuzz install install-strip package clean
+.PHONY: all setup setup-build configure build run test test-sanitize bench fuzz install install-strip package clean
 
 all: build
 
+# Everything any step needs; each step below checks only its own
+# (tools/setup.sh names the groups).
 setup:
-	@tools/setup.sh
+	@tools/setup.sh all
+
+setup-build:
+	@tools/setup.sh build
 
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja
 
-configure: setup $(BUILD)/build.ninja
+configure: setup-build $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	@tools/setup.sh test
 	@tools/run.sh $(BUILD)
 
 test: build
+	@tools/setup.sh test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Its own build directory; the first fault a sanitizer finds ends the test.
-test-sanitize: setup
+test-sanitize:
+	@tools/setup.sh test sanitize
 	$(SANITIZE_CONFIGURE)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && \
@@ -46,9 +54,11 @@ test-sanitize: setup
 	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	@tools/setup.sh bench
 	@tools/run-benchmarks.sh $(BUILD)
 
-fuzz: setup
+fuzz:
+	@tools/setup.sh sanitize
 	$(SANITIZE_CONFIGURE)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz-targets
 	@tools/run-fuzz.sh $(SANITIZE_BUILD) $(FUZZ_SECONDS)
@@ -65,7 +75,9 @@ install-strip: configure
 # The Debian packages, in $(BUILD): zovaz_<version>_<arch>.deb (the app and its
 # widget), zovaz-calendar_<version>_<arch>.deb (its calendar module) and
 # zovaz-pairing-server_<version>_<arch>.deb.
+# (lintian checks them in tools/check-package.sh, which installs it.)
 package: configure
+	@tools/setup.sh package
 	cmake --build $(BUILD) -j $(JOBS) --target zovaz-installable
 	cd $(BUILD) && cpack -G DEB
 

@@ -13,6 +13,12 @@
 #            them out in turn: with <n> the number of a parameterised test's
 #            values, each share takes one value); TIMEOUT is then each share's limit
 # Model tests take none of them: they need no display and no bus.
+# Every test runs with a home, XDG folders and a runtime folder of its own
+# (tools/with-home.sh; tools/with-display.sh and tools/with-monitors.sh give
+# them too): a test and the services it starts leave the user's home alone. A
+# test added with add_test runs its command through ${ZOVAZ_WITH_HOME}.
+set(ZOVAZ_WITH_HOME ${CMAKE_SOURCE_DIR}/tools/with-home.sh)
+
 function(zovaz_test name)
   cmake_parse_arguments(T "GUI;DISPLAY;MONITORS;DBUS" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -41,7 +47,9 @@ function(zovaz_test name)
   elseif(T_MONITORS) # two monitors, one of which can be taken away
     set(cmd ${CMAKE_SOURCE_DIR}/tools/with-monitors.sh ${cmd})
   elseif(T_DBUS)
-    set(cmd dbus-run-session -- ${cmd})
+    set(cmd ${ZOVAZ_WITH_HOME} dbus-run-session -- ${cmd})
+  else()
+    set(cmd ${ZOVAZ_WITH_HOME} ${cmd})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)

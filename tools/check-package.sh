@@ -11,6 +11,7 @@
 #   tools/check-package.sh [build dir]          (default: build)
 set -uo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
+"$source/tools/setup.sh" check || exit 1
 build=$(cd "${1:-build}" 2>/dev/null && pwd) || { echo "check-package: no build folder ${1:-build}" >&2; exit 2; }
 [ -f "$build/CMakeCache.txt" ] || { echo "check-package: $build is not a build folder" >&2; exit 2; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Runs a command on a private X server with a private session bus.
+# Runs a command on a private X server with a private session bus, both with a
+# home and XDG folders of their own (tools/with-home.sh).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 # Tests that change session settings (dconf, the dock) check this marker.
 export ZOVAZ_PRIVATE_SESSION=1
+# The GTK programs a test starts (a window manager, Plank, a notification
+# daemon) leave the accessibility bus alone: each would start one, and on a
+# busy machine a window manager's start waits seconds for it.
+export NO_AT_BRIDGE=1
 # ZOVAZ_TEST_SCREEN gives another screen (WIDTHxHEIGHTxDEPTH), for tests at another density.
 screen=${ZOVAZ_TEST_SCREEN:-1280x800x24}
 dir=$(mktemp -d)
@@ -49,7 +55,7 @@ done
 export DISPLAY=":$number"
 unset XAUTHORITY
 status=0
-dbus-run-session -- "$@" || status=$?
+"$here/with-home.sh" dbus-run-session -- "$@" || status=$?
 if [ $status -ne 0 ]; then
   if ! kill -0 "$server" 2>/dev/null; then
     report "the X server on $DISPLAY ended while the command ran"

@@ -5,8 +5,14 @@
 # can turn on and off like real ones:
 #   DUMMY0 1280x800 at 0,0 (primary), DUMMY1 1024x768 at 1280,0.
 # A test takes the second monitor away with `xrandr --output DUMMY1 --off`.
+# The bus and the command have a home of their own (tools/with-home.sh).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 export ZOVAZ_PRIVATE_SESSION=1
+# The GTK programs a test starts (a window manager, Plank, a notification
+# daemon) leave the accessibility bus alone: each would start one, and on a
+# busy machine a window manager's start waits seconds for it.
+export NO_AT_BRIDGE=1
 
 xorg=/usr/lib/xorg/Xorg
 [ -x "$xorg" ] || xorg=$(command -v Xorg)
@@ -66,4 +72,4 @@ export DISPLAY=":$number"
 xrandr --addmode DUMMY1 1024x768
 xrandr --output DUMMY0 --mode 1280x800 --pos 0x0 --primary --output DUMMY1 --mode 1024x768 --pos 1280x0
 # The command runs as a child, so the server is stopped when it ends.
-dbus-run-session -- "$@"
+"$here/with-home.sh" dbus-run-session -- "$@"

@@ -6,9 +6,12 @@
 // looks around, and hops on to the highest popup with room above it, where it
 // sits. A popup with room above it has the screen's top edge and every other
 // popup clear of the cat standing on it. Without such a popup the cat climbs
-// under the lowest one instead and hangs upside down below its bottom edge.
-// The cat never leaves the screen and never covers a popup's text. A popup
-// that vanishes under it makes it fall.
+// under the lowest one instead and hangs upside down from its bottom edge, its
+// paws on the edge, when there is room for it there; else it sits on top of
+// the highest popup when the cat fits below the screen's top, and else it
+// stays on the Dock until the popups change. The cat never leaves the screen
+// and never covers a popup's text. A popup that vanishes under it makes it
+// fall.
 #include "app/cat/CatBrain.h"
 
 #include "app/model/StripLayout.h"
@@ -32,8 +35,8 @@ constexpr double screenWalkTime = 1.5; // seconds the cat runs across the whole 
 constexpr double climbTime = 0.8;      // seconds up the screen's edge
 constexpr double hopSpeed = 650;       // points a second of a hop, plus hopTime
 constexpr double hopTime = 0.45;
-constexpr double tailRoom = 16; // between a popup's bottom edge and the hanging cat's body (it sways)
-constexpr double headRoom = 8;  // above the cat's frame standing on a popup, below the popup above it
+constexpr double pawGrip = 2;  // how far the hanging cat's paws reach over a popup's bottom edge
+constexpr double headRoom = 8; // above the cat's frame standing on a popup, below the popup above it
 // The leap from the Dock's end onto the screen's edge: the cat takes off with
 // its middle this far beyond the walking range (its front paws on the last
 // icon's edge), grips the edge this high above the Dock's line, and its arc
@@ -66,8 +69,15 @@ struct Measures {
     // screen's top edge, and no other popup beside or above it within the
     // cat's frame (with what it wears on its head).
     bool roomAbove(const PanelPerch& p, const std::vector<PanelPerch>& all) const {
-        if (H - p.topH < catHeight + 70)
-            return false;
+        return H - p.topH >= catHeight + 70 && clearAbove(p, all);
+    }
+    // Room for the cat anywhere on top of the popup below the screen's top
+    // edge, with no other popup in its frame: the top of a stack that leaves
+    // no room for the cat to hang beneath it.
+    bool fitsOnTop(const PanelPerch& p, const std::vector<PanelPerch>& all) const {
+        return H - p.topH >= catTop + catHeight && clearAbove(p, all);
+    }
+    bool clearAbove(const PanelPerch& p, const std::vector<PanelPerch>& all) const {
         const double reach = frameHeight / 2;
         const double low = p.topH, high = p.topH - footGap + frameHeight + headRoom;
         return std::none_of(all.begin(), all.end(), [&](const PanelPerch& o) {
@@ -89,13 +99,27 @@ struct Measures {
         return nullptr;
     }
     // The height the cat hangs at, upside down (its picture turned about its
-    // middle) with its feet and its tail, which reaches beyond its body,
-    // clear below the popup's bottom edge; at the top of the screen without
-    // a popup.
+    // middle, so its paws are catTop + catHeight above the frame's bottom),
+    // its paws holding the popup's bottom edge; at the top of the screen
+    // without a popup.
     double hangHeight(const PanelPerch* p) const {
         if (!p || !p->bottomH)
             return topLimit;
-        return std::clamp(*p->bottomH - catTop - catHeight - tailRoom, 0.0, topLimit);
+        return std::min(*p->bottomH + pawGrip - catTop - catHeight, topLimit);
+    }
+    // Room to hang under the popup at x: the hanging cat above the Dock and
+    // no other popup beside or below it within its frame.
+    bool roomBelow(const PanelPerch& p, double x, const std::vector<PanelPerch>& all) const {
+        if (!p.bottomH)
+            return false;
+        const double at = hangHeight(&p);
+        if (at < 0)
+            return false;
+        const double reach = frameHeight / 2, low = at + catTop, high = *p.bottomH;
+        return std::none_of(all.begin(), all.end(), [&](const PanelPerch& o) {
+            const double oBottom = o.bottomH.value_or(o.topH);
+            return &o != &p && o.topH > low && oBottom < high && o.maxX > x - reach && o.minX < x + reach;
+        });
     }
 };
 
@@ -270,12 +294,37 @@ void CatBrain::updatePanel(double t, double dt) {
         panel.panelStage = 3;
         setState(CatState::panelHop, 0);
     };
-    // To the highest popup with room above it, else under the lowest one.
-    auto settle = [&](double arc, bool fromWall) {
+    // Where the cat settles: on the highest popup with room above it, else
+    // under the lowest one, else on top of the highest one; at the top of the
+    // screen's edge without popups. None: every place would cover a popup.
+    struct Place {
+        QPointF at;
+        AfterHop after;
+    };
+    const auto place = [&]() -> std::optional<Place> {
         if (topStand)
-            startHop(QPointF(standX(*topStand), topStand->topH - footGap), arc, fromWall, AfterHop::finalSit);
-        else
-            startHop(QPointF(hangX(lowest), m.hangHeight(lowest)), arc, fromWall, AfterHop::finalHang);
+            return Place{QPointF(standX(*topStand), topStand->topH - footGap), AfterHop::finalSit};
+        if (!lowest)
+            return Place{QPointF(hangX(nullptr), topLimit), AfterHop::finalHang};
+        if (m.roomBelow(*lowest, hangX(lowest), panel.perches))
+            return Place{QPointF(hangX(lowest), m.hangHeight(lowest)), AfterHop::finalHang};
+        if (const PanelPerch& highest = panel.perches.back(); m.fitsOnTop(highest, panel.perches))
+            return Place{QPointF(standX(highest), highest.topH - footGap), AfterHop::finalSit};
+        return std::nullopt;
+    }();
+    auto settle = [&](double arc, bool fromWall) {
+        if (place) {
+            startHop(place->at, arc, fromWall, place->after);
+            return;
+        }
+        // Nowhere to go: down onto the Dock, where the stay starts again and
+        // the cat waits for the popups to change.
+        panel.panelRestart = panel.perches;
+        panel.panelStage = 0;
+        panel.panelRot = 0;
+        motion.dropping = true;
+        motion.dropV = 0;
+        setState(CatState::dropping, 0);
     };
 
     switch (panel.panelStage) {
@@ -284,6 +333,17 @@ void CatBrain::updatePanel(double t, double dt) {
         // A Dock that ends before the edge leaves nothing to walk on beyond
         // its end: the cat runs to the end and leaps across onto the edge.
         heldY = 0;
+        if (!place) {
+            // The popups leave no place that covers none of them: the cat
+            // sits where it is on the Dock, watching, until they change.
+            if (state != CatState::panelPerch)
+                setState(CatState::panelPerch, 0);
+            if (panel.perchPhase != 1)
+                panel.perchPhase = 1;
+            return;
+        }
+        if (state != CatState::panelWalk)
+            setState(CatState::panelWalk, 0);
         const double edge = W - edgeGap;
         const double takeOff = dock.dockBand > 0 ? std::min(edge, dock.maxX + takeOffBeyondRange) : edge;
         const double speed = (hunger <= 0 || desktop.lowBattery) ? tiredWalkSpeed : std::max(walkSpeed, W / screenWalkTime);
@@ -421,9 +481,10 @@ void CatBrain::updatePanel(double t, double dt) {
     }
     case 10:
         // The popups changed after the cat had settled: it moves only when
-        // its own popup is no longer the highest with room above it.
-        if (const PanelPerch* on = under(); on && topStand && on->topH == topStand->topH && panel.afterHop == AfterHop::finalSit) {
-            panel.panelStage = 4;
+        // its place is no longer the one it would settle at.
+        if (place && panel.afterHop == place->after && std::abs(place->at.y() - heldY) < 1 &&
+            (place->after == AfterHop::finalSit ? under() != nullptr : std::abs(place->at.x() - x) < 1)) {
+            panel.panelStage = place->after == AfterHop::finalSit ? 4 : 5;
             return;
         }
         settle(55, false);

@@ -789,13 +789,22 @@ TEST_F(OverlayTest, TheBedTakesTheChosenColourAndOtherPiecesDoNot) {
 
 // The cat perched on the popups, drawn with the generated art at the size the
 // overlay gives it (rounded to whole device pixels, so at some scales larger
-// than its nominal 128 points): none of its pixels lie on a popup, whether it
-// stands on a top edge or hangs below a bottom edge.
-TEST(PopupPerchPictures, ThePerchedCatIsDrawnOffEveryPopup) {
+// than its nominal 128 points): it covers no popup's text, whether it stands on
+// a top edge or hangs from a bottom edge. Standing, none of its pixels lie on
+// a popup below the line its feet stand on; hanging, its paws hold the
+// popup's bottom edge, through its whole sway, and reach no further into the
+// popup than the popups' margin around their text.
+TEST(PopupPerchPictures, ThePerchedCatCoversNoPopupsText) {
     // Cat coordinates on a screen 1280 x 760 points above the Dock.
     // Standing on `below`, the cat drawn at 128 points would clear `roomAbove`;
     // drawn larger, it would not.
     const PanelPerch atTheTop{880, 1270, 754, 668}, roomAbove{900, 1220, 420, 345}, below{900, 1220, 200, 100};
+    // Ten popups in a column from the screen's top: under the lowest there is
+    // no room to hang, on top of the highest none to stand.
+    std::vector<PanelPerch> column;
+    for (int i = 0; i < 10; ++i)
+        column.push_back({880, 1270, 754.0 - 74 * i, 754.0 - 74 * i - 68});
+    constexpr double textMargin = 8; // the popups' margin around their text, at the least
     const struct Case {
         const char* name;
         double scale; // of the cat on the screen (a device pixel a point)
@@ -806,6 +815,7 @@ TEST(PopupPerchPictures, ThePerchedCatIsDrawnOffEveryPopup) {
         {"hanging, drawn larger", 0.83, {atTheTop}, CatState::panelHang},
         {"standing, drawn larger", 0.83, {roomAbove}, CatState::panelPerch},
         {"standing between two, drawn larger", 0.83, {roomAbove, below}, CatState::panelPerch},
+        {"ten popups down to the Dock", 1.0, column, CatState::panelPerch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -828,27 +838,37 @@ TEST(PopupPerchPictures, ThePerchedCatIsDrawnOffEveryPopup) {
         ASSERT_EQ(cat.panel.panelStage, 1);
         stage.run(12);
         ASSERT_EQ(cat.state, c.settled);
-        cat.effects = std::vector<Effect>{}; // the looks and landings rise over the popups for a moment
-        const QImage shown = stage.picture();
-        const QSizeF panel(stage.panelSize());
-        int opaque = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                opaque += qAlpha(shown.pixel(x, y)) > 8;
-        ASSERT_GT(opaque, 500) << "the cat is drawn";
-        for (const PanelPerch& p : c.popups) {
-            // The popup on the panel, less the line the cat's feet stand on
-            // (two pixels: its art pixels fall on whole device pixels).
-            const QRect popup = stage.overlay->groundToPanel(panel)
-                                    .mapRect(QRectF(QPointF(p.minX, -p.topH), QPointF(p.maxX, -*p.bottomH)))
-                                    .adjusted(0, 2, 0, 0)
-                                    .toAlignedRect()
-                                    .intersected(shown.rect());
-            int covered = 0;
-            for (int y = popup.top(); y <= popup.bottom(); ++y)
-                for (int x = popup.left(); x <= popup.right(); ++x)
-                    covered += qAlpha(shown.pixel(x, y)) > 8;
-            EXPECT_EQ(covered, 0) << "popup " << p.minX << ".." << p.maxX << " x " << *p.bottomH << ".." << p.topH;
+        const bool hangs = c.settled == CatState::panelHang;
+        // Hanging, the cat sways: pictures through a whole swing (2.9 s).
+        for (int moment = 0; moment < (hangs ? 8 : 1); ++moment) {
+            stage.run(0.36);
+            cat.effects = std::vector<Effect>{}; // the looks and landings rise over the popups for a moment
+            const QImage shown = stage.picture();
+            const QSizeF panel(stage.panelSize());
+            const auto opaqueIn = [&](const QRect& r) {
+                int n = 0;
+                const QRect in = r.intersected(shown.rect());
+                for (int y = in.top(); y <= in.bottom(); ++y)
+                    for (int x = in.left(); x <= in.right(); ++x)
+                        n += qAlpha(shown.pixel(x, y)) > 8;
+                return n;
+            };
+            ASSERT_GT(opaqueIn(shown.rect()), 500) << "the cat is drawn";
+            for (const PanelPerch& p : c.popups) {
+                const QRect popup = stage.overlay->groundToPanel(panel)
+                                        .mapRect(QRectF(QPointF(p.minX, -p.topH), QPointF(p.maxX, -*p.bottomH)))
+                                        .toAlignedRect();
+                // Standing: all of the popup but the line the cat's feet stand
+                // on (two pixels: its art pixels fall on whole device pixels).
+                // Hanging: all but the margin along its bottom edge.
+                const QRect text = hangs ? popup.adjusted(0, 0, 0, -int(textMargin)) : popup.adjusted(0, 2, 0, 0);
+                EXPECT_EQ(opaqueIn(text), 0) << "popup " << p.minX << ".." << p.maxX << " x " << *p.bottomH << ".." << p.topH << " at "
+                                             << moment;
+                if (hangs) {
+                    // The paws on the edge: in the two pixels on either side of it.
+                    EXPECT_GT(opaqueIn(QRect(popup.left(), popup.bottom() - 1, popup.width(), 4)), 0) << "no paw on the edge at " << moment;
+                }
+            }
         }
     }
 }

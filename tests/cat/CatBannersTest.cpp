@@ -94,9 +94,10 @@ TEST_F(Banners, TheActStaysOnTheScreenAndIsQuick) {
     } cases[] = {
         {"two popups", {upper, lower}, {1, 2, 3, 4, 3, 4}, 1140, 580, CatState::panelPerch},
         {"one popup with room above", {lower}, {1, 2, 3, 4}, -1, lower.topH, CatState::panelPerch},
-        // Hung from its bottom edge by the feet (its tail 16 points clear of
-        // it), 60 points from its end on the screen's side.
-        {"one popup at the screen's top", {atTheTop}, {1, 2, 3, 5}, 1210, 668 - 38 - 90 - 16, CatState::panelHang},
+        // Hung from its bottom edge by the paws (turned, they are 38 + 90
+        // above the frame's bottom; they hold 2 points of the edge), 60
+        // points from its end on the screen's side.
+        {"one popup at the screen's top", {atTheTop}, {1, 2, 3, 5}, 1210, 668 + 2 - 38 - 90, CatState::panelHang},
         {"a low one and one at the top", {atTheTop, lower}, {1, 2, 3, 4}, -1, lower.topH, CatState::panelPerch},
         // Turned on its side, its feet on the screen's edge: half its frame from it.
         {"none to see", {}, {1, 2, 5}, W - 64, topLimit, CatState::panelHang},
@@ -268,7 +269,59 @@ TEST_F(Banners, ASlightlyMovedListChangesNothingAWhollyNewOneMovesTheCatOn) {
     // its own instead.
     cat->updatePerches({atTheTop, higher});
     EXPECT_TRUE(until(10, [&] { return cat->panel.panelStage == 5; }));
-    EXPECT_DOUBLE_EQ(cat->heldY, *higher.bottomH - 38 - 90 - 16);
+    EXPECT_DOUBLE_EQ(cat->heldY, *higher.bottomH + 2 - 38 - 90);
+}
+
+// Stacks of ten popups that reach down to the Dock: under the lowest there
+// is no room to hang. Where the top of the stack leaves room below the
+// screen's top the cat sits there; else it stays on the Dock. Either way it
+// covers no popup's text (a popup less its 8-point margin) for the popups'
+// 40 s, and goes on once they thin out.
+TEST_F(Banners, ATallStackOfPopupsLeavesNoPopupCovered) {
+    const auto column = [](double top, double height, double gap) {
+        std::vector<PanelPerch> out;
+        for (int i = 0; i < 10; ++i)
+            out.push_back({880, 1270, top - (height + gap) * i, top - (height + gap) * i - height});
+        return out;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<PanelPerch> popups;
+        CatState settled;
+        double x, heldY;
+    } cases[] = {
+        // One window holding them all, from the screen's top to 60 above the Dock.
+        {"one window down to the Dock", {{870, 1270, 750, 60}}, CatState::panelPerch, 300, 0},
+        {"a column down to the Dock", column(754, 68, 6), CatState::panelPerch, 300, 0},
+        // Its top 140 below the screen's: the cat's 38 + 90 fit above it.
+        {"a column with room on top", column(620, 56, 6), CatState::panelPerch, 1190, 620},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BannerWorld b;
+        CatBrain& cat = *b.cat;
+        cat.panelChanged(true, c.popups, 870);
+        // The cat's body as the model places it (90 tall, 38 below the top of
+        // its frame, up to 64 either side of its middle), upright or turned.
+        std::string covered;
+        b.until(40, [&] {
+            if (b.f.clock.now() - cat.panel.panelStart < 4)
+                return false;
+            const double bottom = cat.heldY + (cat.state == CatState::panelHang ? 38 : 0);
+            const QRectF body(cat.x - 64, bottom, 128, 90);
+            for (const PanelPerch& p : c.popups)
+                if (covered.empty() && body.intersects(QRectF(p.minX + 8, *p.bottomH + 8, p.maxX - p.minX - 16, p.topH - *p.bottomH - 16)))
+                    covered = "at " + std::to_string(b.f.clock.now() - cat.panel.panelStart) + " s, the popup at " + std::to_string(p.topH);
+            return false;
+        });
+        EXPECT_EQ(covered, "");
+        EXPECT_EQ(cat.state, c.settled);
+        EXPECT_DOUBLE_EQ(cat.x, c.x);
+        EXPECT_DOUBLE_EQ(cat.heldY, c.heldY);
+        // The stack thins out to one popup with room above it: up there.
+        cat.updatePerches({lower});
+        EXPECT_TRUE(b.until(20, [&] { return b.onTop() && cat.heldY == lower.topH; })) << cat.panel.panelStage;
+    }
 }
 
 TEST_F(Banners, TheTopPopupsLookAroundOncePerSevenSecondCycle) {

@@ -292,8 +292,10 @@ TEST(PopupStacks, ThePerchedCatCoversNoPopup) {
             ++perchedTicks;
             const QRectF frame(cat->x - 64, cat->heldY, 128, 128); // y up from the Dock's top
             for (const QRectF& f : popups.frames) {
+                // The popup less the margin along its bottom edge, where a
+                // hanging cat's paws hold it: its text.
                 const PanelPerch p = NotificationWatch::toPerch(f, big, 1080, 1);
-                const QRectF popup(p.minX, *p.bottomH, p.maxX - p.minX, p.topH - *p.bottomH);
+                const QRectF popup(p.minX, *p.bottomH + 8, p.maxX - p.minX, p.topH - *p.bottomH - 8);
                 const QRectF both = frame.intersected(popup);
                 ASSERT_FALSE(both.width() > 0 && both.height() > 0)
                     << "at " << world.clock.now() - start << " s the cat at " << double(cat->x) << ", " << double(cat->heldY)

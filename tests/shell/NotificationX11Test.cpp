@@ -210,7 +210,7 @@ std::unique_ptr<CatBrain> quietCat(SimCatWorld<>& world, const ScreenInfo& scree
 
 // A popup at the daemon's own place, for the daemon's own time, that shows
 // while the cat is busy: once free, the cat reaches it while it still shows,
-// stands on its top edge (or, with no room above it, hangs under its bottom
+// stands on its top edge (or, with no room above it, hangs from its bottom
 // edge) and stays on the screen; when it goes, the cat comes down. The cat's
 // clock follows the real one here, as the popup's does.
 TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
@@ -259,7 +259,7 @@ TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
                 if (stage == 4)
                     EXPECT_DOUBLE_EQ(cat->heldY, p.topH) << "standing on the popup's top edge";
                 else
-                    EXPECT_LE(cat->heldY + 38 + 90, *p.bottomH) << "hanging under the popup's bottom edge";
+                    EXPECT_DOUBLE_EQ(cat->heldY + 38 + 90, *p.bottomH + 2) << "hanging with its paws on the popup's bottom edge";
                 EXPECT_GE(cat->x, p.minX);
                 EXPECT_LE(cat->x, p.maxX);
             }
@@ -285,12 +285,13 @@ TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
 }
 
 // The cat's frame (128 points square over its middle, as without sprite
-// bounds) against the popups' frames: what it covers of them.
+// bounds) against the popups' frames less the margin along their bottom
+// edges, where a hanging cat's paws hold them: what it covers of them.
 std::optional<QRectF> coveredPopup(const CatBrain& cat, const std::vector<QRectF>& frames, const ScreenInfo& screen) {
     const QRectF frame(cat.x - 64, cat.heldY, 128, 128); // y up from the bottom of the screen
     for (const QRectF& f : frames) {
         const PanelPerch p = NotificationWatch::toPerch(f, screen, screen.frame.height(), 1);
-        const QRectF both = frame.intersected(QRectF(p.minX, *p.bottomH, p.maxX - p.minX, p.topH - *p.bottomH));
+        const QRectF both = frame.intersected(QRectF(p.minX, *p.bottomH + 8, p.maxX - p.minX, p.topH - *p.bottomH - 8));
         if (both.width() > 0 && both.height() > 0)
             return f;
     }
@@ -299,7 +300,7 @@ std::optional<QRectF> coveredPopup(const CatBrain& cat, const std::vector<QRectF
 
 // dunst shows its popups in one window: ten of them make a stack taller than
 // any one popup, which is still one perch, and the cat perched on it covers
-// none of it.
+// none of its text.
 TEST(DunstStack, TenPopupsAreOnePerchTheCatKeepsClearOf) {
     const QString program = QStringLiteral("/usr/bin/dunst");
     if (!QFileInfo(program).isExecutable())

@@ -151,11 +151,42 @@ void pointTo(Overlay& o, int x, int y) {
     ASSERT_TRUE(waitFor([&] { return o.shell->desktop().mouseLocation() == want; }));
 }
 
-// Points at (x, y) and waits until the cat panel takes the mouse there or lets it through.
+// Whether the X server gives a press at `global` to the panel: its input and
+// its bounding shape there, as the server holds them (read on a connection of
+// its own, so only what the app has sent counts).
+bool serverInputCovers(QWidget* panel, const QPoint& global) {
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    const QPoint local = global - panel->geometry().topLeft();
+    const auto covers = [&](xcb_shape_kind_t kind) {
+        bool in = false;
+        if (auto* r = xcb_shape_get_rectangles_reply(other, xcb_shape_get_rectangles(other, xcb_window_t(panel->winId()), kind), nullptr)) {
+            const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
+            for (int k = 0; k < xcb_shape_get_rectangles_rectangles_length(r) && !in; ++k)
+                in = QRect(rects[k].x, rects[k].y, rects[k].width, rects[k].height).contains(local);
+            free(r);
+        }
+        return in;
+    };
+    const bool both = !xcb_connection_has_error(other) && covers(XCB_SHAPE_SK_INPUT) && covers(XCB_SHAPE_SK_BOUNDING);
+    xcb_disconnect(other);
+    return both;
+}
+
+// Points at (x, y) and waits until the cat panel takes the mouse there or lets
+// it through. Taking it, a press waits for the server to give it to the
+// panel: its shapes there, and no window above it taking the pointer (a
+// compositor's overlay before the compositor has made it let presses
+// through). Before that a press reaches what is beneath, where a window
+// manager may open a menu of its own and take the pointer.
 void pointTo(Overlay& o, int x, int y, bool panelTakesMouse) {
     pointTo(o, x, y);
     ASSERT_TRUE(waitFor([&] { return o.shell->catPanel()->ignoresMouseEvents() != panelTakesMouse; }))
         << "the panel " << (panelTakesMouse ? "does not take" : "takes") << " the mouse at " << x << ", " << y;
+    if (panelTakesMouse) {
+        ASSERT_TRUE(waitFor([&] { return serverInputCovers(o.shell->catPanel(), QPoint(x, y)); }))
+            << "the server's input shape misses " << x << ", " << y;
+        ASSERT_TRUE(waitFor([&] { return windowUnderPointerIsOurs(); })) << "another window takes the pointer at " << x << ", " << y;
+    }
 }
 
 QString clickTarget() { return QString::fromLocal8Bit(qgetenv("ZOVAZ_BUILD_DIR")) + "/tests/shell/zovaz_click_target"; }
@@ -199,6 +230,17 @@ xcb_window_t windowManagerCheck() {
     return w;
 }
 
+// Whether a compositing manager holds the screen's selection.
+bool compositorRuns() {
+    xcb_connection_t* c = conn();
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr);
+    auto* owner = a ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a->atom), nullptr) : nullptr;
+    const bool runs = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(a);
+    return runs;
+}
+
 class ShellX11 : public ::testing::TestWithParam<DesktopSetup> {
 protected:
     void SetUp() override {
@@ -209,11 +251,18 @@ protected:
         if (!d.windowManager.isEmpty()) {
             const xcb_window_t before = windowManagerCheck();
             windowManager = std::make_unique<ChildProcess>(d.windowManager.front(), d.windowManager.mid(1));
-            ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 10000))
+            ASSERT_TRUE(waitFor([&] { return windowManagerCheck() && windowManagerCheck() != before; }, 30000))
                 << "the window manager did not come up";
-            // It names itself before it manages windows, and a window mapped
-            // while it starts up may never come up (openbox): it is ready once
-            // a window of another program comes up.
+        }
+        if (!d.compositor.isEmpty()) {
+            compositor = std::make_unique<ChildProcess>(d.compositor.front(), d.compositor.mid(1));
+            ASSERT_TRUE(waitFor([] { return compositorRuns(); }, 30000)) << "the compositor did not come up";
+        }
+        if (!d.windowManager.isEmpty()) {
+            // A window manager names itself before it manages windows, and a
+            // window mapped while it or the compositor starts up may never
+            // come up (openbox): the desktop is ready once a window of another
+            // program comes up.
             bool manages = false;
             for (int attempt = 0; attempt < 15 && !manages; ++attempt) {
                 ChildProcess probe(clickTarget(), {"0", "0", "10", "10", "20"});
@@ -221,13 +270,11 @@ protected:
             }
             ASSERT_TRUE(manages) << "the window manager does not map new windows";
         }
-        if (!d.compositor.isEmpty())
-            compositor = std::make_unique<ChildProcess>(d.compositor.front(), d.compositor.mid(1));
     }
     void TearDown() override {
         compositor.reset();
         windowManager.reset();
-        waitFor([] { return windowManagerCheck() == 0; }, 3000);
+        waitFor([] { return windowManagerCheck() == 0 && !compositorRuns(); }, 3000);
     }
     bool composited() const { return !GetParam().compositor.isEmpty(); }
     // The window manager and the workspaces as they are, for a failure's message.
@@ -410,13 +457,19 @@ TEST(ShellX11Tray, WithoutATrayTheMenuIsBuiltWhenItOpens) {
 
 TEST_P(ShellX11, ARightClickOnTheCatOpensTheTrayMenu) {
     Overlay o;
+    ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited(); }));
     int chosen = 0;
     TrayMenu tray([] { return MenuState{}; }, [&](MenuAction, bool) { ++chosen; });
-    tray.openOnRightClick(o.shell->catPanel());
+    X11OverlayPanel* panel = o.shell->catPanel();
+    tray.openOnRightClick(panel);
+    int asked = 0;
+    QObject::connect(panel, &X11OverlayPanel::contextMenuRequested, panel, [&] { ++asked; });
 
     pointTo(o, 300, 780, true);
     click(3);
+    ASSERT_TRUE(waitFor([&] { return asked > 0; })) << "the press did not reach the panel; " << desktopState();
     ASSERT_TRUE(waitFor([&] { return tray.menu()->isVisible(); })) << "no menu";
+    EXPECT_EQ(asked, 1);
     const QRect menu = tray.menu()->geometry();
     EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(menu)) << "on the screen";
     EXPECT_TRUE(menu.left() == 300 || menu.right() == 300 || menu.top() == 780 || menu.bottom() == 780)
@@ -830,6 +883,84 @@ TEST(ShellX11Compositor, ShapesFollowTheCompositorComingAndGoing) {
     }
     ASSERT_TRUE(waitFor([&] { return !o.shell->desktop().composited(); }));
     EXPECT_TRUE(waitFor([&] { return boundingRects(cat) == cut; })) << boundingRects(cat) << " " << cut;
+}
+
+// Without a compositor the server draws the panels straight onto the screen,
+// and a read of the root window (every screenshot tool's) shows what the
+// screen does only where the windows have the root's depth: a panel of 32
+// bits would read as black wherever the cat is not. Over a white window, the
+// root reads white outside the cat, with and without a compositor, and after
+// one has come and gone.
+TEST(ShellX11Compositor, AReadOfTheRootWindowShowsWhatIsBeneathThePanels) {
+    if (QStandardPaths::findExecutable("xcompmgr").isEmpty())
+        GTEST_SKIP() << "xcompmgr is not installed";
+    xcb_connection_t* c = conn();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t white = xcb_generate_id(c);
+    const uint32_t values[] = {screen->white_pixel, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, white, screen->root, 0, 400, 1280, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, white);
+    xcb_flush(c);
+    ASSERT_TRUE(waitFor([&] { return viewable(white); }));
+    Overlay o;
+    X11OverlayPanel* panel = o.shell->catPanel();
+    const uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(c, white, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    xcb_flush(c);
+    const auto depth = [&] {
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(panel->winId())), nullptr);
+        const int d = g ? g->depth : -1;
+        free(g);
+        return d;
+    };
+    // The panel's pixels as the root window reads them: those that are not
+    // white outside the cat, and the cat's fur.
+    struct Read {
+        int notWhite = -1, fur = 0;
+    };
+    const auto read = [&] {
+        Read out;
+        const QRect g = panel->geometry();
+        auto* r = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(g.x()), int16_t(g.y()),
+                                                    uint16_t(g.width()), uint16_t(g.height()), ~0u),
+                                      nullptr);
+        if (!r)
+            return out;
+        const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+        const QRect cat = o.content->catRect().adjusted(-2, -2, 2, 2);
+        out.notWhite = 0;
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x) {
+                const uint32_t v = px[size_t(y) * size_t(g.width()) + size_t(x)] & 0xffffff;
+                if (cat.contains(x, y))
+                    out.fur += v == 0xf0a050;
+                else
+                    out.notWhite += v != 0xffffff;
+            }
+        free(r);
+        return out;
+    };
+    const auto shows = [&](const char* when, bool composited) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(waitFor([&] { return o.shell->desktop().composited() == composited; }));
+        EXPECT_TRUE(waitFor([&] { return depth() == (composited ? 32 : int(screen->root_depth)); })) << depth();
+        Read last;
+        EXPECT_TRUE(waitFor([&] {
+            last = read();
+            return last.notWhite == 0 && last.fur > 20;
+        })) << last.notWhite
+            << " pixels not white beside the cat, " << last.fur << " of its fur";
+    };
+    shows("no compositor", false);
+    {
+        ChildProcess compositor("xcompmgr", {});
+        shows("a compositor", true);
+    }
+    shows("the compositor gone", false);
+    xcb_destroy_window(c, white);
+    xcb_flush(c);
 }
 
 // Paints a square and one dot, asks for the same place each time.
