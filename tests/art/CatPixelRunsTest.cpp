@@ -2,6 +2,7 @@
 // every art pixel is the same whole number of device pixels wide, while the
 // cat keeps its place, its feet and the model's scale.
 #include "OverlayStage.h"
+#include "tests/support/PixelRuns.h"
 
 #include "app/art/Skins.h"
 #include "app/partner/PartnerCat.h"
@@ -13,6 +14,7 @@
 #include <set>
 
 using namespace zovaz;
+using zovaz::test::runLengths;
 
 namespace {
 
@@ -39,24 +41,7 @@ Drawn draw(OverlayStage& stage, std::optional<double> deviceScale, double dpr) {
     return d;
 }
 
-// The lengths of the runs of one colour along the rows of `area`, where a run
-// lies between two other colours (not cut by the area's edge).
-std::set<int> runLengths(const QImage& image, const QRect& area) {
-    std::set<int> lengths;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int start = area.left();
-        for (int x = area.left() + 1; x <= area.right() + 1; ++x) {
-            if (x <= area.right() && row[x] == row[start])
-                continue;
-            if (start > area.left() && x <= area.right() && qAlpha(row[start]) > 0)
-                lengths.insert(x - start);
-            start = x;
-        }
-    }
-    return lengths;
-}
-std::set<int> runLengths(const Drawn& d) { return runLengths(d.image, d.cat); }
+std::set<int> runLengths(const Drawn& d) { return zovaz::test::runLengths(d.image, d.cat); }
 
 // The rows of `area` that hold ink: first and last, or -1, -2 when none does.
 std::pair<int, int> inkedRows(const QImage& image, const QRect& area) {

@@ -1,3 +1,4 @@
+#include "tests/support/PixelRuns.h"
 #include "tools/zovaz-render/OverlayStage.h"
 
 #include "app/art/CompanionView.h"
@@ -10,6 +11,7 @@
 #include <set>
 
 using namespace zovaz;
+using zovaz::test::runLengths;
 
 namespace {
 
@@ -93,28 +95,6 @@ TEST_F(CompanionOverlay, FacingLeftMirrorsTheKittenAboutItsCentreAndANewModeStar
     cat.companion->modeSince = stage.clock.now();
     EXPECT_EQ(layer()->look.section(' ', 2, 2), "0");
 }
-
-namespace {
-
-// The lengths of the runs of one colour along the rows of `area`, where a run
-// lies between two other colours (not cut by the area's edge).
-std::set<int> runLengths(const QImage& img, const QRect& area) {
-    std::set<int> lengths;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        int start = area.left();
-        for (int x = area.left() + 1; x <= area.right() + 1; ++x) {
-            if (x <= area.right() && row[x] == row[start])
-                continue;
-            if (start > area.left() && x <= area.right() && qAlpha(row[start]) > 0)
-                lengths.insert(x - start);
-            start = x;
-        }
-    }
-    return lengths;
-}
-
-} // namespace
 
 TEST_F(CompanionOverlay, TheKittensArtPixelsAreWholeDevicePixelsAsTheCatsAre) {
     struct Case {

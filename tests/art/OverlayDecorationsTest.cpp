@@ -1,4 +1,5 @@
 #include "app/art/OverlayDecorations.h"
+#include "tests/support/PixelRuns.h"
 
 #include "app/activities/DreamBubble.h"
 #include "app/localisation/L10n.h"
@@ -15,6 +16,7 @@
 #include <set>
 
 using namespace zovaz;
+using zovaz::test::runsOf;
 
 namespace {
 
@@ -290,31 +292,6 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
         void text(const QString&, const QRectF& ink, const QRectF& row) override { seen.emplace_back(ink, row); }
         void frame(const QRectF&, const QRectF&) override {}
     };
-    // The lengths of the runs of `ink` along the rows and columns of `area`,
-    // each between two other colours.
-    const auto runs = [](const QImage& img, const QRect& area, QRgb ink) {
-        std::set<int> lengths;
-        const QRect r = area.intersected(img.rect());
-        for (const bool columns : {false, true}) {
-            const int lines = columns ? r.width() : r.height(), length = columns ? r.height() : r.width();
-            for (int i = 0; i < lines; ++i) {
-                int run = 0;
-                bool opened = false;
-                for (int j = 0; j < length; ++j) {
-                    const QRgb c = columns ? img.pixel(r.left() + i, r.top() + j) : img.pixel(r.left() + j, r.top() + i);
-                    if (c == ink) {
-                        run = opened ? run + 1 : 0;
-                        continue;
-                    }
-                    if (opened && run > 0)
-                        lengths.insert(run);
-                    opened = true;
-                    run = 0;
-                }
-            }
-        }
-        return lengths;
-    };
     const struct {
         const char* kind;
         double font; // points per font pixel, as laid out at the scale of 1
@@ -365,7 +342,7 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
                 for (const auto& [ink, row] : texts.seen) {
                     EXPECT_NEAR(row.height() * dpr, 7 * pixel, 1e-6) << "the row, seven font pixels";
                     const std::set<int> lengths =
-                        runs(img, QRectF(ink.topLeft() * dpr, ink.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1), card.ink);
+                        runsOf(img, QRectF(ink.topLeft() * dpr, ink.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1), card.ink);
                     ASSERT_FALSE(lengths.empty());
                     EXPECT_EQ(*lengths.begin(), pixel) << "the thinnest stroke";
                     for (int n : lengths)

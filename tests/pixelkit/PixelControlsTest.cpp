@@ -1,5 +1,6 @@
 #include "app/pixelkit/PixelControls.h"
 #include "PixelKitFixture.h"
+#include "tests/support/PixelRuns.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,6 +16,7 @@
 
 using namespace zovaz;
 using zovaz::test::LanguageScope;
+using zovaz::test::runsOf;
 using zovaz::test::UiSheetScope;
 
 namespace {
@@ -280,36 +282,6 @@ TEST(NameBar, ShowsARightToLeftNameAsTheNamePlateAndTheTextLayoutDo) {
         EXPECT_GT(overlap(fromBar, reference), 0.95);
     }
 }
-
-namespace {
-
-// The lengths of the runs of `colour` along the rows and the columns of `area`
-// of a picture, where a run has another colour on both sides.
-std::set<int> runsOf(const QImage& img, const QRect& area, QRgb colour) {
-    std::set<int> lengths;
-    const QRect r = area.intersected(img.rect());
-    const auto scan = [&](int lines, int length, const std::function<QRgb(int, int)>& at) {
-        for (int i = 0; i < lines; ++i) {
-            int run = 0;
-            bool opened = false;
-            for (int j = 0; j < length; ++j) {
-                if (at(i, j) == colour) {
-                    run = opened ? run + 1 : 0;
-                    continue;
-                }
-                if (opened && run > 0)
-                    lengths.insert(run);
-                opened = true;
-                run = 0;
-            }
-        }
-    };
-    scan(r.height(), r.width(), [&](int i, int j) { return img.pixel(r.left() + j, r.top() + i); });
-    scan(r.width(), r.height(), [&](int i, int j) { return img.pixel(r.left() + i, r.top() + j); });
-    return lengths;
-}
-
-} // namespace
 
 // However wide the name, it stands between the paw's divider and the ring at
 // the plate's end, its font pixels whole pixels of the screen: the nearest to
