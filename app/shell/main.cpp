@@ -104,13 +104,18 @@ int main(int argc, char** argv) {
     // freed so far, and the heap then keeps that memory for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // --help and --version are answered before anything opens the display, in
-    // the terminal's language where the tables have it.
-    const L10n::Lang terminal = L10n::preferredLanguage(EnvironmentLanguages().preferredLanguages());
-    const auto say = [terminal](const QString& base) { return L10n::translate(base, terminal); };
-    setCommandLineTranslation(say);
+    // the terminal's language where the tables have it. A start without
+    // arguments (as from the menu) prints nothing, and leaves the phrase table
+    // unread until the cat first speaks in a language of its own.
+    const auto say = [](const QString& base) {
+        return L10n::translate(base, L10n::preferredLanguage(EnvironmentLanguages().preferredLanguages()));
+    };
     QCommandLineParser options;
-    options.setApplicationDescription(say(QStringLiteral("Zovaz Dock: Dock'ta yaşayan piksel sanatı bir kedi. Uygulama çalışırken "
-                                                         "yeniden başlatmak ana penceresini açar.")));
+    if (argc > 1) {
+        setCommandLineTranslation(say);
+        options.setApplicationDescription(say(QStringLiteral("Zovaz Dock: Dock'ta yaşayan piksel sanatı bir kedi. Uygulama "
+                                                             "çalışırken yeniden başlatmak ana penceresini açar.")));
+    }
     if (const auto answered = answerCommandLine(options, argc, argv, QtOptions::gui))
         return *answered;
     // The overlay needs to place and stack its panels and follow the pointer,
