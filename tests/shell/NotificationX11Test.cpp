@@ -276,8 +276,17 @@ TEST_P(Daemons, TheCatReachesAPopupWithinItsLifeAndStandsClearOfItsText) {
     EXPECT_LE(highest + 38 + 90, screen.visibleFrame.height()) << "above the screen's top edge";
     EXPECT_LE(rightmost + 64, screen.frame.width()) << "its frame beyond the screen's right edge";
 
-    world.scheduler.advance(1.6); // none came in its place within a second (and the next watch)
-    EXPECT_FALSE(watch.panelOpen());
+    // None comes in its place: the watch closes the panel a second after it
+    // reads the popup gone, the cat's clock following the real one while the
+    // reading is answered.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const qint64 now = clock.elapsed();
+            world.scheduler.advance((now - last) / 1000.0);
+            last = now;
+            return !watch.panelOpen();
+        },
+        20000));
     EXPECT_EQ(cat->panel.panelStage, 0);
     for (int i = 0; i < 100 && (cat->motion.dropping || cat->heldY > 0); ++i)
         world.scheduler.advance(0.1);

@@ -671,12 +671,13 @@ QPoint windowOrigin(QWidget* w) {
 class ShellX11HomeWindow : public ShellX11 {};
 
 TEST_P(ShellX11HomeWindow, ClicksLeaveTheHomeWindowWhereItStands) {
-    // The app's windows, brought forward through the window manager as the app does.
-    Overlay o;
     HomeStage stage;
     stage.view.reset();
     stage.profile.addBones(500);
     HomeState state(stage.profile, stage.scheduler, stage.defaults);
+    // The app's windows, brought forward through the window manager as the
+    // app does; they go, with the view they hold, before the state it shows.
+    Overlay o;
     ShellWindowsQt& windows = o.shell->windows();
     windows.setHomeView([&]() -> QWidget* { return stage.makeView(&state).release(); });
     windows.createHomeWindow();
