@@ -36,10 +36,14 @@ public:
     // The client a request came from: `peer`, the connection's address, unless
     // that is a trusted proxy and the request carries the header; then the
     // right-most address in it that is not itself a trusted proxy (the
-    // left-most, should all be). An entry there that is not an address (a
-    // proxy's "unknown", an obfuscated name, garbage) leaves the request to
-    // `peer`, as a missing header does. `xForwardedFor` and `forwarded` are the
-    // headers' values (several lines of one joined by commas), empty when absent.
+    // left-most, should all be). The header is read from the right, as the
+    // proxies append to it, and no further than it can be: an entry that is
+    // not an address (a proxy's "unknown", an obfuscated name, garbage) or, in
+    // `Forwarded`, an element that cannot be read (an unterminated quote, a
+    // "for" twice) leaves the request to the last trusted proxy read, `peer`
+    // when none, as a missing header does. `xForwardedFor` and `forwarded` are
+    // the headers' values (several lines of one joined by commas), empty when
+    // absent.
     QString clientOf(const QString& peer, const QByteArray& xForwardedFor, const QByteArray& forwarded) const;
 
 private:

@@ -26,6 +26,20 @@ TEST(TrustedProxies, TakeTheRightMostHopThatIsNotAProxyOfOurs) {
     for (const char* wrong : {"", "proxy.example.org", "10.1.0.0/40", "10.1.0.0/"})
         EXPECT_FALSE(TrustedProxies().add(wrong)) << wrong;
     using H = TrustedProxies::Header;
+    // Ten thousand characters: of a quote left open before the proxy's
+    // element, of a quoted string of escaped quotes before a proxy of ours,
+    // and of proxies of ours after the client's.
+    QByteArray openQuote = "for=198.51.100.9;x=\"";
+    QByteArray escapes = openQuote;
+    while (openQuote.size() < 10000)
+        openQuote += "\\\", for=203.0.113.1;";
+    openQuote += ", for=198.51.100.7";
+    while (escapes.size() < 10000)
+        escapes += "\\\"";
+    escapes += "\", for=10.1.2.3";
+    QByteArray proxiesOfOurs = "for=198.51.100.9";
+    while (proxiesOfOurs.size() < 10000)
+        proxiesOfOurs += ", for=\"10.1.2.3:80\"";
     struct Case {
         const char* name;
         const char* peer;
@@ -49,12 +63,44 @@ TEST(TrustedProxies, TakeTheRightMostHopThatIsNotAProxyOfOurs) {
         {"a name where the client should be", "127.0.0.1", H::xForwardedFor, "cafe", "", "127.0.0.1"},
         {"a short form where the client should be", "127.0.0.1", H::xForwardedFor, "198.51.7", "", "127.0.0.1"},
         {"garbage the client sent", "127.0.0.1", H::xForwardedFor, "garbage, 198.51.100.7", "", "198.51.100.7"},
+        {"garbage before a proxy of ours", "127.0.0.1", H::xForwardedFor, "198.51.100.7, garbage, 10.1.2.3", "", "10.1.2.3"},
         {"the other header is not read", "127.0.0.1", H::xForwardedFor, "", "for=198.51.100.7", "127.0.0.1"},
         {"Forwarded", "127.0.0.1", H::forwarded, "198.51.100.8", "for=198.51.100.7;proto=https;by=127.0.0.1", "198.51.100.7"},
         {"Forwarded, several", "127.0.0.1", H::forwarded, "", "for=203.0.113.1, For=\"198.51.100.7\", for=10.1.2.3", "198.51.100.7"},
         {"Forwarded, quoted IPv6 with a port", "127.0.0.1", H::forwarded, "", "for=\"[2001:db8::7]:4711\";host=\"a,b\"", "2001:db8::7"},
         {"Forwarded, unknown", "127.0.0.1", H::forwarded, "", "for=198.51.100.7, for=unknown", "127.0.0.1"},
         {"Forwarded, without for", "127.0.0.1", H::forwarded, "", "for=198.51.100.7, proto=https", "127.0.0.1"},
+        // What a client sends stands left of what the proxy appends
+        // ("$http_forwarded, for=$remote_addr"): nothing in it changes how
+        // the proxy's element reads, and nothing left of what cannot be read
+        // counts.
+        {"Forwarded, nothing from the client", "::1", H::forwarded, "", ", for=2001:db8::7", "2001:db8::7"},
+        {"Forwarded, an open quote", "127.0.0.1", H::forwarded, "", "for=198.51.100.9;x=\", for=198.51.100.7", "198.51.100.7"},
+        {"Forwarded, an open quote before a proxy of ours", "127.0.0.1", H::forwarded, "", "for=198.51.100.9;x=\", for=10.1.2.3",
+         "10.1.2.3"},
+        {"Forwarded, an escaped quote", "127.0.0.1", H::forwarded, "", "for=198.51.100.9;x=\"\\\", for=198.51.100.7", "198.51.100.7"},
+        {"Forwarded, an escaped backslash and an escaped quote", "127.0.0.1", H::forwarded, "",
+         "for=203.0.113.1;x=\"\\\\\", for=\"198.51.100.\\7\";y=\"a\\\"b,\\\\\"", "198.51.100.7"},
+        {"Forwarded, a quoted comma left open", "127.0.0.1", H::forwarded, "",
+         "for=198.51.100.9;x=\"a,b\", for=10.1.9.9;y=\"c, for=198.51.100.7", "198.51.100.7"},
+        {"Forwarded, a quoted comma in the proxy's element", "127.0.0.1", H::forwarded, "",
+         "for=203.0.113.1, for=198.51.100.7;x=\"a, for=203.0.113.2\"", "198.51.100.7"},
+        {"Forwarded, for twice", "127.0.0.1", H::forwarded, "", "for=198.51.100.9, for=198.51.100.8;FOR=198.51.100.7", "127.0.0.1"},
+        {"Forwarded, for twice before a proxy of ours", "127.0.0.1", H::forwarded, "", "for=198.51.100.9;for=198.51.100.8, for=10.1.2.3",
+         "10.1.2.3"},
+        {"Forwarded, a bare word after the value", "127.0.0.1", H::forwarded, "", "for=198.51.100.9, for=198.51.100.7 x", "127.0.0.1"},
+        {"Forwarded, an empty value", "127.0.0.1", H::forwarded, "", "for=198.51.100.9, for=", "127.0.0.1"},
+        {"Forwarded, spaces and empty pairs", "127.0.0.1", H::forwarded, "", "for=203.0.113.1 ,\tfor = 198.51.100.7 ;; proto=https;, ,",
+         "198.51.100.7"},
+        {"Forwarded, ten thousand characters of an open quote", "127.0.0.1", H::forwarded, "", openQuote, "198.51.100.7"},
+        {"Forwarded, ten thousand characters of escapes", "127.0.0.1", H::forwarded, "", escapes, "198.51.100.9"},
+        {"Forwarded, ten thousand characters of proxies of ours", "127.0.0.1", H::forwarded, "", proxiesOfOurs, "198.51.100.9"},
+        {"Forwarded, an obfuscated client", "127.0.0.1", H::forwarded, "", "for=198.51.100.9, for=_hidden", "127.0.0.1"},
+        {"Forwarded, an obfuscated client before a proxy of ours", "127.0.0.1", H::forwarded, "",
+         "for=198.51.100.9, for=\"_hidden\", for=10.1.2.3", "10.1.2.3"},
+        {"Forwarded, unknown before a proxy of ours", "127.0.0.1", H::forwarded, "",
+         "for=198.51.100.9, for=unknown;proto=https, for=10.1.2.3", "10.1.2.3"},
+        {"Forwarded, an obfuscated port", "::1", H::forwarded, "", "for=\"[2001:db8::7]:_p1\"", "2001:db8::7"},
     };
     for (const Case& c : cases) {
         proxies.setHeader(c.header);
@@ -63,22 +109,25 @@ TEST(TrustedProxies, TakeTheRightMostHopThatIsNotAProxyOfOurs) {
 
     // Every line of the header counts, in order.
     const auto head = readRequestHead("POST /api/partner/sync HTTP/1.1\r\nX-Forwarded-For: 203.0.113.1\r\nContent-Length: 2\r\n"
-                                      "x-forwarded-for: 198.51.100.7\r\nForwarded: for=192.0.2.1",
+                                      "x-forwarded-for: 198.51.100.7\r\nForwarded: for=192.0.2.1;x=\"\r\nForwarded: for=192.0.2.2",
                                       2048);
     ASSERT_TRUE(std::holds_alternative<RequestHead>(head));
     EXPECT_EQ(std::get<RequestHead>(head).xForwardedFor, "203.0.113.1, 198.51.100.7");
-    EXPECT_EQ(std::get<RequestHead>(head).forwarded, "for=192.0.2.1");
+    EXPECT_EQ(std::get<RequestHead>(head).forwarded, "for=192.0.2.1;x=\", for=192.0.2.2");
 }
 
 namespace {
 
-// A reverse proxy on loopback in a few lines, as nginx's proxy_pass with
-// $proxy_add_x_forwarded_for: each client connection gets a connection of its
-// own to the server, from 127.0.0.1, and every request head an X-Forwarded-For
-// line with the client's address after whatever the client sent.
+// A reverse proxy on loopback in a few lines, as nginx's proxy_pass: each
+// client connection gets a connection of its own to the server, from
+// 127.0.0.1, and every request head the client's address after whatever the
+// client sent: an X-Forwarded-For line ($proxy_add_x_forwarded_for), or, with
+// `Forwarded`, that header's lines joined and replaced by one, as
+// `proxy_set_header Forwarded "$http_forwarded, for=$remote_addr"` does.
 class LoopbackProxy {
 public:
-    explicit LoopbackProxy(quint16 upstream) : upstream_(upstream) {
+    enum Header { xForwardedFor, forwarded };
+    explicit LoopbackProxy(quint16 upstream, Header header = xForwardedFor) : upstream_(upstream), header_(header) {
         listener_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&listener_, &QTcpServer::newConnection, &listener_, [this] {
             while (QTcpSocket* client = listener_.nextPendingConnection())
@@ -92,7 +141,8 @@ private:
         auto* server = new QTcpSocket(client);
         server->bind(QHostAddress::LocalHost);
         server->connectToHost(QHostAddress::LocalHost, upstream_);
-        const QByteArray forwarded = "X-Forwarded-For: " + client->peerAddress().toString().toLatin1() + "\r\n";
+        const QByteArray from = client->peerAddress().toString().toLatin1();
+        const Header header = header_;
         auto buffer = std::make_shared<QByteArray>();
         auto bodyLeft = std::make_shared<qsizetype>(0);
         QObject::connect(client, &QTcpSocket::readyRead, server, [=] {
@@ -110,7 +160,19 @@ private:
                     return;
                 const auto head = readRequestHead(buffer->left(end), 1 << 20);
                 *bodyLeft = std::holds_alternative<RequestHead>(head) ? std::get<RequestHead>(head).contentLength : 0;
-                server->write(buffer->left(end + 2) + forwarded + "\r\n");
+                QByteArray out;
+                if (header == xForwardedFor) {
+                    out = buffer->left(end + 2) + "X-Forwarded-For: " + from + "\r\n";
+                } else {
+                    for (const QByteArray& line : buffer->left(end).split('\n')) {
+                        if (!line.trimmed().toLower().startsWith("forwarded:"))
+                            out += line.trimmed() + "\r\n";
+                    }
+                    const QByteArray sent =
+                        std::holds_alternative<RequestHead>(head) ? std::get<RequestHead>(head).forwarded : QByteArray();
+                    out += "Forwarded: " + sent + ", for=" + from + "\r\n";
+                }
+                server->write(out + "\r\n");
                 buffer->remove(0, end + 4);
             }
         });
@@ -121,6 +183,7 @@ private:
 
     QTcpServer listener_;
     quint16 upstream_;
+    Header header_;
 };
 
 // A kept-alive client connection from a loopback address of its own.
@@ -209,4 +272,42 @@ TEST(HttpServer, BehindATrustedProxyEachClientIsCountedOnItsOwn) {
     EXPECT_EQ(refused, 2);
     ProxiedClient again("127.0.8.1", server.serverPort());
     EXPECT_EQ(again.ask("join", wrong), 503) << "its second connection";
+}
+
+TEST(HttpServer, BehindAProxyThatAppendsToForwardedWhatTheClientSentNamesNobody) {
+    QTemporaryDir dir;
+    PairingStore store(dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("forwarded-test"));
+    ASSERT_TRUE(store.open());
+    PairingRules rules(store, [] { return 1'800'000'000.0; });
+    HttpServer::Options o;
+    ASSERT_TRUE(o.trustedProxies.add(QStringLiteral("127.0.0.1")));
+    o.trustedProxies.setHeader(TrustedProxies::Header::forwarded);
+    HttpServer server([&rules](const QString& action, const QByteArray& body, const QString& peer) { return rules.handle(action, body, peer); },
+                      o);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    LoopbackProxy proxy(server.serverPort(), LoopbackProxy::forwarded);
+    const QJsonObject wrong{{"code", "ZZZZ2222"}};
+
+    // Two guessers naming themselves someone else every time, each from a
+    // network of its own: one plainly, one leaving a quote open so that it
+    // would swallow the proxy's element. Both are refused after as many.
+    const auto refusedOf = [&](ProxiedClient& guesser, const char* forged) {
+        int refused = 0;
+        for (int i = 0; i < 12; ++i) {
+            const int status = guesser.ask("join", wrong, "Forwarded: for=10.0.0." + QByteArray::number(i) + forged + "\r\n");
+            EXPECT_TRUE(status == 404 || status == 429) << status;
+            refused += status == 429;
+        }
+        return refused;
+    };
+    ProxiedClient plain("127.0.5.1", proxy.port());
+    EXPECT_EQ(refusedOf(plain, ""), 2);
+    ProxiedClient openQuote("127.0.9.1", proxy.port());
+    EXPECT_EQ(refusedOf(openQuote, ";x=\""), 2);
+
+    // Guesses naming someone's address cost that someone nothing.
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(openQuote.ask("join", wrong, "Forwarded: for=127.0.6.1;x=\"\r\n"), 429);
+    ProxiedClient victim("127.0.6.1", proxy.port());
+    EXPECT_EQ(victim.ask("create", {{"name", "Tekir"}}), 200);
 }
