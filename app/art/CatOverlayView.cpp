@@ -354,7 +354,7 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
     if (b.focusEndsAt->has_value() && b.focusMode && !b.carrierMode) {
         const FocusPill v{*b.focusEndsAt(), textPixels()};
         const QSizeF s = v.size(now);
-        const QRectF r(x - 40, -150 - s.height(), s.width(), s.height());
+        const QRectF r(motion::focusPillLeft(x, scene.width(), s.width()), -150 - s.height(), s.width(), s.height());
         out.push_back({QStringLiteral("focus"), r, v.text(now) + QLatin1Char(' ') + num(x),
                        [v, r, now](QPainter& p) { v.paint(p, r.topLeft(), now); }});
     }

@@ -126,6 +126,8 @@ double bubbleLeft(double x, double W, double width) {
     return std::min(std::max(10.0, x - 80), std::max(10.0, W - std::max(260.0, width + 10)));
 }
 
+double focusPillLeft(double x, double W, double width) { return std::clamp(x - 40, 0.0, std::max(0.0, W - width)); }
+
 double bubbleBottom(bool carrierMode, double carrierY) { return carrierMode ? carrierY + 150 : 128; }
 
 double nameplateBottom(bool carrierMode, double carrierY, bool smallSkin) {

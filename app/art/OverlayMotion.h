@@ -65,6 +65,9 @@ QSizeF sceneSize(double screenWidth, double windowHeight, double scale);
 // the scene's left edge and, for a bubble `bubbleWidth` wide, ending at least
 // 10 before its right edge (the room kept there is never less than 260).
 double bubbleLeft(double catX, double sceneWidth, double bubbleWidth = 0);
+// The focus countdown's left edge: 40 points left of the cat, kept on a scene
+// `W` points wide.
+double focusPillLeft(double x, double W, double width);
 double bubbleBottom(bool carrierMode, double carrierY);
 double nameplateBottom(bool carrierMode, double carrierY, bool smallSkin);
 // The cat's x while it is slid along the Dock in focus mode.

@@ -396,15 +396,47 @@ void hopOntoDock(CatBrain& cat) {
         cat.hooks.layoutChanged();
 }
 
+// The cat in its focus box sits where the user slid it, on the Dock's line.
+// A Dock that changed under it (its icons grown or shrunk, which sizes the
+// cat anew, or items come and gone) takes the box in with its end rather than
+// leave it in the air beyond it, as the walking cat hops back; the cat stays
+// in its box. So does the carrier set down on the line; one carried above it
+// stays where it is, below the top of the panel it is drawn in.
+void keepBoxOnDock(CatBrain& cat) {
+    if (!cat.focusMode)
+        return;
+    if (cat.carrierMode) {
+        const double top = std::max(0.0, cat.windowHeight / std::max(0.1, cat.scale()) - 135);
+        if (cat.carrierY > top)
+            cat.carrierY = top;
+        if (cat.carrierY > 0)
+            return;
+    }
+    const double hi = std::max(cat.dock.maxX, cat.dock.minX);
+    if (cat.x < cat.dock.minX || cat.x > hi)
+        cat.x = std::clamp(cat.x(), cat.dock.minX, hi);
+}
+
 } // namespace
 
 void CatBrain::applyDockReading(DockReading r) {
-    if (r.scale != scale)
+    const bool rescaled = r.scale != scale;
+    if (rescaled) {
+        // The box and the carrier stay where they stand on the screen while
+        // the cat is sized anew (its points are the screen's over the scale).
+        if (focusMode) {
+            const double k = std::max(0.1, scale()) / std::max(0.1, r.scale);
+            x = x * k;
+            if (carrierMode)
+                carrierY = carrierY * k;
+        }
         scale = r.scale;
+    }
     // The same reading again (the Dock is looked at every few seconds) tells
     // nobody anything; a new one is published, the icons included.
     const bool same =
         dock.minX == r.minX && dock.maxX == r.maxX && dock.trashX == r.trashX && dock.dockIcons == r.icons && dock.zoom == r.zoom;
+    const bool moved = rescaled || dock.minX != r.minX || dock.maxX != r.maxX;
     dock.minX = r.minX;
     dock.maxX = r.maxX;
     clampToScreen();
@@ -415,6 +447,9 @@ void CatBrain::applyDockReading(DockReading r) {
     if (!dock.zoom.zooms())
         dock.zoomPointer.reset();
     hopOntoDock(*this);
+    // Only when the Dock moved: the user may slide the box beyond its ends.
+    if (moved)
+        keepBoxOnDock(*this);
     if (!same)
         publishChange();
 }

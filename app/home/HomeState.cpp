@@ -18,6 +18,19 @@ int homeWindowHeight(std::optional<int> visibleHeight) {
     return std::min(700, std::max(520, *visibleHeight - 70));
 }
 
+QString savedSettingsNotice(const Defaults& defaults) {
+    const QList<Defaults::Problem> met = defaults.problems();
+    QString base;
+    if (met.contains(Defaults::Problem::setAside))
+        base = QStringLiteral("Kayıtlı kedin okunamadı, her şey baştan başladı. Eski dosya silinmedi, şurada duruyor: %@");
+    else if (met.contains(Defaults::Problem::notRead))
+        base = QStringLiteral("Kayıtlı kedin okunamıyor: %@ açılamadı. Dosyaya dokunulmadı; bu oturumda hiçbir şey kaydedilmeyecek.");
+    else
+        return {};
+    // The path wraps after its slashes where it is longer than a line.
+    return L10n::fill(L10n::translate(base), {defaults.setAsidePath()});
+}
+
 HomeState::HomeState(Profile& profile, Scheduler& scheduler, Defaults& defaults, QObject* parent)
     : QObject(parent), profile_(profile), scheduler_(scheduler), defaults_(defaults), draft_(profile.name()), draftBase_(profile.name()) {
     connect(&profile_, &Profile::changed, this, [this] {

@@ -26,6 +26,11 @@ enum class DockReadiness { ready, notRunning, notInstalled };
 inline QString moveDockButtonLabel() { return QStringLiteral("DOCK'U ALTA AL"); }
 inline QString catVisibleButtonLabel() { return QStringLiteral("GOSTER GIZLE"); }
 
+// What the start met in the saved settings, for the home window to tell
+// (translated): the file could not be read, and where it is now, named in
+// full. Empty when it was read (or there was none).
+QString savedSettingsNotice(const Defaults& defaults);
+
 // A bones purchase waiting for the user's yes or no.
 struct PendingPurchase {
     QString id;                  // owned-item id the purchase adds ("bed.2", "house.3", ...)
@@ -88,6 +93,10 @@ public:
     bool companionOpen() const { return companionOpen_; }
     void setCompanionOpen(bool open) { companionOpen_ = open; }
 
+    // The notice of unread saved settings, closed by its "TAMAM" for this run.
+    bool savedNoticeClosed() const { return savedNoticeClosed_; }
+    void closeSavedNotice() { savedNoticeClosed_ = true; }
+
     // The market tab's own fields.
     int mode = 0;
     int sub = 0;
@@ -119,6 +128,7 @@ private:
     std::optional<Guide> guide_;
     bool albumOpen_ = false;
     bool companionOpen_ = false;
+    bool savedNoticeClosed_ = false;
     QString draft_;
     QString draftBase_; // the cat's name the draft last followed
 };

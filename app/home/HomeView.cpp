@@ -464,6 +464,20 @@ void HomeView::rebuild() {
     }
     col->addWidget(dockCard);
 
+    // Saved settings that could not be read at start: what happened and where
+    // the file is, until its "TAMAM" (the welcome's first page says it too).
+    if (const QString notice = savedSettingsNotice(s_.defaults); !notice.isEmpty() && !state_.savedNoticeClosed()) {
+        auto shown = std::make_shared<QPointer<QWidget>>();
+        QWidget* card = noticeCard(notice, columnWidth, [this, shown] {
+            state_.closeSavedNotice();
+            if (*shown)
+                (*shown)->hide();
+        });
+        *shown = card;
+        card->setObjectName(QStringLiteral("savedNotice"));
+        col->addWidget(card);
+    }
+
     // The tab bar.
     auto* bar = new QHBoxLayout;
     bar->setSpacing(6);
@@ -587,7 +601,8 @@ void HomeView::updateWelcome() {
                                                          .clock = s_.clock,
                                                          .dockReadiness = s_.dockReadiness,
                                                          .startDock = s_.startDock,
-                                                         .moveDockToBottom = s_.moveDockToBottom},
+                                                         .moveDockToBottom = s_.moveDockToBottom,
+                                                         .savedNotice = savedSettingsNotice(s_.defaults)},
                                    this);
         welcome_->show();
         fadeIn(welcome_);

@@ -1,16 +1,37 @@
 #include "app/home/HomeWidgets.h"
 
 #include "app/pixelkit/PixelPalette.h"
+#include "app/pixelkit/PixelWidgets.h"
 #include "platform/core/Clock.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace zovaz {
+
+QWidget* noticeCard(const QString& translated, qreal width, std::function<void()> close) {
+    constexpr int pad = 14;
+    auto* card = new SlicedFrameWidget(Frames::highlightedCard(3));
+    card->setFixedWidth(int(width));
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(pad, pad, pad, pad);
+    v->setSpacing(10);
+    auto* text = new SystemTextWidget(SystemTextBlock{translated, homeSystemFont(12, QFont::Medium), PixelPalette::ink()}, width - 2 * pad);
+    text->setObjectName(QStringLiteral("notice.text"));
+    v->addWidget(text, 0, Qt::AlignHCenter);
+    if (close) {
+        auto* ok = new PixelButtonWidget(QStringLiteral("TAMAM"), 120, 45);
+        ok->setObjectName(QStringLiteral("notice.ok"));
+        QObject::connect(ok, &QAbstractButton::clicked, card, std::move(close));
+        v->addWidget(ok, 0, Qt::AlignHCenter);
+    }
+    return card;
+}
 
 SystemTextWidget::SystemTextWidget(SystemTextBlock block, qreal width, qreal minHeight, QWidget* parent)
     : QWidget(parent), block_(std::move(block)), width_(width), minHeight_(minHeight) {

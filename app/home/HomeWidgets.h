@@ -24,6 +24,7 @@ public:
     SystemTextWidget(SystemTextBlock block, qreal width, qreal minHeight = 0, QWidget* parent = nullptr);
     void setText(const QString& text); // already translated
     QString text() const { return block_.text; }
+    const SystemTextBlock& block() const { return block_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -87,6 +88,10 @@ protected:
 private:
     PixelText text_;
 };
+
+// A notice on the highlighted card frame, `width` wide: a text in the system
+// font and, when `close` is given, a "TAMAM" button under it that calls it.
+QWidget* noticeCard(const QString& translated, qreal width, std::function<void()> close = {});
 
 // A thin bar beside a scroll area that shows how far it is scrolled and how
 // much of it is in view, shown only while there is something to scroll; its

@@ -213,11 +213,15 @@ QWidget* nameCard(const SettingsTabContext& c) {
         first.replace(at, 2, QStringLiteral("10"));
     QColor hc = PixelPalette::ink();
     hc.setAlphaF(0.65);
-    add(body, new TextBlockWidget(
-                  SystemTextBlock{first + QLatin1Char(' ') +
-                                      L10n::translate(QStringLiteral("Rakam kullanılamaz; Türkçe harfler en yakın harfle gösterilir.")),
-                                  homeSystemFont(11, QFont::Normal), hc, Qt::AlignLeft},
-                  bodyWidth));
+    // What the field does to what is typed (sanitizeCatName, the pixel font).
+    const QString hintText =
+        first + QLatin1Char(' ') +
+        L10n::translate(QStringLiteral("Rakam ve işaret kullanılamaz; harfler büyük harfle yazılır, Ç, Ğ, Ö, Ş, Ü gibi harfler "
+                                       "imleriyle gösterilir."));
+    auto* hint = new TextBlockWidget(SystemTextBlock{hintText, homeSystemFont(11, QFont::Normal), hc, Qt::AlignLeft}, bodyWidth);
+    hint->setObjectName(QStringLiteral("settings.nameHint"));
+    hint->setAccessibleName(hintText);
+    add(body, hint);
     return c.card(QStringLiteral("KEDININ ADI"), body);
 }
 

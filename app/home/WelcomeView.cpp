@@ -276,12 +276,20 @@ QWidget* WelcomeView::helloPage() {
     auto* v = column(page, 14);
     v->addWidget(pixelText(QStringLiteral("MERHABA!"), 5, PixelPalette::ink()), 0, Qt::AlignHCenter);
     Profile* profile = &s_.profile;
+    // A notice of unread saved settings takes some of the dancing cat's room.
+    const bool notice = !s_.savedNotice.isEmpty();
+    const int dance = notice ? 96 : 190;
     v->addWidget(new SpriteBox(
-                     catStrip(QStringLiteral("dance"), 6), 190, QSize(inner, 190),
+                     catStrip(QStringLiteral("dance"), 6), dance, QSize(inner, dance),
                      [profile] { return skinForId(profile->currentSkinID()).sheet; }, s_.clock),
                  0, Qt::AlignHCenter);
     v->addWidget(plainText(welcomeGreeting(s_.profile.name()), 14, QFont::Medium, 1, QStringLiteral("welcome.greeting")), 0,
                  Qt::AlignHCenter);
+    if (notice) {
+        QWidget* box = noticeCard(s_.savedNotice, inner);
+        box->setObjectName(QStringLiteral("welcome.savedNotice"));
+        v->addWidget(box, 0, Qt::AlignHCenter);
+    }
     auto* meet = new PixelButtonWidget(QStringLiteral("TANISALIM"), 200, 45);
     meet->setObjectName(QStringLiteral("welcome.meet"));
     connect(meet, &QAbstractButton::clicked, this, [this] { setStep(1); });

@@ -39,6 +39,9 @@ public:
         std::function<void()> startDock;
         // Moves the Dock to the bottom and tells whether it got there; empty: no Dock to move.
         std::function<void(std::function<void(bool)>)> moveDockToBottom;
+        // What the first page tells of saved settings that could not be read
+        // (translated); empty: nothing.
+        QString savedNotice = {};
     };
 
     WelcomeView(Services services, QWidget* parent);

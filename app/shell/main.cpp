@@ -186,8 +186,9 @@ int main(int argc, char** argv) {
         brain.setIdleAfter(idle);
     // The pointer check measures the furniture by the pieces' own pictures.
     CatBrainShellCat cat(brain, furniturePixelSize);
-    // What could not be read or saved is said by the cat, once each.
-    SaveNotice saveNotice(defaults, scheduler, [&brain](const QString& text) { brain.say(text, 8); });
+    // A failed save is said by the cat, once; settings that could not be read
+    // at start are told by the home window (the welcome's first page).
+    SaveNotice saveNotice(defaults, [&brain](const QString& text) { brain.say(text, 8); });
     Profile& profile = Profile::shared();
     // The Dock decorations take the pointer where they stand while they are edited.
     cat.setDockDecorItems([&brain, &profile] {

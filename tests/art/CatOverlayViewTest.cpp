@@ -316,6 +316,31 @@ TEST_F(OverlayTest, PlateAndBubbleRiseWithTheCarrier) {
     }
 }
 
+// The countdown stands 40 points left of the boxed cat, kept on the screen at
+// both ends, however long the session (three digits of minutes).
+TEST_F(OverlayTest, TheFocusCountdownStaysOnTheScreen) {
+    const double W = overlay.sceneSize().width();
+    cat.focusMode = true;
+    cat.setState(CatState::inBox, 0);
+    for (const double minutes : {25.0, 120.0})
+        for (const double at : {20.0, 300.0, W - 20}) {
+            SCOPED_TRACE(QStringLiteral("%1 minutes, the cat at %2").arg(minutes).arg(at).toStdString());
+            cat.x = at;
+            cat.focusEndsAt = now() + minutes * 60;
+            bool shown = false;
+            for (const auto& l : overlay.layers(now()))
+                if (l.key == "focus") {
+                    shown = true;
+                    EXPECT_GE(l.rect.left(), 0);
+                    EXPECT_LE(l.rect.right(), W + 1e-9);
+                    if (at == 300) {
+                        EXPECT_DOUBLE_EQ(l.rect.left(), at - 40);
+                    }
+                }
+            EXPECT_TRUE(shown);
+        }
+}
+
 TEST_F(OverlayTest, ALongBubbleNearTheRightEdgeStaysOnTheScreen) {
     const double W = overlay.sceneSize().width();
     cat.x = W - 60;

@@ -469,6 +469,82 @@ TEST_F(Banners, ACatBeyondTheDocksNewRangeHopsBackOntoIt) {
     }
 }
 
+// The focus box stays where the user slid it on the Dock's line; a Dock that
+// changes under it takes it in with its end, at once and without a hop: the
+// cat stays in its box and the session runs on. New icon sizes size the cat
+// anew in the same reading: the box keeps its place on the screen (x times the
+// scale) and goes in only where the Dock no longer reaches. A carrier set down
+// on the line goes in too; one carried above it keeps its place on the screen,
+// below the panel's top. A box slid beyond the end stays there until the Dock
+// itself changes.
+TEST_F(Banners, TheFocusBoxFollowsTheDocksNewRange) {
+    using Reading = CatBrain::DockReading;
+    // Three icons in the middle of the screen, 48 pixels, then 96, 128 and 32.
+    const double s96 = 96.0 / 58, s32 = 32.0 / 58;
+    const Reading before{1, 400, 880, std::nullopt, {}, {}};
+    const Reading at96{s96, 478 / s96 + 50, 801 / s96 - 50, std::nullopt, {}, {}};
+    const Reading at128{2, 423 / 2.0 + 50, 855 / 2.0 - 50, std::nullopt, {}, {}};
+    const Reading at32{s32, 585 / s32 + 50, 694 / s32 - 50, std::nullopt, {}, {}};
+    const struct Case {
+        const char* what;
+        double at;       // where the box sits, in points of the first scale (the screen's)
+        Reading reading; // the Dock after its change
+        double expected; // where the box sits then, in points of the new scale
+        bool carrier = false;
+        double carrierY = 0;
+        double expectedY = 0;
+    } cases[] = {
+        {"the icons grow to 96: beyond the new right end", 870, at96, at96.maxX},
+        {"the icons grow to 128: beyond the new right end", 870, at128, at128.maxX},
+        {"the icons grow: beyond the new left end", 410, at128, at128.minX},
+        {"the icons grow: within the new range", 640, at128, 320},
+        {"the icons shrink: within the new range", 640, at32, 640 / s32},
+        {"the icons shrink: beyond the new right end", 870, at32, at32.maxX},
+        {"a shorter Dock at the same size", 800, {1, 400, 600, std::nullopt, {}, {}}, 600},
+        {"the carrier on the line", 870, at128, at128.maxX, true, 0, 0},
+        {"the carrier carried above the line", 500, at128, 250, true, 100, 50},
+        {"the carrier carried high: below the panel's new top", 500, at128, 250, true, 600, H / 2 - 135},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BannerWorld w;
+        CatBrain& cat = *w.cat;
+        cat.setDockBand(60);
+        cat.setWindowHeight(H);
+        cat.x = 600; // on the Dock as it was
+        cat.applyDockReading(before);
+        if (c.carrier)
+            cat.setCarrier(true);
+        else
+            cat.setFocusMode(true);
+        cat.x = c.at;
+        cat.carrierY = c.carrierY;
+        const auto ends = cat.focusEndsAt();
+        cat.applyDockReading(c.reading);
+        EXPECT_NEAR(cat.x, c.expected, 1e-9);
+        EXPECT_NEAR(cat.carrierY, c.expectedY, 1e-9);
+        // Still in the box, the session running, and no hop.
+        runFor(w.f, cat, 2);
+        EXPECT_NEAR(cat.x, c.expected, 1e-9);
+        EXPECT_TRUE(cat.focusMode);
+        EXPECT_EQ(cat.carrierMode, c.carrier);
+        EXPECT_EQ(cat.state, CatState::inBox);
+        EXPECT_EQ(cat.focusEndsAt(), ends);
+        EXPECT_FALSE(cat.motion.dropping);
+    }
+
+    // Slid beyond the end by the user, the box stays while the Dock stays as it was.
+    BannerWorld w;
+    CatBrain& cat = *w.cat;
+    cat.setDockBand(60);
+    cat.x = 600;
+    cat.applyDockReading(before);
+    cat.setFocusMode(true);
+    cat.x = 1000;
+    cat.applyDockReading(before);
+    EXPECT_DOUBLE_EQ(cat.x, 1000);
+}
+
 // The partner's visitor walks the same line: left beyond a range that came
 // back shorter it hops back onto it like our cat, wherever it stood and
 // whichever came first, the band or the range. One walking in from beyond

@@ -1,8 +1,6 @@
 #include "app/cat/SaveNotice.h"
 
 #include "app/localisation/L10n.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +11,10 @@
 
 using namespace zovaz;
 
-TEST(SaveNotice, WhatCouldNotBeReadOrSavedIsSaidOnceEach) {
+// A failed save is said once, whatever the saves after it; a file that could
+// not be read at start is the home window's to tell, not the cat's (the cat's
+// bubble would stand behind the welcome that opens then).
+TEST(SaveNotice, AFailedSaveIsSaidOnce) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zovaz/defaults.json"));
     QDir().mkpath(dir.filePath(QStringLiteral("zovaz")));
@@ -22,14 +23,12 @@ TEST(SaveNotice, WhatCouldNotBeReadOrSavedIsSaidOnceEach) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{ torn");
     }
-    ManualClock clock;
-    ManualScheduler scheduler(clock);
     Defaults defaults(path);
+    ASSERT_EQ(defaults.problems(), QList<Defaults::Problem>{Defaults::Problem::setAside});
     QStringList said;
-    SaveNotice notice(defaults, scheduler, [&](const QString& text) { said << text; });
-    EXPECT_TRUE(said.isEmpty()); // the cat is not there yet
-    scheduler.advance(SaveNotice::startDelay);
-    EXPECT_EQ(said, QStringList{L10n::translate(SaveNotice::text(Defaults::Problem::setAside))});
+    SaveNotice notice(defaults, [&](const QString& text) { said << text; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(said.isEmpty());
 
     // The folder turns into a file: saves fail, and that is said once.
     QDir(dir.filePath(QStringLiteral("zovaz"))).removeRecursively();
@@ -38,6 +37,5 @@ TEST(SaveNotice, WhatCouldNotBeReadOrSavedIsSaidOnceEach) {
         defaults.setInteger(QStringLiteral("n"), i);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(said.size(), 2);
-    EXPECT_EQ(said.value(1), L10n::translate(SaveNotice::text(Defaults::Problem::notSaved)));
+    EXPECT_EQ(said, QStringList{L10n::translate(SaveNotice::text())});
 }

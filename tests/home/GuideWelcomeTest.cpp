@@ -11,10 +11,13 @@
 #include "app/pixelkit/PixelWidgets.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -283,6 +286,73 @@ TEST(Welcome, TheDockStepFollowsPlankAndFinishingOnboards) {
     EXPECT_FALSE(w.welcome());
     ASSERT_TRUE(w.guide());
     EXPECT_EQ(w.guide()->mode(), HomeState::Guide::tour);
+}
+
+// Saved settings that could not be read at start: the welcome starts again,
+// and its first page says what happened and where the file is, named in full;
+// once the user is onboarded the home window says it too, until its "TAMAM",
+// for the rest of the run (a view made again with the window's state shows it
+// no more). Settings read as they were say nothing.
+TEST(Welcome, SettingsThatCouldNotBeReadAreToldWithWhereTheFileIs) {
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config/zovaz"));
+    QDir().mkpath(config);
+    const QString file = config + QStringLiteral("/defaults.json");
+    {
+        QFile torn(file);
+        ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+        torn.write("{ \"format\": 1, \"values\": { \"profile.name\": {\"text\": \"TEK");
+    }
+    Defaults setAside(file);
+    QDir().mkpath(config + QStringLiteral("/unread/defaults.json"));
+    Defaults unread(config + QStringLiteral("/unread/defaults.json"));
+    const QString kept = setAside.setAsidePath();
+    ASSERT_NE(kept, file);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(kept));
+    // What a notice shows, without the points where its path may break.
+    const auto told = [](QWidget* notice) {
+        auto* text = notice ? notice->findChild<QWidget*>(QStringLiteral("notice.text")) : nullptr;
+        return text ? text->accessibleName().remove(QChar(0x200B)) : QString();
+    };
+
+    Window w(false);
+    EXPECT_FALSE(w.view->findChild<QWidget*>(QStringLiteral("welcome.savedNotice")));
+    EXPECT_FALSE(w.view->findChild<QWidget*>(QStringLiteral("savedNotice")));
+    for (auto [store, name] : {std::pair{&setAside, kept}, {&unread, unread.setAsidePath()}}) {
+        SCOPED_TRACE(name.toStdString());
+        w.profile.setOnboarded(false);
+        HomeState state(w.profile, w.scheduler, *store);
+        w.view = w.makeView(&state, store);
+        w.view->show();
+        w.settle();
+        ASSERT_TRUE(w.welcome());
+        EXPECT_EQ(w.welcome()->step(), 0);
+        EXPECT_TRUE(told(w.child(QStringLiteral("welcome.savedNotice"))).contains(name));
+
+        w.profile.setOnboarded(true);
+        w.settle();
+        state.closeGuide();
+        w.settle();
+        QWidget* notice = w.child(QStringLiteral("savedNotice"));
+        EXPECT_TRUE(told(notice).contains(name));
+        w.click(QStringLiteral("notice.ok"));
+        EXPECT_FALSE(notice->isVisible());
+        w.view = w.makeView(&state, store);
+        w.view->show();
+        w.settle();
+        EXPECT_FALSE(w.view->findChild<QWidget*>(QStringLiteral("savedNotice")));
+        // Another run's window (a new state) tells it again.
+        HomeState next(w.profile, w.scheduler, *store);
+        w.view = w.makeView(&next, store);
+        w.settle();
+        EXPECT_TRUE(w.view->findChild<QWidget*>(QStringLiteral("savedNotice")));
+        w.view.reset();
+    }
+    // The old file's text, as it was.
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll().endsWith("TEK"));
 }
 
 // A new language relabels what is open: the settings tab under the welcome, and the guide over both.

@@ -229,6 +229,30 @@ TEST(SettingsTab, TheNameFieldKeepsLettersAndTheSaveButtonTrims) {
     EXPECT_EQ(field->text(), QStringLiteral("TEKIR"));
 }
 
+// The hint under the name field says what the field does with what is typed:
+// the marked letters it names, typed in lower case, stay as the capitals the
+// pixel font draws with their marks.
+TEST(SettingsTab, TheNameHintNamesTheMarkedLettersTheFieldKeeps) {
+    Settings s;
+    auto* hint = s.child<QWidget>(QStringLiteral("settings.nameHint"));
+    auto* field = s.child<QLineEdit>(QStringLiteral("settings.name"));
+    ASSERT_TRUE(hint && field);
+    const QString said = hint->accessibleName();
+    for (const char* typed : {"ç", "ğ", "ö", "ş", "ü", "şeker"}) {
+        const QString lower = QString::fromUtf8(typed);
+        const QString upper = lower.toUpper();
+        field->clear();
+        for (const QChar ch : lower) // typed: the key's text, as a keyboard layout gives it
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(field->text(), upper) << typed;
+        for (const QString& letter : graphemes(upper))
+            EXPECT_TRUE(hasPixelGlyph(letter)) << typed;
+        if (upper.size() == 1) {
+            EXPECT_TRUE(said.contains(upper)) << typed << " is not named in " << said.toStdString();
+        }
+    }
+}
+
 // The cat named elsewhere (the welcome) while the tab stands: the field shows
 // the new name, and saving keeps it. An edit of the user's own is not overwritten.
 TEST(SettingsTab, TheNameFieldFollowsARenameElsewhere) {

@@ -6,6 +6,7 @@
 
 #include "app/art/OverlayDecorations.h"
 #include "app/home/GuideView.h"
+#include "app/home/HomeWidgets.h"
 #include "app/home/PageChangeFade.h"
 #include "app/home/WelcomeView.h"
 #include "app/life/Achievements.h"
@@ -19,10 +20,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,6 +94,23 @@ private:
 
     // A text in the system font: all of it shown, at its widget's width.
     void checkLabel(QWidget* w) {
+        if (auto* t = qobject_cast<SystemTextWidget*>(w)) {
+            // Wrapped at its width: no word (a path, a long name) runs beyond it.
+            QTextLayout layout(t->text(), t->block().font);
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(t->width());
+                if (line.naturalTextWidth() > t->width() + 1)
+                    report(QStringLiteral("\"%1\" runs beyond %2 (%3 wide)")
+                               .arg(t->text().mid(line.textStart(), line.textLength()), name(w))
+                               .arg(line.naturalTextWidth()));
+            }
+            layout.endLayout();
+            return;
+        }
         auto* label = qobject_cast<QLabel*>(w);
         if (!label || label->text().isEmpty() || !label->pixmap().isNull())
             return;
@@ -323,6 +345,51 @@ TEST_P(TextFit, TheGuideAndTheWelcome) {
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// Settings that could not be read at start, a torn file set aside and a folder
+// where the file should be: the home window's notice and the welcome's first
+// page name the file in full, however long its path, and the welcome's card
+// stays within the window.
+TEST_P(TextFit, TheNoticeOfUnreadSettings) {
+    HomeStage stage;
+    stage.setLanguage(QString::fromLatin1(GetParam()));
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("home/someone-with-a-rather-long-name/.config/zovaz"));
+    QDir().mkpath(config);
+    {
+        QFile torn(config + QStringLiteral("/defaults.json"));
+        ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+        torn.write("{ \"format\": 1, \"values\": { trunc");
+    }
+    Defaults setAside(config + QStringLiteral("/defaults.json"));
+    QDir().mkpath(config + QStringLiteral("/other/defaults.json"));
+    Defaults unread(config + QStringLiteral("/other/defaults.json"));
+    const auto settled = [&stage] {
+        stage.settle();
+        stage.clock.advance(pageChangeSeconds);
+        for (PageChangeFade* fade : stage.view->findChildren<PageChangeFade*>())
+            fade->step();
+    };
+    for (auto [store, name] : {std::pair{&setAside, "set aside"}, {&unread, "not read"}}) {
+        ASSERT_FALSE(savedSettingsNotice(*store).isEmpty()) << name;
+        stage.profile.setOnboarded(true);
+        stage.view = stage.makeView(nullptr, store);
+        stage.view->show();
+        settled();
+        EXPECT_TRUE(stage.view->findChild<QWidget*>(QStringLiteral("savedNotice"))) << name;
+        check(stage.view.get(), QStringLiteral("home, %1").arg(QString::fromLatin1(name)));
+        stage.profile.setOnboarded(false);
+        settled();
+        ASSERT_TRUE(stage.view->welcome()) << name;
+        EXPECT_TRUE(stage.view->findChild<QWidget*>(QStringLiteral("welcome.savedNotice"))) << name;
+        check(stage.view.get(), QStringLiteral("welcome step 0, %1").arg(QString::fromLatin1(name)));
+        const QWidget* card = stage.view->findChild<QWidget*>(QStringLiteral("welcome.card"));
+        ASSERT_TRUE(card);
+        const QRect inWindow(card->mapTo(stage.view.get(), QPoint()), card->size());
+        EXPECT_TRUE(stage.view->rect().contains(inWindow)) << name << ": the card " << inWindow.y() << "+" << inWindow.height();
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(TextFit, TheRoomWindowAndItsEditor) {
     HomeStage stage;
     ownMuch(stage);
@@ -371,7 +438,7 @@ TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
         QStringLiteral("ADI NE OLSUN?"),
         QStringLiteral("BULDUN! +6"),
         QStringLiteral("DOGUM GUNUN KUTLU OLSUN!"),
-        QStringLiteral("KAYIT OKUNAMADI, YENIDEN BASLADIM"),
+        QStringLiteral("KAYDEDEMIYORUM!"),
         QStringLiteral("PIL AZ... HALSIZIM"),
         QStringLiteral("KILITLI! BASARIM KAZAN"),
         QStringLiteral("NADIR AN! ALBUME EKLENDI"),

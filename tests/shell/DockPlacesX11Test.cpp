@@ -485,6 +485,102 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
     }
 }
 
+// The cat in its focus box at the Dock's right end while Plank's icons grow to
+// 96 and 128 and shrink again: a new icon size sizes the cat anew, and the box
+// goes in with the Dock's end, onto the new line (the cat panel's bottom on the
+// icons' top) and within the icons the screen shows, never left in the air
+// beyond them; the countdown above it stays on the screen. It runs in a
+// process of its own (tests/shell/CMakeLists.txt).
+TEST(DockPlacesX11, TheFocusBoxFollowsPlanksIconSize) {
+    if (PlankSession::plankProgram().isEmpty())
+        GTEST_SKIP() << "plank is not installed";
+    if (!PlankSession::privateSession())
+        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const auto iconSize = [](int size) {
+        return PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("icon-size"), QString::number(size)});
+    };
+    PlankSession plank;
+    ASSERT_TRUE(plank.prepare());
+    ASSERT_TRUE(addThreeLaunchers(plank));
+    struct Stop {
+        PlankSession& p;
+        std::function<bool(int)> size;
+        ~Stop() {
+            size(48);
+            p.stop();
+        }
+    } stop{plank, iconSize};
+    ASSERT_TRUE(plank.start(3)) << "Plank did not come up with its launchers";
+    // The pointer away from the Dock: every reading is taken.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+
+    const QRect screen = PlankSession::screenPixels();
+    CatOnPlank app;
+    ASSERT_TRUE(PlankSession::waitForWindow([&] { return app.platform.x11->dockWindowFrame(); })) << "Plank's window did not come";
+    PlankWindow window;
+    ASSERT_TRUE(window.find());
+    std::optional<QRect> icons;
+    CatOnPlank::Place at;
+    // Plank shows its icons at the size asked (in its pixels, a little more
+    // with the room between them), and the reading has it.
+    const auto settle = [&](int size) {
+        return waitFor(
+            [&] {
+                app.scanner->rescanDock();
+                app.shell.controller().layoutPanels();
+                icons = shownIcons(window.x.c, window.x.root, screen);
+                at = app.place();
+                if (!icons || app.brain->dock.dockIcons.size() != 3)
+                    return false;
+                const double iconPixels = icons->width() / 3.0;
+                return iconPixels > size * 0.9 && iconPixels < size * 1.4 && std::abs(at.feet - icons->top()) < icons->height() / 4 &&
+                       std::abs(app.brain->scale * dpr * 58 - iconPixels) < iconPixels / 4;
+            },
+            10000);
+    };
+    ASSERT_TRUE(settle(48));
+    app.brain->setFocusMode(true);
+    app.brain->placeAt(app.brain->dock.maxX);
+    CatOverlayView view(*app.brain, app.world.profile, 128);
+    view.setDeviceScale(dpr);
+
+    for (const int size : {96, 128, 32, 48}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(iconSize(size));
+        const bool settled = settle(size);
+        const QRect panel = serverGeometry(app.shell.catPanel());
+        const double catX = panel.x() + app.brain->x * app.brain->scale * dpr;
+        std::printf("icons of %d: shown %s; feet at %d, walking %g..%g (scale %g), the box at %g\n", size,
+                    icons ? qPrintable(QStringLiteral("%1..%2 from %3").arg(icons->left()).arg(icons->right()).arg(icons->top())) : "none",
+                    at.feet, at.from, at.to, double(app.brain->scale), catX);
+        EXPECT_TRUE(settled);
+        ASSERT_TRUE(icons) << "Plank shows no icons";
+        EXPECT_TRUE(app.brain->focusMode);
+        EXPECT_EQ(app.brain->state, CatState::inBox);
+        // On the icons' line and within the Dock's range, over its icons.
+        EXPECT_LE(at.feet, icons->top() + 1);
+        EXPECT_GE(at.feet, icons->top() - icons->height() / 4);
+        EXPECT_GE(catX, at.from - 1);
+        EXPECT_LE(catX, at.to + 1);
+        EXPECT_GE(catX, icons->left());
+        EXPECT_LE(catX, icons->right() + 1);
+        // The countdown within the screen and the cat's panel.
+        bool pill = false;
+        for (const CatOverlayView::Layer& l : view.layers(app.world.clock.now())) {
+            if (l.key != QLatin1String("focus"))
+                continue;
+            pill = true;
+            const QRectF r = view.panelRect(l.rect, QSizeF(panel.size()) / dpr);
+            const QRectF onScreen(panel.x() + r.x() * dpr, panel.y() + r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            EXPECT_GE(onScreen.left(), screen.left()) << "the countdown runs off the screen's left edge";
+            EXPECT_LE(onScreen.right(), screen.right() + 1) << "the countdown runs off the screen's right edge";
+            EXPECT_GE(onScreen.top(), panel.top()) << "the countdown runs over the cat panel's top";
+        }
+        EXPECT_TRUE(pill) << "no countdown";
+    }
+}
+
 // Plank on the second of two monitors whose densities differ
 // (tools/with-monitors.sh with QT_SCREEN_SCALE_FACTORS, tests/shell/CMakeLists.txt):
 // the X server's pixels are points of each monitor's own density, so the cat,

@@ -35,13 +35,13 @@ HomeStage::HomeStage(std::optional<int> visibleHeight) {
     view = makeView();
 }
 
-std::unique_ptr<HomeView> HomeStage::makeView(HomeState* state) {
+std::unique_ptr<HomeView> HomeStage::makeView(HomeState* state, Defaults* settings) {
     return std::make_unique<HomeView>(
         HomeView::Services{.profile = profile,
                            .extras = extras,
                            .brain = *brain,
                            .scheduler = scheduler,
-                           .defaults = defaults,
+                           .defaults = settings ? *settings : defaults,
                            .usage = usage,
                            .clock = clock,
                            .moveDockToBottom = moveDock(),

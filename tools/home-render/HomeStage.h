@@ -40,8 +40,9 @@ public:
     // The Dock's move for the card: answers `dockMoves` (true: the Dock got to the bottom).
     std::function<void(std::function<void(bool)>)> moveDock();
 
-    // Another view over the same world, showing `state` (none: a state of its own).
-    std::unique_ptr<HomeView> makeView(HomeState* state = nullptr);
+    // Another view over the same world, showing `state` (none: a state of its
+    // own), given the store `settings` (none: `defaults`).
+    std::unique_ptr<HomeView> makeView(HomeState* state = nullptr, Defaults* settings = nullptr);
 
     // The view as it is drawn now (laid out and polished first).
     QImage picture();
