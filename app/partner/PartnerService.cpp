@@ -102,7 +102,14 @@ void PartnerService::setPartner(std::optional<PartnerSnapshot> p) {
 
 void PartnerService::setMessage(std::optional<QString> text) {
     message_ = std::move(text);
+    messageFromSync_ = false;
     Q_EMIT changed();
+}
+
+void PartnerService::clearSyncMessage() {
+    if (messageFromSync_)
+        message_.reset();
+    messageFromSync_ = false;
 }
 
 // ---- what this side reports ----------------------------------------------------------
@@ -139,12 +146,15 @@ void PartnerService::setBusy(bool on) {
     });
 }
 
-void PartnerService::showMessage(const QString& text, bool onlyIfNone) {
+void PartnerService::showMessage(const QString& text, MessageFrom from) {
     QPointer<PartnerService> self(this);
-    services_->scheduler.post([self, text, onlyIfNone] {
-        if (!self || (onlyIfNone && self->message_))
+    services_->scheduler.post([self, text, from] {
+        // A sync's error never hides the reason a create or join failed.
+        if (!self || (from == MessageFrom::sync && self->message_))
             return;
-        self->setMessage(text);
+        self->message_ = text;
+        self->messageFromSync_ = from == MessageFrom::sync;
+        Q_EMIT self->changed();
     });
 }
 
@@ -248,7 +258,7 @@ void PartnerService::whenSecretsCanBeKept(std::function<void()> go) {
         }
         // Without a place for the credential the pairing would be lost at the
         // next start while the partner stayed paired: none is made.
-        self->showMessage(kNoKeyring, false);
+        self->showMessage(kNoKeyring, MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -274,7 +284,7 @@ void PartnerService::postCreate() {
             return;
         }
         if (self->pairingTag_ == tag)
-            self->showMessage(partnerFailureText(PartnerAction::create, r ? std::optional(r->status) : std::nullopt), false);
+            self->showMessage(partnerFailureText(PartnerAction::create, r ? std::optional(r->status) : std::nullopt), MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -307,7 +317,7 @@ void PartnerService::postJoin(const QString& code) {
             return;
         }
         if (self->pairingTag_ == tag)
-            self->showMessage(partnerFailureText(PartnerAction::join, r ? std::optional(r->status) : std::nullopt), false);
+            self->showMessage(partnerFailureText(PartnerAction::join, r ? std::optional(r->status) : std::nullopt), MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -363,6 +373,7 @@ void PartnerService::reset() {
     status_ = Status::off;
     lockReason_ = LockReason::keyringLocked;
     message_.reset();
+    messageFromSync_ = false;
     everLinked_ = false;
     lastSeq_ = -1;
     mySeq_ = 0;
@@ -415,12 +426,13 @@ void PartnerService::sync() {
             return;
         self->syncing_ = false;
         if (!r) {
-            self->showMessage(kNoInternet, true);
+            self->showMessage(kNoInternet, MessageFrom::sync);
             return;
         }
         // Only a whole answer can say that the partner is gone: one cut short,
         // empty or not a JSON object is the server failing, like a 500.
         if (r->status == 200 && r->whole) {
+            self->clearSyncMessage();
             const QJsonValue partner = r->body.value(QLatin1String("partner"));
             if (partner.isObject()) {
                 self->applySnapshot(PartnerSnapshot::fromJson(partner.toObject(), self->services_->clock.now()));
@@ -436,7 +448,7 @@ void PartnerService::sync() {
             self->setMessage(partnerFailureText(PartnerAction::sync, r->status));
             return;
         }
-        self->showMessage(partnerFailureText(PartnerAction::sync, r->status), true);
+        self->showMessage(partnerFailureText(PartnerAction::sync, r->status), MessageFrom::sync);
     });
 }
 

@@ -352,6 +352,67 @@ TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
     }
 }
 
+// A sync without a reply shows why under the card; the next sync that is
+// answered takes the message away, on the face that answer brings: the
+// partner there, or gone.
+TEST(PartnerCard, AFailedSyncsMessageGoesWithTheNextAnsweredSync) {
+    for (const bool partnerThere : {true, false}) {
+        Card c;
+        c.linked();
+        c.svc.sync();
+        c.transport.answer(-1, std::nullopt);
+        c.settle();
+        EXPECT_TRUE(c.child(QStringLiteral("message"))->isVisible());
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), QStringLiteral("İnternet bağlantısı yok"));
+        c.scheduler.advance(PartnerService::pollInterval);
+        QJsonObject answer;
+        if (partnerThere)
+            answer = {{"partner", QJsonObject{{"name", "Pamuk"}, {"age", 0}, {"skin", ""}}}};
+        c.transport.answer(-1, reply(200, answer));
+        c.settle();
+        EXPECT_EQ(c.face(), partnerThere ? QStringLiteral("linked") : QStringLiteral("left"));
+        EXPECT_FALSE(c.child(QStringLiteral("message"))->isVisible()) << partnerThere;
+        EXPECT_FALSE(c.svc.message().has_value()) << partnerThere;
+        if (partnerThere) {
+            EXPECT_EQ(c.child<PixelTextWidget>(QStringLiteral("online"))->pixelText().text(), QStringLiteral("CEVRIMICI"));
+        }
+    }
+}
+
+// Why a create failed stays under the card through the syncs that follow,
+// here those of a stored pairing whose credential came from the keyring only
+// after the button was pressed, until a button clears it.
+TEST(PartnerCard, ACreatesMessageStaysThroughSyncsUntilAButton) {
+    Card c;
+    c.click(QStringLiteral("create"));
+    ASSERT_EQ(c.transport.count(PartnerAction::create), 1);
+    c.defaults.setText("partner.code", "ABCD2345");
+    c.defaults.setBool("partner.everLinked", true);
+    c.secrets.items.insert(MemorySecretStore::key(PartnerService::keychainService, PartnerService::keychainAccount), "s3cret");
+    c.svc.restore();
+    c.settle();
+    ASSERT_EQ(c.face(), QStringLiteral("linked"));
+    c.transport.answer(0, std::nullopt); // the create: the same words a failed sync says
+    c.settle();
+    EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), QStringLiteral("İnternet bağlantısı yok"));
+    c.transport.answer(-1, reply(200, {{"partner", QJsonObject{{"name", "Pamuk"}, {"age", 0}}}}));
+    c.settle();
+    for (int i = 0; i < 3; ++i) {
+        c.scheduler.advance(PartnerService::pollInterval);
+        c.transport.answer(-1, reply(200, {{"partner", QJsonObject{{"name", "Pamuk"}, {"age", 0}}}}));
+        c.settle();
+    }
+    EXPECT_EQ(c.transport.count(PartnerAction::sync), 4);
+    EXPECT_EQ(c.face(), QStringLiteral("linked"));
+    EXPECT_TRUE(c.child(QStringLiteral("message"))->isVisible());
+    EXPECT_EQ(c.svc.message(), QStringLiteral("İnternet bağlantısı yok"));
+
+    c.answer = true;
+    c.click(QStringLiteral("leave"));
+    EXPECT_EQ(c.face(), QStringLiteral("off"));
+    EXPECT_FALSE(c.child(QStringLiteral("message"))->isVisible());
+}
+
 // A server whose certificate is not trusted is not a missing connection.
 TEST(PartnerCard, AServerCertificateNotTrustedIsSaidSo) {
     Card c;

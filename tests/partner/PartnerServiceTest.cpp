@@ -196,6 +196,78 @@ TEST(PartnerService, ASyncErrorNeverHidesTheMessageShownBefore) {
     EXPECT_EQ(f.svc->message(), kEnded);
 }
 
+// What a failed sync said goes with the next sync that is answered, whatever
+// that answer says of the partner.
+TEST(PartnerService, AFailedSyncsMessageGoesWithTheNextAnsweredSync) {
+    const struct {
+        const char* name;
+        bool linkedBefore;
+        std::optional<PartnerReply> failure, success;
+        Status status;
+    } cases[] = {
+        {"no reply, then the partner", true, std::nullopt, reply(200, withPartner()), Status::linked},
+        {"server busy, then the partner", true, reply(503), reply(200, withPartner()), Status::linked},
+        {"unreadable, then the partner", true, PartnerReply{200, {}, false}, reply(200, withPartner()), Status::linked},
+        {"no reply, then the partner gone", true, std::nullopt, reply(200, {}), Status::partnerLeft},
+        {"no reply, then no partner yet", false, std::nullopt, reply(200, {}), Status::waiting},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.paired(c.linkedBefore);
+        f.svc->sync();
+        f.net.answer(-1, c.failure);
+        f.settle();
+        ASSERT_TRUE(f.svc->message().has_value()) << c.name;
+        f.svc->sync();
+        f.net.answer(-1, c.success);
+        f.settle();
+        EXPECT_EQ(f.svc->status(), c.status) << c.name;
+        EXPECT_EQ(f.svc->message(), std::nullopt) << c.name;
+    }
+}
+
+// What a create or join said stays through syncs, failed or answered, even
+// when a failed sync would have said the same; only setting it again or
+// clearing it ends it.
+TEST(PartnerService, ACreateOrJoinMessageStaysThroughSyncs) {
+    const struct {
+        const char* name;
+        std::function<void(Fixture&)> fail;
+        QString said;
+    } cases[] = {
+        {"create without a reply",
+         [](Fixture& f) {
+             f.svc->create();
+             f.net.answer(-1, std::nullopt);
+         },
+         kOffline},
+        {"join with a short code", [](Fixture& f) { f.svc->join(QStringLiteral("ABC")); }, "Kod 8 karakter olmalı"},
+        {"join refused",
+         [](Fixture& f) {
+             f.svc->join(QStringLiteral("WXYZ6789"));
+             f.net.answer(-1, reply(404));
+         },
+         "Kod bulunamadı"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.paired();
+        c.fail(f);
+        f.settle();
+        ASSERT_EQ(f.svc->message(), c.said) << c.name;
+        f.svc->sync();
+        f.net.answer(-1, std::nullopt);
+        f.settle();
+        for (const QJsonObject& answer : {withPartner(), QJsonObject()}) {
+            f.svc->sync();
+            f.net.answer(-1, reply(200, answer));
+            f.settle();
+        }
+        EXPECT_EQ(f.svc->status(), Status::partnerLeft) << c.name;
+        EXPECT_EQ(f.svc->message(), c.said) << c.name;
+    }
+}
+
 TEST(PartnerService, PollsEverySixSecondsUntilReset) {
     Fixture f;
     f.paired(false);
