@@ -23,7 +23,6 @@ const QString kMyGift = QStringLiteral("partner.myGift");
 const QString kLegacySecret = QStringLiteral("partner.secret"); // older versions kept the credential here
 
 const QString kNoInternet = QStringLiteral("İnternet bağlantısı yok");
-const QString kNoKeyring = QStringLiteral("Anahtarlığa yazılamıyor, eşleşme kurulmadı");
 // What is written to the secret service to learn whether it keeps anything.
 const QString kProbeAccount = QStringLiteral("probe");
 
@@ -50,6 +49,22 @@ QString normalizePairingCode(const QString& typed) {
 bool isPairingCode(const QString& code) { return code.size() == 8 && normalizePairingCode(code) == code; }
 
 namespace {
+
+// Why no pairing was made when the credential could not be kept: the three
+// things the card of a stored pairing tells apart, and what to do about each.
+QString unkeptText(SecretStore::Written why) {
+    switch (why) {
+    case SecretStore::Written::unavailable:
+        return QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme kurulmadı. Bir anahtarlık hizmeti çalışınca "
+                              "yeniden dene.");
+    case SecretStore::Written::noKeyring:
+        return QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme kurulmadı. Bir anahtarlığı \"Parolalar ve "
+                              "Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin.");
+    case SecretStore::Written::stored:
+    case SecretStore::Written::failed: break;
+    }
+    return QStringLiteral("Anahtarlık kilitli, bu yüzden eşleşme kurulmadı. Kilidini açıp yeniden dene.");
+}
 
 // What a 200 answer issues, when this side can pair with it: a code of the
 // protocol's form, a credential that is not empty.
@@ -185,8 +200,8 @@ void PartnerService::readStoredSecret() {
         const QString legacy = d.text(kLegacySecret);
         if (!legacy.isEmpty()) {
             // Moved into the secret service; the plain copy goes once it is there.
-            self->services_->secrets.write(keychainService, keychainAccount, legacy, [self, legacy](bool ok) {
-                if (ok && self && self->services_->defaults.text(kLegacySecret) == legacy)
+            self->services_->secrets.write(keychainService, keychainAccount, legacy, [self, legacy](SecretStore::Written w) {
+                if (w == SecretStore::Written::stored && self && self->services_->defaults.text(kLegacySecret) == legacy)
                     self->services_->defaults.remove(kLegacySecret);
             });
             self->finishRestore(legacy);
@@ -243,9 +258,10 @@ void PartnerService::whenSecretsCanBeKept(std::function<void()> go) {
     const quint64 tag = pairingTag_;
     QPointer<PartnerService> self(this);
     SecretStore& secrets = services_->secrets;
-    secrets.write(keychainService, kProbeAccount, QStringLiteral("zovaz"), [self, tag, go = std::move(go)](bool ok) {
+    secrets.write(keychainService, kProbeAccount, QStringLiteral("zovaz"), [self, tag, go = std::move(go)](SecretStore::Written w) {
         if (!self)
             return;
+        const bool ok = w == SecretStore::Written::stored;
         if (ok)
             self->services_->secrets.remove(keychainService, kProbeAccount, {});
         if (self->pairingTag_ != tag) {
@@ -258,7 +274,7 @@ void PartnerService::whenSecretsCanBeKept(std::function<void()> go) {
         }
         // Without a place for the credential the pairing would be lost at the
         // next start while the partner stayed paired: none is made.
-        self->showMessage(kNoKeyring, MessageFrom::pairing);
+        self->showMessage(unkeptText(w), MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -354,11 +370,11 @@ void PartnerService::persist() {
     // the next start while the partner stays paired.
     const quint64 tag = pairingTag_;
     QPointer<PartnerService> self(this);
-    services_->secrets.write(keychainService, keychainAccount, secret_, [self, tag](bool ok) {
-        if (ok || !self || self->pairingTag_ != tag)
+    services_->secrets.write(keychainService, keychainAccount, secret_, [self, tag](SecretStore::Written w) {
+        if (w == SecretStore::Written::stored || !self || self->pairingTag_ != tag)
             return;
         self->leave();
-        self->setMessage(kNoKeyring);
+        self->setMessage(unkeptText(w));
     });
 }
 

@@ -301,35 +301,41 @@ TEST(PartnerCard, KeyringLockedFace) {
     EXPECT_EQ(c.face(), QStringLiteral("off"));
     EXPECT_FALSE(c.defaults.contains("partner.code"));
 
-    // With no keyring to keep the credential, creating a code says why nothing happened.
+    // With the keyring still locked, creating a code says why nothing happened.
     c.click(QStringLiteral("create"));
     EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(),
-              QStringLiteral("The keyring cannot be written to, so no pairing was made"));
+              QStringLiteral("The keyring is locked, so no pairing was made. Unlock it and try again."));
     EXPECT_EQ(c.transport.sent.size(), 0);
     L10n::setLanguage(L10n::Lang::tr);
 }
 
 // Why the pairing is unusable: a locked keyring, a session without any secret
 // service and a secret service without any keyring are told apart, in the
-// user's language.
+// user's language; and left, a create or a join that the keyring refuses
+// says the same of it, and that no pairing was made.
 TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
     struct Case {
         const char* name;
         bool unavailable;
         QString said, english;
         bool noKeyring = false;
+        QString unpaired = {}; // what a create or join says, in English
     } cases[] = {
         {"locked", false,
          QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."),
-         QStringLiteral("The pairing cannot be used right now because the keyring is locked.")},
+         QStringLiteral("The pairing cannot be used right now because the keyring is locked."), false,
+         QStringLiteral("The keyring is locked, so no pairing was made. Unlock it and try again.")},
         {"no secret service", true,
          QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlık hizmeti çalışınca "
                         "kendiliğinden devam eder."),
-         QStringLiteral("The pairing cannot be used right now because this session has no keyring service.")},
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring service."), false,
+         QStringLiteral("This session has no keyring service, so no pairing was made. Try again once one is running.")},
         {"no keyring", false,
          QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlığı \"Parolalar ve "
                         "Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin."),
-         QStringLiteral("The pairing cannot be used right now because this session has no keyring at all."), true},
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring at all."), true,
+         QStringLiteral("This session has no keyring at all, so no pairing was made. You can make one in the Passwords and Keys app "
+                        "(Seahorse) with its + button.")},
     };
     for (const Case& k : cases) {
         Card c;
@@ -348,6 +354,18 @@ TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
         EXPECT_EQ(shown, QStringList{k.said}) << k.name;
         L10n::setLanguage(L10n::Lang::en);
         EXPECT_TRUE(L10n::translate(k.said).startsWith(k.english)) << k.name;
+
+        c.answer = true;
+        c.click(QStringLiteral("leaveLocked"));
+        c.click(QStringLiteral("create"));
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), k.unpaired) << k.name;
+        c.click(QStringLiteral("enter"));
+        EXPECT_FALSE(c.child(QStringLiteral("message"))->isVisible()) << k.name;
+        c.child<QLineEdit>(QStringLiteral("field"))->setText(QStringLiteral("ABCD-2345"));
+        c.click(QStringLiteral("join"));
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), k.unpaired) << k.name;
+        EXPECT_EQ(c.face(), QStringLiteral("off")) << k.name;
+        EXPECT_TRUE(c.transport.sent.isEmpty()) << k.name;
         L10n::setLanguage(L10n::Lang::tr);
     }
 }
