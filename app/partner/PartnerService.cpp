@@ -23,7 +23,6 @@ const QString kMyGift = QStringLiteral("partner.myGift");
 const QString kLegacySecret = QStringLiteral("partner.secret"); // older versions kept the credential here
 
 const QString kNoInternet = QStringLiteral("İnternet bağlantısı yok");
-const QString kNoKeyring = QStringLiteral("Anahtarlığa yazılamıyor, eşleşme kurulmadı");
 // What is written to the secret service to learn whether it keeps anything.
 const QString kProbeAccount = QStringLiteral("probe");
 
@@ -50,6 +49,22 @@ QString normalizePairingCode(const QString& typed) {
 bool isPairingCode(const QString& code) { return code.size() == 8 && normalizePairingCode(code) == code; }
 
 namespace {
+
+// Why no pairing was made when the credential could not be kept: the three
+// things the card of a stored pairing tells apart, and what to do about each.
+QString unkeptText(SecretStore::Written why) {
+    switch (why) {
+    case SecretStore::Written::unavailable:
+        return QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme kurulmadı. Bir anahtarlık hizmeti çalışınca "
+                              "yeniden dene.");
+    case SecretStore::Written::noKeyring:
+        return QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme kurulmadı. Bir anahtarlığı \"Parolalar ve "
+                              "Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin.");
+    case SecretStore::Written::stored:
+    case SecretStore::Written::failed: break;
+    }
+    return QStringLiteral("Anahtarlık kilitli, bu yüzden eşleşme kurulmadı. Kilidini açıp yeniden dene.");
+}
 
 // What a 200 answer issues, when this side can pair with it: a code of the
 // protocol's form, a credential that is not empty.
@@ -102,7 +117,14 @@ void PartnerService::setPartner(std::optional<PartnerSnapshot> p) {
 
 void PartnerService::setMessage(std::optional<QString> text) {
     message_ = std::move(text);
+    messageFromSync_ = false;
     Q_EMIT changed();
+}
+
+void PartnerService::clearSyncMessage() {
+    if (messageFromSync_)
+        message_.reset();
+    messageFromSync_ = false;
 }
 
 // ---- what this side reports ----------------------------------------------------------
@@ -139,12 +161,15 @@ void PartnerService::setBusy(bool on) {
     });
 }
 
-void PartnerService::showMessage(const QString& text, bool onlyIfNone) {
+void PartnerService::showMessage(const QString& text, MessageFrom from) {
     QPointer<PartnerService> self(this);
-    services_->scheduler.post([self, text, onlyIfNone] {
-        if (!self || (onlyIfNone && self->message_))
+    services_->scheduler.post([self, text, from] {
+        // A sync's error never hides the reason a create or join failed.
+        if (!self || (from == MessageFrom::sync && self->message_))
             return;
-        self->setMessage(text);
+        self->message_ = text;
+        self->messageFromSync_ = from == MessageFrom::sync;
+        Q_EMIT self->changed();
     });
 }
 
@@ -175,8 +200,8 @@ void PartnerService::readStoredSecret() {
         const QString legacy = d.text(kLegacySecret);
         if (!legacy.isEmpty()) {
             // Moved into the secret service; the plain copy goes once it is there.
-            self->services_->secrets.write(keychainService, keychainAccount, legacy, [self, legacy](bool ok) {
-                if (ok && self && self->services_->defaults.text(kLegacySecret) == legacy)
+            self->services_->secrets.write(keychainService, keychainAccount, legacy, [self, legacy](SecretStore::Written w) {
+                if (w == SecretStore::Written::stored && self && self->services_->defaults.text(kLegacySecret) == legacy)
                     self->services_->defaults.remove(kLegacySecret);
             });
             self->finishRestore(legacy);
@@ -233,9 +258,10 @@ void PartnerService::whenSecretsCanBeKept(std::function<void()> go) {
     const quint64 tag = pairingTag_;
     QPointer<PartnerService> self(this);
     SecretStore& secrets = services_->secrets;
-    secrets.write(keychainService, kProbeAccount, QStringLiteral("zovaz"), [self, tag, go = std::move(go)](bool ok) {
+    secrets.write(keychainService, kProbeAccount, QStringLiteral("zovaz"), [self, tag, go = std::move(go)](SecretStore::Written w) {
         if (!self)
             return;
+        const bool ok = w == SecretStore::Written::stored;
         if (ok)
             self->services_->secrets.remove(keychainService, kProbeAccount, {});
         if (self->pairingTag_ != tag) {
@@ -248,7 +274,7 @@ void PartnerService::whenSecretsCanBeKept(std::function<void()> go) {
         }
         // Without a place for the credential the pairing would be lost at the
         // next start while the partner stayed paired: none is made.
-        self->showMessage(kNoKeyring, false);
+        self->showMessage(unkeptText(w), MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -274,7 +300,7 @@ void PartnerService::postCreate() {
             return;
         }
         if (self->pairingTag_ == tag)
-            self->showMessage(partnerFailureText(PartnerAction::create, r ? std::optional(r->status) : std::nullopt), false);
+            self->showMessage(partnerFailureText(PartnerAction::create, r ? std::optional(r->status) : std::nullopt), MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -307,7 +333,7 @@ void PartnerService::postJoin(const QString& code) {
             return;
         }
         if (self->pairingTag_ == tag)
-            self->showMessage(partnerFailureText(PartnerAction::join, r ? std::optional(r->status) : std::nullopt), false);
+            self->showMessage(partnerFailureText(PartnerAction::join, r ? std::optional(r->status) : std::nullopt), MessageFrom::pairing);
         self->setBusy(false);
     });
 }
@@ -344,11 +370,11 @@ void PartnerService::persist() {
     // the next start while the partner stays paired.
     const quint64 tag = pairingTag_;
     QPointer<PartnerService> self(this);
-    services_->secrets.write(keychainService, keychainAccount, secret_, [self, tag](bool ok) {
-        if (ok || !self || self->pairingTag_ != tag)
+    services_->secrets.write(keychainService, keychainAccount, secret_, [self, tag](SecretStore::Written w) {
+        if (w == SecretStore::Written::stored || !self || self->pairingTag_ != tag)
             return;
         self->leave();
-        self->setMessage(kNoKeyring);
+        self->setMessage(unkeptText(w));
     });
 }
 
@@ -363,6 +389,7 @@ void PartnerService::reset() {
     status_ = Status::off;
     lockReason_ = LockReason::keyringLocked;
     message_.reset();
+    messageFromSync_ = false;
     everLinked_ = false;
     lastSeq_ = -1;
     mySeq_ = 0;
@@ -415,12 +442,13 @@ void PartnerService::sync() {
             return;
         self->syncing_ = false;
         if (!r) {
-            self->showMessage(kNoInternet, true);
+            self->showMessage(kNoInternet, MessageFrom::sync);
             return;
         }
         // Only a whole answer can say that the partner is gone: one cut short,
         // empty or not a JSON object is the server failing, like a 500.
         if (r->status == 200 && r->whole) {
+            self->clearSyncMessage();
             const QJsonValue partner = r->body.value(QLatin1String("partner"));
             if (partner.isObject()) {
                 self->applySnapshot(PartnerSnapshot::fromJson(partner.toObject(), self->services_->clock.now()));
@@ -436,7 +464,7 @@ void PartnerService::sync() {
             self->setMessage(partnerFailureText(PartnerAction::sync, r->status));
             return;
         }
-        self->showMessage(partnerFailureText(PartnerAction::sync, r->status), true);
+        self->showMessage(partnerFailureText(PartnerAction::sync, r->status), MessageFrom::sync);
     });
 }
 

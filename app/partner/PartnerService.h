@@ -72,6 +72,9 @@ public:
     const std::optional<PartnerSnapshot>& partner() const { return partner_; }
     const QString& code() const { return code_; }
     bool busy() const { return busy_; }
+    // A Turkish base text for the card: why a create or join failed (kept
+    // until set again or cleared), or why a sync failed (gone with the next
+    // sync that succeeds).
     const std::optional<QString>& message() const { return message_; }
     void setMessage(std::optional<QString> text);
     double lastGiftSent() const { return lastGiftSent_; }
@@ -136,7 +139,12 @@ private:
     void startPolling();
     void applySnapshot(const PartnerSnapshot& s);
     void setBusy(bool on);
-    void showMessage(const QString& text, bool onlyIfNone);
+    // Who asks: a create or join shows its message whatever is shown; a sync
+    // only when none is, and its message goes with the next sync that succeeds.
+    enum class MessageFrom { pairing, sync };
+    void showMessage(const QString& text, MessageFrom from);
+    // A whole answer to a sync: what a failed one said is over.
+    void clearSyncMessage();
     bool wired() const { return services_.has_value(); }
 
     std::optional<PartnerServices> services_;
@@ -146,6 +154,7 @@ private:
     QString code_;
     bool busy_ = false;
     std::optional<QString> message_;
+    bool messageFromSync_ = false; // the message shown is a failed sync's
     double lastGiftSent_;
 
     QString slot_ = QStringLiteral("A");

@@ -20,11 +20,16 @@ public:
         QString secret;
     };
     using ReadDone = std::function<void(const Read&)>;
+    // How a write ended. `failed`: a service that holds a keyring refused it
+    // (a locked keyring, a dismissed prompt); `unavailable` and `noKeyring`
+    // as for a read.
+    enum class Written { stored, failed, unavailable, noKeyring };
+    using WriteDone = std::function<void(Written)>;
     using Done = std::function<void(bool ok)>;
 
     virtual ~SecretStore() = default;
     virtual void read(const QString& service, const QString& account, ReadDone done) = 0;
-    virtual void write(const QString& service, const QString& account, const QString& secret, Done done) = 0;
+    virtual void write(const QString& service, const QString& account, const QString& secret, WriteDone done) = 0;
     // Removing what is not there succeeds.
     virtual void remove(const QString& service, const QString& account, Done done) = 0;
 };

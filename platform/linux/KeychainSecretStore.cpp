@@ -40,8 +40,8 @@ bool secretServiceExists() {
 // Whether the running secret service holds no keyring at all: nothing but
 // the collection it keeps in memory for the session (gnome-keyring started on
 // demand where no login made a login keyring). QtKeychain reports that like a
-// missing entry or a failure. Asked only after a read found nothing, and only
-// of a service that is already running.
+// missing entry or a failure. Asked only after a read found nothing or a
+// write failed, and only of a service that is already running.
 bool secretServiceHasNoKeyring() {
     const QString name = QStringLiteral("org.freedesktop.secrets");
     const QString path = QStringLiteral("/org/freedesktop/secrets");
@@ -87,15 +87,23 @@ void KeychainSecretStore::read(const QString& service, const QString& account, R
     job->start();
 }
 
-void KeychainSecretStore::write(const QString& service, const QString& account, const QString& secret, Done done) {
+void KeychainSecretStore::write(const QString& service, const QString& account, const QString& secret, WriteDone done) {
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(account);
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
     job->setTextData(secret);
     QObject::connect(job, &QKeychain::Job::finished, job, [job, done = std::move(done)] {
+        // A failure is told apart as a read's is: no service, a service
+        // without any keyring, or one whose keyring refused (a locked one:
+        // gnome-keyring refuses the item without asking to unlock it).
+        Written w = Written::stored;
+        if (job->error() == QKeychain::NoBackendAvailable || (job->error() != QKeychain::NoError && !secretServiceExists()))
+            w = Written::unavailable;
+        else if (job->error() != QKeychain::NoError)
+            w = secretServiceHasNoKeyring() ? Written::noKeyring : Written::failed;
         if (done)
-            later([done, ok = job->error() == QKeychain::NoError] { done(ok); });
+            later([done, w] { done(w); });
     });
     job->start();
 }

@@ -10,7 +10,7 @@ namespace zovaz {
 class KeychainSecretStore final : public SecretStore {
 public:
     void read(const QString& service, const QString& account, ReadDone done) override;
-    void write(const QString& service, const QString& account, const QString& secret, Done done) override;
+    void write(const QString& service, const QString& account, const QString& secret, WriteDone done) override;
     void remove(const QString& service, const QString& account, Done done) override;
 };
 

@@ -23,13 +23,13 @@ void MemorySecretStore::read(const QString& service, const QString& account, Rea
     });
 }
 
-void MemorySecretStore::write(const QString& service, const QString& account, const QString& secret, Done done) {
-    const bool ok = !failing;
-    if (ok)
+void MemorySecretStore::write(const QString& service, const QString& account, const QString& secret, WriteDone done) {
+    const Written w = !failing ? Written::stored : unavailable ? Written::unavailable : noKeyring ? Written::noKeyring : Written::failed;
+    if (w == Written::stored)
         items.insert(key(service, account), secret);
-    finish([ok, done = std::move(done)] {
+    finish([w, done = std::move(done)] {
         if (done)
-            done(ok);
+            done(w);
     });
 }
 

@@ -16,12 +16,12 @@ public:
     explicit MemorySecretStore(Scheduler* scheduler = nullptr) : scheduler_(scheduler) {}
 
     void read(const QString& service, const QString& account, ReadDone done) override;
-    void write(const QString& service, const QString& account, const QString& secret, Done done) override;
+    void write(const QString& service, const QString& account, const QString& secret, WriteDone done) override;
     void remove(const QString& service, const QString& account, Done done) override;
 
     bool failing = false;
-    bool unavailable = false; // with `failing`: reads say that no secret service runs
-    bool noKeyring = false;   // with `failing`: reads say that the service holds no keyring
+    bool unavailable = false;      // with `failing`: reads and writes say that no secret service runs
+    bool noKeyring = false;        // with `failing`: reads and writes say that the service holds no keyring
     QHash<QString, QString> items; // "service/account" -> secret
 
     static QString key(const QString& service, const QString& account) { return service + u'/' + account; }

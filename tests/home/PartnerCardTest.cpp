@@ -301,35 +301,41 @@ TEST(PartnerCard, KeyringLockedFace) {
     EXPECT_EQ(c.face(), QStringLiteral("off"));
     EXPECT_FALSE(c.defaults.contains("partner.code"));
 
-    // With no keyring to keep the credential, creating a code says why nothing happened.
+    // With the keyring still locked, creating a code says why nothing happened.
     c.click(QStringLiteral("create"));
     EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(),
-              QStringLiteral("The keyring cannot be written to, so no pairing was made"));
+              QStringLiteral("The keyring is locked, so no pairing was made. Unlock it and try again."));
     EXPECT_EQ(c.transport.sent.size(), 0);
     L10n::setLanguage(L10n::Lang::tr);
 }
 
 // Why the pairing is unusable: a locked keyring, a session without any secret
 // service and a secret service without any keyring are told apart, in the
-// user's language.
+// user's language; and left, a create or a join that the keyring refuses
+// says the same of it, and that no pairing was made.
 TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
     struct Case {
         const char* name;
         bool unavailable;
         QString said, english;
         bool noKeyring = false;
+        QString unpaired = {}; // what a create or join says, in English
     } cases[] = {
         {"locked", false,
          QStringLiteral("Anahtarlık kilitli olduğu için eşleşme şu an kullanılamıyor. Kilidi açınca kendiliğinden devam eder."),
-         QStringLiteral("The pairing cannot be used right now because the keyring is locked.")},
+         QStringLiteral("The pairing cannot be used right now because the keyring is locked."), false,
+         QStringLiteral("The keyring is locked, so no pairing was made. Unlock it and try again.")},
         {"no secret service", true,
          QStringLiteral("Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlık hizmeti çalışınca "
                         "kendiliğinden devam eder."),
-         QStringLiteral("The pairing cannot be used right now because this session has no keyring service.")},
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring service."), false,
+         QStringLiteral("This session has no keyring service, so no pairing was made. Try again once one is running.")},
         {"no keyring", false,
          QStringLiteral("Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme şu an kullanılamıyor. Bir anahtarlığı \"Parolalar ve "
                         "Anahtarlar\" uygulamasında (Seahorse) + düğmesiyle oluşturabilirsin."),
-         QStringLiteral("The pairing cannot be used right now because this session has no keyring at all."), true},
+         QStringLiteral("The pairing cannot be used right now because this session has no keyring at all."), true,
+         QStringLiteral("This session has no keyring at all, so no pairing was made. You can make one in the Passwords and Keys app "
+                        "(Seahorse) with its + button.")},
     };
     for (const Case& k : cases) {
         Card c;
@@ -348,8 +354,81 @@ TEST(PartnerCard, TheLockedFaceSaysWhetherTheKeyringIsLockedOrMissing) {
         EXPECT_EQ(shown, QStringList{k.said}) << k.name;
         L10n::setLanguage(L10n::Lang::en);
         EXPECT_TRUE(L10n::translate(k.said).startsWith(k.english)) << k.name;
+
+        c.answer = true;
+        c.click(QStringLiteral("leaveLocked"));
+        c.click(QStringLiteral("create"));
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), k.unpaired) << k.name;
+        c.click(QStringLiteral("enter"));
+        EXPECT_FALSE(c.child(QStringLiteral("message"))->isVisible()) << k.name;
+        c.child<QLineEdit>(QStringLiteral("field"))->setText(QStringLiteral("ABCD-2345"));
+        c.click(QStringLiteral("join"));
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), k.unpaired) << k.name;
+        EXPECT_EQ(c.face(), QStringLiteral("off")) << k.name;
+        EXPECT_TRUE(c.transport.sent.isEmpty()) << k.name;
         L10n::setLanguage(L10n::Lang::tr);
     }
+}
+
+// A sync without a reply shows why under the card; the next sync that is
+// answered takes the message away, on the face that answer brings: the
+// partner there, or gone.
+TEST(PartnerCard, AFailedSyncsMessageGoesWithTheNextAnsweredSync) {
+    for (const bool partnerThere : {true, false}) {
+        Card c;
+        c.linked();
+        c.svc.sync();
+        c.transport.answer(-1, std::nullopt);
+        c.settle();
+        EXPECT_TRUE(c.child(QStringLiteral("message"))->isVisible());
+        EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), QStringLiteral("İnternet bağlantısı yok"));
+        c.scheduler.advance(PartnerService::pollInterval);
+        QJsonObject answer;
+        if (partnerThere)
+            answer = {{"partner", QJsonObject{{"name", "Pamuk"}, {"age", 0}, {"skin", ""}}}};
+        c.transport.answer(-1, reply(200, answer));
+        c.settle();
+        EXPECT_EQ(c.face(), partnerThere ? QStringLiteral("linked") : QStringLiteral("left"));
+        EXPECT_FALSE(c.child(QStringLiteral("message"))->isVisible()) << partnerThere;
+        EXPECT_FALSE(c.svc.message().has_value()) << partnerThere;
+        if (partnerThere) {
+            EXPECT_EQ(c.child<PixelTextWidget>(QStringLiteral("online"))->pixelText().text(), QStringLiteral("CEVRIMICI"));
+        }
+    }
+}
+
+// Why a create failed stays under the card through the syncs that follow,
+// here those of a stored pairing whose credential came from the keyring only
+// after the button was pressed, until a button clears it.
+TEST(PartnerCard, ACreatesMessageStaysThroughSyncsUntilAButton) {
+    Card c;
+    c.click(QStringLiteral("create"));
+    ASSERT_EQ(c.transport.count(PartnerAction::create), 1);
+    c.defaults.setText("partner.code", "ABCD2345");
+    c.defaults.setBool("partner.everLinked", true);
+    c.secrets.items.insert(MemorySecretStore::key(PartnerService::keychainService, PartnerService::keychainAccount), "s3cret");
+    c.svc.restore();
+    c.settle();
+    ASSERT_EQ(c.face(), QStringLiteral("linked"));
+    c.transport.answer(0, std::nullopt); // the create: the same words a failed sync says
+    c.settle();
+    EXPECT_EQ(c.child(QStringLiteral("message"))->accessibleName(), QStringLiteral("İnternet bağlantısı yok"));
+    c.transport.answer(-1, reply(200, {{"partner", QJsonObject{{"name", "Pamuk"}, {"age", 0}}}}));
+    c.settle();
+    for (int i = 0; i < 3; ++i) {
+        c.scheduler.advance(PartnerService::pollInterval);
+        c.transport.answer(-1, reply(200, {{"partner", QJsonObject{{"name", "Pamuk"}, {"age", 0}}}}));
+        c.settle();
+    }
+    EXPECT_EQ(c.transport.count(PartnerAction::sync), 4);
+    EXPECT_EQ(c.face(), QStringLiteral("linked"));
+    EXPECT_TRUE(c.child(QStringLiteral("message"))->isVisible());
+    EXPECT_EQ(c.svc.message(), QStringLiteral("İnternet bağlantısı yok"));
+
+    c.answer = true;
+    c.click(QStringLiteral("leave"));
+    EXPECT_EQ(c.face(), QStringLiteral("off"));
+    EXPECT_FALSE(c.child(QStringLiteral("message"))->isVisible());
 }
 
 // A server whose certificate is not trusted is not a missing connection.

@@ -300,6 +300,20 @@ TEST_P(TextFit, TheHomeWindowsTabsPagesAndSheets) {
             stage.scheduler.runPosted();
         }
     };
+    // A create that the keyring refuses, for each reason told apart.
+    const struct {
+        const char* name;
+        bool unavailable, noKeyring;
+    } refusals[] = {{"locked", false, false}, {"no keyring service", true, false}, {"no keyring", false, true}};
+    for (const auto& r : refusals) {
+        secrets.failing = true;
+        secrets.unavailable = r.unavailable;
+        secrets.noKeyring = r.noKeyring;
+        press("partner.create");
+        EXPECT_TRUE(stage.partner.message().has_value()) << r.name;
+        check(stage.view.get(), QStringLiteral("pairing, the keyring refused: ") + QLatin1String(r.name));
+    }
+    secrets.failing = false;
     press("partner.enter");
     const auto* field = stage.view->findChild<QLineEdit*>(QStringLiteral("partner.field"));
     EXPECT_TRUE(field && field->isVisibleTo(stage.view.get())); // the check sees the face it means to

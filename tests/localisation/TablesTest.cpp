@@ -107,7 +107,7 @@ void checkConventions(const char* name, bool wordTable) {
 
 TEST(Tables, PhraseRowsFollowTheConventions) {
     checkConventions("phrases.tsv", false);
-    EXPECT_EQ(L10n::phraseTable().size(), 637);
+    EXPECT_EQ(L10n::phraseTable().size(), 639);
 }
 
 TEST(Tables, WordRowsFollowTheConventions) {

@@ -196,6 +196,78 @@ TEST(PartnerService, ASyncErrorNeverHidesTheMessageShownBefore) {
     EXPECT_EQ(f.svc->message(), kEnded);
 }
 
+// What a failed sync said goes with the next sync that is answered, whatever
+// that answer says of the partner.
+TEST(PartnerService, AFailedSyncsMessageGoesWithTheNextAnsweredSync) {
+    const struct {
+        const char* name;
+        bool linkedBefore;
+        std::optional<PartnerReply> failure, success;
+        Status status;
+    } cases[] = {
+        {"no reply, then the partner", true, std::nullopt, reply(200, withPartner()), Status::linked},
+        {"server busy, then the partner", true, reply(503), reply(200, withPartner()), Status::linked},
+        {"unreadable, then the partner", true, PartnerReply{200, {}, false}, reply(200, withPartner()), Status::linked},
+        {"no reply, then the partner gone", true, std::nullopt, reply(200, {}), Status::partnerLeft},
+        {"no reply, then no partner yet", false, std::nullopt, reply(200, {}), Status::waiting},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.paired(c.linkedBefore);
+        f.svc->sync();
+        f.net.answer(-1, c.failure);
+        f.settle();
+        ASSERT_TRUE(f.svc->message().has_value()) << c.name;
+        f.svc->sync();
+        f.net.answer(-1, c.success);
+        f.settle();
+        EXPECT_EQ(f.svc->status(), c.status) << c.name;
+        EXPECT_EQ(f.svc->message(), std::nullopt) << c.name;
+    }
+}
+
+// What a create or join said stays through syncs, failed or answered, even
+// when a failed sync would have said the same; only setting it again or
+// clearing it ends it.
+TEST(PartnerService, ACreateOrJoinMessageStaysThroughSyncs) {
+    const struct {
+        const char* name;
+        std::function<void(Fixture&)> fail;
+        QString said;
+    } cases[] = {
+        {"create without a reply",
+         [](Fixture& f) {
+             f.svc->create();
+             f.net.answer(-1, std::nullopt);
+         },
+         kOffline},
+        {"join with a short code", [](Fixture& f) { f.svc->join(QStringLiteral("ABC")); }, "Kod 8 karakter olmalı"},
+        {"join refused",
+         [](Fixture& f) {
+             f.svc->join(QStringLiteral("WXYZ6789"));
+             f.net.answer(-1, reply(404));
+         },
+         "Kod bulunamadı"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.paired();
+        c.fail(f);
+        f.settle();
+        ASSERT_EQ(f.svc->message(), c.said) << c.name;
+        f.svc->sync();
+        f.net.answer(-1, std::nullopt);
+        f.settle();
+        for (const QJsonObject& answer : {withPartner(), QJsonObject()}) {
+            f.svc->sync();
+            f.net.answer(-1, reply(200, answer));
+            f.settle();
+        }
+        EXPECT_EQ(f.svc->status(), Status::partnerLeft) << c.name;
+        EXPECT_EQ(f.svc->message(), c.said) << c.name;
+    }
+}
+
 TEST(PartnerService, PollsEverySixSecondsUntilReset) {
     Fixture f;
     f.paired(false);
@@ -344,35 +416,55 @@ TEST(PartnerService, APairingWhoseCredentialCannotBeReadNowIsKeptUntilALeave) {
 }
 
 TEST(PartnerService, NoPairingIsAskedForWhenTheCredentialCouldNotBeKept) {
-    const QString noKeyring = QStringLiteral("Anahtarlığa yazılamıyor, eşleşme kurulmadı");
-    for (A action : {A::create, A::join}) {
+    // What the message says for each way the secret service can refuse: the
+    // three that the card of a stored pairing tells apart.
+    const struct {
+        const char* name;
+        bool unavailable, noKeyring;
+        QString said;
+    } refusals[] = {
+        {"a locked keyring", false, false, "Anahtarlık kilitli, bu yüzden eşleşme kurulmadı. Kilidini açıp yeniden dene."},
+        {"no secret service", true, false,
+         "Bu oturumda anahtarlık hizmeti yok, bu yüzden eşleşme kurulmadı. Bir anahtarlık hizmeti çalışınca yeniden dene."},
+        {"no keyring at all", false, true,
+         "Bu oturumda hiç anahtarlık yok, bu yüzden eşleşme kurulmadı. Bir anahtarlığı \"Parolalar ve Anahtarlar\" uygulamasında "
+         "(Seahorse) + düğmesiyle oluşturabilirsin."},
+    };
+    for (const auto& k : refusals) {
+        for (A action : {A::create, A::join}) {
+            Fixture f;
+            f.secrets.failing = true;
+            f.secrets.unavailable = k.unavailable;
+            f.secrets.noKeyring = k.noKeyring;
+            if (action == A::create)
+                f.svc->create();
+            else
+                f.svc->join(QStringLiteral("abcd-2345"));
+            f.settle();
+            EXPECT_TRUE(f.net.sent.isEmpty()) << k.name;
+            EXPECT_EQ(f.svc->status(), Status::off) << k.name;
+            EXPECT_FALSE(f.svc->busy()) << k.name;
+            EXPECT_EQ(f.svc->message(), k.said) << k.name;
+        }
+
+        // The keyring took the probe, then refused the credential: the pairing is
+        // left at once instead of being lost at the next start.
         Fixture f;
-        f.secrets.failing = true;
-        if (action == A::create)
-            f.svc->create();
-        else
-            f.svc->join(QStringLiteral("abcd-2345"));
+        f.svc->create();
         f.settle();
-        EXPECT_TRUE(f.net.sent.isEmpty());
-        EXPECT_EQ(f.svc->status(), Status::off);
-        EXPECT_FALSE(f.svc->busy());
-        EXPECT_EQ(f.svc->message(), noKeyring);
+        ASSERT_EQ(f.net.sent.size(), 1);
+        EXPECT_TRUE(f.secrets.items.isEmpty()) << "the probe is gone";
+        f.secrets.failing = true;
+        f.secrets.unavailable = k.unavailable;
+        f.secrets.noKeyring = k.noKeyring;
+        f.net.answer(0, reply(200, {{"code", "ABCD2345"}, {"secret", "s3cret"}}));
+        f.settle();
+        EXPECT_EQ(f.svc->status(), Status::off) << k.name;
+        EXPECT_EQ(f.svc->message(), k.said) << k.name;
+        EXPECT_FALSE(f.defaults.contains("partner.code")) << k.name;
+        ASSERT_EQ(f.net.last().action, A::leave) << k.name;
+        EXPECT_EQ(f.net.last().body.value("secret").toString(), "s3cret") << k.name;
     }
-    // The keyring took the probe, then refused the credential: the pairing is
-    // left at once instead of being lost at the next start.
-    Fixture f;
-    f.svc->create();
-    f.settle();
-    ASSERT_EQ(f.net.sent.size(), 1);
-    EXPECT_TRUE(f.secrets.items.isEmpty()) << "the probe is gone";
-    f.secrets.failing = true;
-    f.net.answer(0, reply(200, {{"code", "ABCD2345"}, {"secret", "s3cret"}}));
-    f.settle();
-    EXPECT_EQ(f.svc->status(), Status::off);
-    EXPECT_EQ(f.svc->message(), noKeyring);
-    EXPECT_FALSE(f.defaults.contains("partner.code"));
-    ASSERT_EQ(f.net.last().action, A::leave);
-    EXPECT_EQ(f.net.last().body.value("secret").toString(), "s3cret");
 }
 
 TEST(PartnerService, APlainLegacyCredentialMovesIntoTheSecretService) {
