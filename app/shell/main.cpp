@@ -245,13 +245,10 @@ int main(int argc, char** argv) {
 
     // The Dock the cat lives on (Plank) and the running applications.
     DockPlatform dockPlatform = DockPlatform::create();
-    DockHost dockHost = dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
-        brain.say(text, 6); // a base text: shown in the language of the moment
-    });
-    dockHost.withdraw = [&brain](const QString& text) {
-        if (brain.bubble() == text)
-            brain.bubble = std::nullopt;
-    };
+    // Base texts: shown in the language of the moment.
+    DockHost dockHost = dockHostFor(controller, shell.desktop(), [&brain](const QString& text) { brain.say(text, 6); });
+    dockHost.withdraw = [&brain](const QString& text) { brain.withdraw(text); };
+    dockHost.answer = [&brain](const QString& text) { brain.notify(text, DockScanner::sideNoticeSeconds); };
     dockHost.withoutTray = [] { return !TrayMenu::trayAvailable(); };
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, std::move(dockHost));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SteadyClock::shared(), &profile);
