@@ -234,6 +234,8 @@ int main(int argc, char** argv) {
     shell.setIconContent(&iconView);
     // The banner and the buttons of the editing modes take presses wherever they are drawn.
     cat.setEditControls([&catView] { return catView.view().editControls(); });
+    // A speech bubble of several lines makes the panel taller while it shows.
+    cat.setBubbleRoom([&catView] { return catView.view().bubbleRoom(); });
 
     // The cat's house on the desktop; a click opens the room and calls the cat out.
     HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SteadyClock::shared(), scheduler,
