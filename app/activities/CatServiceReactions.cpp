@@ -9,6 +9,15 @@
 
 namespace zovaz {
 
+namespace {
+// What the cat says of the network and the battery holds only while they
+// stay so: a change takes back what is still to be read of the state before.
+const QString offlineText = QStringLiteral("INTERNET YOK?");
+const QString onlineText = QStringLiteral("INTERNET GELDI");
+const QString lowBatteryText = QStringLiteral("PIL AZ... HALSIZIM");
+const QString chargingText = QStringLiteral("SARJ! YASASIN");
+} // namespace
+
 void CatBrain::reactToCalendarEvent() {
     if (focusMode || isHeld || intro->has_value())
         return;
@@ -19,18 +28,20 @@ void CatBrain::reactToCalendarEvent() {
 }
 
 void CatBrain::reactToNetwork(bool isOnline) {
+    if (isOnline != desktop.online)
+        withdraw(isOnline ? offlineText : onlineText);
     if (now() - desktop.lifeStart < 3 || isOnline == desktop.online) {
         desktop.online = isOnline;
         return;
     }
     if (!isOnline) {
         addEffect(QStringLiteral("❓"), x, -art.skinScale(110), 40, 2.2, 36);
-        say(QStringLiteral("INTERNET YOK?"), 4);
+        say(offlineText, 4);
         if (canAct())
             setState(CatState::lookingAtIcon, 3);
     } else {
         happiness = std::min(happiness() + 2, 100.0);
-        say(QStringLiteral("INTERNET GELDI"), 3);
+        say(onlineText, 3);
         addEffect(QStringLiteral("📶"), x, -art.skinScale(110), 40, 1.6, 36);
     }
     desktop.online = isOnline;
@@ -69,13 +80,17 @@ void CatBrain::handlePower(int percent, bool onAC) {
     if (low != desktop.lowBattery) {
         desktop.lowBattery = low;
         if (low)
-            say(QStringLiteral("PIL AZ... HALSIZIM"), 4);
+            say(lowBatteryText, 4);
+        else
+            withdraw(lowBatteryText);
     }
+    if (!onAC && desktop.wasPlugged.value_or(false))
+        withdraw(chargingText);
     if (onAC && desktop.wasPlugged.has_value() && !*desktop.wasPlugged && now() - desktop.lifeStart > 3) {
         happiness = std::min(happiness() + 5, 100.0);
         addEffect(QStringLiteral("⚡️"), x, -art.skinScale(110), 40, 1.6, 36);
         addEffect(QStringLiteral("💖"), x + 20, -art.skinScale(105), 45, 1.6, 36);
-        say(QStringLiteral("SARJ! YASASIN"), 3);
+        say(chargingText, 3);
         if (canAct())
             setState(CatState::dancing, 3);
     }

@@ -361,12 +361,8 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
 
     // 24: the speech bubble
     if (b.bubble->has_value()) {
-        const SpeechBubble v{*b.bubble(), textPixels()};
-        const QSizeF s = v.size();
-        const double left = motion::bubbleLeft(x, scene.width(), s.width());
-        // It rises with the cat that the Dock's magnified icons lift.
-        const double bottom = motion::bubbleBottom(b.carrierMode, b.carrierY) + (b.carrierMode ? 0.0 : b.dockZoomLift());
-        const QRectF r(left, -bottom - s.height(), s.width(), s.height());
+        const SpeechBubble v = speechBubble();
+        const QRectF r = motion::bubbleRect(x, scene, v.size(), bubbleBottom());
         out.push_back({QStringLiteral("bubble"), r, v.text + QLatin1Char(' ') + num(r.x()) + num(r.y()),
                        [v, r](QPainter& p) { v.paint(p, r.topLeft()); }});
     }
@@ -379,6 +375,22 @@ std::vector<CatOverlayView::Layer> CatOverlayView::layers(double now) {
                        [v, down](QPainter& p) { v.paint(p, down); }});
     }
     return out;
+}
+
+SpeechBubble CatOverlayView::speechBubble() const {
+    return {brain_.bubble().value_or(QString()), textPixels(), sceneSize().width() - 2 * motion::bubbleMargin};
+}
+
+double CatOverlayView::bubbleBottom() const {
+    const CatBrain& b = brain_;
+    // It rises with the cat that the Dock's magnified icons lift.
+    return motion::bubbleBottom(b.carrierMode, b.carrierY) + (b.carrierMode ? 0.0 : b.dockZoomLift());
+}
+
+std::optional<double> CatOverlayView::bubbleRoom() const {
+    if (!brain_.bubble->has_value())
+        return std::nullopt;
+    return bubbleBottom() + speechBubble().size().height() + motion::bubbleMargin;
 }
 
 QMap<QString, double> CatOverlayView::dockDecorFractions() const {

@@ -24,6 +24,7 @@ namespace zovaz {
 
 class CatBrain;
 class Profile;
+struct SpeechBubble;
 
 // The cat panel's picture: the cat and everything around it on the Dock, drawn
 // from the cat model at an instant. It owns no model state.
@@ -112,6 +113,11 @@ public:
     // none while the cat is not drawn.
     std::optional<QPolygonF> catOutline(double now);
 
+    // How tall the scene must be for the whole speech bubble to show (points
+    // above the Dock line: its top where nothing holds it down, and the margin
+    // above it); none without a bubble.
+    std::optional<double> bubbleRoom() const;
+
 private:
     enum class Target { none, catPickUp, catSlide, carrier, furniture, removeButton, bannerButton, dockDecor, dockDecorRemove };
     struct Gesture {
@@ -122,6 +128,9 @@ private:
         bool inside = true;    // a button: the pointer is still over it
     };
     std::optional<Gesture> hitTest(const QPointF& ground, double now);
+    // The bubble of the model's text, no wider than the scene less its margins.
+    SpeechBubble speechBubble() const;
+    double bubbleBottom() const;
     void change(const QPointF& panelPoint, const QSizeF& panel);
     void end(const QPointF& panelPoint, const QSizeF& panel);
     QPointF toGround(const QPointF& panelPoint, const QSizeF& panel) const;

@@ -115,18 +115,95 @@ PixelItem chromeLabel(const QString& base, qreal scale, const QColor& color, Scr
 
 namespace {
 constexpr qreal bubblePadH = 14, bubblePadV = 10;
+// Font pixels between one line's row and the next one's, beside what the
+// accents above and the marks below the rows reach.
+constexpr int bubbleLineGap = 3;
 PixelText bubbleText(const QString& text, ScreenPixels pixels) { return PixelText(text, 2, PixelPalette::ink()).onPixelGrid(pixels); }
-} // namespace
 
-QSizeF SpeechBubble::size() const {
-    const QSizeF t = bubbleText(text, pixels).size();
-    return {t.width() + 2 * bubblePadH, t.height() + 2 * bubblePadV};
+// The shown text cut to lines no wider than `room` at the font pixel `unit`,
+// as few as fit and of even lengths: the narrowest card that needs no more
+// lines than the widest.
+QStringList bubbleLines(const QString& shown, qreal unit, qreal room) {
+    QStringList lines = wrapPixelText(shown, unit, room);
+    // Fewer lines never come from a narrower room: look for the narrowest,
+    // in whole font pixels, that keeps their number.
+    int lo = 1, hi = int(std::floor(room / unit));
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (wrapPixelText(shown, unit, mid * unit).size() <= lines.size())
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (hi * unit < room)
+        lines = wrapPixelText(shown, unit, hi * unit);
+    return lines;
 }
 
+struct BubbleLayout {
+    std::vector<SpeechBubble::Line> lines;
+    QSizeF size;
+};
+
+BubbleLayout oneLine(const PixelText& whole) {
+    const QSizeF t = whole.size();
+    return {{{whole, QPointF(bubblePadH, bubblePadV)}}, QSizeF(t.width() + 2 * bubblePadH, t.height() + 2 * bubblePadV)};
+}
+
+// The text of `whole` on lines no wider than `room`, each centred. Remembered:
+// the overlay lays its bubble out more than once on every frame.
+BubbleLayout linesLayout(const PixelText& whole, ScreenPixels pixels, qreal room) {
+    static QHash<QString, BubbleLayout> cache;
+    const qreal unit = whole.scale();
+    const QString shown = whole.displayedText();
+    const QString key = QStringLiteral("%1 %2 %3\n").arg(unit, 0, 'g', 17).arg(pixels.perPoint(), 0, 'g', 17).arg(room, 0, 'g', 17) + shown;
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    std::vector<PixelText> texts;
+    qreal widest = 0, above = 0, below = 0;
+    for (const QString& line : bubbleLines(shown, unit, std::max(room, unit))) {
+        const PixelText t = PixelText::verbatim(line, 2, whole.color()).onPixelGrid(pixels);
+        const QRectF ink = t.inkBounds();
+        widest = std::max(widest, t.size().width());
+        above = std::max(above, -ink.top());
+        below = std::max(below, ink.bottom() - t.size().height());
+        texts.push_back(t);
+    }
+    // The lines a whole number of font pixels apart, so that on the pixel
+    // grid each starts on a whole device pixel as the first does.
+    const qreal pitch = unit * (7 + bubbleLineGap + std::ceil((above + below) / unit - 1e-6));
+    BubbleLayout l;
+    qreal y = bubblePadV;
+    for (const PixelText& t : texts) {
+        l.lines.push_back({t, QPointF(bubblePadH + (widest - t.size().width()) / 2, y)});
+        y += pitch;
+    }
+    const qreal lastRowBottom = texts.empty() ? bubblePadV : y - pitch + 7 * unit;
+    l.size = QSizeF(widest + 2 * bubblePadH, lastRowBottom + bubblePadV);
+    if (cache.size() > 64)
+        cache.clear();
+    cache.insert(key, l);
+    return l;
+}
+
+BubbleLayout bubbleLayout(const SpeechBubble& b) {
+    const PixelText whole = bubbleText(b.text, b.pixels);
+    const qreal room = b.maxWidth - 2 * bubblePadH;
+    if (!(b.maxWidth > 0) || whole.size().width() <= room)
+        return oneLine(whole);
+    return linesLayout(whole, b.pixels, room);
+}
+} // namespace
+
+std::vector<SpeechBubble::Line> SpeechBubble::lines() const { return bubbleLayout(*this).lines; }
+
+QSizeF SpeechBubble::size() const { return bubbleLayout(*this).size; }
+
 void SpeechBubble::paint(QPainter& p, QPointF topLeft) const {
-    const QRectF frame(topLeft, size());
-    Frames::card(3).paint(p, frame);
-    bubbleText(text, pixels).paint(p, topLeft + QPointF(bubblePadH, bubblePadV));
+    const BubbleLayout l = bubbleLayout(*this);
+    Frames::card(3).paint(p, QRectF(topLeft, l.size));
+    for (const Line& line : l.lines)
+        line.text.paint(p, topLeft + line.at);
 }
 
 // ---- focus pill

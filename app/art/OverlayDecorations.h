@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace zovaz {
@@ -18,13 +20,24 @@ namespace zovaz {
 // coordinates: scene points from the scene's bottom-left corner, x to the
 // right, y downward (the Dock line is y = 0, negative y is above it).
 
-// The cat's speech bubble: the text in the pixel font on a light card, on one line.
+// The cat's speech bubble: the text in the pixel font on a light card, on one
+// line as long as that fits the room it has.
 struct SpeechBubble {
     QString text; // Turkish base text; the pixel text translates it
     // The pixels it is drawn on, when known: its letters are then laid on whole
     // device pixels and the card fits them.
     ScreenPixels pixels{};
+    // The widest the card may be (points); none (0): as wide as its text. A
+    // text too wide for it goes on as many lines as it needs, cut at spaces
+    // (a word longer than a line between its characters), each centred.
+    qreal maxWidth = 0;
 
+    // One line of the text and where it stands from the card's top-left corner.
+    struct Line {
+        PixelText text;
+        QPointF at;
+    };
+    std::vector<Line> lines() const;
     QSizeF size() const;
     void paint(QPainter& p, QPointF topLeft) const;
 };

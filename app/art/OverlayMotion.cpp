@@ -130,6 +130,11 @@ double focusPillLeft(double x, double W, double width) { return std::clamp(x - 4
 
 double bubbleBottom(bool carrierMode, double carrierY) { return carrierMode ? carrierY + 150 : 128; }
 
+QRectF bubbleRect(double catX, const QSizeF& scene, const QSizeF& size, double bottom) {
+    const double top = std::max(-bottom - size.height(), -scene.height() + bubbleMargin);
+    return {bubbleLeft(catX, scene.width(), size.width()), top, size.width(), size.height()};
+}
+
 double nameplateBottom(bool carrierMode, double carrierY, bool smallSkin) {
     if (carrierMode)
         return carrierY + 134;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -69,6 +70,12 @@ double bubbleLeft(double catX, double sceneWidth, double bubbleWidth = 0);
 // `W` points wide.
 double focusPillLeft(double x, double W, double width);
 double bubbleBottom(bool carrierMode, double carrierY);
+// The room the speech bubble keeps from the scene's edges.
+inline constexpr double bubbleMargin = 10;
+// Where a speech bubble of `size` stands (ground coordinates) for a cat at
+// `catX`, its bottom `bottom` points above the Dock line where the scene's top
+// leaves room for it, else held down below that top, bubbleMargin from it.
+QRectF bubbleRect(double catX, const QSizeF& scene, const QSizeF& size, double bottom);
 double nameplateBottom(bool carrierMode, double carrierY, bool smallSkin);
 // The cat's x while it is slid along the Dock in focus mode.
 double focusSlideX(double startX, double tw, double screenWidth, double scale);

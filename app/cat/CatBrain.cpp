@@ -274,7 +274,7 @@ MenuStats CatBrain::menuStats() const {
 
 void CatBrain::expireTransients(double t) {
     // The next waiting bubble once the one shown has been read or has gone.
-    if (!play.waitingBubbles.empty() && (!bubble->has_value() || t > play.bubbleUntil || t >= play.bubbleShownAt + bubbleHold)) {
+    if (!play.waitingBubbles.empty() && (!bubble->has_value() || t > play.bubbleUntil || t >= play.bubbleReadAt)) {
         const PlayWork::WaitingBubble next = play.waitingBubbles.front();
         play.waitingBubbles.erase(play.waitingBubbles.begin());
         reply(next.text, next.seconds);

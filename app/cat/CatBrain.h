@@ -302,11 +302,18 @@ public:
     // the bubble up now be read: it waits until that one has been shown for
     // `bubbleHold` seconds (after whatever already waits), then shows for its
     // own `seconds`; at most `maxWaitingBubbles` wait. `reply` answers what
-    // the user has just done: at once.
+    // the user has just done: at once. `notify` too, and it stays up for its
+    // whole time, what waits showing after it: the notices the user needs to
+    // find their way (how to bring a hidden cat back, where the Dock's button
+    // is). `withdraw` takes back what a bubble told once it no longer holds
+    // (the Dock is back, the charger in, the network back): it goes from the
+    // screen and from the bubbles waiting.
     static constexpr double bubbleHold = 2;
     static constexpr std::size_t maxWaitingBubbles = 3;
     void say(const QString& text, double seconds);
     void reply(const QString& text, double seconds);
+    void notify(const QString& text, double seconds);
+    void withdraw(const QString& text);
 
     // ---- the desktop (CatCare.cpp, CatBrain.cpp) ----------------------------
     // The machine suspends: the cat goes to sleep unless in focus, and is saved.

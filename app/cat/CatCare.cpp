@@ -197,7 +197,7 @@ void CatBrain::addFurniture(FurnitureKind kind) {
 
 void CatBrain::say(const QString& text, double seconds) {
     const double t = now();
-    const bool unread = bubble->has_value() && t <= play.bubbleUntil && t < play.bubbleShownAt + bubbleHold;
+    const bool unread = bubble->has_value() && t <= play.bubbleUntil && t < play.bubbleReadAt;
     if (unread || !play.waitingBubbles.empty()) {
         // A few wait; a cat that keeps talking lets its oldest waiting words go.
         if (play.waitingBubbles.size() >= maxWaitingBubbles)
@@ -210,9 +210,20 @@ void CatBrain::say(const QString& text, double seconds) {
 
 void CatBrain::reply(const QString& text, double seconds) {
     const double t = now();
-    play.bubbleShownAt = t;
+    play.bubbleReadAt = t + bubbleHold;
     play.bubbleUntil = t + seconds;
     bubble = text;
+}
+
+void CatBrain::notify(const QString& text, double seconds) {
+    reply(text, seconds);
+    play.bubbleReadAt = play.bubbleUntil;
+}
+
+void CatBrain::withdraw(const QString& text) {
+    std::erase_if(play.waitingBubbles, [&text](const PlayWork::WaitingBubble& w) { return w.text == text; });
+    if (bubble() == text)
+        bubble = std::nullopt;
 }
 
 void CatBrain::clampToScreen() {

@@ -119,7 +119,7 @@ double CatBrain::restingNextFrameAt(double t) const {
     if (bubble->has_value())
         at(play.bubbleUntil);
     if (!play.waitingBubbles.empty())
-        at(play.bubbleShownAt + bubbleHold);
+        at(play.bubbleReadAt);
     if (snowing)
         at(play.snowUntil);
     if (play.yarnEnd)

@@ -136,7 +136,8 @@ struct PlayWork {
     std::optional<double> yarnEnd{}; // when the ball went, leaving its trail
     double lastMouseAt = 0;          // creation
     double bubbleUntil = Clock::distantPast;
-    double bubbleShownAt = Clock::distantPast;
+    // From when the bubble up counts as read: the next waiting one may replace it.
+    double bubbleReadAt = Clock::distantPast;
     // Bubbles waiting for the one shown to have been read, in order.
     struct WaitingBubble {
         QString text;

@@ -39,7 +39,15 @@ QRectF iconPanelFrame(const ScreenInfo* screen) {
 
 bool panelExpanded(const CatPose& cat) { return cat.carrierMode || cat.introRunning || cat.isHeld || cat.dropping || cat.panelStage >= 2; }
 
-double wantedPanelHeight(const CatPose& cat, double visibleHeight) { return panelExpanded(cat) ? std::max(380.0, visibleHeight) : 380.0; }
+double wantedPanelHeight(const CatPose& cat, double visibleHeight) {
+    const double most = std::max(380.0, visibleHeight);
+    return std::max(panelExpanded(cat) ? most : 380.0, std::min(most, bubblePanelHeight(cat)));
+}
+
+double bubblePanelHeight(const CatPose& cat) {
+    const double needed = cat.bubbleRoom * catScale(cat.scale);
+    return needed > 380 ? std::ceil(needed / 40) * 40 : 0;
+}
 
 int catPanelLayer(const CatPose& cat) { return (cat.panelStage != 0 || cat.dropping) ? PanelLayer::topmost : PanelLayer::above; }
 

@@ -61,6 +61,9 @@ struct CatPose {
     bool dropping = false;
     bool introRunning = false;
     int panelStage = 0;
+    // How tall the scene must be for the whole speech bubble (points above
+    // the dock line, its margin included); 0 without one.
+    double bubbleRoom = 0;
     std::vector<Piece> furniture;
     std::vector<Decor> dockDecor;
     // The controls the overlay draws while an editing mode is on (the edit
@@ -80,7 +83,13 @@ QRectF iconPanelFrame(const ScreenInfo* screen);
 double dockBandOf(const ScreenInfo& screen);
 
 bool panelExpanded(const CatPose& cat);
+// 380 points, or the visible height while expanded; taller while a speech
+// bubble of several lines needs it (up to the visible height).
 double wantedPanelHeight(const CatPose& cat, double visibleHeight);
+// The panel's height the speech bubble needs beyond the usual 380 points, in
+// steps of 40 (a bubble that rises with the Dock's magnified icons does not
+// resize the panel on every frame); 0 while it fits the usual height.
+double bubblePanelHeight(const CatPose& cat);
 int catPanelLayer(const CatPose& cat);
 // Frames that differ by more than half a point in any edge or size.
 bool framesDiffer(const QRectF& a, const QRectF& b);

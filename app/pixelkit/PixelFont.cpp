@@ -410,9 +410,24 @@ bool isBidiControl(QChar ch) {
 
 QStringList wrapPixelText(const QString& shown, qreal scale, qreal maxWidth) {
     const auto width = [scale](const QString& s) { return PixelText::verbatim(s, scale, Qt::black).size().width(); };
+    // A mark standing alone between spaces (as French writes « », : and !)
+    // goes with its word: no line starts with a closing one nor ends with an
+    // opening one.
+    QStringList words;
+    bool opened = false;
+    for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool mark = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isPunct(); });
+        const bool opening =
+            mark && (word.front().category() == QChar::Punctuation_Open || word.front().category() == QChar::Punctuation_InitialQuote);
+        if (!words.isEmpty() && (opened || (mark && !opening)))
+            words.last() += QLatin1Char(' ') + word;
+        else
+            words << word;
+        opened = opening;
+    }
     QStringList lines;
     QString line;
-    for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : words) {
         const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
         if (width(joined) <= maxWidth) {
             line = joined;

@@ -91,7 +91,9 @@ struct ScreenPixels {
 
 // The shown text cut into lines that are each at most `maxWidth` wide when drawn
 // verbatim at `scale`: at spaces, and a word wider than a line between its
-// characters (a text without spaces, such as Chinese, included).
+// characters (a text without spaces, such as Chinese, included). A mark that
+// stands alone between spaces stays with its word (« with the next, » : ! with
+// the one before).
 QStringList wrapPixelText(const QString& shown, qreal scale, qreal maxWidth);
 
 // Whether the character only steers the order of right-to-left and

@@ -47,6 +47,8 @@ CatPose CatBrainShellCat::pose() const {
         p.dockDecor = decor_();
     if (controls_ && (p.editMode || p.dockEditMode))
         p.controls = controls_();
+    if (bubbleRoom_ && b.bubble->has_value())
+        p.bubbleRoom = bubbleRoom_().value_or(0);
     return p;
 }
 

@@ -27,6 +27,8 @@ public:
     void setDockDecorItems(DockDecorItems f) { decor_ = std::move(f); }
     // The overlay's controls of the editing modes (CatPose::controls).
     void setEditControls(std::function<std::vector<QRectF>()> f) { controls_ = std::move(f); }
+    // The room the overlay's speech bubble needs (CatPose::bubbleRoom).
+    void setBubbleRoom(std::function<std::optional<double>()> f) { bubbleRoom_ = std::move(f); }
 
     CatPose pose() const override;
     double windowHeight() const override;
@@ -55,6 +57,7 @@ private:
     PropFrameSize propFrameSize_;
     DockDecorItems decor_;
     std::function<std::vector<QRectF>()> controls_;
+    std::function<std::optional<double>()> bubbleRoom_;
 };
 
 } // namespace zovaz

@@ -166,9 +166,9 @@ void DockScanner::dockAtSide(const ScreenInfo& screen) {
         toldSide_ = true;
         const bool hidden = host_.userHidden && host_.userHidden();
         const bool shown = host_.catPanelExists && host_.catPanelExists() && host_.catPanelVisible && host_.catPanelVisible();
-        if (!hidden && shown && host_.inform) {
+        if (!hidden && shown && host_.answer) {
             walkScreenBottom(screen);
-            host_.inform(host_.withoutTray && host_.withoutTray() ? sideDockTextWithoutTray() : sideDockText());
+            host_.answer(host_.withoutTray && host_.withoutTray() ? sideDockTextWithoutTray() : sideDockText());
             sideNoticeShowing_ = true;
             QPointer<DockScanner> self(this);
             scheduler_.after(sideNoticeSeconds, [self] {
@@ -386,8 +386,8 @@ void DockScanner::detectDock() {
                 return;
             if (!ok) {
                 self->restartEnded();
-                if (self->host_.inform)
-                    self->host_.inform(self->dock_.explanation());
+                if (self->host_.answer)
+                    self->host_.answer(self->dock_.explanation());
                 return;
             }
             self->scheduler_.after(2.0, [self] {
@@ -400,8 +400,8 @@ void DockScanner::detectDock() {
         return;
     }
     dock_.mayRead(true);
-    if (host_.inform)
-        host_.inform(dock_.explanation());
+    if (host_.answer)
+        host_.answer(dock_.explanation());
 }
 
 } // namespace zovaz

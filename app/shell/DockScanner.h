@@ -34,10 +34,14 @@ struct DockHost {
     std::function<void()> unmapPanels;     // both panels
     std::function<void()> mapPanelsRaised; // both panels, whatever application is active
     std::function<bool()> userHidden;
-    // Tells the user something (a Turkish base text).
+    // Tells the user something (a Turkish base text) that holds until
+    // withdraw() takes it back: it waits its turn behind the bubble up.
     std::function<void(const QString&)> inform;
-    // Takes down what inform() told, if it still shows.
+    // Takes back what inform() told, shown or still waiting.
     std::function<void(const QString&)> withdraw;
+    // Answers what the user just did, or tells what must be read before the
+    // panels go: shown at once, for its whole time.
+    std::function<void(const QString&)> answer;
     // No tray shows the app's menu: the cat and its house are the only way
     // in, and what needs the menu is reached from the home window instead.
     std::function<bool()> withoutTray;

@@ -129,7 +129,7 @@ void MenuController::toggleCatVisible() {
     if (hidePending_)
         return;
     hidePending_ = true;
-    brain_.say(hiddenCatText(), hideNoticeSeconds);
+    brain_.notify(hiddenCatText(), hideNoticeSeconds);
     QPointer<MenuController> self(this);
     brain_.scheduler().after(hideNoticeSeconds, [self] {
         if (!self)

@@ -186,7 +186,7 @@ void ShellController::layoutPanels() {
     if (!panel_)
         return;
     const CatPose pose = cat_.pose();
-    laidOutFor_ = {panelExpanded(pose), catPanelLayer(pose)};
+    laidOutFor_ = {panelExpanded(pose), catPanelLayer(pose), bubblePanelHeight(pose)};
     if (const auto screen = catScreen()) {
         cat_.setFullHeight(screen->visibleFrame.height());
         const double wanted = wantedPanelHeight(pose, screen->visibleFrame.height());
@@ -215,7 +215,7 @@ void ShellController::updateInteractivity() {
     const CatPose pose = cat_.pose();
     // The pose the panels follow changed without the cat's layout hook: laid
     // out now, before this frame's pictures.
-    if (std::pair(panelExpanded(pose), catPanelLayer(pose)) != laidOutFor_)
+    if (std::tuple(panelExpanded(pose), catPanelLayer(pose), bubblePanelHeight(pose)) != laidOutFor_)
         layoutPanels();
     const bool visible = panel_->isVisible();
     const QPointF p = toCatPoint(seams_.desktop.seenMouseLocation(), panel_->frame(), pose.scale);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace zovaz {
@@ -110,8 +111,9 @@ private:
     std::optional<std::uint32_t> dragScreenID_;
     std::vector<QRectF> inputArea_; // as last given to the cat panel
     // What of the cat's pose the panels' layout follows, as last laid out:
-    // whether the panel is expanded, and its layer.
-    std::pair<bool, int> laidOutFor_{false, PanelLayer::above};
+    // whether the panel is expanded, its layer and the height a speech bubble
+    // asks of it.
+    std::tuple<bool, int, double> laidOutFor_{false, PanelLayer::above, 0};
     std::optional<Scheduler::TimerId> interactivityTimer_, dockTimer_;
 };
 

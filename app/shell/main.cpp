@@ -235,6 +235,8 @@ int main(int argc, char** argv) {
     shell.setIconContent(&iconView);
     // The banner and the buttons of the editing modes take presses wherever they are drawn.
     cat.setEditControls([&catView] { return catView.view().editControls(); });
+    // A speech bubble of several lines makes the panel taller while it shows.
+    cat.setBubbleRoom([&catView] { return catView.view().bubbleRoom(); });
 
     // The cat's house on the desktop; a click opens the room and calls the cat out.
     HouseShell house(shell.desktop(), profile, HouseState::shared(), brain, SteadyClock::shared(), scheduler,
@@ -246,13 +248,10 @@ int main(int argc, char** argv) {
 
     // The Dock the cat lives on (Plank) and the running applications.
     DockPlatform dockPlatform = DockPlatform::create();
-    DockHost dockHost = dockHostFor(controller, shell.desktop(), [&brain](const QString& text) {
-        brain.say(text, 6); // a base text: shown in the language of the moment
-    });
-    dockHost.withdraw = [&brain](const QString& text) {
-        if (brain.bubble() == text)
-            brain.bubble = std::nullopt;
-    };
+    // Base texts: shown in the language of the moment.
+    DockHost dockHost = dockHostFor(controller, shell.desktop(), [&brain](const QString& text) { brain.say(text, 6); });
+    dockHost.withdraw = [&brain](const QString& text) { brain.withdraw(text); };
+    dockHost.answer = [&brain](const QString& text) { brain.notify(text, DockScanner::sideNoticeSeconds); };
     dockHost.withoutTray = [] { return !TrayMenu::trayAvailable(); };
     DockScanner dockScanner(*dockPlatform.dock, brain, scheduler, std::move(dockHost));
     AppTracker appTracker(dockPlatform.runningApps(), brain, dockScanner, SteadyClock::shared(), &profile);

@@ -2,11 +2,16 @@
 
 #include "app/art/OverlayDecorations.h"
 #include "app/art/OverlayLayers.h"
+#include "app/art/OverlayMotion.h"
 #include "app/art/SpriteImages.h"
 #include "app/art/SpriteViews.h"
 #include "app/localisation/L10n.h"
 #include "app/model/PanelRules.h"
+#include "app/pixelkit/PixelFont.h"
+#include "app/pixelkit/PixelPalette.h"
 #include "app/shell/CatBrainShellCat.h"
+#include "app/shell/DockScanner.h"
+#include "app/shell/MenuController.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -355,6 +360,118 @@ TEST_F(OverlayTest, ALongBubbleNearTheRightEdgeStaysOnTheScreen) {
             }
         EXPECT_TRUE(shown);
     }
+}
+
+// The longest bubbles there are, in every language, on small and common
+// screens beside Docks of small to large icons, the cat at either end and in
+// the middle, and lifted in its carrier as high as it goes: a bubble too wide
+// for the screen goes on as many lines as it needs, each on the screen inside
+// the bubble's margin, and the panel grows to hold them above the cat; a
+// bubble that fits keeps its one line, its size and its place.
+TEST(OverlayBubble, ATooWideBubbleWrapsOntoTheScreenAndOneThatFitsStaysAsItWas) {
+    struct Seen final : PaintObserver {
+        QStringList shown;
+        std::vector<QRectF> rows, frames;
+        void text(const QString& t, const QRectF&, const QRectF& row) override {
+            shown << t;
+            rows.push_back(row);
+        }
+        void frame(const QRectF& outer, const QRectF&) override { frames.push_back(outer); }
+    };
+    const struct {
+        const char* name;
+        QString text;
+    } texts[] = {
+        {"the hidden cat's notice", MenuController::hiddenCatText()},
+        {"the side Dock's notice", DockScanner::sideDockTextWithoutTray()},
+        // What the menu's Dock detection says beside Plank: the longest in Hindi.
+        {"Plank's explanation", QStringLiteral("Kedi, Plank rıhtımındaki simgeleri okur; bunun için bir izin gerekmez. Plank açık "
+                                               "olmalı ve ekranın altında durmalı.")},
+        {"the missing Dock's notice", DockScanner::noDockText()},
+        {"a word", QStringLiteral("MIYAV")},
+    };
+    enum Place { left, middle, right, carrierAtTheTop };
+    const double visibleHeight = 700;
+    OverlayStage stage;
+    CatBrain& cat = *stage.cat;
+    CatOverlayView& overlay = *stage.overlay;
+    overlay.setDeviceScale(1.0);
+    CatBrainShellCat shellCat(cat);
+    shellCat.setBubbleRoom([&overlay] { return overlay.bubbleRoom(); });
+    int wrapped = 0;
+    for (const L10n::Lang lang : {L10n::Lang::tr, L10n::Lang::en, L10n::Lang::es, L10n::Lang::fr, L10n::Lang::zh, L10n::Lang::hi}) {
+        L10n::setLanguage(lang);
+        for (const auto& t : texts)
+            for (const int icon : {32, 48, 76, 128})
+                for (const double screen : {1024.0, 1280.0})
+                    for (const Place place : {left, middle, right, carrierAtTheTop}) {
+                        SCOPED_TRACE(testing::Message() << t.name << " in " << L10n::rawValue(lang).toStdString() << ", " << icon
+                                                        << " px icons on a " << screen << " px screen, the cat at place " << place);
+                        const double s = icon / 58.0;
+                        cat.scale = s;
+                        cat.setScreenWidth(screen);
+                        cat.bubble = t.text;
+                        cat.setFocusMode(false);
+                        cat.carrierMode = place == carrierAtTheTop;
+                        const double W = overlay.sceneSize().width();
+                        cat.x = place == left ? 40 : place == middle ? W / 2 : W - 40;
+                        // The panel as the shell lays it out for this pose.
+                        cat.setWindowHeight(wantedPanelHeight(shellCat.pose(), visibleHeight));
+                        if (cat.carrierMode)
+                            cat.carrierY = cat.windowHeight / s - 135; // as high as the carrier goes
+                        const QSizeF panel(screen, cat.windowHeight);
+
+                        std::optional<CatOverlayView::Layer> bubble;
+                        for (const auto& l : overlay.layers(stage.clock.now()))
+                            if (l.key == "bubble")
+                                bubble = l;
+                        ASSERT_TRUE(bubble.has_value());
+                        QImage img(panel.toSize(), QImage::Format_ARGB32_Premultiplied);
+                        img.fill(Qt::transparent);
+                        Seen seen;
+                        PaintObserver::install(&seen);
+                        {
+                            QPainter p(&img);
+                            p.setTransform(overlay.groundToPanel(panel));
+                            bubble->paint(p);
+                        }
+                        PaintObserver::install(nullptr);
+
+                        // The card and every line inside the screen, the margin kept.
+                        const double margin = motion::bubbleMargin * s - 1;
+                        ASSERT_EQ(seen.frames.size(), 1u);
+                        const QRectF card = seen.frames.front();
+                        EXPECT_GE(card.left(), margin);
+                        EXPECT_LE(card.right(), screen - margin);
+                        EXPECT_GE(card.top(), margin) << "below the panel's top";
+                        ASSERT_FALSE(seen.rows.empty());
+                        for (const QRectF& row : seen.rows) {
+                            EXPECT_TRUE(card.adjusted(0, 0, 1, 1).contains(row)) << "a line on the card";
+                            EXPECT_GE(row.left(), margin);
+                            EXPECT_LE(row.right(), screen - margin);
+                        }
+                        // Nothing of the text lost on the way.
+                        const auto letters = [](QString text) { return text.remove(QLatin1Char(' ')); };
+                        EXPECT_EQ(letters(seen.shown.join(QString())), letters(PixelText(t.text, 2, Qt::black).displayedText()));
+                        // Above the cat, where a bubble stands: the panel made room for it.
+                        if (!cat.carrierMode) {
+                            EXPECT_DOUBLE_EQ(bubble->rect.bottom(), -motion::bubbleBottom(false, 0));
+                        }
+
+                        // One that fits: as it always was, one line.
+                        const QSizeF one = PixelText(t.text, 2, PixelPalette::ink()).onPixelGrid({s, 1}).size() + QSizeF(28, 20);
+                        if (one.width() <= W - 2 * motion::bubbleMargin) {
+                            EXPECT_EQ(seen.rows.size(), 1u);
+                            EXPECT_EQ(bubble->rect.size(), one);
+                            EXPECT_DOUBLE_EQ(bubble->rect.left(), motion::bubbleLeft(cat.x, W, one.width()));
+                        } else {
+                            EXPECT_GT(seen.rows.size(), 1u);
+                            ++wrapped;
+                        }
+                    }
+    }
+    L10n::setLanguage(L10n::Lang::tr);
+    EXPECT_GT(wrapped, 100) << "the table holds bubbles that must wrap";
 }
 
 TEST_F(OverlayTest, ThePlateRisesWithAHeldCatAndNotIntoTheTrash) {

@@ -33,6 +33,10 @@ Effect effect(const QString& text, double size) {
     return e;
 }
 
+// A bubble text that takes three lines in a card 300 points wide, with marks
+// above and below its rows.
+QString wrappedText() { return QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım."); }
+
 QSizeF sprite(const char* name, qreal px) { return PXView{QString::fromLatin1(name), px, false, 5}.size(); }
 QSizeF text(const char* t, qreal scale) { return PixelText(QString::fromUtf8(t), scale, Qt::white).size(); }
 
@@ -132,12 +136,26 @@ TEST(EffectView, LookChangesWithThePictureOnly) {
     }
 }
 
-TEST(SpeechBubble, KeepsItsTextOnOneLine) {
+TEST(SpeechBubble, KeepsItsTextOnOneLineWhileItFits) {
     const SpeechBubble shortOne{QStringLiteral("MIYAV")};
     const SpeechBubble longOne{QStringLiteral("BU COK UZUN BIR CUMLE VE HIC BITMIYOR GIBI GORUNUYOR")};
     EXPECT_EQ(shortOne.size().height(), 7 * 2 + 20);
     EXPECT_EQ(longOne.size().height(), shortOne.size().height());
     EXPECT_GT(longOne.size().width(), 400);
+    // Room enough: the same one line.
+    EXPECT_EQ((SpeechBubble{longOne.text, {}, longOne.size().width()}.size()), longOne.size());
+    // Too little: lines of even length, each on the card, rows 10 font pixels
+    // apart (or more, for the marks above and below the rows).
+    const SpeechBubble narrow{longOne.text, {}, 300};
+    const auto lines = narrow.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_LE(narrow.size().width(), 300);
+    EXPECT_EQ(narrow.size().height(), 2 * 20 + 7 * 2 + 20);
+    for (const auto& l : lines)
+        EXPECT_GT(l.text.size().width(), narrow.size().width() - 28 - 80) << qPrintable(l.text.text());
+    const SpeechBubble marked{wrappedText(), {}, 300};
+    ASSERT_EQ(marked.lines().size(), 3u);
+    EXPECT_EQ(marked.lines()[1].at.y() - marked.lines()[0].at.y(), 2 * (7 + 3 + 2 + 2)) << "room for the dots and the cedillas";
 }
 
 TEST(FocusPill, ShowsTheTimeLeft) {
@@ -215,6 +233,10 @@ TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
          [](QPainter& p, ScreenPixels pixels) {
              SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN"), pixels}.paint(p, QPointF(0, 0));
          }},
+        {"speech bubble on three lines",
+         [](QPainter& p, ScreenPixels pixels) {
+             SpeechBubble{wrappedText(), pixels, 300}.paint(p, QPointF(0, 0));
+         }},
         {"focus pill",
          [](QPainter& p, ScreenPixels pixels) {
              FocusPill{1000 + 754, pixels}.paint(p, QPointF(0, 0), 1000);
@@ -257,7 +279,7 @@ TEST(OverlayCards, LeaveNoSeamAtAnyDockScale) {
                                  .arg(icon)
                                  .arg(onGrid ? " on the pixel grid" : "")
                                  .toStdString());
-                QImage img(1300, 200, QImage::Format_ARGB32_Premultiplied);
+                QImage img(1300, 300, QImage::Format_ARGB32_Premultiplied);
                 img.fill(Qt::transparent);
                 Frames frames;
                 PaintObserver::install(&frames);
@@ -302,6 +324,10 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
          [](QPainter& p, ScreenPixels pixels) {
              SpeechBubble{QStringLiteral("KILITLI! BASARIM KAZAN"), pixels}.paint(p, QPointF(0, 0));
          }},
+        {"speech bubble on three lines", 2,
+         [](QPainter& p, ScreenPixels pixels) {
+             SpeechBubble{wrappedText(), pixels, 300}.paint(p, QPointF(0, 0));
+         }},
         {"focus pill", 3,
          [](QPainter& p, ScreenPixels pixels) {
              FocusPill{1000 + 754, pixels}.paint(p, QPointF(0, 0), 1000);
@@ -326,7 +352,7 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
                 const int pixel = std::max(1, int(std::lround(std::max(1.0, std::round(card.font * scale)) * dpr)));
                 SCOPED_TRACE(testing::Message() << card.kind << " at " << scale << " (" << icon << " px icons), " << dpr
                                                 << " pixels a point: " << pixel << " a font pixel");
-                QImage img(QSize(1300, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
+                QImage img(QSize(1300, 300) * dpr, QImage::Format_ARGB32_Premultiplied);
                 img.setDevicePixelRatio(dpr);
                 img.fill(Qt::transparent);
                 Texts texts;

@@ -201,24 +201,32 @@ TEST(CatCare, EditFocusAndTheCarrier) {
 // What the cat says of itself waits until the bubble up has been shown for two
 // seconds, in the order said, each then for its own time, and no more than
 // three wait; an answer to the user shows at once, and a bubble read long
-// enough is replaced at once.
+// enough is replaced at once. A notice the user needs shows at once and stays
+// up for its whole time; what is taken back goes, waiting or shown, the others
+// keeping their order.
 TEST(CatCare, ABubbleIsReadBeforeTheCatsNextReplacesIt) {
     CatFixture f;
     auto cat = f.make();
     calm(*cat);
     const double t0 = f.clock.now();
+    enum Kind { say, reply, notify, withdraw };
     struct Line {
         double at;
         const char* text;
         double seconds;
-        bool reply;
+        Kind kind;
     };
     const Line lines[] = {
-        {0, "A", 7, false},  {0.6, "B", 4, false},  {0.7, "C", 3, false},                      // B and C wait their turn
-        {8, "D", 5, false},  {8.5, "E", 3, true},                                              // nothing up, then an answer
-        {9, "F", 2, false},                                                                    // waits for E to be read
-        {13, "G", 3, false}, {15.5, "H", 3, false},                                            // G read: H replaces it
-        {16, "I", 3, false}, {16, "J", 3, false},   {16, "K", 3, false},  {16, "L", 3, false}, // I makes room for L
+        {0, "A", 7, say},         {0.6, "B", 4, say},        {0.7, "C", 3, say},                     // B and C wait their turn
+        {8, "D", 5, say},         {8.5, "E", 3, reply},                                              // nothing up, then an answer
+        {9, "F", 2, say},                                                                            // waits for E to be read
+        {13, "G", 3, say},        {15.5, "H", 3, say},                                               // G read: H replaces it
+        {16, "I", 3, say},        {16, "J", 3, say},         {16, "K", 3, say},   {16, "L", 3, say}, // I makes room for L
+        {25, "M", 5, say},        {25.5, "LOW", 4, say},     {25.6, "N", 3, say},                    // LOW and N wait, but
+        {26, "LOW", 0, withdraw},                                                                    // LOW no longer holds
+        {28, "O", 3, say},        {29.5, "NOTE", 6, notify},                                         // a notice replaces O at once
+        {30, "P", 2, say},        {30.1, "Q", 3, say},                                               // and stays up its 6 s
+        {36, "P", 0, withdraw},                                                                      // P taken down while shown
     };
     struct Shown {
         QString text;
@@ -237,19 +245,25 @@ TEST(CatCare, ABubbleIsReadBeforeTheCatsNextReplacesIt) {
             return f.clock.now() - t0 >= l.at - 1e-9;
         });
         const QString text = QString::fromLatin1(l.text);
-        l.reply ? cat->reply(text, l.seconds) : cat->say(text, l.seconds);
+        switch (l.kind) {
+        case say: cat->say(text, l.seconds); break;
+        case reply: cat->reply(text, l.seconds); break;
+        case notify: cat->notify(text, l.seconds); break;
+        case withdraw: cat->withdraw(text); break;
+        }
         record();
     }
     runUntil(f, *cat, 10, [&] {
         record();
-        return !cat->bubble().has_value();
+        return !cat->bubble().has_value() && cat->play.waitingBubbles.empty();
     });
     struct Want {
         const char* text;
         double at, until;
     };
-    const Want want[] = {{"A", 0, 7},   {"B", 2, 6},       {"C", 4, 7},       {"D", 8, 13},      {"E", 8.5, 11.5}, {"F", 10.5, 12.5},
-                         {"G", 13, 16}, {"H", 15.5, 18.5}, {"J", 17.5, 20.5}, {"K", 19.5, 22.5}, {"L", 21.5, 24.5}};
+    const Want want[] = {{"A", 0, 7},   {"B", 2, 6},       {"C", 4, 7},          {"D", 8, 13},      {"E", 8.5, 11.5},  {"F", 10.5, 12.5},
+                         {"G", 13, 16}, {"H", 15.5, 18.5}, {"J", 17.5, 20.5},    {"K", 19.5, 22.5}, {"L", 21.5, 24.5}, {"M", 25, 30},
+                         {"N", 27, 30}, {"O", 29, 32},     {"NOTE", 29.5, 35.5}, {"P", 35.5, 37.5}, {"Q", 36, 39}};
     // A waiting bubble shows on the first tick due, and the one after it
     // waits from then: a tick late at most for each bubble waited for.
     ASSERT_EQ(shown.size(), qsizetype(std::size(want)));
@@ -258,6 +272,69 @@ TEST(CatCare, ABubbleIsReadBeforeTheCatsNextReplacesIt) {
         EXPECT_NEAR(shown[i].at, want[i].at, 5 * tickStep) << want[i].text;
         EXPECT_NEAR(shown[i].until - shown[i].at, want[i].until - want[i].at, 1e-6) << want[i].text;
     }
+}
+
+// What the cat says of the desktop holds while the desktop stays so: a
+// bubble telling of a missing Dock, a low battery or a lost network that is
+// still waiting its turn, or is up, when the Dock comes back, the charger goes
+// in or the network comes back goes at once; what else waits keeps its turn,
+// and the cat's word on the return comes after it.
+TEST(CatCare, ABubbleWhoseCauseEndedGoesBeforeItIsRead) {
+    const QString noDock = QStringLiteral("Dock bulunamadı: Plank'ı başlatırsan üstüne çıkarım.");
+    const struct Case {
+        const char* name;
+        QString told;
+        std::function<void(CatBrain&)> begin, end;
+        const char* after; // what the cat says when it ends
+    } cases[] = {
+        {"the Dock back", noDock, [&](CatBrain& c) { c.say(noDock, 6); }, [&](CatBrain& c) { c.withdraw(noDock); }, nullptr},
+        {"the charger in", QStringLiteral("PIL AZ... HALSIZIM"), [](CatBrain& c) { c.handlePower(8, false); },
+         [](CatBrain& c) { c.handlePower(9, true); }, "SARJ! YASASIN"},
+        {"the battery charged", QStringLiteral("PIL AZ... HALSIZIM"), [](CatBrain& c) { c.handlePower(8, false); },
+         [](CatBrain& c) { c.handlePower(30, false); }, nullptr},
+        {"the charger out", QStringLiteral("SARJ! YASASIN"), [](CatBrain& c) { c.handlePower(50, true); },
+         [](CatBrain& c) { c.handlePower(50, false); }, nullptr},
+        {"the network back", QStringLiteral("INTERNET YOK?"), [](CatBrain& c) { c.reactToNetwork(false); },
+         [](CatBrain& c) { c.reactToNetwork(true); }, "INTERNET GELDI"},
+        {"the network gone again", QStringLiteral("INTERNET GELDI"),
+         [](CatBrain& c) {
+             c.reactToNetwork(false);
+             c.reactToNetwork(true);
+         },
+         [](CatBrain& c) { c.reactToNetwork(false); }, "INTERNET YOK?"},
+    };
+    for (const Case& c : cases)
+        for (const bool up : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (up ? ", its bubble up" : ", its bubble waiting"));
+            CatFixture f;
+            auto cat = f.make();
+            calm(*cat);
+            f.clock.advance(5); // past the first readings, which are only stored
+            cat->handlePower(50, false);
+            QStringList shown;
+            const auto record = [&] {
+                if (cat->bubble() && (shown.isEmpty() || shown.back() != *cat->bubble()))
+                    shown << *cat->bubble();
+            };
+            if (!up)
+                cat->say(QStringLiteral("A"), 7);
+            c.begin(*cat);
+            cat->say(QStringLiteral("B"), 3);
+            record();
+            EXPECT_EQ(cat->bubble(), up ? c.told : QStringLiteral("A"));
+            runFor(f, *cat, 1);
+            c.end(*cat);
+            record();
+            EXPECT_NE(cat->bubble(), c.told) << "taken down at once";
+            runUntil(f, *cat, 20, [&] {
+                record();
+                return !cat->bubble().has_value() && cat->play.waitingBubbles.empty();
+            });
+            QStringList want = up ? QStringList{c.told, QStringLiteral("B")} : QStringList{QStringLiteral("A"), QStringLiteral("B")};
+            if (c.after)
+                want << QString::fromUtf8(c.after);
+            EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(), want.join(QStringLiteral(" | ")).toStdString());
+        }
 }
 
 TEST(CatCare, FurnitureIsOwnedPlacedAndMoved) {

@@ -15,6 +15,8 @@
 #include "app/pixelkit/PixelFont.h"
 #include "app/room/DecorCatalogue.h"
 #include "app/roomview/RoomWindowView.h"
+#include "app/shell/DockScanner.h"
+#include "app/shell/MenuController.h"
 #include "platform/sim/MemorySecretStore.h"
 
 #include <QAbstractButton>
@@ -465,6 +467,13 @@ TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
         const SpeechBubble bubble{text};
         Painted w(QRectF(QPointF(0, 0), bubble.size()), [bubble](QPainter& p) { bubble.paint(p, QPointF(0, 0)); });
         check(&w, QStringLiteral("bubble ") + L10n::translate(text));
+    }
+    // The notices that stand in for a missing tray, on a screen too narrow for
+    // them: lines that neither touch one another nor leave the card.
+    for (const QString& text : {MenuController::hiddenCatText(), DockScanner::sideDockTextWithoutTray()}) {
+        const SpeechBubble bubble{text, {}, 400};
+        Painted w(QRectF(QPointF(0, 0), bubble.size()), [bubble](QPainter& p) { bubble.paint(p, QPointF(0, 0)); });
+        check(&w, QStringLiteral("bubble on lines ") + L10n::translate(text));
     }
     for (const auto& [edit, dock] : {std::pair{true, false}, {false, true}, {true, true}}) {
         const EditBanner banner{editBannerText(edit, dock)};

@@ -223,12 +223,17 @@ TEST(MenuController, HidingTheCatWithoutATraySaysHowItComesBack) {
         s.app.start();
         s.scheduler.advance(1.0);
         ASSERT_TRUE(s.app.panel() && s.app.panel()->isVisible());
+        // The cat is talking, with more to say: the notice neither waits for
+        // that nor gives way to it.
+        s.brain->say(QStringLiteral("MIYAV"), 5);
+        s.brain->say(QStringLiteral("MIR"), 5);
         s.menu.trigger(MenuAction::toggleCatVisible, false);
         if (withoutTray) {
             EXPECT_EQ(s.brain->bubble(), MenuController::hiddenCatText());
             EXPECT_TRUE(s.app.panel()->isVisible());
             s.menu.trigger(MenuAction::toggleCatVisible, false); // asked again meanwhile: still once
             s.scheduler.advance(MenuController::hideNoticeSeconds - 0.1);
+            EXPECT_EQ(s.brain->bubble(), MenuController::hiddenCatText());
             EXPECT_TRUE(s.app.panel()->isVisible());
             s.scheduler.advance(0.2);
         } else {

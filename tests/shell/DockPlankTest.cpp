@@ -304,6 +304,7 @@ struct PlankWorld {
                   .userHidden = {},
                   .inform = [this](const QString& text) { told << text; },
                   .withdraw = [this](const QString& text) { withdrawn << text; },
+                  .answer = {},
                   .withoutTray = {}}) {}
 };
 

@@ -42,7 +42,7 @@ struct DockWorld {
     std::optional<QPointF> pointer = QPointF(800, 500);
     bool panelExists = true, panelVisible = true, userHidden = false, withoutTray = false;
     int unmapped = 0, mappedRaised = 0;
-    QStringList told, withdrawn;
+    QStringList told, withdrawn, answered;
     DockScanner scanner{dock, *cat, f.scheduler, host()};
 
     DockHost host() {
@@ -67,6 +67,7 @@ struct DockWorld {
             .userHidden = [this] { return userHidden; },
             .inform = [this](const QString& t) { told << t; },
             .withdraw = [this](const QString& t) { withdrawn << t; },
+            .answer = [this](const QString& t) { answered << t; },
             .withoutTray = [this] { return withoutTray; },
         };
     }
@@ -186,7 +187,7 @@ TEST(DockScan, OnAScreenWithoutTheDockTheCatWalksThatScreensBottom) {
     w.scanner.rescanDock();
     EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
     EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1200 / w.cat->scale - 70);
-    EXPECT_TRUE(w.told.isEmpty()) << "there is a Dock, only elsewhere";
+    EXPECT_TRUE(w.told.isEmpty() && w.answered.isEmpty()) << "there is a Dock, only elsewhere";
     // Back on the Dock's screen: on the Dock again.
     w.screen = ScreenInfo{QRectF(0, 0, 1600, 900), QRectF(0, 70, 1600, 830), {}};
     w.scanner.rescanDock();
@@ -199,14 +200,15 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     w.scanner.rescanDock();
     ASSERT_EQ(w.cat->dock.dockIcons.size(), 5u);
 
-    // Moved to the left: the cat says why from the screen's bottom edge, once,
-    // and its panels go when it has said it.
+    // Moved to the left: the cat says why from the screen's bottom edge, once
+    // and at once, and its panels go when it has said it.
     w.dock.setOrientationValue(QStringLiteral("left"));
     w.scanner.rescanDock();
     EXPECT_TRUE(w.cat->dock.dockIcons.empty());
     EXPECT_FALSE(w.cat->menuStats().dockHorizontal);
     EXPECT_FALSE(w.cat->menuStats().dockTracked);
-    EXPECT_EQ(w.told, QStringList{DockScanner::sideDockText()});
+    EXPECT_EQ(w.answered, QStringList{DockScanner::sideDockText()});
+    EXPECT_TRUE(w.told.isEmpty());
     EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
     EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1600 / w.cat->scale - 70);
     EXPECT_EQ(w.unmapped, 0);
@@ -217,7 +219,7 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     EXPECT_EQ(w.unmapped, 1);
     w.scanner.rescanDock(); // already out: not again, and nothing more said
     EXPECT_EQ(w.unmapped, 1);
-    EXPECT_EQ(w.told.size(), 1);
+    EXPECT_EQ(w.answered.size(), 1);
 
     w.dock.setOrientationValue(std::nullopt); // never set: the bottom
     w.scanner.rescanDock();
@@ -234,13 +236,13 @@ TEST(DockScan, ADockAwayFromTheBottomHidesTheCatUntilItReturns) {
     EXPECT_EQ(w.mappedRaised, 1);
     w.dock.setOrientationValue(QStringLiteral("top"));
     w.scanner.rescanDock();
-    EXPECT_EQ(w.told.size(), 1);
+    EXPECT_EQ(w.answered.size(), 1);
     w.userHidden = false;
     w.dock.setOrientationValue(QStringLiteral("bottom"));
     w.scanner.rescanDock();
     w.dock.setOrientationValue(QStringLiteral("right"));
     w.scanner.rescanDock();
-    EXPECT_EQ(w.told.size(), 2);
+    EXPECT_EQ(w.answered.size(), 2);
     EXPECT_EQ(w.unmapped, 1);
     w.f.scheduler.advance(DockScanner::sideNoticeSeconds);
     EXPECT_EQ(w.unmapped, 2);
@@ -257,7 +259,7 @@ TEST(DockScan, WithoutATrayTheSideDockNoticeNamesTheHomeWindow) {
         w.scanner.rescanDock();
         w.dock.setOrientationValue(QStringLiteral("left"));
         w.scanner.rescanDock();
-        EXPECT_EQ(w.told, QStringList{withoutTray ? DockScanner::sideDockTextWithoutTray() : DockScanner::sideDockText()});
+        EXPECT_EQ(w.answered, QStringList{withoutTray ? DockScanner::sideDockTextWithoutTray() : DockScanner::sideDockText()});
     }
 }
 
@@ -278,7 +280,7 @@ TEST(DockScan, AHiddenDockPutsTheCatOnTheScreensBottomUntilItShowsAgain) {
     EXPECT_FALSE(w.cat->dock.trashX);
     EXPECT_DOUBLE_EQ(w.cat->dock.minX, 70);
     EXPECT_DOUBLE_EQ(w.cat->dock.maxX, 1600 / w.cat->scale - 70);
-    EXPECT_TRUE(w.told.isEmpty());
+    EXPECT_TRUE(w.told.isEmpty() && w.answered.isEmpty());
     EXPECT_EQ(w.unmapped, 0);
 
     // The pointer at the bottom edge calls it back: read although the pointer is near.
@@ -463,10 +465,11 @@ TEST(DockMove, DetectingTheDockStartsAnInstalledOneOrExplains) {
         w.dock.setRunning(c.running);
         w.dock.setInstalled(c.installed);
         w.scanner.rescanDock();
-        w.told.clear();
+        w.answered.clear();
         w.scanner.detectDock();
         EXPECT_EQ(w.dock.restarts(), c.restarts);
-        EXPECT_EQ(w.told, c.explained ? QStringList{w.dock.explanation()} : QStringList{});
+        EXPECT_EQ(w.answered, c.explained ? QStringList{w.dock.explanation()} : QStringList{});
+        EXPECT_TRUE(w.told.isEmpty());
         EXPECT_EQ(w.dock.prompts(), c.explained ? 1 : 0);
         w.f.scheduler.advance(2.1);
         EXPECT_EQ(w.cat->menuStats().dockTracked, c.trackedAfter);
@@ -606,8 +609,7 @@ TEST(DockRestarts, TheDocksRestartsAreNoQuitAndNoMissingDock) {
             w.tracker.snapshotRunningApps();
             if (byApp) {
                 w.dock.setOrientationValue(QStringLiteral("left"));
-                w.scanner.rescanDock();
-                w.told.clear(); // the side Dock's notice
+                w.scanner.rescanDock(); // the side Dock's notice is an answer, not told
                 w.scanner.moveDockToBottom();
             }
             // Gone: the notification, the presence reading, a scan.

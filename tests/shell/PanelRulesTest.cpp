@@ -54,6 +54,26 @@ TEST(PanelRules, ExpansionAndLevel) {
         {"dropping", [](CatPose& c) { c.dropping = true; }, 836, PanelLayer::topmost},
         {"banner stage 1", [](CatPose& c) { c.panelStage = 1; }, 380, PanelLayer::topmost},
         {"banner stage 2", [](CatPose& c) { c.panelStage = 2; }, 836, PanelLayer::topmost},
+        // A speech bubble taller than the panel grows it, 40 at a time, up to
+        // the visible height.
+        {"a bubble that fits",
+         [](CatPose& c) {
+             c.scale = 2;
+             c.bubbleRoom = 190;
+         },
+         380, PanelLayer::above},
+        {"a bubble of several lines",
+         [](CatPose& c) {
+             c.scale = 2;
+             c.bubbleRoom = 230;
+         },
+         480, PanelLayer::above},
+        {"a bubble taller than the screen",
+         [](CatPose& c) {
+             c.scale = 2;
+             c.bubbleRoom = 600;
+         },
+         836, PanelLayer::above},
     };
     for (const auto& c : cases) {
         CatPose pose;

@@ -190,6 +190,7 @@ TEST(ShellController, PanelsFollowThePoseAndTheScreensWithoutATimer) {
         {"dropping", [](CatPose& p, bool on) { p.dropping = on; }, 830, PanelLayer::topmost},
         {"on the popups", [](CatPose& p, bool on) { p.panelStage = on ? 1 : 0; }, 380, PanelLayer::topmost},
         {"climbing", [](CatPose& p, bool on) { p.panelStage = on ? 3 : 0; }, 830, PanelLayer::topmost},
+        {"a bubble of several lines", [](CatPose& p, bool on) { p.bubbleRoom = on ? 460 / p.scale : 0; }, 480, PanelLayer::above},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,8 +6,12 @@
 #include "app/art/Skins.h"
 #include "app/cat/CatState.h"
 #include "app/market/AccessoryCatalogue.h"
+#include "app/model/PanelRules.h"
+#include "app/shell/DockScanner.h"
+#include "app/shell/MenuController.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
@@ -193,6 +197,21 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
         c.bubble = f.value(QStringLiteral("bubble")).toString();
         c.play.bubbleUntil = now + 3600;
     }
+    if (f.contains(QStringLiteral("notice"))) {
+        const QString name = f.value(QStringLiteral("notice")).toString();
+        const QHash<QString, QString> notices{
+            {QStringLiteral("noDock"), DockScanner::noDockText()},
+            {QStringLiteral("sideDock"), DockScanner::sideDockText()},
+            {QStringLiteral("sideDockWithoutTray"), DockScanner::sideDockTextWithoutTray()},
+            {QStringLiteral("hiddenCat"), MenuController::hiddenCatText()},
+        };
+        if (!notices.contains(name)) {
+            *error = QStringLiteral("unknown notice %1").arg(name);
+            return false;
+        }
+        c.bubble = notices.value(name);
+        c.play.bubbleUntil = now + 3600;
+    }
     c.snowing = f.value(QStringLiteral("snowing")).toBool(false);
     if (f.value(QStringLiteral("snowing")).toBool(false))
         c.play.snowUntil = now + 3600;
@@ -252,6 +271,14 @@ bool OverlayStage::apply(const QJsonObject& f, QString* error) {
 void OverlayStage::run(double seconds) {
     cat->startTimers();
     scheduler.advance(seconds);
+}
+
+void OverlayStage::fitPanelToBubble() {
+    CatPose pose;
+    pose.scale = cat->scale;
+    pose.bubbleRoom = overlay->bubbleRoom().value_or(0);
+    if (const double h = bubblePanelHeight(pose); h > cat->windowHeight)
+        cat->setWindowHeight(h);
 }
 
 QSize OverlayStage::panelSize() const { return {int(std::ceil(cat->dock.screenWidth)), int(std::ceil(cat->windowHeight))}; }

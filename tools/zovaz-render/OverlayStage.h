@@ -31,6 +31,9 @@ public:
 
     // Runs the cat's own timers for `seconds` of virtual time.
     void run(double seconds);
+    // Makes the panel as tall as the app's shell makes it for the speech
+    // bubble up (one of several lines may need more than the usual height).
+    void fitPanelToBubble();
 
     // The overlay at the current virtual time, `backdrop` adding a grey Dock
     // band below the panel for looking at.
