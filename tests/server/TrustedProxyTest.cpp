@@ -224,18 +224,37 @@ private:
 
 } // namespace
 
-TEST(HttpServer, BehindATrustedProxyEachClientIsCountedOnItsOwn) {
+namespace {
+
+// The pairing server on loopback, its rules on a fixed clock, trusting
+// 127.0.0.1 as its proxy.
+struct ProxiedServer {
+    explicit ProxiedServer(HttpServer::Options o)
+        : store(dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("proxy-test")), rules(store, [] { return 1'800'000'000.0; }),
+          server([this](const QString& action, const QByteArray& body, const QString& peer) { return rules.handle(action, body, peer); },
+                 trusting(std::move(o))) {}
+
+    static HttpServer::Options trusting(HttpServer::Options o) {
+        o.trustedProxies.add(QStringLiteral("127.0.0.1"));
+        return o;
+    }
+    bool start() { return store.open() && server.listen(QHostAddress::LocalHost, 0); }
+
     QTemporaryDir dir;
-    PairingStore store(dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("proxy-test"));
-    ASSERT_TRUE(store.open());
-    PairingRules rules(store, [] { return 1'800'000'000.0; });
+    PairingStore store;
+    PairingRules rules;
+    HttpServer server;
+};
+
+} // namespace
+
+TEST(HttpServer, BehindATrustedProxyEachClientIsCountedOnItsOwn) {
     HttpServer::Options o;
-    ASSERT_TRUE(o.trustedProxies.add(QStringLiteral("127.0.0.1")));
     // One connection an address: the proxy's many are not held to it.
     o.maxConnectionsPerAddress = 1;
-    HttpServer server([&rules](const QString& action, const QByteArray& body, const QString& peer) { return rules.handle(action, body, peer); },
-                      o);
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    ProxiedServer served(o);
+    ASSERT_TRUE(served.start());
+    HttpServer& server = served.server;
     LoopbackProxy proxy(server.serverPort());
 
     // A guesser behind the proxy, naming itself someone else every time: the
@@ -275,17 +294,11 @@ TEST(HttpServer, BehindATrustedProxyEachClientIsCountedOnItsOwn) {
 }
 
 TEST(HttpServer, BehindAProxyThatAppendsToForwardedWhatTheClientSentNamesNobody) {
-    QTemporaryDir dir;
-    PairingStore store(dir.filePath(QStringLiteral("p.sqlite")), QStringLiteral("forwarded-test"));
-    ASSERT_TRUE(store.open());
-    PairingRules rules(store, [] { return 1'800'000'000.0; });
     HttpServer::Options o;
-    ASSERT_TRUE(o.trustedProxies.add(QStringLiteral("127.0.0.1")));
     o.trustedProxies.setHeader(TrustedProxies::Header::forwarded);
-    HttpServer server([&rules](const QString& action, const QByteArray& body, const QString& peer) { return rules.handle(action, body, peer); },
-                      o);
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    LoopbackProxy proxy(server.serverPort(), LoopbackProxy::forwarded);
+    ProxiedServer served(o);
+    ASSERT_TRUE(served.start());
+    LoopbackProxy proxy(served.server.serverPort(), LoopbackProxy::forwarded);
     const QJsonObject wrong{{"code", "ZZZZ2222"}};
 
     // Two guessers naming themselves someone else every time, each from a
