@@ -264,10 +264,13 @@ TEST_P(TextFit, TheHomeWindowsTabsPagesAndSheets) {
     stage.settle();
     check(stage.view.get(), QStringLiteral("purchase"));
     state.setPending(std::nullopt);
-    state.showToast(QStringLiteral("DEPOYA EKLENDI"));
+    const QString toast = QStringLiteral("DEPOYA EKLENDI");
+    state.showToast(toast);
     stage.settle();
     check(stage.view.get(), QStringLiteral("toast"));
-    stage.scheduler.advance(HomeState::toastSeconds + 0.1); // gone before the next pictures
+    // Gone before the next pictures: a longer translation stays longer.
+    stage.scheduler.advance(HomeState::toastDuration(L10n::translate(toast)) + 0.1);
+    ASSERT_FALSE(state.toast().has_value());
     stage.settle();
 
     // The language picker open, and the album.
