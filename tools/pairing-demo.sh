@@ -45,14 +45,18 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-# The server, on a free loopback port.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+# The server, on a loopback port the system picks; it names it once it listens.
 server_bin="$build/server/zovaz-pairing-server"
 [ -x "$server_bin" ] || server_bin="$bin/zovaz-pairing-server"
-"$server_bin" --port "$port" --db "$out/pairings.sqlite" >"$out/server.log" 2>&1 &
+"$server_bin" --port 0 --db "$out/pairings.sqlite" >"$out/server.log" 2>&1 &
 pids+=($!)
-server="http://127.0.0.1:$port"
-for _ in $(seq 50); do curl -s -o /dev/null "$server/" && break; sleep 0.1; done
+server=
+for _ in $(seq 100); do
+  server=$(sed -n 's|^listening on \(http://.*\)$|\1|p' "$out/server.log")
+  [ -n "$server" ] && break
+  sleep 0.1
+done
+[ -n "$server" ] || { echo "pairing-demo: the server did not start"; cat "$out/server.log"; exit 1; }
 
 post() { curl -s -X POST -H 'Content-Type: application/json' --data "$2" "$server/api/partner/$1"; }
 field() { python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
@@ -64,7 +68,7 @@ secret_a=$(echo "$a" | field secret)
 secret_b=$(post join "{\"name\":\"Zovaz\",\"skin\":\"\",\"acc\":\"\",\"state\":\"sit\",\"code\":\"$code\"}" | field secret)
 echo "pairing code $code"
 
-declare -A display=([A]=91 [B]=92) name=([A]=Pamuk [B]=Zovaz) skin=([A]=black [B]=zovaz) slot=([A]=A [B]=B) \
+declare -A display=() name=([A]=Pamuk [B]=Zovaz) skin=([A]=black [B]=zovaz) slot=([A]=A [B]=B) \
   secret=([A]=$secret_a [B]=$secret_b)
 for s in A B; do
   d="$out/$s"
@@ -80,10 +84,13 @@ for s in A B; do
  "partner.slot": {"text": "${slot[$s]}"},
  "partner.secret": {"text": "${secret[$s]}"}}}
 EOF
-  Xvfb ":${display[$s]}" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # The X server takes a free display number and names it once it takes connections.
+  mkfifo "$d/displayfd"
+  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$d/displayfd" >/dev/null 2>&1 &
   pids+=($!)
+  read -r -t 30 "display[$s]" <"$d/displayfd" || { echo "pairing-demo: the X server of side $s did not start"; exit 1; }
+  rm -f "$d/displayfd"
 done
-sleep 1
 for s in A B; do
   d="$out/$s"
   env DISPLAY=":${display[$s]}" XDG_CONFIG_HOME="$d/config" XDG_DATA_HOME="$d/data" XDG_CACHE_HOME="$d/cache" \

@@ -577,20 +577,22 @@ TEST(GeneratedArt, WhatIsWornLeavesTheFaceReadable) {
                         EXPECT_LE(r.right(), head.x + head.w / 2 + reach) << what << " reaches past the head";
                     }
                 }
-                // pieces worn together, drawn as the overlay draws them
+                // pieces worn together, drawn as the overlay draws them; only
+                // the head's box is looked at, so only it is drawn (the frame
+                // and its pieces placed as on a whole canvas, whole pixels
+                // from it, and cut at the box's edges)
                 if (face.isEmpty())
                     continue;
-                const int margin = anim.w;
+                QImage drawn(headBox.size(), QImage::Format_ARGB32);
                 for (const QStringList& worn : together) {
-                    QImage drawn(bare.width() + 2 * margin, bare.height() + 2 * margin, QImage::Format_ARGB32);
                     drawn.fill(Qt::transparent);
                     {
                         QPainter p(&drawn);
                         const SpriteView view{anim, 64, QString(), worn, 0};
-                        view.paint(p, QRectF(margin, margin, anim.w, anim.h), (i + 0.5) / anim.fps);
+                        view.paint(p, QRectF(-headBox.left(), -headBox.top(), anim.w, anim.h), (i + 0.5) / anim.fps);
                     }
                     for (const QPoint& q : face)
-                        EXPECT_EQ(drawn.pixel(q + QPoint(margin, margin)), bare.pixel(q))
+                        EXPECT_EQ(drawn.pixel(q - headBox.topLeft()), bare.pixel(q))
                             << where << " " << worn.join(u'+').toStdString() << " covers the face at " << q.x() << "," << q.y();
                 }
             }

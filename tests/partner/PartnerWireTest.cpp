@@ -26,9 +26,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -296,6 +298,26 @@ struct ScriptedServer {
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
 };
 
+// A loopback port that nothing listens on for as long as it is held: bound
+// here and never listened on, so a connection to it is refused. (A fixed port
+// may be any program's on the machine the test runs on.)
+struct ClosedPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    quint16 port = 0;
+    ClosedPort() {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+            port = ntohs(at.sin_port);
+    }
+    ~ClosedPort() { ::close(fd); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+};
+
 QByteArray http(int status, const QByteArray& body, const QByteArray& extra = {}) {
     return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
            "\r\nConnection: close\r\n" + extra + "\r\n" + body;
@@ -352,7 +374,9 @@ TEST(PartnerWire, BadAnswersFromAScriptedServer) {
     }
 
     // No server at all, and an address that is not allowed.
-    for (const QString& base : {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("http://example.org")}) {
+    const ClosedPort nobody;
+    ASSERT_NE(nobody.port, 0);
+    for (const QString& base : {QStringLiteral("http://127.0.0.1:%1").arg(nobody.port), QStringLiteral("http://example.org")}) {
         HttpPartnerTransport transport([&] { return base; });
         bool done = false;
         std::optional<PartnerReply> got = PartnerReply{};

@@ -95,6 +95,21 @@ for program in "$@"; do
   done
 done
 
+# A display no X server has: a number far above those servers take first, with
+# neither a socket (in the file system or the abstract namespace) nor a lock
+# file. A fixed number could be any server's on the machine the test runs on.
+absent_display() {
+  local n
+  for _ in $(seq 100); do
+    n=$((RANDOM % 30000 + 2000))
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    grep -q " @/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
+    echo ":$n"
+    return 0
+  done
+  return 1
+}
+
 # The app and the widget say Qt's lines of the usage and its errors in the
 # terminal's language too, and without an X display they say so and end with 1
 # (Qt alone would abort).
@@ -109,7 +124,8 @@ for program in "$@"; do
   grep -q "Displays" "$work/stdout" && fail "$name --help under fr_FR keeps Qt's English: $(grep Displays "$work/stdout")"
   LANGUAGE='' LC_ALL='' LC_MESSAGES='' LANG=fr_FR.UTF-8 timeout 30 "$program" --no-such-option >"$work/stdout" 2>"$work/stderr"
   grep -Fq -- "Option inconnue : 'no-such-option'." "$work/stderr" || fail "$name under fr_FR: $(head -c 300 "$work/stderr")"
-  for display in "" ":87"; do
+  absent=$(absent_display) || { fail "no display number found free"; continue; }
+  for display in "" "$absent"; do
     runs=$((runs + 1))
     DISPLAY=$display timeout 30 "$program" >"$work/stdout" 2>"$work/stderr"
     status=$?

@@ -81,8 +81,9 @@ TEST(RoomCanvas, RoomBackgroundsComeFromTheSheet) {
 }
 
 TEST(RoomCanvas, AFurnishedRoomInEveryColour) {
-    const QString dir = QDir::temp().filePath(QStringLiteral("zovaz-room"));
-    QDir().mkpath(dir);
+    // The renders are kept for looking at when $ZOVAZ_ROOM_RENDERS names a folder.
+    const QString dir = qEnvironmentVariable("ZOVAZ_ROOM_RENDERS");
+    const bool keep = !dir.isEmpty() && QDir().mkpath(dir);
     const QList<PlacedDecor> room = furnished();
     RoomCanvas empty;
     empty.k = 1;
@@ -93,7 +94,8 @@ TEST(RoomCanvas, AFurnishedRoomInEveryColour) {
         c.roomID = n;
         c.k = 1.25;
         const QImage img = render(c);
-        img.save(QStringLiteral("%1/room-%2.png").arg(dir).arg(n));
+        if (keep)
+            img.save(QStringLiteral("%1/room-%2.png").arg(dir).arg(n));
     }
     RoomCanvas c;
     c.placed = room;
@@ -117,7 +119,8 @@ TEST(RoomCanvas, AFurnishedRoomInEveryColour) {
     c.editing = true;
     c.selected = c.held;
     const QImage dragging = render(c);
-    dragging.save(dir + QStringLiteral("/room-dragging.png"));
+    if (keep)
+        dragging.save(dir + QStringLiteral("/room-dragging.png"));
     RoomCanvas resting;
     resting.placed = room;
     EXPECT_LT(c.itemRect(room[4]).top(), resting.itemRect(room[4]).top());

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -258,7 +259,9 @@ TEST_P(OverlayScreen, ThePanelsShowWhatTheSceneIsThroughAWalkABubbleAndAPickUp) 
         }
     };
     // The screen matches the picture (a compositor shows it a moment later).
-    const QDir out(QDir::temp().filePath(QStringLiteral("zovaz-overlay-screen")));
+    // Both pictures are kept where $ZOVAZ_OVERLAY_SCREEN_PICTURES says, and on
+    // a mismatch without it in a new folder of the temporary folder's.
+    QString out = qEnvironmentVariable("ZOVAZ_OVERLAY_SCREEN_PICTURES");
     const auto matches = [&](const char* moment) {
         std::vector<X11OverlayPanel*> panels = shell.desktop().panels();
         QImage want, shown;
@@ -272,10 +275,15 @@ TEST_P(OverlayScreen, ThePanelsShowWhatTheSceneIsThroughAWalkABubbleAndAPickUp) 
                 return wrong.isEmpty();
             },
             3000);
-        if (!same || qEnvironmentVariableIsSet("ZOVAZ_OVERLAY_SCREEN_PICTURES")) {
-            QDir().mkpath(out.path());
+        if (!same || !out.isEmpty()) {
+            if (out.isEmpty()) {
+                QTemporaryDir kept(QDir::temp().filePath(QStringLiteral("zovaz-overlay-screen-XXXXXX")));
+                kept.setAutoRemove(false);
+                out = kept.path();
+            }
+            QDir().mkpath(out);
             const QString stem =
-                out.filePath(QStringLiteral("%1-%2").arg(QString::fromLatin1(GetParam().name), QString::fromLatin1(moment)));
+                QDir(out).filePath(QStringLiteral("%1-%2").arg(QString::fromLatin1(GetParam().name), QString::fromLatin1(moment)));
             want.save(stem + QStringLiteral("-offscreen.png"));
             shown.save(stem + QStringLiteral("-screen.png"));
             if (!same)

@@ -3,16 +3,13 @@
 #include "support/WaitFor.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -107,42 +104,6 @@ TEST_F(SocketPlace, AFolderPlantedByAnyoneElseIsNotUsed) {
     EXPECT_FALSE(SingleInstance::privateFolder(theirs));
 }
 
-namespace {
-
-void say(const char* line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
-} // namespace
-
-// One copy of the app's claim, started by the test below with the socket's
-// path in $ZOVAZ_INSTANCE_UNDER_TEST. It claims when told to on its standard
-// input, says what it became, and the one that became the first answers
-// requests until its input closes.
-TEST(SingleInstanceCopy, DISABLED_Claims) {
-    const QString path = qEnvironmentVariable("ZOVAZ_INSTANCE_UNDER_TEST");
-    if (path.isEmpty())
-        GTEST_SKIP() << "started by CopiesStartedAtOnce";
-    std::string go;
-    std::getline(std::cin, go);
-    SingleInstance instance(path);
-    if (!instance.claim()) {
-        say("@handed");
-        return;
-    }
-    say("@first");
-    QObject::connect(&instance, &SingleInstance::reopenRequested, [] { say("@reopen"); });
-    QEventLoop loop;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&loop] {
-        char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            loop.quit();
-    });
-    loop.exec();
-}
-
 TEST_F(SocketPlace, CopiesStartedAtOnceLeaveOneRunningThatTheOthersHandTheirRequestTo) {
     // Ten copies told to claim at the same instant, twenty times over on the
     // same socket: each time exactly one runs and hears the nine others.
@@ -150,17 +111,16 @@ TEST_F(SocketPlace, CopiesStartedAtOnceLeaveOneRunningThatTheOthersHandTheirRequ
     constexpr int rounds = 20;
     const QString path = SingleInstance::standardSocketPath();
     ASSERT_FALSE(path.isEmpty());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZOVAZ_INSTANCE_UNDER_TEST"), path);
-    const QStringList args = {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SingleInstanceCopy.*")};
+    // (tests/shell/InstanceCopy.cpp)
+    const QString copy = qEnvironmentVariable("ZOVAZ_BUILD_DIR") + QStringLiteral("/tests/shell/zovaz_instance_copy");
+    ASSERT_TRUE(QFileInfo(copy).isExecutable()) << copy.toStdString();
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<std::unique_ptr<QProcess>> started;
         std::vector<QString> out(copies);
         for (int i = 0; i < copies; ++i) {
             started.push_back(std::make_unique<QProcess>());
-            started.back()->setProcessEnvironment(env);
-            started.back()->start(QCoreApplication::applicationFilePath(), args);
+            started.back()->start(copy, {path});
         }
         for (auto& p : started)
             ASSERT_TRUE(p->waitForStarted(30000));
