@@ -145,9 +145,14 @@ struct BubbleLayout {
     QSizeF size;
 };
 
+// The padding is the clear space between the card's edge and the ink: the
+// rows, and the accents above them and the cedillas below them that the text
+// has.
 BubbleLayout oneLine(const PixelText& whole) {
     const QSizeF t = whole.size();
-    return {{{whole, QPointF(bubblePadH, bubblePadV)}}, QSizeF(t.width() + 2 * bubblePadH, t.height() + 2 * bubblePadV)};
+    const MarkRoom marks = whole.markRoom();
+    return {{{whole, QPointF(bubblePadH, bubblePadV + marks.above)}},
+            QSizeF(t.width() + 2 * bubblePadH, t.height() + marks.height() + 2 * bubblePadV)};
 }
 
 // The text of `whole` on lines no wider than `room`, each centred. Remembered:
@@ -159,26 +164,24 @@ BubbleLayout linesLayout(const PixelText& whole, ScreenPixels pixels, qreal room
     const QString key = QStringLiteral("%1 %2 %3\n").arg(unit, 0, 'g', 17).arg(pixels.perPoint(), 0, 'g', 17).arg(room, 0, 'g', 17) + shown;
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    std::vector<PixelText> texts;
-    qreal widest = 0, above = 0, below = 0;
+    QList<PixelText> texts;
+    qreal widest = 0;
     for (const QString& line : bubbleLines(shown, unit, std::max(room, unit))) {
         const PixelText t = PixelText::verbatim(line, 2, whole.color()).onPixelGrid(pixels);
-        const QRectF ink = t.inkBounds();
         widest = std::max(widest, t.size().width());
-        above = std::max(above, -ink.top());
-        below = std::max(below, ink.bottom() - t.size().height());
         texts.push_back(t);
     }
+    const MarkRoom marks = markRoom(texts);
     // The lines a whole number of font pixels apart, so that on the pixel
     // grid each starts on a whole device pixel as the first does.
-    const qreal pitch = unit * (7 + bubbleLineGap + std::ceil((above + below) / unit - 1e-6));
+    const qreal pitch = unit * (7 + bubbleLineGap) + marks.height();
     BubbleLayout l;
-    qreal y = bubblePadV;
+    qreal y = bubblePadV + marks.above;
     for (const PixelText& t : texts) {
         l.lines.push_back({t, QPointF(bubblePadH + (widest - t.size().width()) / 2, y)});
         y += pitch;
     }
-    const qreal lastRowBottom = texts.empty() ? bubblePadV : y - pitch + 7 * unit;
+    const qreal lastRowBottom = texts.empty() ? bubblePadV : y - pitch + 7 * unit + marks.below;
     l.size = QSizeF(widest + 2 * bubblePadH, lastRowBottom + bubblePadV);
     if (cache.size() > 64)
         cache.clear();

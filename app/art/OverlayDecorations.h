@@ -21,7 +21,9 @@ namespace zovaz {
 // right, y downward (the Dock line is y = 0, negative y is above it).
 
 // The cat's speech bubble: the text in the pixel font on a light card, on one
-// line as long as that fits the room it has.
+// line as long as that fits the room it has. The card leaves room for the
+// accents above the capitals and the cedillas under them that the text has,
+// so that they stand as clear of its border as the rows do.
 struct SpeechBubble {
     QString text; // Turkish base text; the pixel text translates it
     // The pixels it is drawn on, when known: its letters are then laid on whole

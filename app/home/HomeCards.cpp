@@ -173,11 +173,16 @@ QList<PixelText> ToastView::lines() const {
 }
 
 QSizeF ToastView::size() const {
+    const QList<PixelText> rows = lines();
+    const MarkRoom marks = markRoom(rows);
     qreal w = 0, h = 0;
-    for (const PixelText& line : lines()) {
+    for (const PixelText& line : rows) {
         w = std::max(w, line.size().width());
-        h += (h > 0 ? lineGap : 0) + line.size().height();
+        h += line.size().height();
     }
+    // Marks above the first row, below the last, and both between two rows.
+    const auto n = qreal(rows.size());
+    h += n * marks.height() + std::max<qreal>(0, n - 1) * lineGap;
     return {w + 2 * padX, h + 2 * padY};
 }
 
@@ -190,10 +195,12 @@ QRectF ToastView::rectIn(QSizeF window) const {
 
 void ToastView::paint(QPainter& p, const QRectF& rect) const {
     Frames::card(3).paint(p, rect);
-    qreal y = rect.top() + padY;
-    for (const PixelText& line : lines()) {
+    const QList<PixelText> rows = lines();
+    const MarkRoom marks = markRoom(rows);
+    qreal y = rect.top() + padY + marks.above;
+    for (const PixelText& line : rows) {
         line.paint(p, QPointF(rect.left() + (rect.width() - line.size().width()) / 2, y));
-        y += line.size().height() + lineGap;
+        y += line.size().height() + lineGap + marks.height();
     }
 }
 

@@ -87,7 +87,9 @@ struct ToastView {
     qreal windowWidth = 0; // 0: one line, however long
 
     static constexpr qreal margin = 12; // from the window's sides
-    static constexpr qreal lineGap = 6; // between two lines
+    // Between two lines, and from the card's edge to the text; the room the
+    // text's accents and cedillas take (markRoom) comes beside them.
+    static constexpr qreal lineGap = 6;
     static constexpr qreal padX = 18, padY = 12;
 
     PixelText label() const { return PixelText(text, 2, PixelPalette::ink()); }

@@ -543,6 +543,23 @@ QRectF PixelText::inkBounds() const {
     return QRectF(0, -l.above, l.size.width(), l.size.height() + l.above + l.below);
 }
 
+MarkRoom MarkRoom::operator|(const MarkRoom& other) const { return {std::max(above, other.above), std::max(below, other.below)}; }
+
+MarkRoom PixelText::markRoom() const {
+    const Layout l = layout();
+    // The font's own marks are whole font pixels already; a system font's
+    // reach is rounded up to them.
+    const auto whole = [this](qreal reach) { return scale_ > 0 ? std::max(0.0, std::ceil(reach / scale_ - 1e-6)) * scale_ : reach; };
+    return {whole(l.above), whole(l.below)};
+}
+
+MarkRoom markRoom(const QList<PixelText>& lines) {
+    MarkRoom room;
+    for (const PixelText& line : lines)
+        room = room | line.markRoom();
+    return room;
+}
+
 void PixelText::paint(QPainter& p, QPointF topLeft) const {
     const Layout l = layout();
     const qreal rowHeight = 7 * scale_;

@@ -103,6 +103,20 @@ bool isBidiControl(QChar ch);
 // Fonts of the fallbacks, sized in pixels of the painted surface.
 QFont pixelFallbackFont(qreal pixelSize, bool monospaced);
 
+// How far a label's ink reaches beyond its row, above it and below it, in
+// points of its layout and whole font pixels: the room a card leaves for the
+// accents above capitals and the cedillas under them (and for the marks of
+// other scripts) beside its padding, so that the marks stay as clear of its
+// border as the row does and the row stays on whole device pixels.
+struct MarkRoom {
+    qreal above = 0;
+    qreal below = 0;
+
+    qreal height() const { return above + below; }
+    // Room for the marks of both: the larger on either side.
+    MarkRoom operator|(const MarkRoom& other) const;
+};
+
 // Draws one 5 x 7 pattern, each lit pixel a square of `scale` points.
 struct MiniGlyph {
     MiniGlyphRows rows{};
@@ -153,6 +167,8 @@ public:
     // below it what accents and the marks of other scripts need. Whoever clips
     // a label to its box makes room for this.
     QRectF inkBounds() const;
+    // What inkBounds() reaches beyond the row, in whole font pixels.
+    MarkRoom markRoom() const;
     void paint(QPainter& p, QPointF topLeft) const;
 
 private:
@@ -179,5 +195,9 @@ private:
     bool translate_ = true;
     qreal grid_ = 0; // device pixels per point it is laid out for; 0: none
 };
+
+// The room for the marks of every one of the lines, which stand one under
+// the other: above the first row, below the last, both between two rows.
+MarkRoom markRoom(const QList<PixelText>& lines);
 
 } // namespace zovaz

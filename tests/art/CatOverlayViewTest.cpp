@@ -458,8 +458,10 @@ TEST(OverlayBubble, ATooWideBubbleWrapsOntoTheScreenAndOneThatFitsStaysAsItWas) 
                             EXPECT_DOUBLE_EQ(bubble->rect.bottom(), -motion::bubbleBottom(false, 0));
                         }
 
-                        // One that fits: as it always was, one line.
-                        const QSizeF one = PixelText(t.text, 2, PixelPalette::ink()).onPixelGrid({s, 1}).size() + QSizeF(28, 20);
+                        // One that fits: as it always was, one line, with room for
+                        // its accents and cedillas.
+                        const PixelText whole = PixelText(t.text, 2, PixelPalette::ink()).onPixelGrid({s, 1});
+                        const QSizeF one = whole.size() + QSizeF(28, 20 + whole.markRoom().height());
                         if (one.width() <= W - 2 * motion::bubbleMargin) {
                             EXPECT_EQ(seen.rows.size(), 1u);
                             EXPECT_EQ(bubble->rect.size(), one);

@@ -377,6 +377,180 @@ TEST(OverlayCards, PixelTextStrokesAreWholeScreenPixelsAtEveryDockScale) {
             }
 }
 
+// Texts whose capitals carry marks above their row and below it, in the
+// languages that write such capitals: Turkish (İ, Ğ, Ş, Ç, Ö: what a partner
+// named so sends), Spanish (Ñ, Ú, Á) and French (É, À).
+struct MarkedText {
+    L10n::Lang lang;
+    QString text;
+};
+std::vector<MarkedText> markedBubbles() {
+    const auto from = [](const char* name, const char* phrase) {
+        return L10n::compose(QStringLiteral("%@ %@"), {L10n::verbatim(QString::fromUtf8(name)), QString::fromUtf8(phrase)});
+    };
+    return {
+        {L10n::Lang::tr, from("ŞİRİN", "sana selam gönderdi")},       // ŞİRİN SANA SELAM GÖNDERDI
+        {L10n::Lang::tr, from("ÇAĞLA", "sana balık gönderdi")},       // ÇAĞLA SANA BALIK GÖNDERDI
+        {L10n::Lang::es, QStringLiteral("DOGUM GUNUN KUTLU OLSUN!")}, // ¡FELIZ CUMPLEAÑOS!
+        {L10n::Lang::es, QStringLiteral("NADIR AN! ALBUME EKLENDI")}, // ¡MOMENTO ÚNICO! AGREGADO AL ÁLBUM
+        {L10n::Lang::fr, QStringLiteral("PIL AZ... HALSIZIM")},       // BATTERIE FAIBLE... JE SUIS FATIGUÉ
+        {L10n::Lang::fr, QStringLiteral("NADIR AN! ALBUME EKLENDI")}, // MOMENT RARE ! AJOUTÉ À L'ALBUM
+    };
+}
+// The edit mode's banner in the same languages: Ü and Ş, Ó, É and the
+// button's TERMINÉ.
+std::vector<MarkedText> markedBanners() {
+    std::vector<MarkedText> out;
+    for (const L10n::Lang lang : {L10n::Lang::tr, L10n::Lang::es, L10n::Lang::fr})
+        out.push_back({lang, editBannerText(true, false)});
+    return out;
+}
+
+// What a view's texts and frames report they paint, in device pixels.
+struct Reported final : PaintObserver {
+    qreal dpr = 1;
+    std::vector<QRectF> ink;                       // each text's
+    std::vector<std::pair<QRectF, QRectF>> frames; // each frame's outside and inside its border
+    void text(const QString&, const QRectF& i, const QRectF&) override { ink.push_back(device(i)); }
+    void frame(const QRectF& outer, const QRectF& inner) override { frames.emplace_back(device(outer), device(inner)); }
+    QRectF device(const QRectF& r) const { return {r.topLeft() * dpr, r.size() * dpr}; }
+};
+
+// Where the texts of a view put their ink against its cards' borders: `drawn`
+// is the view, `cards` its cards alone. A pixel a text changes lies on a card,
+// neither on its outline nor beside it; what each text reports as its ink lies
+// inside the border of the frame it stands in (the outline and a point of
+// air), which also catches a mark lying wholly on the outline, where it
+// changes no pixel.
+QStringList inkOnTheBorders(const QImage& drawn, const QImage& cards, const Reported& reported) {
+    const int w = cards.width(), h = cards.height();
+    const QRgb outline = PixelPalette::ink().rgba();
+    const auto card = [&cards](int x, int y) { return reinterpret_cast<const QRgb*>(cards.constScanLine(y))[x]; };
+    const auto clear = [&](int x, int y) {
+        if (qAlpha(card(x, y)) < 255)
+            return false;
+        for (int dy = std::max(0, y - 1); dy <= std::min(h - 1, y + 1); ++dy)
+            for (int dx = std::max(0, x - 1); dx <= std::min(w - 1, x + 1); ++dx)
+                if (card(dx, dy) == outline)
+                    return false;
+        return true;
+    };
+    QStringList faults;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (row[x] != card(x, y) && !clear(x, y) && faults.size() < 4)
+                faults << QStringLiteral("ink at %1,%2 %3")
+                              .arg(x)
+                              .arg(y)
+                              .arg(qAlpha(card(x, y)) < 255 ? "off the card" : "on or beside the outline");
+    }
+    for (const QRectF& ink : reported.ink) {
+        const std::pair<QRectF, QRectF>* in = nullptr;
+        for (const auto& f : reported.frames)
+            if (f.first.contains(ink.center()) && (!in || in->first.contains(f.first)))
+                in = &f;
+        if (!in || !in->second.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ink))
+            faults << QStringLiteral("the ink reported at %1,%2 %3x%4 runs over the border of %5,%6 %7x%8")
+                          .arg(ink.x())
+                          .arg(ink.y())
+                          .arg(ink.width())
+                          .arg(ink.height())
+                          .arg(in ? in->first.x() : 0)
+                          .arg(in ? in->first.y() : 0)
+                          .arg(in ? in->first.width() : 0)
+                          .arg(in ? in->first.height() : 0);
+    }
+    return faults;
+}
+
+// The cards of the overlay whose texts have accents and cedillas: the speech
+// bubble on one line and on several, and the edit banners, at every size the
+// cat takes beside Docks of 24 to 128 pixel icons, on screens of one and two
+// pixels a point, at fractional places: every mark lies inside its card,
+// clear of the outline.
+TEST(OverlayCards, KeepTheMarksOfTheirTextsInsideTheirBorders) {
+    // on several lines: in a card narrower than its one line
+    const auto wrapped = [](const QString& text, ScreenPixels pixels) {
+        return SpeechBubble{text, pixels, SpeechBubble{text, pixels}.size().width() * 0.7};
+    };
+    const struct {
+        const char* kind;
+        std::vector<MarkedText> texts;
+        std::function<QRectF(const QString&, ScreenPixels)> bounds;
+        std::function<void(QPainter&, const QString&, ScreenPixels)> paint, paintCards; // the view, its cards alone
+    } cards[] = {
+        {"speech bubble", markedBubbles(),
+         [](const QString& text, ScreenPixels pixels) {
+             return QRectF(QPointF(0, 0), SpeechBubble{text, pixels}.size());
+         },
+         [](QPainter& p, const QString& text, ScreenPixels pixels) {
+             SpeechBubble{text, pixels}.paint(p, QPointF(0, 0));
+         },
+         [](QPainter& p, const QString& text, ScreenPixels pixels) {
+             Frames::card(3).paint(p, QRectF(QPointF(0, 0), SpeechBubble{text, pixels}.size()));
+         }},
+        {"speech bubble on lines", markedBubbles(),
+         [wrapped](const QString& text, ScreenPixels pixels) {
+             const SpeechBubble bubble = wrapped(text, pixels);
+             EXPECT_GE(bubble.lines().size(), 2u);
+             return QRectF(QPointF(0, 0), bubble.size());
+         },
+         [wrapped](QPainter& p, const QString& text, ScreenPixels pixels) { wrapped(text, pixels).paint(p, QPointF(0, 0)); },
+         [wrapped](QPainter& p, const QString& text, ScreenPixels pixels) {
+             Frames::card(3).paint(p, QRectF(QPointF(0, 0), wrapped(text, pixels).size()));
+         }},
+        {"edit banner", markedBanners(),
+         [](const QString& text, ScreenPixels pixels) {
+             return EditBanner{text, pixels}.bounds();
+         },
+         [](QPainter& p, const QString& text, ScreenPixels pixels) {
+             EditBanner{text, pixels}.paint(p);
+         },
+         [](QPainter& p, const QString& text, ScreenPixels pixels) {
+             const EditBanner banner{text, pixels};
+             Frames::card(2).paint(p, banner.bounds());
+             const QRectF button = banner.buttonRect();
+             PixelButton{false, button.width(), button.height(), {}}.paint(p, button.topLeft());
+         }},
+    };
+    for (const auto& card : cards)
+        for (const MarkedText& marked : card.texts) {
+            L10n::setLanguage(marked.lang);
+            for (const qreal dpr : {1.0, 2.0})
+                for (int icon = 24; icon <= 128; icon += 4)
+                    for (const qreal place : {0.1, 0.4, 0.7}) {
+                        const qreal scale = icon / 58.0;
+                        const ScreenPixels pixels{scale, dpr};
+                        SCOPED_TRACE(testing::Message()
+                                     << card.kind << " "
+                                     << pixelFontText(PixelText(marked.text, 2, Qt::black).displayedText()).toStdString() << " at " << scale
+                                     << " (" << icon << " px icons), " << dpr << " pixels a point, placed at +" << place);
+                        const QRectF bounds = card.bounds(marked.text, pixels);
+                        const auto picture = [&](const std::function<void(QPainter&)>& paint) {
+                            QImage img(((bounds.size() * scale + QSizeF(8, 8)) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                            img.setDevicePixelRatio(dpr);
+                            img.fill(Qt::transparent);
+                            QPainter p(&img);
+                            p.translate(3 + place, 2 + place);
+                            p.scale(scale, scale);
+                            p.translate(-bounds.topLeft());
+                            paint(p);
+                            return img;
+                        };
+                        Reported reported;
+                        reported.dpr = dpr;
+                        PaintObserver::install(&reported);
+                        const QImage drawn = picture([&](QPainter& p) { card.paint(p, marked.text, pixels); });
+                        PaintObserver::install(nullptr);
+                        const QImage alone = picture([&](QPainter& p) { card.paintCards(p, marked.text, pixels); });
+                        const QStringList faults = inkOnTheBorders(drawn, alone, reported);
+                        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
+                    }
+        }
+    L10n::setLanguage(L10n::Lang::tr);
+}
+
 TEST(LaserView, DrawsARedDotNearTheLine) {
     const LaserView laser{50};
     const QImage img = ground(100, 60, [&](QPainter& p) { laser.paint(p, 1.8e9); });

@@ -183,11 +183,13 @@ TEST(SettingsTab, WithoutTheCalendarModuleTheSwitchIsOffAndTheReasonFitsTheWindo
         ASSERT_TRUE(toast);
         EXPECT_TRUE(QRect(QPoint(), s.view->size()).contains(toast->geometry()))
             << "toast " << toast->geometry().x() << "+" << toast->width() << " in a window " << s.view->width() << " wide";
-        // Every line it draws inside it.
+        // Every line it draws inside it, inside its card's border, its accents
+        // and cedillas clear of the lines above and below.
         struct Lines final : PaintObserver {
             QList<QRectF> ink;
+            QRectF inner;
             void text(const QString&, const QRectF& at, const QRectF&) override { ink << at; }
-            void frame(const QRectF&, const QRectF&) override {}
+            void frame(const QRectF&, const QRectF& in) override { inner = in; }
         } lines;
         PaintObserver::install(&lines);
         if (QGraphicsEffect* fade = toast->graphicsEffect())
@@ -195,8 +197,13 @@ TEST(SettingsTab, WithoutTheCalendarModuleTheSwitchIsOffAndTheReasonFitsTheWindo
         toast->grab();
         PaintObserver::install(nullptr);
         ASSERT_FALSE(lines.ink.isEmpty());
-        for (const QRectF& at : lines.ink)
+        for (const QRectF& at : lines.ink) {
             EXPECT_TRUE(QRectF(toast->rect()).contains(at)) << at.x() << "+" << at.width() << " in a toast " << toast->width() << " wide";
+            EXPECT_TRUE(lines.inner.contains(at)) << at.y() << "+" << at.height() << " in a card " << lines.inner.y() << "+"
+                                                  << lines.inner.height() << " high inside its border";
+        }
+        for (qsizetype i = 1; i < lines.ink.size(); ++i)
+            EXPECT_GT(lines.ink[i].top(), lines.ink[i - 1].bottom()) << "line " << i << " meets the line above";
         // On more lines exactly when one would run over the window.
         EXPECT_EQ(lines.ink.size() > 1, ToastView{why}.size().width() > s.view->width() - 2 * ToastView::margin);
         // Still there when a short toast would be gone; gone once read.

@@ -484,16 +484,19 @@ TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
         check(&w, QStringLiteral("edit banner ") + L10n::translate(banner.text));
     }
     // The shapes once more at the sizes the cat takes on a Dock of 24 to 128
-    // pixel icons (icon / 58): one bubble, the focus pill and a banner.
-    const SpeechBubble bubble{bubbles[3]};
+    // pixel icons (icon / 58): two bubbles (the second with accents in
+    // Spanish and French), the focus pill and a banner.
+    const SpeechBubble bubble{bubbles[3]}, marked{bubbles[4]};
     const FocusPill pill{1000 + 754};
     const EditBanner banner{editBannerText(true, true)};
     for (int icon = 24; icon <= 128; icon += 4) {
         const qreal scale = icon / 58.0;
         const QString at = QStringLiteral(" at %1").arg(scale);
-        Painted b(
-            QRectF(QPointF(0, 0), bubble.size()), [bubble](QPainter& p) { bubble.paint(p, QPointF(0, 0)); }, scale);
-        check(&b, QStringLiteral("bubble ") + L10n::translate(bubble.text) + at);
+        for (const SpeechBubble& v : {bubble, marked}) {
+            Painted b(
+                QRectF(QPointF(0, 0), v.size()), [v](QPainter& p) { v.paint(p, QPointF(0, 0)); }, scale);
+            check(&b, QStringLiteral("bubble ") + L10n::translate(v.text) + at);
+        }
         Painted f(
             QRectF(QPointF(0, 0), pill.size(1000)), [pill](QPainter& p) { pill.paint(p, QPointF(0, 0), 1000); }, scale);
         check(&f, QStringLiteral("focus pill") + at);
@@ -502,10 +505,12 @@ TEST_P(TextFit, TheCatsBubblesAndEditBanners) {
         check(&e, QStringLiteral("edit banner ") + L10n::translate(banner.text) + at);
         // and laid out for the screen's pixels, as the overlay draws them
         const QString onGrid = at + QStringLiteral(" on the pixel grid");
-        const SpeechBubble gridBubble{bubble.text, {scale, 1}};
-        Painted gb(
-            QRectF(QPointF(0, 0), gridBubble.size()), [gridBubble](QPainter& p) { gridBubble.paint(p, QPointF(0, 0)); }, scale);
-        check(&gb, QStringLiteral("bubble ") + L10n::translate(bubble.text) + onGrid);
+        for (const SpeechBubble& v : {bubble, marked}) {
+            const SpeechBubble gridBubble{v.text, {scale, 1}};
+            Painted gb(
+                QRectF(QPointF(0, 0), gridBubble.size()), [gridBubble](QPainter& p) { gridBubble.paint(p, QPointF(0, 0)); }, scale);
+            check(&gb, QStringLiteral("bubble ") + L10n::translate(v.text) + onGrid);
+        }
         const FocusPill gridPill{pill.end, {scale, 1}};
         Painted gf(
             QRectF(QPointF(0, 0), gridPill.size(1000)), [gridPill](QPainter& p) { gridPill.paint(p, QPointF(0, 0), 1000); }, scale);
