@@ -333,7 +333,28 @@ TEST(GeneratedArt, TheDetectedHeadIsTheHead) {
     }
 }
 
-TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
+namespace {
+
+// The two checks of every frame of every skin with every piece worn cost the
+// most of all: each runs on a third of the skins at a time (every third one,
+// from the one the parameter numbers), so that the three thirds run side by
+// side in the test's three shares.
+class WornOnTheSkins : public ::testing::TestWithParam<int> {
+public:
+    static constexpr int thirds = 3;
+
+protected:
+    static QList<CatSkin> skins() {
+        QList<CatSkin> out;
+        for (qsizetype i = GetParam(); i < allSkins().size(); i += thirds)
+            out << allSkins()[i];
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(WornOnTheSkins, WhatIsWornFollowsTheHeadInEveryFrame) {
     // Every skin, every strip it plays (its own moves too), every frame, every
     // accessory: a piece is drawn in the cat's own pixels (a pixel cat's are
     // two sprite pixels), keeps one size in every pose of a skin and lies on the
@@ -358,7 +379,7 @@ TEST(GeneratedArt, WhatIsWornFollowsTheHeadInEveryFrame) {
     const auto drop = [&](const AccessoryDef& def, const QRectF& r, const QPointF& eye) {
         return worn(def.slot) ? eye.y() - r.bottom() : r.top() - eye.y();
     };
-    for (const CatSkin& skin : allSkins()) {
+    for (const CatSkin& skin : skins()) {
         WearSkin wear(skin.id);
         QHash<QString, double> sizes;
         QHash<QString, double> seatedDrops;
@@ -484,7 +505,7 @@ QHash<QString, FaceColours> faceColours() {
 
 } // namespace
 
-TEST(GeneratedArt, WhatIsWornLeavesTheFaceReadable) {
+TEST_P(WornOnTheSkins, WhatIsWornLeavesTheFaceReadable) {
     // Every skin, every strip it plays, every frame: the eyes and the nose
     // (their pixels in the face's own colours, on the head) are all still
     // there, unchanged, under each piece alone and under pieces worn together
@@ -506,7 +527,7 @@ TEST(GeneratedArt, WhatIsWornLeavesTheFaceReadable) {
         {"top", "headphones", "bowtie"},   {"party", "heartg", "bandana"},    {"cowboy", "glasses3d", "tie", "rose"},
         {"crown", "headphones", "fishy"},  {"beanie", "headphones", "paper"}, {"wizard", "shades", "envelope"},
     };
-    for (const CatSkin& skin : allSkins()) {
+    for (const CatSkin& skin : skins()) {
         WearSkin wear(skin.id);
         ASSERT_TRUE(colours.contains(skin.id)) << skin.id.toStdString();
         const FaceColours& faceColour = colours[skin.id];
@@ -600,6 +621,8 @@ TEST(GeneratedArt, WhatIsWornLeavesTheFaceReadable) {
         EXPECT_GT(eyesSeen, 0) << skin.id.toStdString() << ": no face found to look at";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ThirdsOfTheSkins, WornOnTheSkins, ::testing::Range(0, WornOnTheSkins::thirds));
 
 namespace {
 
