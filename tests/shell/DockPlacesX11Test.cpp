@@ -217,10 +217,7 @@ bool addThreeLaunchers(PlankSession& plank) {
 }
 
 TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
-    if (PlankSession::plankProgram().isEmpty())
-        GTEST_SKIP() << "plank is not installed";
-    if (!PlankSession::privateSession())
-        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     PlankSession plank;
     ASSERT_TRUE(plank.prepare());
@@ -492,10 +489,7 @@ TEST(DockPlacesX11, TheCatStandsOnTheIconsPlankShowsOrOnTheScreensBottom) {
 // beyond them; the countdown above it stays on the screen. It runs in a
 // process of its own (tests/shell/CMakeLists.txt).
 TEST(DockPlacesX11, TheFocusBoxFollowsPlanksIconSize) {
-    if (PlankSession::plankProgram().isEmpty())
-        GTEST_SKIP() << "plank is not installed";
-    if (!PlankSession::privateSession())
-        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     const auto iconSize = [](int size) {
         return PlankSession::gsettings({QStringLiteral("set"), PlankSession::schema(), QStringLiteral("icon-size"), QString::number(size)});
@@ -591,10 +585,7 @@ TEST(DockPlacesX11, TheFocusBoxFollowsPlanksIconSize) {
 TEST(DockPlacesX11, OnTheSecondOfTwoMonitorsOfDifferentDensity) {
     if (QGuiApplication::screens().size() != 2)
         GTEST_SKIP() << "needs the two monitors of tools/with-monitors.sh";
-    if (PlankSession::plankProgram().isEmpty())
-        GTEST_SKIP() << "plank is not installed";
-    if (!PlankSession::privateSession())
-        GTEST_SKIP() << "needs the private X server and session bus";
+    ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
     // The monitor `first` at the left, the other one beside it.
     const auto layout = [](const QString& first) {
         const bool mainFirst = first == QLatin1String("DUMMY0");

@@ -63,10 +63,7 @@ protected:
     }
 
     void SetUp() override {
-        if (PlankSession::plankProgram().isEmpty())
-            GTEST_SKIP() << "plank is not installed";
-        if (!PlankSession::privateSession())
-            GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+        ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
         ASSERT_TRUE(ready) << "Plank did not come up with its launchers";
         x11 = std::make_unique<X11RunningApps>(QStringLiteral("zovaz.desktop"));
         badges = std::make_unique<LauncherEntryBadges>();

@@ -36,10 +36,7 @@ using zovaz::test::waitFor;
 namespace {
 
 TEST(DockScaleX11, TheCatStandsOnPlanksIconsAndWalksWithinThemAtTheScreensDensity) {
-    if (PlankSession::plankProgram().isEmpty())
-        GTEST_SKIP() << "plank is not installed";
-    if (!PlankSession::privateSession())
-        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     ASSERT_EQ(dpr, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble()) << "the density asked for";
     PlankSession plank;

@@ -70,10 +70,7 @@ protected:
     }
 
     void SetUp() override {
-        if (PlankSession::plankProgram().isEmpty())
-            GTEST_SKIP() << "plank is not installed";
-        if (!PlankSession::privateSession())
-            GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+        ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
         ASSERT_TRUE(ready) << "Plank did not come up with its launchers";
 
         world = std::make_unique<SimCatWorld<>>(7);

@@ -23,6 +23,16 @@
 #include <optional>
 #include <signal.h>
 
+// Skips the test where it cannot have Plank on the private X server and
+// session bus that tools/with-display.sh starts (never the user's own).
+#define ZOVAZ_SKIP_WITHOUT_PLANK_SESSION()                                                                                                 \
+    do {                                                                                                                                   \
+        if (::zovaz::test::PlankSession::plankProgram().isEmpty())                                                                         \
+            GTEST_SKIP() << "plank is not installed";                                                                                      \
+        if (!::zovaz::test::PlankSession::privateSession())                                                                                \
+            GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";                                         \
+    } while (false)
+
 namespace zovaz::test {
 
 struct PlankSession {

@@ -534,10 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShellX11,
 class ShellX11Plank : public ShellX11 {};
 
 TEST_P(ShellX11Plank, AClickThroughThePanelsStartsAPlankLauncher) {
-    if (PlankSession::plankProgram().isEmpty())
-        GTEST_SKIP() << "plank is not installed";
-    if (!PlankSession::privateSession())
-        GTEST_SKIP() << "needs the private X server and session bus of tools/with-display.sh";
+    ZOVAZ_SKIP_WITHOUT_PLANK_SESSION();
     // The session points the process's folders at its own; they come back after.
     struct Folders {
         QByteArray config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME"), cache = qgetenv("XDG_CACHE_HOME");
