@@ -469,7 +469,11 @@ QStringList inkOnTheBorders(const QImage& drawn, const QImage& cards, const Repo
 // cat takes beside Docks of 24 to 128 pixel icons, on screens of one and two
 // pixels a point, at fractional places: every mark lies inside its card,
 // clear of the outline.
-TEST(OverlayCards, KeepTheMarksOfTheirTextsInsideTheirBorders) {
+// One kind of card a run (the bubble on one line, on several, the edit
+// banner), so that the three run side by side in the test's shares.
+class MarkedCards : public testing::TestWithParam<int> {};
+
+TEST_P(MarkedCards, KeepTheMarksOfTheirTextsInsideTheirBorders) {
     // on several lines: in a card narrower than its one line
     const auto wrapped = [](const QString& text, ScreenPixels pixels) {
         return SpeechBubble{text, pixels, SpeechBubble{text, pixels}.size().width() * 0.7};
@@ -514,42 +518,43 @@ TEST(OverlayCards, KeepTheMarksOfTheirTextsInsideTheirBorders) {
              PixelButton{false, button.width(), button.height(), {}}.paint(p, button.topLeft());
          }},
     };
-    for (const auto& card : cards)
-        for (const MarkedText& marked : card.texts) {
-            L10n::setLanguage(marked.lang);
-            for (const qreal dpr : {1.0, 2.0})
-                for (int icon = 24; icon <= 128; icon += 4)
-                    for (const qreal place : {0.1, 0.4, 0.7}) {
-                        const qreal scale = icon / 58.0;
-                        const ScreenPixels pixels{scale, dpr};
-                        SCOPED_TRACE(testing::Message()
-                                     << card.kind << " "
-                                     << pixelFontText(PixelText(marked.text, 2, Qt::black).displayedText()).toStdString() << " at " << scale
-                                     << " (" << icon << " px icons), " << dpr << " pixels a point, placed at +" << place);
-                        const QRectF bounds = card.bounds(marked.text, pixels);
-                        const auto picture = [&](const std::function<void(QPainter&)>& paint) {
-                            QImage img(((bounds.size() * scale + QSizeF(8, 8)) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-                            img.setDevicePixelRatio(dpr);
-                            img.fill(Qt::transparent);
-                            QPainter p(&img);
-                            p.translate(3 + place, 2 + place);
-                            p.scale(scale, scale);
-                            p.translate(-bounds.topLeft());
-                            paint(p);
-                            return img;
-                        };
-                        Reported reported;
-                        reported.dpr = dpr;
-                        PaintObserver::install(&reported);
-                        const QImage drawn = picture([&](QPainter& p) { card.paint(p, marked.text, pixels); });
-                        PaintObserver::install(nullptr);
-                        const QImage alone = picture([&](QPainter& p) { card.paintCards(p, marked.text, pixels); });
-                        const QStringList faults = inkOnTheBorders(drawn, alone, reported);
-                        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
-                    }
-        }
+    const auto& card = cards[GetParam()];
+    for (const MarkedText& marked : card.texts) {
+        L10n::setLanguage(marked.lang);
+        for (const qreal dpr : {1.0, 2.0})
+            for (int icon = 24; icon <= 128; icon += 4)
+                for (const qreal place : {0.1, 0.4, 0.7}) {
+                    const qreal scale = icon / 58.0;
+                    const ScreenPixels pixels{scale, dpr};
+                    SCOPED_TRACE(testing::Message()
+                                 << card.kind << " " << pixelFontText(PixelText(marked.text, 2, Qt::black).displayedText()).toStdString()
+                                 << " at " << scale << " (" << icon << " px icons), " << dpr << " pixels a point, placed at +" << place);
+                    const QRectF bounds = card.bounds(marked.text, pixels);
+                    const auto picture = [&](const std::function<void(QPainter&)>& paint) {
+                        QImage img(((bounds.size() * scale + QSizeF(8, 8)) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                        img.setDevicePixelRatio(dpr);
+                        img.fill(Qt::transparent);
+                        QPainter p(&img);
+                        p.translate(3 + place, 2 + place);
+                        p.scale(scale, scale);
+                        p.translate(-bounds.topLeft());
+                        paint(p);
+                        return img;
+                    };
+                    Reported reported;
+                    reported.dpr = dpr;
+                    PaintObserver::install(&reported);
+                    const QImage drawn = picture([&](QPainter& p) { card.paint(p, marked.text, pixels); });
+                    PaintObserver::install(nullptr);
+                    const QImage alone = picture([&](QPainter& p) { card.paintCards(p, marked.text, pixels); });
+                    const QStringList faults = inkOnTheBorders(drawn, alone, reported);
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
+                }
+    }
     L10n::setLanguage(L10n::Lang::tr);
 }
+
+INSTANTIATE_TEST_SUITE_P(OverlayCards, MarkedCards, testing::Range(0, 3));
 
 TEST(LaserView, DrawsARedDotNearTheLine) {
     const LaserView laser{50};
